@@ -1,0 +1,234 @@
+#include "platform/firebird/Connection.h"
+
+#include "platform/firebird/EmbeddedRoot.h"
+#include "platform/firebird/Master.h"
+
+#include <QByteArray>
+
+namespace fb {
+
+Firebird::IMaster* master() {
+    static Firebird::IMaster* instance = [] {
+        prepareEmbeddedRoot();
+        return Firebird::fb_get_master_interface();
+    }();
+    return instance;
+}
+
+namespace {
+
+// Builds a DPB and frees it afterwards.
+class Dpb {
+public:
+    explicit Dpb(Status& st) : m_st(st) {
+        m_builder = master()->getUtilInterface()->getXpbBuilder(&m_st, Firebird::IXpbBuilder::DPB, nullptr, 0);
+    }
+    ~Dpb() { m_builder->dispose(); }
+    void str(unsigned char tag, const QString& value) {
+        if (!value.isEmpty()) m_builder->insertString(&m_st, tag, value.toUtf8().constData());
+    }
+    void num(unsigned char tag, int value) { m_builder->insertInt(&m_st, tag, value); }
+    unsigned length() { return m_builder->getBufferLength(&m_st); }
+    const unsigned char* buffer() { return m_builder->getBuffer(&m_st); }
+
+private:
+    Status& m_st;
+    Firebird::IXpbBuilder* m_builder;
+};
+
+void fillLogin(Dpb& dpb, const ConnectionParams& p) {
+    dpb.str(isc_dpb_user_name, p.user);
+    dpb.str(isc_dpb_password, p.password);
+    dpb.str(isc_dpb_sql_role_name, p.role);
+    dpb.str(isc_dpb_lc_ctype, QStringLiteral("UTF8"));
+    dpb.num(isc_dpb_sql_dialect, static_cast<int>(Connection::dialect));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+Transaction::Transaction(Connection& connection, TransactionOptions options)
+    : m_connection(connection), m_options(options) {}
+
+Transaction::~Transaction() {
+    if (!m_handle) return;
+    try {
+        rollback();
+    } catch (const FirebirdError&) {
+        release();
+    }
+}
+
+void Transaction::start() {
+    if (m_handle) return;
+    Status st;
+    auto* tpb = master()->getUtilInterface()->getXpbBuilder(&st, Firebird::IXpbBuilder::TPB, nullptr, 0);
+    tpb->insertTag(&st, m_options.readOnly ? isc_tpb_read : isc_tpb_write);
+    if (m_options.readCommitted) {
+        tpb->insertTag(&st, isc_tpb_read_committed);
+        tpb->insertTag(&st, isc_tpb_rec_version);
+    } else {
+        tpb->insertTag(&st, isc_tpb_concurrency);
+    }
+    tpb->insertTag(&st, m_options.wait ? isc_tpb_wait : isc_tpb_nowait);
+    if (m_options.wait && m_options.lockTimeout > 0) tpb->insertInt(&st, isc_tpb_lock_timeout, m_options.lockTimeout);
+    try {
+        m_handle = m_connection.handle()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+    } catch (...) {
+        tpb->dispose();
+        throw;
+    }
+    tpb->dispose();
+}
+
+Firebird::ITransaction* Transaction::handle() {
+    if (!m_handle) start();
+    return m_handle;
+}
+
+void Transaction::release() {
+    if (m_handle) m_handle->release();
+    m_handle = nullptr;
+}
+
+void Transaction::commit() {
+    if (!m_handle) return;
+    Status st;
+    m_handle->commit(&st);
+    m_handle = nullptr; // commit releases the interface
+}
+
+void Transaction::commitRetaining() {
+    if (!m_handle) return;
+    Status st;
+    m_handle->commitRetaining(&st);
+}
+
+void Transaction::rollback() {
+    if (!m_handle) return;
+    Status st;
+    try {
+        m_handle->rollback(&st);
+        m_handle = nullptr;
+    } catch (...) {
+        release();
+        throw;
+    }
+}
+
+void Transaction::rollbackRetaining() {
+    if (!m_handle) return;
+    Status st;
+    m_handle->rollbackRetaining(&st);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Connection::Connection() = default;
+
+Connection::~Connection() {
+    try {
+        close();
+    } catch (const FirebirdError&) {
+    }
+}
+
+void Connection::createDatabase(const ConnectionParams& params, int pageSize, const QString& defaultCharset) {
+    Status st;
+    Dpb dpb(st);
+    fillLogin(dpb, params);
+    dpb.num(isc_dpb_page_size, pageSize);
+    dpb.str(isc_dpb_set_db_charset, defaultCharset);
+    Firebird::IProvider* provider = master()->getDispatcher();
+    Firebird::IAttachment* att = nullptr;
+    try {
+        att = provider->createDatabase(&st, params.database.toUtf8().constData(), dpb.length(), dpb.buffer());
+        att->detach(&st);
+    } catch (...) {
+        if (att) att->release();
+        provider->release();
+        throw;
+    }
+    provider->release();
+}
+
+void Connection::open(const ConnectionParams& params) {
+    if (isOpen()) close();
+    m_params = params;
+    Status st;
+    Dpb dpb(st);
+    fillLogin(dpb, params);
+    Firebird::IProvider* provider = master()->getDispatcher();
+    try {
+        m_attachment = provider->attachDatabase(&st, params.database.toUtf8().constData(), dpb.length(), dpb.buffer());
+    } catch (...) {
+        provider->release();
+        throw;
+    }
+    provider->release();
+    TransactionOptions options;
+    options.lockTimeout = params.lockTimeout;
+    m_transaction = std::make_unique<Transaction>(*this, options);
+    if (afterConnect) afterConnect();
+}
+
+void Connection::close() {
+    if (!m_attachment) return;
+    if (beforeDisconnect) beforeDisconnect();
+    if (m_transaction && m_transaction->isActive()) {
+        try {
+            m_transaction->commit();
+        } catch (const FirebirdError&) {
+            m_transaction->rollback();
+        }
+    }
+    m_transaction.reset();
+    Status st;
+    try {
+        m_attachment->detach(&st);
+    } catch (const FirebirdError&) {
+        m_attachment->release(); // the server is gone: drop our side only
+    }
+    m_attachment = nullptr;
+}
+
+Firebird::IAttachment* Connection::handle() const {
+    if (!m_attachment) throw FirebirdError::layer(QStringLiteral("A conexão com o banco de dados não está aberta."));
+    return m_attachment;
+}
+
+void Connection::autoCommit() {
+    if (m_guardDepth == 0 && m_transaction) m_transaction->commitRetaining();
+}
+
+void Connection::executeImmediate(const QString& sql, Transaction* transaction) {
+    Transaction& tr = transaction ? *transaction : this->transaction();
+    Status st;
+    handle()->execute(&st, tr.handle(), 0, sql.toUtf8().constData(), dialect, nullptr, nullptr, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TransactionGuard::TransactionGuard(Connection& connection) : m_connection(connection) {
+    m_outermost = connection.m_guardDepth == 0;
+    if (m_outermost) connection.autoCommit(); // what came before is not ours to undo
+    ++connection.m_guardDepth;
+}
+
+TransactionGuard::~TransactionGuard() {
+    --m_connection.m_guardDepth;
+    if (m_done || !m_outermost || !m_connection.isOpen()) return;
+    try {
+        m_connection.transaction().rollbackRetaining();
+    } catch (const FirebirdError&) {
+    }
+}
+
+void TransactionGuard::commit() {
+    if (m_done) return;
+    m_done = true;
+    if (m_outermost) m_connection.transaction().commitRetaining();
+}
+
+} // namespace fb

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/firebird/FirebirdError.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+} // namespace Firebird
+
+namespace fb {
+
+struct ConnectionParams {
+    // A file path (embedded engine, in-process) or "host:path" / "host/port:path" (a server).
+    QString database;
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    QString role;
+    // Seconds a write waits for a locked row before failing; 0 waits as long as it takes.
+    int lockTimeout = 0;
+};
+
+struct TransactionOptions {
+    bool readCommitted = true; // read committed with record versions; otherwise snapshot
+    bool wait = true;
+    int lockTimeout = 0; // seconds, with wait; 0 = no limit
+    bool readOnly = false;
+};
+
+class Connection;
+
+// A transaction on one connection. Started on first use; rolled back when destroyed active.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection, TransactionOptions options = {});
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void start();
+    bool isActive() const { return m_handle != nullptr; }
+    void commit();
+    void commitRetaining();
+    void rollback();
+    void rollbackRetaining();
+
+    // The open handle, starting the transaction when it is not active.
+    Firebird::ITransaction* handle();
+    Connection& connection() const { return m_connection; }
+    const TransactionOptions& options() const { return m_options; }
+
+private:
+    void release();
+    Connection& m_connection;
+    TransactionOptions m_options;
+    Firebird::ITransaction* m_handle = nullptr;
+};
+
+// One attachment to a database with its default read-committed transaction.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Creates a SQL dialect 1 database with the given page size and default character set.
+    static void createDatabase(const ConnectionParams& params, int pageSize = 8192,
+                               const QString& defaultCharset = QStringLiteral("WIN1252"));
+
+    void open(const ConnectionParams& params);
+    void close();
+    bool isOpen() const { return m_attachment != nullptr; }
+    const ConnectionParams& params() const { return m_params; }
+    // SQL dialect of every statement this program runs.
+    static constexpr unsigned dialect = 1;
+
+    // The connection's own read-committed transaction, shared by the datasets.
+    Transaction& transaction() { return *m_transaction; }
+
+    // Commits the default transaction's work at once (commit retaining, so cursors stay open),
+    // unless a TransactionGuard holds it.
+    void autoCommit();
+    bool inGuard() const { return m_guardDepth > 0; }
+
+    // Runs one statement without parameters or results in the given (or the default) transaction.
+    void executeImmediate(const QString& sql, Transaction* transaction = nullptr);
+
+    Firebird::IAttachment* handle() const;
+
+    // Called after open() succeeds and before close() detaches (in that order of registration).
+    std::function<void()> afterConnect;
+    std::function<void()> beforeDisconnect;
+
+private:
+    friend class TransactionGuard;
+    ConnectionParams m_params;
+    Firebird::IAttachment* m_attachment = nullptr;
+    std::unique_ptr<Transaction> m_transaction;
+    int m_guardDepth = 0;
+};
+
+// Holds several writes in the connection's default transaction as one unit: automatic commits
+// are held back while it lives; commit() makes them durable, leaving its scope without it rolls
+// every one of them back.
+class TransactionGuard {
+public:
+    explicit TransactionGuard(Connection& connection);
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard&) = delete;
+    TransactionGuard& operator=(const TransactionGuard&) = delete;
+    void commit();
+
+private:
+    Connection& m_connection;
+    bool m_done = false;
+    bool m_outermost = false;
+};
+
+} // namespace fb

@@ -1,0 +1,75 @@
+#include "platform/firebird/EmbeddedRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <mutex>
+
+#ifndef QUINDAR_FIREBIRD_ROOT
+#define QUINDAR_FIREBIRD_ROOT ""
+#endif
+
+namespace fb {
+
+namespace {
+
+QString systemRoot() {
+    const QStringList candidates{qEnvironmentVariable("QUINDAR_FIREBIRD_SYSTEM_ROOT"),
+                                 QStringLiteral(QUINDAR_FIREBIRD_ROOT),
+                                 QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0"),
+                                 QStringLiteral("/usr/lib/aarch64-linux-gnu/firebird/3.0"),
+                                 QStringLiteral("/opt/firebird")};
+    for (const QString& c : candidates)
+        if (!c.isEmpty() && QFileInfo::exists(c + "/firebird.msg") && QFileInfo::exists(c + "/plugins"))
+            return c;
+    return {};
+}
+
+bool writeIfDifferent(const QString& path, const QByteArray& content) {
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == content) return true;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    out.write(content);
+    return out.commit();
+}
+
+QString makeRoot() {
+#ifdef Q_OS_WIN
+    return {};
+#else
+    if (qEnvironmentVariableIsSet("FIREBIRD")) return qEnvironmentVariable("FIREBIRD");
+    const QString sys = systemRoot();
+    if (sys.isEmpty()) return {};
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty() || !QDir().mkpath(base)) base = QDir::tempPath();
+    const QString root = base + QStringLiteral("/quindar/firebird-root");
+    if (!QDir().mkpath(root)) return {};
+    static const char* const links[] = {"plugins", "intl", "firebird.msg", "plugins.conf", "UDF", "lib"};
+    for (const char* name : links) {
+        const QString target = sys + '/' + name;
+        const QString link = root + '/' + name;
+        if (!QFileInfo::exists(target)) continue;
+        QFileInfo info(link);
+        if (info.isSymLink() && info.symLinkTarget() == QFileInfo(target).absoluteFilePath()) continue;
+        QFile::remove(link);
+        QFile::link(target, link);
+    }
+    if (!writeIfDifferent(root + "/firebird.conf", "ServerMode = SuperClassic\n")) return {};
+    qputenv("FIREBIRD", QFile::encodeName(root));
+    return root;
+#endif
+}
+
+} // namespace
+
+QString prepareEmbeddedRoot() {
+    static std::once_flag once;
+    static QString root;
+    std::call_once(once, [] { root = makeRoot(); });
+    return root;
+}
+
+} // namespace fb

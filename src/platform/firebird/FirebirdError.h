@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace Firebird {
+class IStatus;
+}
+
+namespace fb {
+
+// Well-known status codes the program reacts to.
+namespace isc {
+constexpr std::int64_t bug_check = 335544333;
+constexpr std::int64_t db_corrupt = 335544335;
+constexpr std::int64_t deadlock = 335544336;
+constexpr std::int64_t lock_conflict = 335544345;
+constexpr std::int64_t unavailable = 335544375;
+constexpr std::int64_t corrupt = 335544404;
+constexpr std::int64_t update_conflict = 335544451;
+constexpr std::int64_t foreign_key = 335544466;
+constexpr std::int64_t lock_timeout = 335544510;
+constexpr std::int64_t unique_key_violation = 335544665;
+constexpr std::int64_t net_lookup_err = 335544704;
+constexpr std::int64_t network_error = 335544721;
+constexpr std::int64_t lost_db_connection = 335544741;
+} // namespace isc
+
+// Every failure of the database layer: the whole status vector and its formatted text.
+class FirebirdError : public std::exception {
+public:
+    FirebirdError(std::vector<std::int64_t> codes, QStringList lines, QString sqlState = {}, int sqlCode = 0);
+    static FirebirdError fromStatus(const Firebird::IStatus* status);
+    // An error of our own layer (no status vector), e.g. an unknown parameter name.
+    static FirebirdError layer(const QString& message);
+
+    // First GDS code of the vector (what the error handling maps to messages); 0 when none.
+    std::int64_t code() const { return m_codes.empty() ? 0 : m_codes.front(); }
+    const std::vector<std::int64_t>& codes() const { return m_codes; }
+    bool hasCode(std::int64_t c) const;
+    const QStringList& lines() const { return m_lines; }
+    QString message() const { return m_lines.join('\n'); }
+    const QString& sqlState() const { return m_sqlState; }
+    int sqlCode() const { return m_sqlCode; }
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    std::vector<std::int64_t> m_codes;
+    QStringList m_lines;
+    QString m_sqlState;
+    int m_sqlCode = 0;
+    std::string m_what;
+};
+
+} // namespace fb
