@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
             };
             if (!runner.run(QString::fromUtf8(f.readAll()))) return 1;
         }
-        const QVariant dialect = fb::selectValue(connection, QStringLiteral("SELECT MON$SQL_DIALECT FROM MON$DATABASE"));
+        const QVariant dialect =
+            fb::selectValue(connection, QStringLiteral("SELECT MON$SQL_DIALECT FROM MON$DATABASE"));
         std::printf("%s: dialeto %d\n", qPrintable(params.database), dialect.toInt());
         connection.close();
     } catch (const fb::FirebirdError& e) {

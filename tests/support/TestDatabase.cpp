@@ -10,7 +10,8 @@ TestDatabase::TestDatabase() {
     m_path = m_dir.filePath(QStringLiteral("test.fdb"));
     if (!QFile::copy(QStringLiteral(QUINDAR_TEST_TEMPLATE), m_path))
         throw std::runtime_error("the template database is missing: build the test_template target");
-    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    QFile::setPermissions(m_path,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
 }
 
 fb::ConnectionParams TestDatabase::params() const {

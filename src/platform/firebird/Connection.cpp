@@ -10,6 +10,11 @@ namespace fb {
 Firebird::IMaster* master() {
     static Firebird::IMaster* instance = [] {
         prepareEmbeddedRoot();
+#ifndef Q_OS_WIN
+        // Without TZ the C library reads the zone file again for every local time it converts,
+        // which made each fetched timestamp cost a file lookup.
+        if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", ":/etc/localtime");
+#endif
         return Firebird::fb_get_master_interface();
     }();
     return instance;
@@ -21,7 +26,8 @@ namespace {
 class Dpb {
 public:
     explicit Dpb(Status& st) : m_st(st) {
-        m_builder = master()->getUtilInterface()->getXpbBuilder(&m_st, Firebird::IXpbBuilder::DPB, nullptr, 0);
+        m_builder =
+            master()->getUtilInterface()->getXpbBuilder(&m_st, Firebird::IXpbBuilder::DPB, nullptr, 0);
     }
     ~Dpb() { m_builder->dispose(); }
     void str(unsigned char tag, const QString& value) {
@@ -72,9 +78,11 @@ void Transaction::start() {
         tpb->insertTag(&st, isc_tpb_concurrency);
     }
     tpb->insertTag(&st, m_options.wait ? isc_tpb_wait : isc_tpb_nowait);
-    if (m_options.wait && m_options.lockTimeout > 0) tpb->insertInt(&st, isc_tpb_lock_timeout, m_options.lockTimeout);
+    if (m_options.wait && m_options.lockTimeout > 0)
+        tpb->insertInt(&st, isc_tpb_lock_timeout, m_options.lockTimeout);
     try {
-        m_handle = m_connection.handle()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+        m_handle =
+            m_connection.handle()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
     } catch (...) {
         tpb->dispose();
         throw;
@@ -161,7 +169,8 @@ void Connection::open(const ConnectionParams& params) {
     fillLogin(dpb, params);
     Firebird::IProvider* provider = master()->getDispatcher();
     try {
-        m_attachment = provider->attachDatabase(&st, params.database.toUtf8().constData(), dpb.length(), dpb.buffer());
+        m_attachment =
+            provider->attachDatabase(&st, params.database.toUtf8().constData(), dpb.length(), dpb.buffer());
     } catch (...) {
         provider->release();
         throw;
@@ -194,7 +203,8 @@ void Connection::close() {
 }
 
 Firebird::IAttachment* Connection::handle() const {
-    if (!m_attachment) throw FirebirdError::layer(QStringLiteral("A conexão com o banco de dados não está aberta."));
+    if (!m_attachment)
+        throw FirebirdError::layer(QStringLiteral("A conexão com o banco de dados não está aberta."));
     return m_attachment;
 }
 
@@ -205,7 +215,8 @@ void Connection::autoCommit() {
 void Connection::executeImmediate(const QString& sql, Transaction* transaction) {
     Transaction& tr = transaction ? *transaction : this->transaction();
     Status st;
-    handle()->execute(&st, tr.handle(), 0, sql.toUtf8().constData(), dialect, nullptr, nullptr, nullptr, nullptr);
+    handle()->execute(&st, tr.handle(), 0, sql.toUtf8().constData(), dialect, nullptr, nullptr, nullptr,
+                      nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "platform/firebird/EmbeddedRoot.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,11 +17,10 @@ namespace fb {
 namespace {
 
 QString systemRoot() {
-    const QStringList candidates{qEnvironmentVariable("QUINDAR_FIREBIRD_SYSTEM_ROOT"),
-                                 QStringLiteral(QUINDAR_FIREBIRD_ROOT),
-                                 QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0"),
-                                 QStringLiteral("/usr/lib/aarch64-linux-gnu/firebird/3.0"),
-                                 QStringLiteral("/opt/firebird")};
+    const QStringList candidates{
+        qEnvironmentVariable("QUINDAR_FIREBIRD_SYSTEM_ROOT"), QStringLiteral(QUINDAR_FIREBIRD_ROOT),
+        QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0"),
+        QStringLiteral("/usr/lib/aarch64-linux-gnu/firebird/3.0"), QStringLiteral("/opt/firebird")};
     for (const QString& c : candidates)
         if (!c.isEmpty() && QFileInfo::exists(c + "/firebird.msg") && QFileInfo::exists(c + "/plugins"))
             return c;
@@ -47,7 +47,23 @@ QString makeRoot() {
     if (base.isEmpty() || !QDir().mkpath(base)) base = QDir::tempPath();
     const QString root = base + QStringLiteral("/quindar/firebird-root");
     if (!QDir().mkpath(root)) return {};
-    static const char* const links[] = {"plugins", "intl", "firebird.msg", "plugins.conf", "UDF", "lib"};
+    // The character sets are found only when their module really lies under the root: copied.
+    const QString intl = root + QStringLiteral("/intl");
+    QFileInfo intlInfo(intl);
+    if (intlInfo.isSymLink()) QFile::remove(intl);
+    QDir().mkpath(intl);
+    for (const QFileInfo& f : QDir(sys + QStringLiteral("/intl")).entryInfoList(QDir::Files)) {
+        const QString copy = intl + '/' + f.fileName();
+        const QFileInfo existing(copy);
+        if (existing.exists() && !existing.isSymLink() && existing.size() == f.size() &&
+            existing.lastModified() >= f.lastModified())
+            continue;
+        QFile::remove(copy);
+        const QString tmp =
+            copy + QStringLiteral(".tmp") + QString::number(QCoreApplication::applicationPid());
+        if (QFile::copy(f.absoluteFilePath(), tmp)) QFile::rename(tmp, copy);
+    }
+    static const char* const links[] = {"plugins", "firebird.msg", "plugins.conf", "UDF", "lib"};
     for (const char* name : links) {
         const QString target = sys + '/' + name;
         const QString link = root + '/' + name;

@@ -6,9 +6,10 @@
 
 namespace fb {
 
-FirebirdError::FirebirdError(std::vector<std::int64_t> codes, QStringList lines, QString sqlState, int sqlCode)
-    : m_codes(std::move(codes)), m_lines(std::move(lines)), m_sqlState(std::move(sqlState)), m_sqlCode(sqlCode),
-      m_what(m_lines.join('\n').toStdString()) {}
+FirebirdError::FirebirdError(std::vector<std::int64_t> codes, QStringList lines, QString sqlState,
+                             int sqlCode)
+    : m_codes(std::move(codes)), m_lines(std::move(lines)), m_sqlState(std::move(sqlState)),
+      m_sqlCode(sqlCode), m_what(m_lines.join('\n').toStdString()) {}
 
 bool FirebirdError::hasCode(std::int64_t c) const {
     for (auto v : m_codes)
@@ -16,7 +17,9 @@ bool FirebirdError::hasCode(std::int64_t c) const {
     return false;
 }
 
-FirebirdError FirebirdError::layer(const QString& message) { return FirebirdError({}, QStringList{message}); }
+FirebirdError FirebirdError::layer(const QString& message) {
+    return FirebirdError({}, QStringList{message});
+}
 
 FirebirdError FirebirdError::fromStatus(const Firebird::IStatus* status) {
     std::vector<std::int64_t> codes;

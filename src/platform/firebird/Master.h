@@ -20,7 +20,8 @@ public:
     Status& operator=(const Status&) = delete;
 
     static void checkException(Status* s) {
-        if (s->dirty && (s->getState() & Firebird::IStatus::STATE_ERRORS)) throw FirebirdError::fromStatus(s->status);
+        if (s->dirty && (s->getState() & Firebird::IStatus::STATE_ERRORS))
+            throw FirebirdError::fromStatus(s->status);
     }
 };
 

@@ -12,8 +12,8 @@ namespace {
 const QString dialectMarker = QStringLiteral("\x01SET SQL DIALECT ");
 
 bool isIgnoredDirective(const QString& upper) {
-    static const QRegularExpression re(
-        QStringLiteral(R"(^(SET\s+NAMES\b|SET\s+AUTODDL\b|SET\s+ECHO\b|SET\s+BAIL\b|SET\s+LIST\b|SET\s+STATS\b|COMMIT(\s+WORK)?$|CONNECT\b|CREATE\s+DATABASE\b))"));
+    static const QRegularExpression re(QStringLiteral(
+        R"(^(SET\s+NAMES\b|SET\s+AUTODDL\b|SET\s+ECHO\b|SET\s+BAIL\b|SET\s+LIST\b|SET\s+STATS\b|COMMIT(\s+WORK)?$|CONNECT\b|CREATE\s+DATABASE\b))"));
     return re.match(upper).hasMatch();
 }
 
@@ -88,8 +88,9 @@ QList<ScriptStatement> ScriptRunner::split(const QString& script) {
             continue;
         }
         if (QStringView(script).mid(i, term.size()) == term) {
+            const int skip = static_cast<int>(term.size()); // finish() may change the terminator
             finish(term);
-            i += static_cast<int>(term.size());
+            i += skip;
             continue;
         }
         current += c;
@@ -110,8 +111,8 @@ bool ScriptRunner::run(const QString& script) {
         try {
             Status st;
             const QByteArray text = s.sql.toUtf8();
-            m_connection.handle()->execute(&st, tr.handle(), 0, text.constData(), dialect, nullptr, nullptr, nullptr,
-                                           nullptr);
+            m_connection.handle()->execute(&st, tr.handle(), 0, text.constData(), dialect, nullptr, nullptr,
+                                           nullptr, nullptr);
             tr.commit();
             ++m_executed;
         } catch (const FirebirdError& e) {

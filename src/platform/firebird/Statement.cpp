@@ -16,8 +16,12 @@ constexpr unsigned charsetOctets = 1;
 constexpr unsigned charsetUtf8 = 4;
 constexpr int julianOfFirebirdEpoch = 2400001; // 17 Nov 1858
 
-bool isIdentStart(QChar c) { return c.isLetter() || c == '_'; }
-bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; }
+bool isIdentStart(QChar c) {
+    return c.isLetter() || c == '_';
+}
+bool isIdentChar(QChar c) {
+    return c.isLetterOrNumber() || c == '_' || c == '$';
+}
 
 QDateTime decodeTimestamp(const ISC_TIMESTAMP& ts) {
     const QDate date = QDate::fromJulianDay(static_cast<qint64>(ts.timestamp_date) + julianOfFirebirdEpoch);
@@ -25,14 +29,19 @@ QDateTime decodeTimestamp(const ISC_TIMESTAMP& ts) {
     return QDateTime(date, time);
 }
 
-ISC_DATE encodeDate(const QDate& d) { return static_cast<ISC_DATE>(d.toJulianDay() - julianOfFirebirdEpoch); }
-ISC_TIME encodeTime(const QTime& t) { return static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * 10; }
+ISC_DATE encodeDate(const QDate& d) {
+    return static_cast<ISC_DATE>(d.toJulianDay() - julianOfFirebirdEpoch);
+}
+ISC_TIME encodeTime(const QTime& t) {
+    return static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * 10;
+}
 
 double scaled(qint64 v, int scale) {
-    static const double powers[] = {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13,
-                                    1e14, 1e15, 1e16, 1e17, 1e18};
+    static const double powers[] = {1.0,  10.0, 100.0, 1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                    1e10, 1e11, 1e12,  1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     const int s = -scale;
-    return s >= 0 && s <= 18 ? static_cast<double>(v) / powers[s] : static_cast<double>(v) * std::pow(10.0, scale);
+    return s >= 0 && s <= 18 ? static_cast<double>(v) / powers[s]
+                             : static_cast<double>(v) * std::pow(10.0, scale);
 }
 
 ColumnType classify(unsigned type, int subType, int scale, unsigned charSet) {
@@ -77,7 +86,8 @@ struct ParamSlot {
 
 unsigned roundCapacity(unsigned n) {
     unsigned c = 32;
-    while (c < n && c < 32765) c *= 2;
+    while (c < n && c < 32765)
+        c *= 2;
     return std::min(std::max(c, n), 32765u);
 }
 
@@ -119,7 +129,8 @@ ParsedSql parseNamedParameters(const QString& sql) {
         }
         if (c == ':' && i + 1 < n && isIdentStart(sql[i + 1]) && (i == 0 || !isIdentChar(sql[i - 1]))) {
             int j = i + 1;
-            while (j < n && isIdentChar(sql[j])) ++j;
+            while (j < n && isIdentChar(sql[j]))
+                ++j;
             out.positions << sql.mid(i + 1, j - i - 1).toUpper();
             out.sql += '?';
             i = j - 1;
@@ -182,14 +193,18 @@ Statement::Statement(Connection& connection, Transaction* transaction)
 
 Statement::~Statement() = default;
 
-Transaction& Statement::transaction() const { return m_transaction ? *m_transaction : m_connection.transaction(); }
+Transaction& Statement::transaction() const {
+    return m_transaction ? *m_transaction : m_connection.transaction();
+}
 
 void Statement::setTransaction(Transaction* transaction) {
     closeCursor();
     m_transaction = transaction;
 }
 
-bool Statement::isPrepared() const { return d->stmt != nullptr; }
+bool Statement::isPrepared() const {
+    return d->stmt != nullptr;
+}
 
 void Statement::prepare(const QString& sql) {
     d->reset();
@@ -211,8 +226,9 @@ void Statement::prepare(const QString& sql) {
 
     Status& st = d->st;
     const QByteArray text = parsed.sql.toUtf8();
-    d->stmt = m_connection.handle()->prepare(&st, transaction().handle(), 0, text.constData(), Connection::dialect,
-                                             Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    d->stmt =
+        m_connection.handle()->prepare(&st, transaction().handle(), 0, text.constData(), Connection::dialect,
+                                       Firebird::IStatement::PREPARE_PREFETCH_METADATA);
     d->type = d->stmt->getType(&st);
     d->hasCursorFlag = (d->stmt->getFlags(&st) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
     d->inDeclared = d->stmt->getInputMetadata(&st);
@@ -244,7 +260,9 @@ void Statement::prepare(const QString& sql) {
     d->outBuffer.assign(d->outMeta->getMessageLength(&st), 0);
 }
 
-int Statement::paramIndex(const QString& name) const { return static_cast<int>(m_names.indexOf(name.toUpper())); }
+int Statement::paramIndex(const QString& name) const {
+    return static_cast<int>(m_names.indexOf(name.toUpper()));
+}
 
 void Statement::setParam(const QString& name, const QVariant& value) {
     const int idx = paramIndex(name);
@@ -252,15 +270,22 @@ void Statement::setParam(const QString& name, const QVariant& value) {
     m_values[static_cast<size_t>(idx)] = value;
 }
 
-void Statement::setParam(int index, const QVariant& value) { m_values.at(static_cast<size_t>(index)) = value; }
-
-void Statement::clearParams() {
-    for (auto& v : m_values) v = QVariant();
+void Statement::setParam(int index, const QVariant& value) {
+    m_values.at(static_cast<size_t>(index)) = value;
 }
 
-bool Statement::hasCursor() const { return d->cursor != nullptr || d->pendingRow; }
+void Statement::clearParams() {
+    for (auto& v : m_values)
+        v = QVariant();
+}
 
-bool Statement::isSelect() const { return d->hasCursorFlag; }
+bool Statement::hasCursor() const {
+    return d->cursor != nullptr || d->pendingRow;
+}
+
+bool Statement::isSelect() const {
+    return d->hasCursorFlag;
+}
 
 void Statement::closeCursor() {
     d->pendingRow = false;
@@ -293,7 +318,8 @@ void Statement::execute() {
             s.subType = d->inDeclared->getSubType(&st, i);
             s.length = sizeof(ISC_QUAD);
             s.charSet = 0;
-            if (!v.isNull()) texts[i] = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+            if (!v.isNull())
+                texts[i] = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
             continue;
         }
         if (v.isNull()) {
@@ -339,7 +365,8 @@ void Statement::execute() {
             const unsigned declaredLen = d->inDeclared->getLength(&st, i);
             // A text target fits its declared length; a longer value keeps its length so the
             // server reports the truncation itself.
-            const unsigned cap = declaredText && len <= declaredLen ? std::max(declaredLen, 1u) : roundCapacity(len);
+            const unsigned cap =
+                declaredText && len <= declaredLen ? std::max(declaredLen, 1u) : roundCapacity(len);
             s = {SQL_VARYING, cap, charsetUtf8, 0, 0};
             break;
         }
@@ -417,12 +444,12 @@ void Statement::execute() {
         case SQL_BLOB: {
             ISC_QUAD id{};
             // A text blob is written as UTF-8 text and stored in the column's character set.
-            static const unsigned char textBpb[] = {isc_bpb_version1, isc_bpb_source_type, 1, 1,
-                                                    isc_bpb_source_interp, 1, charsetUtf8,
-                                                    isc_bpb_target_type, 1, 1};
+            static const unsigned char textBpb[] = {
+                isc_bpb_version1, isc_bpb_source_type, 1, 1, isc_bpb_source_interp, 1,
+                charsetUtf8,      isc_bpb_target_type, 1, 1};
             const bool text = s.subType == 1;
-            Firebird::IBlob* blob = m_connection.handle()->createBlob(&st, tra, &id, text ? sizeof textBpb : 0,
-                                                                      text ? textBpb : nullptr);
+            Firebird::IBlob* blob = m_connection.handle()->createBlob(
+                &st, tra, &id, text ? sizeof textBpb : 0, text ? textBpb : nullptr);
             try {
                 const QByteArray& t = texts[i];
                 for (qsizetype off = 0; off < t.size(); off += 32768) {
@@ -514,7 +541,8 @@ bool Statement::fetch() {
                 out = QByteArray(reinterpret_cast<const char*>(p), len);
                 break;
             }
-            while (len > 0 && p[len - 1] == ' ') --len;
+            while (len > 0 && p[len - 1] == ' ')
+                --len;
             out = QString::fromUtf8(reinterpret_cast<const char*>(p), len);
             break;
         }
@@ -552,7 +580,8 @@ bool Statement::fetch() {
         case SQL_BLOB: {
             ISC_QUAD id;
             std::memcpy(&id, p, sizeof id);
-            Firebird::IBlob* blob = m_connection.handle()->openBlob(&st, transaction().handle(), &id, 0, nullptr);
+            Firebird::IBlob* blob =
+                m_connection.handle()->openBlob(&st, transaction().handle(), &id, 0, nullptr);
             QByteArray data;
             try {
                 char chunk[32768];
@@ -602,10 +631,12 @@ qint64 Statement::rowsAffected() const {
 
 // ---------------------------------------------------------------------------------------------
 
-QVariant selectValue(Connection& connection, const QString& sql, const QVariantMap& params, Transaction* transaction) {
+QVariant selectValue(Connection& connection, const QString& sql, const QVariantMap& params,
+                     Transaction* transaction) {
     Statement s(connection, transaction);
     s.prepare(sql);
-    for (auto it = params.begin(); it != params.end(); ++it) s.setParam(it.key(), it.value());
+    for (auto it = params.begin(); it != params.end(); ++it)
+        s.setParam(it.key(), it.value());
     s.execute();
     QVariant v;
     if (s.fetch() && s.columnCount() > 0) v = s.value(0);
@@ -613,10 +644,12 @@ QVariant selectValue(Connection& connection, const QString& sql, const QVariantM
     return v;
 }
 
-qint64 execute(Connection& connection, const QString& sql, const QVariantMap& params, Transaction* transaction) {
+qint64 execute(Connection& connection, const QString& sql, const QVariantMap& params,
+               Transaction* transaction) {
     Statement s(connection, transaction);
     s.prepare(sql);
-    for (auto it = params.begin(); it != params.end(); ++it) s.setParam(it.key(), it.value());
+    for (auto it = params.begin(); it != params.end(); ++it)
+        s.setParam(it.key(), it.value());
     s.execute();
     const qint64 n = s.rowsAffected();
     s.closeCursor();

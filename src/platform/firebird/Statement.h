@@ -11,13 +11,13 @@
 namespace fb {
 
 enum class ColumnType {
-    Integer,    // SMALLINT, INTEGER without scale
-    BigInt,     // BIGINT without scale
-    Float,      // FLOAT, DOUBLE PRECISION, and scaled integers (dialect-1 NUMERIC)
-    String,     // VARCHAR
-    FixedString,// CHAR (trailing blanks removed)
-    Timestamp,  // dialect-1 DATE and TIMESTAMP
-    Date,       // dialect-3 DATE
+    Integer,     // SMALLINT, INTEGER without scale
+    BigInt,      // BIGINT without scale
+    Float,       // FLOAT, DOUBLE PRECISION, and scaled integers (dialect-1 NUMERIC)
+    String,      // VARCHAR
+    FixedString, // CHAR (trailing blanks removed)
+    Timestamp,   // dialect-1 DATE and TIMESTAMP
+    Date,        // dialect-3 DATE
     Time,
     TextBlob,
     BinaryBlob,
@@ -33,8 +33,8 @@ struct ColumnInfo {
     unsigned sqlType = 0;
     int subType = 0;
     int scale = 0;
-    unsigned length = 0;   // bytes in the message
-    int charLength = 0;    // characters, for text columns
+    unsigned length = 0; // bytes in the message
+    int charLength = 0;  // characters, for text columns
     bool nullable = true;
     unsigned charSet = 0;
 };

@@ -8,9 +8,13 @@
 
 namespace os {
 
-IniFile::IniFile(const QString& path) : m_path(path) { reload(); }
+IniFile::IniFile(const QString& path) : m_path(path) {
+    reload();
+}
 
-bool IniFile::exists() const { return QFileInfo::exists(m_path); }
+bool IniFile::exists() const {
+    return QFileInfo::exists(m_path);
+}
 
 void IniFile::reload() {
     m_sections.clear();
@@ -72,7 +76,8 @@ bool IniFile::valueExists(const QString& section, const QString& key) const {
 int IniFile::readInteger(const QString& section, const QString& key, int def) const {
     const QString v = readString(section, key);
     bool ok = false;
-    const int n = v.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? v.mid(2).toInt(&ok, 16) : v.toInt(&ok);
+    const int n =
+        v.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? v.mid(2).toInt(&ok, 16) : v.toInt(&ok);
     return ok ? n : def;
 }
 
@@ -87,14 +92,16 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
 
 QStringList IniFile::sections() const {
     QStringList out;
-    for (const Section& s : m_sections) out << s.name;
+    for (const Section& s : m_sections)
+        out << s.name;
     return out;
 }
 
 QStringList IniFile::keys(const QString& section) const {
     QStringList out;
     if (const Section* s = find(section))
-        for (const Entry& e : s->entries) out << e.key;
+        for (const Entry& e : s->entries)
+            out << e.key;
     return out;
 }
 
@@ -138,7 +145,8 @@ bool IniFile::save() const {
     for (const Section& s : m_sections) {
         if (!text.isEmpty()) text += '\n';
         text += '[' + s.name + "]\n";
-        for (const Entry& e : s.entries) text += e.key + '=' + e.value + '\n';
+        for (const Entry& e : s.entries)
+            text += e.key + '=' + e.value + '\n';
     }
     QSaveFile out(m_path);
     if (!out.open(QIODevice::WriteOnly)) return false;

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds Quindar and starts it on an embedded database, created from schema/ when missing.
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/setup.sh
+
+DATA_DIR=${XDG_DATA_HOME:-$HOME/.local/share}/quindar
+DB=${QUINDAR_DB:-$DATA_DIR/quindar.fdb}
+if [ ! -f "$DB" ]; then
+    mkdir -p "$(dirname "$DB")"
+    echo "Criando o banco de dados $DB"
+    "$BUILD_DIR/qdschema" "$DB" schema/*.sql
+fi
+INI="$BUILD_DIR/sistema.ini"
+if [ ! -f "$INI" ]; then
+    printf '[Dados]\nDir=%s\n' "$DB" > "$INI"
+fi
+exec "$BUILD_DIR/quindar" "$@"

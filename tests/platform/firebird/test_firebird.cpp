@@ -1,0 +1,323 @@
+#include "platform/firebird/Connection.h"
+#include "platform/firebird/ScriptRunner.h"
+#include "platform/firebird/Statement.h"
+#include "support/TestDatabase.h"
+
+#include <BuildInfo.h>
+#include <QDateTime>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace fb;
+using testing_support::DatabaseTest;
+
+namespace {
+
+class FirebirdTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        ScriptRunner runner(conn());
+        runner.run(QStringLiteral(R"(
+            CREATE TABLE T_TIPOS (
+                ID INTEGER NOT NULL,
+                PEQUENO SMALLINT,
+                GRANDE NUMERIC(18,0),
+                VALOR NUMERIC(15,2),
+                ESCALA NUMERIC(9,2),
+                REAL_ DOUBLE PRECISION,
+                FLUTUANTE FLOAT,
+                TEXTO VARCHAR(40),
+                FIXO CHAR(5),
+                DATA DATE,
+                HORA VARCHAR(8),
+                MEMO BLOB SUB_TYPE 1,
+                BINARIO BLOB SUB_TYPE 0,
+                CONSTRAINT PK_T_TIPOS PRIMARY KEY (ID));
+        )"));
+    }
+
+    void insertRow(int id, const QVariantMap& values) {
+        QVariantMap all = values;
+        all.insert(QStringLiteral("ID"), id);
+        QStringList cols, params;
+        for (auto it = all.begin(); it != all.end(); ++it) {
+            cols << it.key();
+            params << ':' + it.key();
+        }
+        fb::execute(
+            conn(),
+            QStringLiteral("INSERT INTO T_TIPOS (%1) VALUES (%2)").arg(cols.join(','), params.join(',')),
+            all);
+    }
+};
+
+TEST_F(FirebirdTest, DatabaseIsDialectOneWithWin1252) {
+    EXPECT_EQ(selectValue(conn(), "SELECT MON$SQL_DIALECT FROM MON$DATABASE").toInt(), 1);
+    EXPECT_EQ(selectValue(conn(), "SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE").toString(),
+              QStringLiteral("WIN1252"));
+}
+
+TEST_F(FirebirdTest, EveryTypeRoundTrips) {
+    const QDateTime when(QDate(2026, 3, 5), QTime(14, 30, 15, 250));
+    QByteArray binary;
+    for (int i = 0; i < 300000; ++i)
+        binary.append(static_cast<char>(i * 7));
+    const QString longMemo = QString(QStringLiteral("Ação ")).repeated(20000);
+    insertRow(1, {{"PEQUENO", 7},
+                  {"GRANDE", Q_INT64_C(9007199254740)},
+                  {"VALOR", 1234.56},
+                  {"ESCALA", 12.34},
+                  {"REAL_", 0.1},
+                  {"FLUTUANTE", 2.5},
+                  {"TEXTO", QStringLiteral("Ação São João")},
+                  {"FIXO", QStringLiteral("ab")},
+                  {"DATA", when},
+                  {"HORA", QStringLiteral("08:00")},
+                  {"MEMO", longMemo},
+                  {"BINARIO", binary}});
+    Statement s(conn());
+    s.prepare("SELECT * FROM T_TIPOS WHERE ID = :ID");
+    s.setParam("id", 1);
+    s.execute();
+    ASSERT_TRUE(s.fetch());
+    EXPECT_EQ(s.value("PEQUENO").toInt(), 7);
+    // NUMERIC(18,0) is a double in dialect 1.
+    EXPECT_DOUBLE_EQ(s.value("GRANDE").toDouble(), 9007199254740.0);
+    EXPECT_DOUBLE_EQ(s.value("VALOR").toDouble(), 1234.56);
+    EXPECT_DOUBLE_EQ(s.value("ESCALA").toDouble(), 12.34);
+    EXPECT_DOUBLE_EQ(s.value("REAL_").toDouble(), 0.1);
+    EXPECT_FLOAT_EQ(s.value("FLUTUANTE").toFloat(), 2.5f);
+    EXPECT_EQ(s.value("TEXTO").toString(), QStringLiteral("Ação São João"));
+    EXPECT_EQ(s.value("FIXO").toString(), QStringLiteral("ab")) << "CHAR loses its trailing blanks";
+    EXPECT_EQ(s.value("DATA").toDateTime(), when);
+    EXPECT_EQ(s.value("MEMO").toString(), longMemo);
+    EXPECT_EQ(s.value("BINARIO").toByteArray(), binary);
+    EXPECT_EQ(s.column(s.columnIndex("DATA")).type, ColumnType::Timestamp);
+    EXPECT_EQ(s.column(s.columnIndex("VALOR")).type, ColumnType::Float);
+    EXPECT_EQ(s.column(s.columnIndex("TEXTO")).charLength, 40);
+    EXPECT_EQ(s.column(s.columnIndex("TEXTO")).relation, QStringLiteral("T_TIPOS"));
+    EXPECT_EQ(s.column(s.columnIndex("MEMO")).type, ColumnType::TextBlob);
+    EXPECT_FALSE(s.fetch());
+}
+
+TEST_F(FirebirdTest, TextIsStoredInWin1252) {
+    insertRow(1, {{"TEXTO", QStringLiteral("Ação")}, {"MEMO", QStringLiteral("Ação")}});
+    // The bytes on disk are the code page's, one byte a letter.
+    EXPECT_EQ(selectValue(conn(), "SELECT CAST(TEXTO AS VARCHAR(40) CHARACTER SET OCTETS) FROM T_TIPOS")
+                  .toByteArray(),
+              QByteArray("A\xe7\xe3o"));
+    EXPECT_EQ(selectValue(conn(), "SELECT OCTET_LENGTH(MEMO) FROM T_TIPOS").toInt(), 4);
+    // A character outside the code page is refused rather than stored wrong.
+    EXPECT_THROW(insertRow(2, {{"TEXTO", QStringLiteral("日本")}}), FirebirdError);
+}
+
+TEST_F(FirebirdTest, NullsInAndOut) {
+    insertRow(1, {{"TEXTO", QVariant()}, {"DATA", QVariant()}, {"MEMO", QVariant()}, {"VALOR", QVariant()}});
+    Statement s(conn());
+    s.prepare("SELECT TEXTO, DATA, MEMO, VALOR, PEQUENO FROM T_TIPOS");
+    s.execute();
+    ASSERT_TRUE(s.fetch());
+    for (int i = 0; i < s.columnCount(); ++i)
+        EXPECT_TRUE(s.value(i).isNull()) << s.column(i).name.toStdString();
+}
+
+TEST_F(FirebirdTest, NamedParametersRepeatAndIgnoreQuotesAndComments) {
+    const ParsedSql p = parseNamedParameters(
+        "SELECT ':NAO' , \"x:y\" FROM T -- :COMENTARIO\n WHERE A = :A /* :B */ AND B = :a AND C=:C_1");
+    EXPECT_EQ(p.positions, (QStringList{"A", "A", "C_1"}));
+    EXPECT_TRUE(p.sql.contains("':NAO'"));
+    EXPECT_TRUE(p.sql.contains("-- :COMENTARIO"));
+
+    insertRow(1, {{"TEXTO", "um"}, {"PEQUENO", 1}});
+    insertRow(2, {{"TEXTO", "dois"}, {"PEQUENO", 2}});
+    Statement s(conn());
+    s.prepare("SELECT ID FROM T_TIPOS WHERE PEQUENO >= :MIN AND ID >= :MIN AND TEXTO <> ':MIN' ORDER BY ID");
+    EXPECT_EQ(s.paramNames(), QStringList{"MIN"});
+    s.setParam("MIN", 2);
+    s.execute();
+    ASSERT_TRUE(s.fetch());
+    EXPECT_EQ(s.value(0).toInt(), 2);
+    EXPECT_FALSE(s.fetch());
+    EXPECT_THROW(s.setParam("DESCONHECIDO", 1), FirebirdError);
+}
+
+TEST_F(FirebirdTest, ParameterValuesConvertToTheColumnType) {
+    // Text for a number and a date, a date without time, a number for text.
+    insertRow(1, {{"PEQUENO", QStringLiteral("12")}, {"DATA", QDate(2026, 1, 31)}, {"TEXTO", 42}});
+    Statement s(conn());
+    s.prepare("SELECT PEQUENO, DATA, TEXTO FROM T_TIPOS");
+    s.execute();
+    ASSERT_TRUE(s.fetch());
+    EXPECT_EQ(s.value(0).toInt(), 12);
+    EXPECT_EQ(s.value(1).toDateTime(), QDateTime(QDate(2026, 1, 31), QTime(0, 0)));
+    EXPECT_EQ(s.value(2).toString(), QStringLiteral("42"));
+}
+
+TEST_F(FirebirdTest, ReusedStatementRebindsChangingTypes) {
+    Statement s(conn());
+    s.prepare("INSERT INTO T_TIPOS (ID, TEXTO) VALUES (:ID, :TEXTO)");
+    const QVariant values[] = {QStringLiteral("a"), QVariant(), QStringLiteral("bem mais longo do que antes"),
+                               17};
+    int id = 0;
+    for (const QVariant& v : values) {
+        s.setParam("ID", ++id);
+        s.setParam("TEXTO", v);
+        s.execute();
+        EXPECT_EQ(s.rowsAffected(), 1);
+    }
+    EXPECT_EQ(selectValue(conn(), "SELECT TEXTO FROM T_TIPOS WHERE ID = 3").toString(),
+              QStringLiteral("bem mais longo do que antes"));
+    EXPECT_TRUE(selectValue(conn(), "SELECT TEXTO FROM T_TIPOS WHERE ID = 2").isNull());
+    // Longer than the column: the server's truncation error, not a silent cut.
+    s.setParam("ID", 9);
+    s.setParam("TEXTO", QString(41, 'x'));
+    EXPECT_THROW(s.execute(), FirebirdError);
+}
+
+TEST_F(FirebirdTest, ReturningAndRowsAffected) {
+    insertRow(1, {{"PEQUENO", 1}});
+    insertRow(2, {{"PEQUENO", 1}});
+    EXPECT_EQ(fb::execute(conn(), "UPDATE T_TIPOS SET PEQUENO = PEQUENO + 1"), 2);
+    Statement s(conn());
+    s.prepare("UPDATE T_TIPOS SET PEQUENO = PEQUENO + 1 WHERE ID = :ID RETURNING PEQUENO");
+    s.setParam("ID", 2);
+    s.execute();
+    ASSERT_TRUE(s.fetch());
+    EXPECT_EQ(s.value(0).toInt(), 3);
+    EXPECT_FALSE(s.fetch());
+}
+
+TEST_F(FirebirdTest, DuplicateKeyCarriesItsStatusCode) {
+    insertRow(1, {});
+    try {
+        insertRow(1, {});
+        FAIL() << "no error";
+    } catch (const FirebirdError& e) {
+        EXPECT_EQ(e.code(), isc::unique_key_violation);
+        EXPECT_TRUE(e.message().contains("PK_T_TIPOS")) << e.what();
+        EXPECT_FALSE(e.lines().isEmpty());
+    }
+}
+
+TEST_F(FirebirdTest, LockConflictBetweenTwoConnections) {
+    insertRow(1, {});
+    conn().transaction().commit();
+    Connection other;
+    ConnectionParams p = db.params();
+    p.lockTimeout = 1;
+    other.open(p);
+    fb::execute(conn(), "UPDATE T_TIPOS SET PEQUENO = 1 WHERE ID = 1");
+    try {
+        fb::execute(other, "UPDATE T_TIPOS SET PEQUENO = 2 WHERE ID = 1");
+        FAIL() << "no error";
+    } catch (const FirebirdError& e) {
+        EXPECT_TRUE(e.hasCode(isc::lock_conflict) || e.hasCode(isc::deadlock)) << e.what();
+        EXPECT_TRUE(e.hasCode(isc::lock_timeout) || e.hasCode(isc::update_conflict)) << e.what();
+    }
+}
+
+TEST_F(FirebirdTest, CommittedWorkIsSeenByAnotherConnectionAtOnce) {
+    Connection other;
+    other.open(db.params());
+    EXPECT_EQ(selectValue(other, "SELECT COUNT(*) FROM T_TIPOS").toInt(), 0);
+    insertRow(1, {});
+    conn().autoCommit();
+    EXPECT_EQ(selectValue(other, "SELECT COUNT(*) FROM T_TIPOS").toInt(), 1) << "read committed";
+}
+
+TEST_F(FirebirdTest, GuardRollsBackUnlessCommitted) {
+    {
+        TransactionGuard guard(conn());
+        insertRow(1, {});
+        conn().autoCommit(); // held back by the guard
+        insertRow(2, {});
+    }
+    EXPECT_EQ(selectValue(conn(), "SELECT COUNT(*) FROM T_TIPOS").toInt(), 0);
+    {
+        TransactionGuard guard(conn());
+        insertRow(3, {});
+        guard.commit();
+    }
+    Connection other;
+    other.open(db.params());
+    EXPECT_EQ(selectValue(other, "SELECT COUNT(*) FROM T_TIPOS").toInt(), 1);
+}
+
+TEST(ScriptSplit, TerminatorsCommentsAndDirectives) {
+    const auto parts = ScriptRunner::split(QStringLiteral(R"(
+-- a comment; with a semicolon
+SET SQL DIALECT 1;
+SET NAMES WIN1252;
+CREATE TABLE A (X VARCHAR(10) DEFAULT ';');
+/* block; comment */
+SET TERM ^ ;
+CREATE PROCEDURE P AS
+BEGIN
+  EXIT;
+END^
+SET TERM ; ^
+COMMIT WORK;
+INSERT INTO A VALUES ('it''s; fine');
+)"));
+    ASSERT_EQ(parts.size(), 4);
+    EXPECT_TRUE(parts[0].sql.endsWith("1"));
+    EXPECT_EQ(parts[1].sql, QStringLiteral("CREATE TABLE A (X VARCHAR(10) DEFAULT ';')"));
+    EXPECT_TRUE(parts[2].sql.startsWith("CREATE PROCEDURE P AS"));
+    EXPECT_TRUE(parts[2].sql.endsWith("END"));
+    EXPECT_EQ(parts[3].sql, QStringLiteral("INSERT INTO A VALUES ('it''s; fine')"));
+    EXPECT_EQ(parts[1].line, 5);
+}
+
+TEST_F(FirebirdTest, ScriptRunnerReportsFailuresAndGoesOnWhenAsked) {
+    ScriptRunner runner(conn());
+    QList<int> failedLines;
+    runner.onError = [&](const ScriptError& e) {
+        failedLines << e.statement.line;
+        EXPECT_NE(e.error.code(), 0);
+        return true;
+    };
+    EXPECT_TRUE(
+        runner.run(QStringLiteral("CREATE TABLE B (X INTEGER);\nINSERT INTO NAO_EXISTE VALUES (1);\n"
+                                  "SET TERM !! ;\nEXECUTE BLOCK AS BEGIN INSERT INTO B VALUES (5); END!!\n"
+                                  "SET TERM ; !!\nINSERT INTO B VALUES (6);")));
+    EXPECT_EQ(failedLines, QList<int>{2});
+    EXPECT_EQ(runner.executed(), 3);
+    EXPECT_EQ(selectValue(conn(), "SELECT SUM(X) FROM B").toInt(), 11);
+
+    ScriptRunner stopping(conn());
+    stopping.onError = [](const ScriptError&) { return false; };
+    EXPECT_FALSE(stopping.run("INSERT INTO NAO_EXISTE VALUES (1); INSERT INTO B VALUES (100);"));
+    EXPECT_EQ(selectValue(conn(), "SELECT SUM(X) FROM B").toInt(), 11);
+
+    ScriptRunner raising(conn());
+    EXPECT_THROW(raising.run("INSERT INTO NAO_EXISTE VALUES (1);"), FirebirdError);
+}
+
+TEST_F(FirebirdTest, TwoProcessesOpenOneEmbeddedFile) {
+    insertRow(1, {});
+    conn().autoCommit();
+    // Our connection stays attached while another process attaches the same file.
+    QProcess other;
+    other.start(QStringLiteral(QUINDAR_BINARY_DIR "/qdschema"), {db.path()});
+    ASSERT_TRUE(other.waitForFinished(30000));
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    EXPECT_TRUE(other.readAllStandardOutput().contains("dialeto 1"));
+    Connection second;
+    second.open(db.params());
+    EXPECT_EQ(selectValue(second, "SELECT COUNT(*) FROM T_TIPOS").toInt(), 1);
+}
+
+TEST(FirebirdConnection, MissingDatabaseIsAnError) {
+    Connection c;
+    ConnectionParams p;
+    p.database = QStringLiteral("/nao/existe/banco.fdb");
+    try {
+        c.open(p);
+        FAIL();
+    } catch (const FirebirdError& e) {
+        EXPECT_NE(e.code(), 0);
+        EXPECT_FALSE(c.isOpen());
+    }
+}
+
+} // namespace
