@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/dataset/Errors.h"
+#include "platform/firebird/Connection.h"
+
+#include <QHash>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace ds {
+
+class Dataset;
+
+// The one connection of the program as the datasets see it: its error event, the automatic
+// commit of each post and delete, and the refresh of every open dataset.
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    fb::ConnectionParams params;
+    fb::Connection& connection() { return m_connection; }
+    void open();
+    void close();
+    bool connected() const { return m_connection.isOpen(); }
+    const QString& databaseName() const { return params.database; }
+
+    std::function<void(Database&)> afterConnect;
+
+    // A database error on its way to the caller. A handler that clears `raise` has dealt with it:
+    // the failed action then ends with the silent abort, so nobody goes on as if it had worked.
+    struct ErrorEvent {
+        const fb::FirebirdError& error;
+        bool raise = true;
+    };
+    std::function<void(Database&, ErrorEvent&)> onError;
+
+    // Runs a database action, routing its Firebird errors through onError.
+    template <class F> decltype(auto) run(F&& action) {
+        try {
+            return action();
+        } catch (const fb::FirebirdError& e) {
+            handleError(e);
+            throw; // not reached: handleError always throws
+        }
+    }
+    [[noreturn]] void handleError(const fb::FirebirdError& e);
+
+    // Commits the work of the shared transaction (held back inside a TransactionGuard).
+    void commit();
+    // Commits, then reads again every open dataset that is not being edited.
+    void commitAndRefresh();
+
+    void registerDataset(Dataset* d);
+    void unregisterDataset(Dataset* d);
+    const std::vector<Dataset*>& datasets() const { return m_datasets; }
+
+    // Key columns of a table (primary key, else the first unique key); cached per connection.
+    QStringList primaryKey(const QString& table);
+
+private:
+    fb::Connection m_connection;
+    std::vector<Dataset*> m_datasets;
+    QHash<QString, QStringList> m_keys;
+};
+
+} // namespace ds

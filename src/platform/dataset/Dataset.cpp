@@ -1,0 +1,797 @@
+#include "platform/dataset/Dataset.h"
+
+#include "platform/dataset/DataSource.h"
+
+#include <algorithm>
+
+namespace ds {
+
+namespace {
+
+QString keyText(const QVariantList& values) {
+    QString out;
+    for (const QVariant& v : values) {
+        out += v.isNull() ? QStringLiteral("\x01") : v.toString();
+        out += QChar(0x1F);
+    }
+    return out;
+}
+
+// Guards a flag for the duration of a scope.
+template <class T> class Restore {
+public:
+    Restore(T& ref, T value) : m_ref(ref), m_old(ref) { ref = value; }
+    ~Restore() { m_ref = m_old; }
+
+private:
+    T& m_ref;
+    T m_old;
+};
+
+} // namespace
+
+Dataset::Dataset(const QString& name) : m_name(name) {}
+
+Dataset::~Dataset() {
+    for (DataSource* s : m_sources)
+        s->datasetDestroyed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// fields
+
+Field& Dataset::addField(const QString& name, FieldType type, int size) {
+    if (findField(name)) throw DatasetError(QStringLiteral("Campo duplicado: %1").arg(name));
+    m_fields.push_back(std::make_unique<Field>(*this, name, type, size, FieldKind::Data));
+    Field& f = *m_fields.back();
+    f.m_slot = m_slotCount++;
+    if (active()) notify(DataEvent::LayoutChanged);
+    return f;
+}
+
+Field& Dataset::addCalculatedField(const QString& name, FieldType type, int size) {
+    Field& f = addField(name, type, size);
+    f.m_kind = FieldKind::Calculated;
+    return f;
+}
+
+Field& Dataset::addLookupField(const QString& name, FieldType type, int size, const QString& keyFields,
+                               Dataset& lookupDataset, const QString& lookupKeyFields,
+                               const QString& resultField) {
+    if (findField(name)) throw DatasetError(QStringLiteral("Campo duplicado: %1").arg(name));
+    m_fields.push_back(std::make_unique<Field>(*this, name, type, size, FieldKind::Lookup));
+    Field& f = *m_fields.back();
+    f.lookup.keyFields = keyFields.split(';', Qt::SkipEmptyParts);
+    f.lookup.dataset = &lookupDataset;
+    f.lookup.lookupKeyFields = lookupKeyFields.split(';', Qt::SkipEmptyParts);
+    f.lookup.resultField = resultField;
+    return f;
+}
+
+Field* Dataset::findField(const QString& name) const {
+    for (const auto& f : m_fields)
+        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
+    return nullptr;
+}
+
+Field& Dataset::fieldByName(const QString& name) const {
+    Field* f = findField(name);
+    if (!f) throw DatasetError(QStringLiteral("%1: campo '%2' não encontrado").arg(m_name, name));
+    return *f;
+}
+
+Field& Dataset::bindDataField(const QString& name, FieldType type, int size) {
+    if (Field* f = findField(name)) {
+        if (f->kind() == FieldKind::Data) {
+            // A declared field keeps its properties; its type follows the column's.
+            f->m_type = type;
+            if (f->m_size == 0 || f->isText()) f->m_size = size;
+            return *f;
+        }
+    }
+    return addField(name, type, size);
+}
+
+int Dataset::dataFieldSlot(const QString& name) const {
+    const Field* f = findField(name);
+    return f ? f->m_slot : -1;
+}
+
+std::vector<Field*> Dataset::dataFields() const {
+    std::vector<Field*> out;
+    for (const auto& f : m_fields)
+        if (f->kind() == FieldKind::Data) out.push_back(f.get());
+    return out;
+}
+
+Dataset::Row Dataset::newRow() const {
+    Row r;
+    r.values.resize(static_cast<size_t>(m_slotCount));
+    return r;
+}
+
+std::vector<Field*> Dataset::resolveFields(const QString& names) const {
+    std::vector<Field*> out;
+    for (const QString& n : names.split(';', Qt::SkipEmptyParts))
+        out.push_back(&fieldByName(n.trimmed()));
+    return out;
+}
+
+void Dataset::setKeyFields(const QString& fields) {
+    m_keyFields = fields.split(';', Qt::SkipEmptyParts);
+}
+
+// ---------------------------------------------------------------------------------------------
+// values
+
+const Dataset::Row* Dataset::activeRow() const {
+    if (m_evalRow) return m_evalRow;
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return &m_buffer;
+    if (m_cursor >= 0 && m_cursor < static_cast<int>(m_view.size()))
+        return &m_rows[static_cast<size_t>(m_view[static_cast<size_t>(m_cursor)])];
+    return nullptr;
+}
+
+Dataset::Row* Dataset::activeRowForWrite() {
+    if (m_calcRow) return m_calcRow;
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return &m_buffer;
+    return nullptr;
+}
+
+QVariant Dataset::readValue(const Field& field) const {
+    const Row* row = activeRow();
+    if (!row) return {};
+    if (field.kind() == FieldKind::Lookup) {
+        const LookupDef& lk = field.lookup;
+        if (!lk.dataset) return {};
+        QVariantList keys;
+        for (const QString& k : lk.keyFields) {
+            const Field* kf = findField(k);
+            if (!kf) return {};
+            const QVariant v = kf->m_slot >= 0 ? row->values[static_cast<size_t>(kf->m_slot)] : QVariant();
+            if (v.isNull()) return {};
+            keys << v;
+        }
+        return lk.dataset->lookup(lk.lookupKeyFields.join(';'), keys, lk.resultField);
+    }
+    if (field.m_slot < 0 || static_cast<size_t>(field.m_slot) >= row->values.size()) return {};
+    return row->values[static_cast<size_t>(field.m_slot)];
+}
+
+QVariant Dataset::valueAt(int index, const Field& field) const {
+    if (index < 0 || index >= static_cast<int>(m_view.size())) return {};
+    const Row* row = (isEditing() && index == m_cursor)
+                         ? &m_buffer
+                         : &m_rows[static_cast<size_t>(m_view[static_cast<size_t>(index)])];
+    if (m_state == DataSetState::Insert && index == m_insertAt) row = &m_buffer;
+    auto* self = const_cast<Dataset*>(this);
+    Restore<const Row*> r(self->m_evalRow, row);
+    return readValue(field);
+}
+
+void Dataset::writeValue(Field& field, const QVariant& raw) {
+    if (field.kind() == FieldKind::Lookup) {
+        // Choosing a looked-up text sets the key fields of the row it came from.
+        const LookupDef& lk = field.lookup;
+        if (!lk.dataset) return;
+        if (!isEditing()) {
+            if (!active())
+                throw DatasetError(QStringLiteral("%1: o conjunto de dados está fechado").arg(m_name));
+            edit();
+        }
+        if (raw.isNull()) {
+            for (const QString& k : lk.keyFields)
+                fieldByName(k).clear();
+            return;
+        }
+        Dataset& src = *lk.dataset;
+        if (!src.active()) src.open();
+        const Field& result = src.fieldByName(lk.resultField);
+        for (int i = 0; i < src.recordCount(); ++i) {
+            if (Condition::compare(src.valueAt(i, result), raw) == 0) {
+                for (int k = 0; k < lk.keyFields.size() && k < lk.lookupKeyFields.size(); ++k)
+                    fieldByName(lk.keyFields[k])
+                        .setValue(src.valueAt(i, src.fieldByName(lk.lookupKeyFields[k])));
+                return;
+            }
+        }
+        throw DatasetError(QStringLiteral("Valor não encontrado na lista: %1").arg(raw.toString()));
+    }
+    if (m_calcRow) {
+        if (field.kind() != FieldKind::Calculated)
+            throw DatasetError(
+                QStringLiteral("%1: só campos calculados podem ser escritos aqui").arg(m_name));
+        m_calcRow->values[static_cast<size_t>(field.m_slot)] = field.convert(raw);
+        return;
+    }
+    if (field.readOnly && field.kind() == FieldKind::Data)
+        throw DatasetError(QStringLiteral("O campo '%1' não pode ser modificado").arg(field.fieldName()));
+    if (!isEditing()) {
+        if (field.kind() == FieldKind::Calculated && active()) {
+            // A calculated value set outside the calc handler belongs to the current row only.
+            if (m_cursor >= 0) {
+                Row& row = m_rows[static_cast<size_t>(m_view[static_cast<size_t>(m_cursor)])];
+                row.values[static_cast<size_t>(field.m_slot)] = field.convert(raw);
+                notify(DataEvent::FieldChanged, &field);
+            }
+            return;
+        }
+        throw DatasetError(QStringLiteral("%1: o registro não está em edição").arg(m_name));
+    }
+    const QVariant value = field.convert(raw);
+    QVariant& slot = m_buffer.values[static_cast<size_t>(field.m_slot)];
+    if (slot == value && slot.isNull() == value.isNull() && slot.typeId() == value.typeId()) return;
+    if (field.onValidate) {
+        // The handler sees the new value; a refusal (exception) restores the old one.
+        const QVariant old = slot;
+        slot = value;
+        try {
+            field.onValidate(field);
+        } catch (...) {
+            slot = old;
+            throw;
+        }
+    } else {
+        slot = value;
+    }
+    m_modified = true;
+    ++m_version;
+    if (field.onChange) field.onChange(field);
+    computeCalcFields(m_buffer);
+    notify(DataEvent::FieldChanged, &field);
+}
+
+void Dataset::computeCalcFields(Row& row) {
+    if (!onCalcFields) return;
+    bool any = false;
+    for (const auto& f : m_fields)
+        if (f->kind() == FieldKind::Calculated) {
+            row.values[static_cast<size_t>(f->m_slot)] = QVariant();
+            any = true;
+        }
+    if (!any) return;
+    Restore<const Row*> r1(m_evalRow, &row);
+    Restore<Row*> r2(m_calcRow, &row);
+    onCalcFields(*this);
+}
+
+void Dataset::computeAllCalcFields() {
+    if (!onCalcFields) return;
+    for (Row& row : m_rows)
+        computeCalcFields(row);
+}
+
+// ---------------------------------------------------------------------------------------------
+// open and close
+
+void Dataset::openLookupSources() {
+    for (const auto& f : m_fields)
+        if (f->kind() == FieldKind::Lookup && f->lookup.dataset && f->lookup.dataset != this &&
+            !f->lookup.dataset->active())
+            f->lookup.dataset->open();
+}
+
+void Dataset::open() {
+    if (active()) return;
+    if (beforeOpen) beforeOpen(*this);
+    std::vector<Row> rows;
+    doOpen(rows);
+    m_rows = std::move(rows);
+    for (Row& r : m_rows) {
+        r.id = m_nextRowId++;
+        r.values.resize(static_cast<size_t>(m_slotCount));
+    }
+    m_state = DataSetState::Browse;
+    m_modified = false;
+    ++m_version;
+    openLookupSources();
+    computeAllCalcFields();
+    rebuildView();
+    m_cursor = m_view.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.empty();
+    notify(DataEvent::LayoutChanged);
+    notify(DataEvent::StateChanged);
+    notify(DataEvent::DataSetChanged);
+    if (afterOpen) afterOpen(*this);
+    if (afterScroll) afterScroll(*this);
+}
+
+void Dataset::close() {
+    if (!active()) return;
+    if (beforeClose) beforeClose(*this);
+    m_state = DataSetState::Inactive;
+    m_rows.clear();
+    m_view.clear();
+    m_buffer = Row();
+    m_cursor = -1;
+    m_bof = m_eof = true;
+    m_modified = false;
+    ++m_version;
+    doClose();
+    notify(DataEvent::StateChanged);
+    notify(DataEvent::DataSetChanged);
+    if (afterClose) afterClose(*this);
+}
+
+void Dataset::refresh() {
+    reload(true);
+}
+
+void Dataset::requery() {
+    reload(false);
+}
+
+void Dataset::reload(bool keepPosition) {
+    if (!active()) return;
+    checkBrowseMode();
+    if (keepPosition && beforeRefresh) beforeRefresh(*this);
+    const QStringList keys = keyFields();
+    QVariantList keyValues;
+    const int oldCursor = m_cursor;
+    for (const QString& k : keys)
+        if (const Field* f = findField(k)) keyValues << f->value();
+    std::vector<Row> rows;
+    doOpen(rows);
+    m_rows = std::move(rows);
+    for (Row& r : m_rows) {
+        r.id = m_nextRowId++;
+        r.values.resize(static_cast<size_t>(m_slotCount));
+    }
+    ++m_version;
+    computeAllCalcFields();
+    rebuildView();
+    int target = keepPosition ? std::min(oldCursor, static_cast<int>(m_view.size()) - 1) : 0;
+    if (keepPosition && !keys.isEmpty() && keyValues.size() == keys.size()) {
+        std::vector<int> slotList;
+        std::vector<Field*> fields = resolveFields(keys.join(';'));
+        for (Field* f : fields)
+            slotList.push_back(f->m_slot);
+        for (int i = 0; i < static_cast<int>(m_view.size()); ++i)
+            if (valuesMatch(m_rows[static_cast<size_t>(m_view[static_cast<size_t>(i)])], slotList, keyValues,
+                            fields, {})) {
+                target = i;
+                break;
+            }
+    }
+    m_cursor = m_view.empty() ? -1 : std::max(target, 0);
+    m_bof = m_cursor <= 0;
+    m_eof = m_view.empty();
+    notify(DataEvent::DataSetChanged);
+    if (keepPosition && afterRefresh) afterRefresh(*this);
+    if (afterScroll) afterScroll(*this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// cursor
+
+void Dataset::setCursor(int index, bool notifyScroll) {
+    m_cursor = index;
+    if (notifyScroll) {
+        notify(DataEvent::Scrolled);
+        if (afterScroll) afterScroll(*this);
+    }
+}
+
+void Dataset::scrollTo(int index) {
+    if (m_view.empty()) {
+        m_bof = m_eof = true;
+        return;
+    }
+    index = std::clamp(index, 0, static_cast<int>(m_view.size()) - 1);
+    if (index == m_cursor) return;
+    if (beforeScroll) beforeScroll(*this);
+    setCursor(index, true);
+}
+
+void Dataset::first() {
+    if (!active()) throw DatasetError(QStringLiteral("%1: o conjunto de dados está fechado").arg(m_name));
+    checkBrowseMode();
+    const bool moved = m_cursor != 0;
+    if (!m_view.empty() && moved) scrollTo(0);
+    m_bof = true;
+    m_eof = m_view.empty();
+    if (!moved && !m_view.empty() && afterScroll) {
+        // Delphi-style datasets report the move even when the row stays.
+        notify(DataEvent::Scrolled);
+        afterScroll(*this);
+    }
+}
+
+void Dataset::last() {
+    if (!active()) throw DatasetError(QStringLiteral("%1: o conjunto de dados está fechado").arg(m_name));
+    checkBrowseMode();
+    if (!m_view.empty()) scrollTo(static_cast<int>(m_view.size()) - 1);
+    m_eof = true;
+    m_bof = m_view.empty();
+}
+
+void Dataset::next() {
+    moveBy(1);
+}
+void Dataset::prior() {
+    moveBy(-1);
+}
+
+int Dataset::moveBy(int distance) {
+    if (!active()) throw DatasetError(QStringLiteral("%1: o conjunto de dados está fechado").arg(m_name));
+    checkBrowseMode();
+    if (m_view.empty()) {
+        m_bof = m_eof = true;
+        return 0;
+    }
+    const int target = m_cursor + distance;
+    const int last = static_cast<int>(m_view.size()) - 1;
+    const int clamped = std::clamp(target, 0, last);
+    const int moved = clamped - m_cursor;
+    if (distance > 0) {
+        m_bof = false;
+        m_eof = target > last;
+    } else if (distance < 0) {
+        m_eof = false;
+        m_bof = target < 0;
+    }
+    if (moved != 0) scrollTo(clamped);
+    return moved;
+}
+
+void Dataset::setRecNo(int recNo) {
+    checkBrowseMode();
+    scrollTo(recNo - 1);
+    m_bof = m_cursor == 0;
+    m_eof = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// editing
+
+void Dataset::setState(DataSetState s) {
+    if (m_state == s) return;
+    m_state = s;
+    notify(DataEvent::StateChanged);
+}
+
+void Dataset::checkBrowseMode() {
+    if (!isEditing()) return;
+    notify(DataEvent::UpdateRecord);
+    if (m_modified)
+        post();
+    else
+        cancel();
+}
+
+void Dataset::startInsert(bool atEnd) {
+    if (!active()) throw DatasetError(QStringLiteral("%1: o conjunto de dados está fechado").arg(m_name));
+    checkBrowseMode();
+    if (beforeInsert) beforeInsert(*this);
+    if (beforeScroll) beforeScroll(*this);
+    m_buffer = newRow();
+    m_buffer.id = m_nextRowId++;
+    m_insertAt = atEnd || m_cursor < 0 ? static_cast<int>(m_view.size()) : m_cursor;
+    m_modified = false;
+    m_state = DataSetState::Insert;
+    // The new row shows in the view at once, as a grid expects.
+    m_view.insert(m_view.begin() + m_insertAt, -1);
+    m_cursor = m_insertAt;
+    m_bof = m_eof = false;
+    notify(DataEvent::RowInserted, nullptr, m_insertAt);
+    notify(DataEvent::StateChanged);
+    try {
+        if (onNewRecord) onNewRecord(*this);
+        computeCalcFields(m_buffer);
+        m_modified = false;
+        notify(DataEvent::Scrolled);
+        if (afterInsert) afterInsert(*this);
+        if (afterScroll) afterScroll(*this);
+    } catch (...) {
+        // A refused new row leaves nothing behind.
+        if (m_state == DataSetState::Insert) {
+            m_view.erase(m_view.begin() + m_insertAt);
+            m_state = DataSetState::Browse;
+            m_cursor = m_view.empty() ? -1 : std::min(m_insertAt, static_cast<int>(m_view.size()) - 1);
+            notify(DataEvent::RowRemoved, nullptr, m_insertAt);
+            notify(DataEvent::StateChanged);
+            notify(DataEvent::Scrolled);
+        }
+        throw;
+    }
+}
+
+void Dataset::insert() {
+    startInsert(false);
+}
+void Dataset::append() {
+    startInsert(true);
+}
+
+void Dataset::edit() {
+    if (!active()) throw DatasetError(QStringLiteral("%1: o conjunto de dados está fechado").arg(m_name));
+    if (isEditing()) return;
+    if (m_view.empty()) {
+        append();
+        return;
+    }
+    if (beforeEdit) beforeEdit(*this);
+    m_buffer = m_rows[static_cast<size_t>(m_view[static_cast<size_t>(m_cursor)])];
+    m_modified = false;
+    setState(DataSetState::Edit);
+    if (afterEdit) afterEdit(*this);
+}
+
+void Dataset::post() {
+    if (!isEditing()) return;
+    notify(DataEvent::UpdateRecord);
+    if (beforePost) beforePost(*this);
+    if (!isEditing()) return; // the handler cancelled
+    for (const auto& f : m_fields) {
+        if (f->kind() == FieldKind::Data && f->required && f->value().isNull())
+            throw DatasetError(QStringLiteral("O campo '%1' precisa ser preenchido.")
+                                   .arg(f->displayLabel.isEmpty() ? f->fieldName() : f->displayLabel));
+    }
+    const bool inserting = m_state == DataSetState::Insert;
+    if (inserting) {
+        runWrite([&] { doPost(m_buffer, nullptr, true); });
+        const int rowsPos = m_insertAt < static_cast<int>(m_view.size()) - 1
+                                ? m_view[static_cast<size_t>(m_insertAt + 1)]
+                                : static_cast<int>(m_rows.size());
+        // Rows after the insertion point move up one index.
+        m_rows.insert(m_rows.begin() + rowsPos, m_buffer);
+        for (int& v : m_view)
+            if (v >= rowsPos) ++v;
+        m_view[static_cast<size_t>(m_insertAt)] = rowsPos;
+        m_cursor = m_insertAt;
+    } else {
+        Row& current = m_rows[static_cast<size_t>(m_view[static_cast<size_t>(m_cursor)])];
+        runWrite([&] { doPost(m_buffer, &current, false); });
+        current = m_buffer;
+    }
+    ++m_version;
+    m_modified = false;
+    m_buffer = Row();
+    setState(DataSetState::Browse);
+    notify(DataEvent::RowUpdated, nullptr, m_cursor);
+    notify(DataEvent::Scrolled);
+    if (afterPost) afterPost(*this);
+}
+
+void Dataset::cancel() {
+    if (!isEditing()) return;
+    if (beforeCancel) beforeCancel(*this);
+    if (!isEditing()) return;
+    const bool inserting = m_state == DataSetState::Insert;
+    m_buffer = Row();
+    m_modified = false;
+    m_state = DataSetState::Browse;
+    if (inserting) {
+        m_view.erase(m_view.begin() + m_insertAt);
+        notify(DataEvent::RowRemoved, nullptr, m_insertAt);
+        m_cursor = m_view.empty() ? -1 : std::min(m_insertAt, static_cast<int>(m_view.size()) - 1);
+        m_bof = m_cursor <= 0;
+        m_eof = m_view.empty();
+    }
+    notify(DataEvent::StateChanged);
+    notify(DataEvent::Scrolled);
+    if (afterCancel) afterCancel(*this);
+}
+
+void Dataset::remove() {
+    if (!active()) throw DatasetError(QStringLiteral("%1: o conjunto de dados está fechado").arg(m_name));
+    if (m_state == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (m_view.empty())
+        throw DatasetError(QStringLiteral("Não é possível apagar: não há registros em %1").arg(m_name));
+    if (m_state == DataSetState::Edit) cancel();
+    if (beforeDelete) beforeDelete(*this);
+    const int pos = m_cursor;
+    const int rowIndex = m_view[static_cast<size_t>(pos)];
+    runWrite([&] { doDelete(m_rows[static_cast<size_t>(rowIndex)]); });
+    m_rows.erase(m_rows.begin() + rowIndex);
+    m_view.erase(m_view.begin() + pos);
+    for (int& v : m_view)
+        if (v > rowIndex) --v;
+    ++m_version;
+    m_cursor = m_view.empty() ? -1 : std::min(pos, static_cast<int>(m_view.size()) - 1);
+    m_bof = m_cursor <= 0;
+    m_eof = m_view.empty();
+    notify(DataEvent::RowRemoved, nullptr, pos);
+    notify(DataEvent::Scrolled);
+    if (afterDelete) afterDelete(*this);
+    if (afterScroll) afterScroll(*this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// search
+
+bool Dataset::valuesMatch(const Row& row, const std::vector<int>& slotList, const QVariantList& values,
+                          const std::vector<Field*>& fields, LocateOptions options) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+        QVariant v;
+        if (slotList[i] >= 0) {
+            v = row.values[static_cast<size_t>(slotList[i])];
+        } else {
+            Restore<const Row*> r(m_evalRow, &row);
+            v = readValue(*fields[i]);
+        }
+        const QVariant& want = values[static_cast<qsizetype>(i)];
+        if (v.isNull() || want.isNull()) {
+            if (v.isNull() != want.isNull()) return false;
+            continue;
+        }
+        if (fields[i]->isText() || want.typeId() == QMetaType::QString) {
+            const QString a = v.toString(), b = want.toString();
+            const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            if (options.partialKey ? !a.startsWith(b, cs) : a.compare(b, cs) != 0) {
+                if (!(fields[i]->isNumeric() && Condition::compare(v, want) == 0)) return false;
+            }
+            continue;
+        }
+        if (Condition::compare(v, want, options.caseInsensitive) != 0) return false;
+    }
+    return true;
+}
+
+bool Dataset::locate(const QString& keyFields, const QVariantList& values, LocateOptions options) {
+    if (!active()) return false;
+    checkBrowseMode();
+    const std::vector<Field*> fields = resolveFields(keyFields);
+    if (fields.size() != static_cast<size_t>(values.size()))
+        throw DatasetError(QStringLiteral("Locate: número de valores diferente do de campos"));
+    std::vector<int> slotList;
+    for (Field* f : fields)
+        slotList.push_back(f->kind() == FieldKind::Lookup ? -1 : f->m_slot);
+    for (int i = 0; i < static_cast<int>(m_view.size()); ++i) {
+        if (valuesMatch(m_rows[static_cast<size_t>(m_view[static_cast<size_t>(i)])], slotList, values, fields,
+                        options)) {
+            if (i != m_cursor) scrollTo(i);
+            m_bof = m_eof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant Dataset::lookup(const QString& keyFields, const QVariantList& values, const QString& resultField) {
+    if (!active()) return {};
+    const Field* result = findField(resultField);
+    if (!result) return {};
+    const std::vector<Field*> fields = resolveFields(keyFields);
+    if (fields.size() != static_cast<size_t>(values.size())) return {};
+    // An index per key list, rebuilt after any change of the rows.
+    if (m_lookupIndexVersion != m_version) {
+        m_lookupIndex.clear();
+        m_lookupIndexVersion = m_version;
+    }
+    const QString indexName = keyFields.toUpper();
+    auto it = m_lookupIndex.find(indexName);
+    if (it == m_lookupIndex.end()) {
+        QHash<QString, int> index;
+        for (int i = static_cast<int>(m_view.size()) - 1; i >= 0; --i) {
+            const Row& row = m_rows[static_cast<size_t>(m_view[static_cast<size_t>(i)])];
+            QVariantList key;
+            for (Field* f : fields)
+                key << row.values[static_cast<size_t>(f->m_slot)];
+            index.insert(keyText(key), i); // the first row of a repeated key wins
+        }
+        it = m_lookupIndex.insert(indexName, index);
+    }
+    QVariantList normalised;
+    for (size_t i = 0; i < fields.size(); ++i)
+        normalised << fields[i]->convert(values[static_cast<qsizetype>(i)]);
+    const auto hit = it->constFind(keyText(normalised));
+    if (hit == it->constEnd()) return {};
+    return valueAt(hit.value(), *result);
+}
+
+// ---------------------------------------------------------------------------------------------
+// bookmarks
+
+Bookmark Dataset::bookmark() const {
+    const Row* r = (m_cursor >= 0 && m_cursor < static_cast<int>(m_view.size()) &&
+                    m_view[static_cast<size_t>(m_cursor)] >= 0)
+                       ? &m_rows[static_cast<size_t>(m_view[static_cast<size_t>(m_cursor)])]
+                       : nullptr;
+    return r ? r->id : 0;
+}
+
+int Dataset::findInView(Bookmark id) const {
+    for (int i = 0; i < static_cast<int>(m_view.size()); ++i)
+        if (m_view[static_cast<size_t>(i)] >= 0 &&
+            m_rows[static_cast<size_t>(m_view[static_cast<size_t>(i)])].id == id)
+            return i;
+    return -1;
+}
+
+bool Dataset::bookmarkValid(Bookmark b) const {
+    return b != 0 && findInView(b) >= 0;
+}
+
+bool Dataset::gotoBookmark(Bookmark b) {
+    checkBrowseMode();
+    const int i = findInView(b);
+    if (i < 0) return false;
+    scrollTo(i);
+    m_bof = m_eof = false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// filter
+
+bool Dataset::rowMatchesFilter(Row& row) {
+    if (!m_filtered) return true;
+    Restore<const Row*> r(m_evalRow, &row);
+    if (!m_filter.isEmpty() && !m_filter.matches([this](const QString& name) {
+            const Field* f = findField(name);
+            return f ? readValue(*f) : QVariant();
+        }))
+        return false;
+    return !onFilterRecord || onFilterRecord(*this);
+}
+
+void Dataset::rebuildView() {
+    m_view.clear();
+    m_view.reserve(m_rows.size());
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (rowMatchesFilter(m_rows[i])) m_view.push_back(static_cast<int>(i));
+}
+
+void Dataset::setFilter(const Condition& condition) {
+    m_filter = condition;
+    if (m_filtered && active()) setFiltered(true);
+}
+
+void Dataset::setFiltered(bool on) {
+    if (!active()) {
+        m_filtered = on;
+        return;
+    }
+    checkBrowseMode();
+    m_filtered = on;
+    rebuildView();
+    ++m_version;
+    m_cursor = m_view.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.empty();
+    notify(DataEvent::DataSetChanged);
+    if (afterScroll) afterScroll(*this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// data sources
+
+void Dataset::attach(DataSource* source) {
+    if (std::find(m_sources.begin(), m_sources.end(), source) == m_sources.end()) m_sources.push_back(source);
+}
+
+void Dataset::detach(DataSource* source) {
+    std::erase(m_sources, source);
+}
+
+void Dataset::disableControls() {
+    ++m_disableCount;
+}
+
+void Dataset::enableControls() {
+    if (m_disableCount == 0) return;
+    if (--m_disableCount == 0 && m_pendingChange) {
+        m_pendingChange = false;
+        notify(DataEvent::DataSetChanged);
+        notify(DataEvent::StateChanged);
+    }
+}
+
+void Dataset::notify(DataEvent event, Field* field, int index) {
+    if (m_disableCount > 0 && event != DataEvent::UpdateRecord) {
+        m_pendingChange = true;
+        return;
+    }
+    // A source may detach itself (a detail closing) while we walk the list.
+    const std::vector<DataSource*> sources = m_sources;
+    for (DataSource* s : sources)
+        if (std::find(m_sources.begin(), m_sources.end(), s) != m_sources.end())
+            s->dataEvent(event, field, index);
+}
+
+} // namespace ds

@@ -1,0 +1,224 @@
+#pragma once
+
+#include "platform/dataset/Condition.h"
+#include "platform/dataset/Errors.h"
+#include "platform/dataset/Field.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ds {
+
+class DataSource;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+// What a dataset tells the data sources bound to it.
+enum class DataEvent {
+    DataSetChanged, // opened, closed, refreshed, filtered: everything may differ
+    Scrolled,       // the current row moved
+    StateChanged,   // browse / edit / insert
+    FieldChanged,   // a field of the active row changed (field given)
+    RowInserted,    // a row appeared at a view position (index given)
+    RowRemoved,     // a row left the view (index given)
+    RowUpdated,     // a row's values changed (index given)
+    UpdateRecord,   // controls must write pending text into their fields (before a post)
+    LayoutChanged,  // fields were added or removed
+};
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false; // a text matches when the row's value begins with it
+};
+
+using Bookmark = quint64;
+
+// A Delphi-style dataset: rows held in memory, a cursor, an edit buffer and the events the data
+// modules bind. Subclasses supply where the rows come from and where posts go.
+class Dataset {
+public:
+    explicit Dataset(const QString& name = {});
+    virtual ~Dataset();
+    Dataset(const Dataset&) = delete;
+    Dataset& operator=(const Dataset&) = delete;
+
+    const QString& name() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
+
+    // ---- fields
+    // Persistent fields are declared before opening; data fields are made from the columns at open.
+    Field& addField(const QString& name, FieldType type, int size = 0);
+    Field& addCalculatedField(const QString& name, FieldType type, int size = 0);
+    Field& addLookupField(const QString& name, FieldType type, int size, const QString& keyFields,
+                          Dataset& lookupDataset, const QString& lookupKeyFields, const QString& resultField);
+    Field& fieldByName(const QString& name) const; // raises when absent
+    Field* findField(const QString& name) const;
+    int fieldCount() const { return static_cast<int>(m_fields.size()); }
+    Field& field(int index) const { return *m_fields[static_cast<size_t>(index)]; }
+    Field& operator[](const QString& name) const { return fieldByName(name); }
+
+    // ---- open and close
+    void open();
+    void close();
+    bool active() const { return m_state != DataSetState::Inactive; }
+    void setActive(bool on) { on ? open() : close(); }
+    // Reads the rows again, keeping the current row by its key when it is still there.
+    void refresh();
+    // Reads the rows again from the first one (a detail following its master).
+    void requery();
+
+    // ---- cursor
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool isEmpty() const { return m_view.empty(); }
+    int recordCount() const { return static_cast<int>(m_view.size()); }
+    int recNo() const { return m_cursor + 1; } // 1-based; 0 when empty
+    void setRecNo(int recNo);
+
+    // ---- editing
+    DataSetState state() const { return m_state; }
+    bool isEditing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
+    bool modified() const { return m_modified; }
+    void insert();
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void remove(); // Delete
+    // Posts pending changes (or cancels an unchanged insert), as moving to another row does.
+    void checkBrowseMode();
+
+    // ---- search
+    bool locate(const QString& keyFields, const QVariantList& values, LocateOptions options = {});
+    bool locate(const QString& keyField, const QVariant& value, LocateOptions options = {}) {
+        return locate(keyField, QVariantList{value}, options);
+    }
+    QVariant lookup(const QString& keyFields, const QVariantList& values, const QString& resultField);
+    QVariant lookup(const QString& keyField, const QVariant& value, const QString& resultField) {
+        return lookup(keyField, QVariantList{value}, resultField);
+    }
+
+    // ---- bookmarks
+    Bookmark bookmark() const;
+    bool bookmarkValid(Bookmark b) const;
+    bool gotoBookmark(Bookmark b);
+
+    // ---- filter
+    // A condition matched against each row's values (never pasted into SQL) and/or onFilterRecord.
+    void setFilter(const Condition& condition);
+    const Condition& filter() const { return m_filter; }
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+    std::function<bool(Dataset&)> onFilterRecord;
+
+    // ---- controls
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // ---- events (a handler may serve several datasets: it works on the dataset it is given)
+    using Handler = std::function<void(Dataset&)>;
+    Handler beforeOpen, afterOpen, beforeClose, afterClose;
+    Handler beforeInsert, afterInsert, onNewRecord;
+    Handler beforeEdit, afterEdit;
+    Handler beforePost, afterPost;
+    Handler beforeCancel, afterCancel;
+    Handler beforeDelete, afterDelete;
+    Handler beforeScroll, afterScroll;
+    Handler onCalcFields;
+    Handler beforeRefresh, afterRefresh;
+
+    // ---- access by view position, without moving the cursor (grids, reports)
+    QVariant valueAt(int row, const Field& field) const;
+    // Key values of the current row, in keyFields() order.
+    virtual QStringList keyFields() const { return m_keyFields; }
+    void setKeyFields(const QString& fields);
+
+    // ---- data sources bound to this dataset
+    void attach(DataSource* source);
+    void detach(DataSource* source);
+    // Raises a data event on every bound data source (honours disableControls).
+    void notify(DataEvent event, Field* field = nullptr, int index = -1);
+
+    // Every change of rows or values moves this counter (lookups cache by it).
+    quint64 version() const { return m_version; }
+
+protected:
+    struct Row {
+        quint64 id = 0;
+        std::vector<QVariant> values;
+    };
+
+    // Subclass hooks. Rows come from doOpen; doPost writes the edit buffer (old values given for
+    // an edit); doDelete removes a row. Either raises on failure; the dataset stays as it was.
+    virtual void doOpen(std::vector<Row>& rows) = 0;
+    virtual void doClose() {}
+    virtual void doPost(Row& row, const Row* old, bool inserting) = 0;
+    virtual void doDelete(const Row& row) = 0;
+    // Runs a write of a subclass, giving it the chance to turn errors into a silent abort.
+    virtual void runWrite(const std::function<void()>& action) { action(); }
+    // Binds data fields to the columns a subclass found; unknown names become new fields.
+    Field& bindDataField(const QString& name, FieldType type, int size);
+    Row newRow() const;
+    int slotCount() const { return m_slotCount; }
+    int dataFieldSlot(const QString& name) const;
+    std::vector<Field*> dataFields() const;
+
+private:
+    friend class Field;
+    QVariant readValue(const Field& field) const;
+    void writeValue(Field& field, const QVariant& value);
+    const Row* activeRow() const;
+    Row* activeRowForWrite();
+    void computeCalcFields(Row& row);
+    void computeAllCalcFields();
+    bool rowMatchesFilter(Row& row);
+    void rebuildView();
+    void setCursor(int index, bool notifyScroll);
+    void scrollTo(int index);
+    void setState(DataSetState s);
+    void startInsert(bool atEnd);
+    void openLookupSources();
+    void reload(bool keepPosition);
+    int findInView(Bookmark id) const;
+    bool valuesMatch(const Row& row, const std::vector<int>& slots, const QVariantList& values,
+                     const std::vector<Field*>& fields, LocateOptions options);
+    std::vector<Field*> resolveFields(const QString& names) const;
+
+    QString m_name;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    int m_slotCount = 0;
+    std::vector<Row> m_rows;
+    std::vector<int> m_view; // indices into m_rows of the visible rows, in order
+    int m_cursor = -1;       // index into m_view
+    bool m_bof = true;
+    bool m_eof = true;
+    DataSetState m_state = DataSetState::Inactive;
+    Row m_buffer;
+    int m_insertAt = 0; // view position of the row being inserted
+    bool m_modified = false;
+    const Row* m_evalRow = nullptr; // the row a calc or filter handler is looking at
+    Row* m_calcRow = nullptr;
+    Condition m_filter;
+    bool m_filtered = false;
+    int m_disableCount = 0;
+    bool m_pendingChange = false;
+    std::vector<DataSource*> m_sources;
+    QStringList m_keyFields;
+    quint64 m_nextRowId = 1;
+    quint64 m_version = 0;
+    // lookup index: key text -> row index, rebuilt when m_version moves
+    mutable QHash<QString, QHash<QString, int>> m_lookupIndex;
+    mutable quint64 m_lookupIndexVersion = ~0ull;
+};
+
+} // namespace ds

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/dataset/Database.h"
+#include "platform/dataset/Dataset.h"
+
+#include <QMetaObject>
+#include <QVariantMap>
+#include <memory>
+#include <unordered_map>
+
+namespace fb {
+class Statement;
+}
+
+namespace ds {
+
+class DataSource;
+
+// A live SQL query: its rows are read at open; posts and deletes are written back to its table by
+// its key columns and committed at once. Joined, calculated and lookup columns are not written.
+class Query : public Dataset {
+public:
+    explicit Query(Database& database, const QString& name = {});
+    ~Query() override;
+
+    Database& database() const { return m_db; }
+
+    // The SQL may be replaced at any time; the change stays (and closes the query).
+    void setSQL(const QString& sql);
+    const QString& sql() const { return m_sql; }
+    // Replaces the ORDER BY clause (field names chosen by the program, never typed text).
+    void setOrderBy(const QString& orderBy);
+
+    // Parameters by name (":ID_GRUPO"); a master's current row fills those of its field names.
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const { return m_params.value(name.toUpper()); }
+    void clearParams() { m_params.clear(); }
+    QStringList paramNames();
+
+    // Follows the current row of the master data source: its fields fill the parameters of the
+    // same name and the query reads again whenever the master moves, opens or posts.
+    void setMasterSource(DataSource* master);
+    DataSource* masterSource() const { return m_master; }
+
+    // The table written to; by default the table of the first column.
+    void setUpdateTable(const QString& table) { m_updateTable = table.toUpper(); }
+    QString updateTable() const { return m_updateTable.isEmpty() ? m_detectedTable : m_updateTable; }
+    void setReadOnly(bool on) { m_readOnly = on; }
+    bool readOnly() const { return m_readOnly; }
+    QStringList keyFields() const override;
+
+    // Runs a statement that returns no rows (UPDATE, DELETE, INSERT...) and commits it.
+    void execSQL();
+    qint64 rowsAffected() const { return m_rowsAffected; }
+
+protected:
+    void doOpen(std::vector<Row>& rows) override;
+    void doPost(Row& row, const Row* old, bool inserting) override;
+    void doDelete(const Row& row) override;
+    void runWrite(const std::function<void()>& action) override;
+
+private:
+    void bindParams(fb::Statement& statement);
+    fb::Statement& cachedStatement(const QString& sql);
+    void masterChanged();
+    QString whereKey(const Row& row, QVariantMap& params) const;
+
+    Database& m_db;
+    QString m_sql;
+    QVariantMap m_params;
+    std::unique_ptr<fb::Statement> m_select;
+    std::unordered_map<std::string, std::unique_ptr<fb::Statement>> m_dml;
+    DataSource* m_master = nullptr;
+    std::vector<QMetaObject::Connection> m_masterConnections;
+    QString m_updateTable;
+    QString m_detectedTable;
+    bool m_readOnly = false;
+    qint64 m_rowsAffected = 0;
+    // slot of each fetched column, and whether the column is written back (its name in the table)
+    std::vector<int> m_columnSlots;
+    std::vector<QString> m_columnOrigins;
+    bool m_identityColumns = false;
+};
+
+// Runs a parameterised statement through the database's error handling and commits it.
+qint64 executeSql(Database& database, const QString& sql, const QVariantMap& params = {});
+
+} // namespace ds

@@ -1,0 +1,497 @@
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/MemTable.h"
+#include "platform/dataset/Query.h"
+#include "platform/firebird/ScriptRunner.h"
+#include "platform/firebird/Statement.h"
+#include "platform/money/Currency.h"
+#include "support/TestDatabase.h"
+
+#include <QTemporaryFile>
+#include <gtest/gtest.h>
+
+using namespace ds;
+
+namespace {
+
+class DatasetTest : public testing_support::DatabaseTest {
+protected:
+    Database database;
+
+    void SetUp() override {
+        fb::ScriptRunner(conn()).run(QStringLiteral(R"(
+            CREATE TABLE T_GRUPOS (ID_GRUPO INTEGER NOT NULL, TX_DESCRICAO VARCHAR(40),
+                CONSTRAINT PK_T_GRUPOS PRIMARY KEY (ID_GRUPO));
+            CREATE TABLE T_ITENS (ID_ITEM INTEGER NOT NULL, ID_GRUPO INTEGER, TX_NOME VARCHAR(40),
+                VL_PRECO NUMERIC(15,2), DT_CADASTRO DATE,
+                CONSTRAINT PK_T_ITENS PRIMARY KEY (ID_ITEM));
+            CREATE TABLE T_SEM_CHAVE (TX_A VARCHAR(10), NR_B INTEGER);
+            INSERT INTO T_GRUPOS VALUES (1, 'Ferragens');
+            INSERT INTO T_GRUPOS VALUES (2, 'Tintas');
+            INSERT INTO T_ITENS VALUES (10, 1, 'Parafuso', 0.5, NULL);
+            INSERT INTO T_ITENS VALUES (11, 1, 'Porca', 0.25, NULL);
+            INSERT INTO T_ITENS VALUES (12, 2, 'Tinta azul', 59.9, NULL);
+            INSERT INTO T_ITENS VALUES (13, 2, 'D''água', 12, NULL);
+        )"));
+        database.params = db.params();
+        database.open();
+    }
+
+    int countRows(const QString& table) {
+        return fb::selectValue(database.connection(), "SELECT COUNT(*) FROM " + table).toInt();
+    }
+
+    // A second connection sees only what was committed.
+    QVariant committedValue(const QString& sql) {
+        fb::Connection other;
+        other.open(db.params());
+        return fb::selectValue(other, sql);
+    }
+};
+
+TEST_F(DatasetTest, CursorMovesLikeADelphiDataset) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
+    q.open();
+    EXPECT_EQ(q.recordCount(), 4);
+    EXPECT_TRUE(q.bof());
+    EXPECT_FALSE(q.eof());
+    QList<int> ids;
+    for (q.first(); !q.eof(); q.next())
+        ids << q.fieldByName("ID_ITEM").asInteger();
+    EXPECT_EQ(ids, (QList<int>{10, 11, 12, 13}));
+    EXPECT_EQ(q.recNo(), 4) << "Eof leaves the cursor on the last row";
+    q.prior();
+    EXPECT_EQ(q.fieldByName("ID_ITEM").asInteger(), 12);
+    EXPECT_EQ(q.moveBy(-10), -2);
+    EXPECT_TRUE(q.bof());
+    q.last();
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.fieldByName("TX_NOME").asString(), QStringLiteral("D'água"));
+    EXPECT_DOUBLE_EQ(q.fieldByName("VL_PRECO").asFloat(), 12.0);
+    EXPECT_EQ(q.fieldByName("VL_PRECO").asCurrency(), money::Currency(12));
+    EXPECT_EQ(q.fieldByName("TX_NOME").size(), 40);
+}
+
+TEST_F(DatasetTest, EventsRunInOrderAndIdsComeFromAfterInsert) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_GRUPOS ORDER BY ID_GRUPO");
+    QStringList events;
+    int nextId = 100;
+    auto log = [&](const char* name) { return [&events, name](Dataset&) { events << name; }; };
+    q.beforeInsert = log("BeforeInsert");
+    q.onNewRecord = log("OnNewRecord");
+    q.afterInsert = [&](Dataset& d) {
+        events << "AfterInsert";
+        d.fieldByName("ID_GRUPO").setAsInteger(nextId++);
+    };
+    q.beforePost = [&](Dataset& d) {
+        events << "BeforePost";
+        d.fieldByName("TX_DESCRICAO").setAsString(d.fieldByName("TX_DESCRICAO").asString().toUpper());
+    };
+    q.afterPost = log("AfterPost");
+    q.beforeScroll = log("BeforeScroll");
+    q.afterScroll = log("AfterScroll");
+    q.open();
+    events.clear();
+    q.append();
+    q.fieldByName("TX_DESCRICAO").setAsString("elétricos");
+    q.post();
+    EXPECT_EQ(events, (QStringList{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert",
+                                   "AfterScroll", "BeforePost", "AfterPost"}));
+    EXPECT_EQ(q.state(), DataSetState::Browse);
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(committedValue("SELECT TX_DESCRICAO FROM T_GRUPOS WHERE ID_GRUPO = 100").toString(),
+              QStringLiteral("ELÉTRICOS"))
+        << "each post is committed at once";
+}
+
+TEST_F(DatasetTest, AbortInABeforeEventStopsTheAction) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_GRUPOS ORDER BY ID_GRUPO");
+    q.open();
+    struct Case {
+        const char* name;
+        Dataset::Handler Dataset::*event;
+        std::function<void()> action;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases = {
+        {"BeforeInsert", &Dataset::beforeInsert, [&] { q.insert(); },
+         [&] {
+             EXPECT_EQ(q.state(), DataSetState::Browse);
+             EXPECT_EQ(q.recordCount(), 2);
+         }},
+        {"BeforeEdit", &Dataset::beforeEdit, [&] { q.edit(); },
+         [&] { EXPECT_EQ(q.state(), DataSetState::Browse); }},
+        {"BeforePost", &Dataset::beforePost,
+         [&] {
+             q.edit();
+             q.fieldByName("TX_DESCRICAO").setAsString("X");
+             q.post();
+         },
+         [&] {
+             EXPECT_EQ(q.state(), DataSetState::Edit) << "the row stays in edit";
+             q.beforePost = nullptr;
+             q.cancel();
+             EXPECT_EQ(countRows("T_GRUPOS WHERE TX_DESCRICAO = 'X'"), 0);
+         }},
+        {"BeforeDelete", &Dataset::beforeDelete, [&] { q.remove(); },
+         [&] { EXPECT_EQ(countRows("T_GRUPOS"), 2); }},
+        {"BeforeScroll", &Dataset::beforeScroll, [&] { q.last(); }, [&] { EXPECT_EQ(q.recNo(), 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        q.first();
+        q.*(c.event) = [](Dataset&) { Abort(); };
+        EXPECT_THROW(c.action(), AbortException);
+        q.*(c.event) = nullptr;
+        c.check();
+    }
+}
+
+TEST_F(DatasetTest, CancelledInsertLeavesNothing) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_GRUPOS ORDER BY ID_GRUPO");
+    q.open();
+    q.last();
+    q.insert();
+    EXPECT_EQ(q.recordCount(), 3) << "the new row shows at once";
+    q.fieldByName("ID_GRUPO").setAsInteger(7);
+    q.cancel();
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.fieldByName("ID_GRUPO").asInteger(), 2);
+    EXPECT_EQ(countRows("T_GRUPOS"), 2);
+}
+
+TEST_F(DatasetTest, InsertPutsTheRowBeforeTheCurrentOne) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_GRUPOS ORDER BY ID_GRUPO");
+    q.open();
+    q.last();
+    q.insert();
+    q.fieldByName("ID_GRUPO").setAsInteger(5);
+    q.post();
+    QList<int> ids;
+    for (q.first(); !q.eof(); q.next())
+        ids << q.fieldByName("ID_GRUPO").asInteger();
+    EXPECT_EQ(ids, (QList<int>{1, 5, 2}));
+}
+
+TEST_F(DatasetTest, JoinedQueryWritesOnlyItsTableByKey) {
+    Query q(database, "qry");
+    q.setSQL("SELECT T_ITENS.*, T_GRUPOS.TX_DESCRICAO FROM T_ITENS, T_GRUPOS "
+             "WHERE T_ITENS.ID_GRUPO = T_GRUPOS.ID_GRUPO ORDER BY T_ITENS.ID_ITEM");
+    q.open();
+    ASSERT_TRUE(q.locate("ID_ITEM", 11));
+    q.edit();
+    q.fieldByName("TX_NOME").setAsString("Porca sextavada");
+    q.fieldByName("VL_PRECO").setAsFloat(0.3);
+    q.fieldByName("TX_DESCRICAO").setAsString("mudado só na tela");
+    q.post();
+    EXPECT_EQ(committedValue("SELECT TX_NOME FROM T_ITENS WHERE ID_ITEM = 11").toString(),
+              QStringLiteral("Porca sextavada"));
+    EXPECT_EQ(committedValue("SELECT TX_DESCRICAO FROM T_GRUPOS WHERE ID_GRUPO = 1").toString(),
+              QStringLiteral("Ferragens"));
+    EXPECT_EQ(countRows("T_ITENS WHERE TX_NOME = 'Porca sextavada'"), 1) << "only the keyed row changes";
+
+    q.append();
+    q.fieldByName("ID_ITEM").setAsInteger(20);
+    q.fieldByName("ID_GRUPO").setAsInteger(2);
+    q.fieldByName("TX_NOME").setAsString("Pincel");
+    q.post();
+    EXPECT_EQ(countRows("T_ITENS WHERE ID_ITEM = 20 AND ID_GRUPO = 2"), 1);
+    q.remove();
+    EXPECT_EQ(countRows("T_ITENS WHERE ID_ITEM = 20"), 0);
+    EXPECT_EQ(countRows("T_GRUPOS"), 2);
+}
+
+TEST_F(DatasetTest, TableWithoutKeyUpdatesOneMatchingRow) {
+    executeSql(database, "INSERT INTO T_SEM_CHAVE VALUES ('a', 1)");
+    executeSql(database, "INSERT INTO T_SEM_CHAVE VALUES ('a', 1)");
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_SEM_CHAVE");
+    q.open();
+    q.edit();
+    q.fieldByName("NR_B").setAsInteger(2);
+    q.post();
+    EXPECT_EQ(countRows("T_SEM_CHAVE WHERE NR_B = 2"), 1);
+}
+
+TEST_F(DatasetTest, DetailFollowsItsMaster) {
+    Query master(database, "master");
+    master.setSQL("SELECT * FROM T_GRUPOS ORDER BY ID_GRUPO");
+    DataSource dts(&master);
+    Query detail(database, "detail");
+    detail.setSQL("SELECT * FROM T_ITENS WHERE ID_GRUPO = :ID_GRUPO ORDER BY ID_ITEM");
+    detail.setMasterSource(&dts);
+    master.open();
+    detail.open();
+    EXPECT_EQ(detail.recordCount(), 2);
+    EXPECT_EQ(detail.fieldByName("ID_ITEM").asInteger(), 10);
+    master.next();
+    EXPECT_EQ(detail.recordCount(), 2);
+    EXPECT_EQ(detail.fieldByName("ID_ITEM").asInteger(), 12);
+    // A new master row (its key set after insert) has no details.
+    master.append();
+    master.fieldByName("ID_GRUPO").setAsInteger(3);
+    EXPECT_TRUE(detail.isEmpty());
+    master.post();
+    detail.append();
+    detail.fieldByName("ID_ITEM").setAsInteger(30);
+    detail.fieldByName("ID_GRUPO").setAsInteger(3);
+    detail.post();
+    master.first();
+    master.last();
+    EXPECT_EQ(detail.recordCount(), 1);
+    master.close();
+    EXPECT_FALSE(detail.active());
+}
+
+TEST_F(DatasetTest, FilterMatchesValuesNeverSql) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
+    q.open();
+    // A quote and a percent sign in the typed text are plain characters.
+    q.setFilter(Condition::contains("TX_NOME", "D'á"));
+    q.setFiltered(true);
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.fieldByName("ID_ITEM").asInteger(), 13);
+    q.setFilter(Condition::contains("TX_NOME", "%"));
+    EXPECT_EQ(q.recordCount(), 0);
+    q.setFilter(Condition::eq("ID_GRUPO", 1) && Condition::gt("VL_PRECO", 0.3));
+    EXPECT_EQ(q.recordCount(), 1);
+    q.setFilter(Condition::contains("TX_NOME", "por", true) || Condition::eq("ID_ITEM", 12));
+    EXPECT_EQ(q.recordCount(), 2);
+    q.setFiltered(false);
+    EXPECT_EQ(q.recordCount(), 4);
+    q.onFilterRecord = [](Dataset& d) { return d.fieldByName("ID_ITEM").asInteger() % 2 == 0; };
+    q.setFilter(Condition());
+    q.setFiltered(true);
+    EXPECT_EQ(q.recordCount(), 2);
+}
+
+TEST(ConditionSql, ValuesBecomeParameters) {
+    QVariantMap params;
+    const Condition c = Condition::contains("P.TX_NOME", "50% d'água") &&
+                        Condition::ge("DT_EMISSAO", QDate(2026, 3, 1)) &&
+                        (Condition::in("TP_SITUACAO", {"A", "P"}) || Condition::isNull("TP_SITUACAO"));
+    const QString sql = c.toSql(params);
+    EXPECT_FALSE(sql.contains("água")) << sql.toStdString();
+    EXPECT_FALSE(sql.contains('\'' + QString("A") + '\''));
+    EXPECT_EQ(params.size(), 4);
+    EXPECT_TRUE(params.values().contains(QVariant(QStringLiteral("%50\\% d'água%"))));
+    EXPECT_THROW(Condition::eq("X; DROP TABLE Y", 1), DatasetError);
+}
+
+TEST(LikeMatch, Patterns) {
+    struct Case {
+        const char* text;
+        const char* pattern;
+        bool ci;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Parafuso", "%fus%", false, true},
+        {"Parafuso", "Par_fuso", false, true},
+        {"Parafuso", "%FUS%", false, false},
+        {"Parafuso", "%FUS%", true, true},
+        {"100%", "100\\%", false, true},
+        {"1000", "100\\%", false, false},
+        {"", "%", false, true},
+        {"abc", "a%c%", false, true},
+        {"abc", "%b", false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(likeMatch(c.text, c.pattern, c.ci), c.expected) << c.text << " LIKE " << c.pattern;
+}
+
+TEST_F(DatasetTest, RefreshKeepsTheRowByKeyAndSeesOtherWorkstations) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
+    q.open();
+    ASSERT_TRUE(q.locate("ID_ITEM", 12));
+    {
+        fb::Connection other;
+        other.open(db.params());
+        fb::execute(other, "INSERT INTO T_ITENS (ID_ITEM, TX_NOME) VALUES (1, 'Primeiro')");
+        other.transaction().commit();
+    }
+    database.commitAndRefresh();
+    EXPECT_EQ(q.recordCount(), 5);
+    EXPECT_EQ(q.fieldByName("ID_ITEM").asInteger(), 12);
+    EXPECT_EQ(q.recNo(), 4);
+}
+
+TEST_F(DatasetTest, ClearedDatabaseErrorLeavesTheRowInInsert) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_GRUPOS ORDER BY ID_GRUPO");
+    q.open();
+    std::vector<std::int64_t> codes;
+    database.onError = [&](Database&, Database::ErrorEvent& e) {
+        codes.push_back(e.error.code());
+        e.raise = false;
+    };
+    q.append();
+    q.fieldByName("ID_GRUPO").setAsInteger(1); // duplicate key
+    q.fieldByName("TX_DESCRICAO").setAsString("Repetido");
+    EXPECT_THROW(q.post(), AbortException);
+    EXPECT_EQ(codes, (std::vector<std::int64_t>{fb::isc::unique_key_violation}));
+    EXPECT_EQ(q.state(), DataSetState::Insert) << "nothing was saved, and the user's text is kept";
+    EXPECT_EQ(q.fieldByName("TX_DESCRICAO").asString(), QStringLiteral("Repetido"));
+    q.fieldByName("ID_GRUPO").setAsInteger(9);
+    q.post();
+    EXPECT_EQ(countRows("T_GRUPOS"), 3);
+
+    // Left raised, the error reaches the caller with its status.
+    database.onError = [](Database&, Database::ErrorEvent&) {};
+    q.append();
+    q.fieldByName("ID_GRUPO").setAsInteger(9);
+    EXPECT_THROW(q.post(), fb::FirebirdError);
+    EXPECT_EQ(q.state(), DataSetState::Insert);
+}
+
+TEST_F(DatasetTest, RequiredFieldsAndConversions) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
+    q.addField("TX_NOME", FieldType::String).required = true;
+    q.open();
+    q.append();
+    q.fieldByName("ID_ITEM").setAsString("99");
+    EXPECT_THROW(q.post(), DatasetError);
+    EXPECT_THROW(q.fieldByName("VL_PRECO").setAsString("abc"), DatasetError);
+    EXPECT_TRUE(q.fieldByName("VL_PRECO").isNull()) << "a refused value changes nothing";
+    q.fieldByName("VL_PRECO").setAsString("1.234,56");
+    EXPECT_DOUBLE_EQ(q.fieldByName("VL_PRECO").asFloat(), 1234.56);
+    q.fieldByName("DT_CADASTRO").setAsString("05/03/2026");
+    EXPECT_EQ(q.fieldByName("DT_CADASTRO").asDateTime().date(), QDate(2026, 3, 5));
+    q.fieldByName("VL_PRECO").displayFormat = "#,##0.00";
+    EXPECT_EQ(q.fieldByName("VL_PRECO").displayText(), QStringLiteral("1.234,56"));
+    q.fieldByName("TX_NOME").setAsString("Arruela");
+    q.post();
+    EXPECT_EQ(countRows("T_ITENS WHERE ID_ITEM = 99"), 1);
+    EXPECT_THROW(q.fieldByName("TX_NOME").setAsString("fora de edição"), DatasetError);
+}
+
+TEST_F(DatasetTest, LookupAndCalculatedFields) {
+    Query grupos(database, "grupos");
+    grupos.setSQL("SELECT * FROM T_GRUPOS");
+    Query itens(database, "itens");
+    itens.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
+    itens.addLookupField("TX_GRUPO", FieldType::String, 40, "ID_GRUPO", grupos, "ID_GRUPO", "TX_DESCRICAO");
+    itens.addCalculatedField("TX_ROTULO", FieldType::String, 60);
+    itens.onCalcFields = [](Dataset& d) {
+        d.fieldByName("TX_ROTULO")
+            .setAsString(d.fieldByName("TX_NOME").asString() + " / " + d.fieldByName("TX_GRUPO").asString());
+    };
+    itens.open();
+    EXPECT_TRUE(grupos.active()) << "opening a dataset opens its lookup sources";
+    EXPECT_EQ(itens.fieldByName("TX_GRUPO").asString(), QStringLiteral("Ferragens"));
+    EXPECT_EQ(itens.fieldByName("TX_ROTULO").asString(), QStringLiteral("Parafuso / Ferragens"));
+    itens.edit();
+    itens.fieldByName("ID_GRUPO").setAsInteger(2);
+    EXPECT_EQ(itens.fieldByName("TX_ROTULO").asString(), QStringLiteral("Parafuso / Tintas"))
+        << "recomputed after each field change";
+    // Choosing the looked-up text sets the key.
+    itens.fieldByName("TX_GRUPO").setAsString("Ferragens");
+    EXPECT_EQ(itens.fieldByName("ID_GRUPO").asInteger(), 1);
+    itens.post();
+    EXPECT_EQ(itens.valueAt(2, itens.fieldByName("TX_GRUPO")).toString(), QStringLiteral("Tintas"));
+    EXPECT_EQ(itens.valueAt(3, itens.fieldByName("TX_ROTULO")).toString(), QStringLiteral("D'água / Tintas"));
+}
+
+TEST_F(DatasetTest, LocateLookupAndBookmarks) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
+    q.open();
+    EXPECT_TRUE(q.locate("TX_NOME", "tinta", {true, true}));
+    EXPECT_EQ(q.fieldByName("ID_ITEM").asInteger(), 12);
+    EXPECT_FALSE(q.locate("TX_NOME", "tinta"));
+    EXPECT_EQ(q.fieldByName("ID_ITEM").asInteger(), 12) << "a failed locate does not move";
+    EXPECT_TRUE(q.locate("ID_GRUPO;TX_NOME", {1, "Porca"}));
+    const Bookmark b = q.bookmark();
+    q.first();
+    EXPECT_TRUE(q.gotoBookmark(b));
+    EXPECT_EQ(q.fieldByName("ID_ITEM").asInteger(), 11);
+    EXPECT_EQ(q.lookup("ID_ITEM", 13, "TX_NOME").toString(), QStringLiteral("D'água"));
+    EXPECT_EQ(q.lookup("ID_ITEM", "13", "TX_NOME").toString(), QStringLiteral("D'água"));
+    EXPECT_TRUE(q.lookup("ID_ITEM", 99, "TX_NOME").isNull());
+    EXPECT_EQ(q.fieldByName("ID_ITEM").asInteger(), 11) << "lookup does not move";
+}
+
+TEST_F(DatasetTest, DataSourceEventsAndDisableControls) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
+    DataSource dts(&q);
+    int changes = 0, scrolls = 0;
+    QObject::connect(&dts, &DataSource::dataSetChanged, [&] { ++changes; });
+    QObject::connect(&dts, &DataSource::scrolled, [&] { ++scrolls; });
+    q.open();
+    EXPECT_EQ(changes, 1);
+    q.disableControls();
+    for (q.first(); !q.eof(); q.next()) {
+    }
+    EXPECT_EQ(scrolls, 0) << "no storm inside a loop";
+    q.enableControls();
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(DatasetTest, ScratchQueryExecutesAndCommits) {
+    Query q(database, "qryConsulta");
+    q.setSQL("UPDATE T_ITENS SET VL_PRECO = VL_PRECO * 2 WHERE ID_GRUPO = :G");
+    q.setParam("G", 1);
+    q.execSQL();
+    EXPECT_EQ(q.rowsAffected(), 2);
+    EXPECT_DOUBLE_EQ(committedValue("SELECT VL_PRECO FROM T_ITENS WHERE ID_ITEM = 10").toDouble(), 1.0);
+    q.setSQL("SELECT SUM(VL_PRECO) AS TOTAL FROM T_ITENS");
+    q.open();
+    EXPECT_DOUBLE_EQ(q.fieldByName("TOTAL").asFloat(), 1.0 + 0.5 + 59.9 + 12);
+    q.close();
+}
+
+TEST_F(DatasetTest, GuardKeepsSeveralPostsTogether) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_GRUPOS ORDER BY ID_GRUPO");
+    q.open();
+    {
+        fb::TransactionGuard guard(database.connection());
+        q.append();
+        q.fieldByName("ID_GRUPO").setAsInteger(3);
+        q.post();
+        q.append();
+        q.fieldByName("ID_GRUPO").setAsInteger(1); // fails: duplicate
+        EXPECT_THROW(q.post(), fb::FirebirdError);
+        q.cancel();
+    }
+    EXPECT_EQ(countRows("T_GRUPOS"), 2) << "the first post went back with the failed one";
+}
+
+TEST(MemTableTest, TabTextLoaderAndEditing) {
+    MemTable t("tblEtiquetas");
+    t.addField("NR_QUANTIDADE", FieldType::Integer);
+    const int n = t.loadFromTabText(QStringLiteral("TX_DESCRICAO\tNR_QUANTIDADE\r\nAção\t3\nBola\t\n\n"));
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(t.recordCount(), 2);
+    t.first();
+    EXPECT_EQ(t.fieldByName("TX_DESCRICAO").asString(), QStringLiteral("Ação"));
+    EXPECT_EQ(t.fieldByName("NR_QUANTIDADE").asInteger(), 3);
+    t.next();
+    EXPECT_TRUE(t.fieldByName("NR_QUANTIDADE").isNull());
+    t.remove();
+    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_THROW(t.loadFromTabText(QStringLiteral("NR_QUANTIDADE\nxyz\n")), DatasetError);
+    EXPECT_EQ(t.recordCount(), 1) << "a bad line adds nothing";
+    t.emptyTable();
+    EXPECT_TRUE(t.isEmpty());
+}
+
+TEST(MemTableTest, Windows1252File) {
+    QTemporaryFile f;
+    ASSERT_TRUE(f.open());
+    f.write("TX_DESCRICAO\n\xC9rica\n");
+    f.close();
+    MemTable t;
+    t.loadFromTabFile(f.fileName());
+    EXPECT_EQ(t.fieldByName("TX_DESCRICAO").asString(), QStringLiteral("Érica"));
+}
+
+} // namespace
