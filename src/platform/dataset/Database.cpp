@@ -15,13 +15,21 @@ void Database::open() {
     if (connected()) return;
     run([&] { m_connection.open(params); });
     m_keys.clear();
+    for (Dataset* d : m_datasets)
+        d->connectionReset();
     if (afterConnect) afterConnect(*this);
 }
 
 void Database::close() {
-    for (Dataset* d : std::vector<Dataset*>(m_datasets))
+    for (Dataset* d : std::vector<Dataset*>(m_datasets)) {
         if (d->active()) d->close();
-    m_connection.close();
+        d->connectionReset();
+    }
+    try {
+        m_connection.close();
+    } catch (const fb::FirebirdError&) {
+        // a lost connection cannot be closed cleanly; it is gone either way
+    }
 }
 
 void Database::handleError(const fb::FirebirdError& e) {

@@ -149,6 +149,9 @@ public:
     // Raises a data event on every bound data source (honours disableControls).
     void notify(DataEvent event, Field* field = nullptr, int index = -1);
 
+    // The connection was opened again: anything prepared on the old one must go.
+    virtual void connectionReset() {}
+
     // Every change of rows or values moves this counter (lookups cache by it).
     quint64 version() const { return m_version; }
 

@@ -76,6 +76,12 @@ void Query::setOrderBy(const QString& orderBy) {
     if (wasActive) open();
 }
 
+void Query::connectionReset() {
+    // Statements prepared on the old attachment are gone with it.
+    m_select.reset();
+    m_dml.clear();
+}
+
 void Query::setParam(const QString& name, const QVariant& value) {
     m_params.insert(name.toUpper(), value);
 }
@@ -256,9 +262,10 @@ void Query::doPost(Row& row, const Row* old, bool inserting) {
             values << ':' + p;
             params.insert(p, v);
         }
-        if (cols.isEmpty()) throw DatasetError(QStringLiteral("%1: nada a gravar").arg(name()));
-        sql =
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(", "), values.join(", "));
+        // A row with every column empty still exists (the version row, say).
+        sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(table, cols.join(", "), values.join(", "));
     } else {
         QStringList sets;
         for (int i = 0; i < fieldCount(); ++i) {

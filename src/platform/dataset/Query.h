@@ -53,6 +53,8 @@ public:
     void execSQL();
     qint64 rowsAffected() const { return m_rowsAffected; }
 
+    void connectionReset() override;
+
 protected:
     void doOpen(std::vector<Row>& rows) override;
     void doPost(Row& row, const Row* old, bool inserting) override;

@@ -189,7 +189,11 @@ void Connection::close() {
         try {
             m_transaction->commit();
         } catch (const FirebirdError&) {
-            m_transaction->rollback();
+            try {
+                m_transaction->rollback();
+            } catch (const FirebirdError&) {
+                // the attachment is gone; nothing left to undo on our side
+            }
         }
     }
     m_transaction.reset();

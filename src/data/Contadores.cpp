@@ -1,0 +1,164 @@
+#include "data/Contadores.h"
+
+#include "platform/firebird/Statement.h"
+#include "platform/money/Formats.h"
+
+#include <QDateTime>
+
+namespace contadores {
+
+namespace {
+
+constexpr int kTentativas = 500;
+
+// What a concurrent writer causes: the draw simply reads the row again.
+bool conflito(const fb::FirebirdError& e) {
+    return e.hasCode(fb::isc::update_conflict) || e.hasCode(fb::isc::deadlock) ||
+           e.hasCode(fb::isc::lock_conflict) || e.hasCode(fb::isc::unique_key_violation);
+}
+
+qint64 valor(const QString& texto) {
+    bool ok = false;
+    const qint64 n = texto.trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+struct Serie {
+    bool existe = false;
+    QVariant numero;
+    bool automatica = false;
+};
+
+Serie lerSerie(fb::Connection& c, fb::Transaction* tr, const QString& tabela) {
+    fb::Statement s(c, tr);
+    s.prepare(QStringLiteral("SELECT CD_NUMERACAO, TP_AUTOMATICO FROM SIS_NUMERACAO WHERE TX_TABELA = :T"));
+    s.setParam(QStringLiteral("T"), tabela);
+    s.execute();
+    Serie serie;
+    if (s.fetch()) {
+        serie.existe = true;
+        serie.numero = s.value(0);
+        serie.automatica = s.value(1).toString() == QLatin1String("S");
+    }
+    s.closeCursor();
+    return serie;
+}
+
+// Writes the series' number only when it still holds what was read; false when it moved.
+bool trocarNumero(fb::Connection& c, fb::Transaction& tr, const QString& tabela, const QVariant& lido,
+                  const QString& novo, int usuarioId) {
+    QVariantMap p{{QStringLiteral("N"), novo},
+                  {QStringLiteral("U"), usuarioId},
+                  {QStringLiteral("AGORA"), QDateTime::currentDateTime()},
+                  {QStringLiteral("T"), tabela}};
+    QString onde = QStringLiteral("CD_NUMERACAO IS NULL");
+    if (!lido.isNull()) {
+        onde = QStringLiteral("CD_NUMERACAO = :A");
+        p.insert(QStringLiteral("A"), lido);
+    }
+    return fb::execute(c,
+                       QStringLiteral("UPDATE SIS_NUMERACAO SET CD_NUMERACAO = :N, ID_USUARIO = :U, "
+                                      "DT_ATUALIZACAO = :AGORA WHERE TX_TABELA = :T AND ") +
+                           onde,
+                       p, &tr) == 1;
+}
+
+} // namespace
+
+QString cincoDigitos(qint64 n) {
+    QString s = QString::number(n);
+    while (s.size() < 5)
+        s.prepend('0');
+    return s;
+}
+
+int proximoCodigo(fb::Connection& c, const QString& tabela) {
+    for (int tentativa = 0;; ++tentativa) {
+        fb::Transaction tr(c);
+        try {
+            fb::Statement s(c, &tr);
+            s.prepare(
+                QStringLiteral("UPDATE SIS_CODIGOS SET ID_CODIGO = COALESCE(ID_CODIGO, 0) + 1, "
+                               "DT_ATUALIZACAO = :AGORA WHERE TX_TABELA = :TABELA RETURNING ID_CODIGO"));
+            s.setParam(QStringLiteral("AGORA"), QDateTime::currentDateTime());
+            s.setParam(QStringLiteral("TABELA"), tabela);
+            s.execute();
+            if (s.fetch() && !s.value(0).isNull()) {
+                const int id = s.value(0).toInt();
+                s.closeCursor();
+                tr.commit();
+                return id;
+            }
+            s.closeCursor();
+            fb::execute(
+                c,
+                QStringLiteral("INSERT INTO SIS_CODIGOS (TX_TABELA, ID_CODIGO, DT_ATUALIZACAO) "
+                               "VALUES (:TABELA, 1, :AGORA)"),
+                {{QStringLiteral("TABELA"), tabela}, {QStringLiteral("AGORA"), QDateTime::currentDateTime()}},
+                &tr);
+            tr.commit();
+            return 1;
+        } catch (const fb::FirebirdError& e) {
+            if (tentativa < kTentativas && conflito(e)) continue;
+            throw;
+        }
+    }
+}
+
+QString gerarNumeracao(fb::Connection& c, const QString& tabela, int usuarioId) {
+    for (int tentativa = 0;; ++tentativa) {
+        fb::Transaction tr(c);
+        try {
+            const Serie serie = lerSerie(c, &tr, tabela);
+            if (!serie.existe) {
+                fb::execute(
+                    c,
+                    QStringLiteral("INSERT INTO SIS_NUMERACAO (TX_TABELA, TP_AUTOMATICO, CD_NUMERACAO, "
+                                   "ID_USUARIO, DT_ATUALIZACAO) VALUES (:T, 'S', '00001', :U, :AGORA)"),
+                    {{QStringLiteral("T"), tabela},
+                     {QStringLiteral("U"), usuarioId},
+                     {QStringLiteral("AGORA"), QDateTime::currentDateTime()}},
+                    &tr);
+                tr.commit();
+                return QStringLiteral("00001");
+            }
+            if (!serie.automatica) return QString();
+            const QString proximo = cincoDigitos(valor(serie.numero.toString()) + 1);
+            if (trocarNumero(c, tr, tabela, serie.numero, proximo, usuarioId)) {
+                tr.commit();
+                return proximo;
+            }
+        } catch (const fb::FirebirdError& e) {
+            if (tentativa < kTentativas && conflito(e)) continue;
+            throw;
+        }
+        if (tentativa >= kTentativas)
+            throw fb::FirebirdError::layer(
+                QStringLiteral("Não foi possível gerar o número de %1").arg(tabela));
+    }
+}
+
+bool conferirNumeracao(fb::Connection& c, const QString& tabela, const QString& numero) {
+    const Serie serie = lerSerie(c, nullptr, tabela);
+    if (!serie.existe) return false;
+    return !serie.automatica || serie.numero.toString() == numero;
+}
+
+bool estornarNumeracao(fb::Connection& c, const QString& tabela, const QString& numero, int usuarioId) {
+    fb::Transaction tr(c);
+    const Serie serie = lerSerie(c, &tr, tabela);
+    if (!serie.existe) return false;
+    if (!serie.automatica) return true;
+    if (serie.numero.toString() != numero) return false;
+    const QString anterior = cincoDigitos(money::StrToInt64(numero) - 1);
+    if (!trocarNumero(c, tr, tabela, serie.numero, anterior, usuarioId)) return false;
+    tr.commit();
+    return true;
+}
+
+bool numeracaoAutomatica(fb::Connection& c, const QString& tabela) {
+    const Serie serie = lerSerie(c, nullptr, tabela);
+    return serie.existe && serie.automatica;
+}
+
+} // namespace contadores

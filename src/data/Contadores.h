@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/firebird/Connection.h"
+
+#include <QString>
+
+// The id counters (SIS_CODIGOS) and document series (SIS_NUMERACAO). Each draw is one
+// compare-and-set on the server in a transaction of its own, committed at once and tried again
+// when another workstation moved the row first: two workstations never draw the same value, and
+// a value drawn is never given back by a rollback.
+namespace contadores {
+
+int proximoCodigo(fb::Connection& c, const QString& tabela);
+// The next number of an automatic series ("00042"), empty for a manual one; a missing series is
+// created automatic with "00001".
+QString gerarNumeracao(fb::Connection& c, const QString& tabela, int usuarioId);
+bool conferirNumeracao(fb::Connection& c, const QString& tabela, const QString& numero);
+// Raises money::ConvertError when the number is not an integer.
+bool estornarNumeracao(fb::Connection& c, const QString& tabela, const QString& numero, int usuarioId);
+bool numeracaoAutomatica(fb::Connection& c, const QString& tabela);
+// "00000" form: at least five digits.
+QString cincoDigitos(qint64 n);
+
+} // namespace contadores

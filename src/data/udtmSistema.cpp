@@ -1,0 +1,535 @@
+#include "data/udtmSistema.h"
+
+#include "data/Contadores.h"
+#include "data/DatasetRules.h"
+#include "data/Senhas.h"
+#include "data/uFuncoes.h"
+#include "platform/firebird/Statement.h"
+#include "platform/money/Formats.h"
+#include "platform/os/IniFile.h"
+#include "platform/os/Messages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QTextStream>
+
+TdtmSistema* dtmSistema = nullptr;
+
+namespace {
+
+const QString kSecaoDados = QStringLiteral("Dados");
+
+QString comBarra(QString dir) {
+    dir = QDir::fromNativeSeparators(dir);
+    if (!dir.endsWith('/')) dir += '/';
+    return dir;
+}
+
+qint64 valorNumeracao(const QString& texto) {
+    bool ok = false;
+    const qint64 n = texto.trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+} // namespace
+
+TdtmSistema::TdtmSistema(const TdtmSistemaOptions& options)
+    : IB_Script(IBODatabase.connection()), qryConsulta(IBODatabase, QStringLiteral("qryConsulta")),
+      tblEmpresa(IBODatabase, QStringLiteral("tblEmpresa")),
+      tblUsuarios(IBODatabase, QStringLiteral("tblUsuarios")),
+      tblGruposUsuarios(IBODatabase, QStringLiteral("tblGruposUsuarios")),
+      tblVersao(IBODatabase, QStringLiteral("tblVersao")),
+      tblServerDateTime(IBODatabase, QStringLiteral("tblServerDateTime")),
+      tblRelatorios(IBODatabase, QStringLiteral("tblRelatorios")),
+      tblImpressoras(IBODatabase, QStringLiteral("tblImpressoras")),
+      tblIdentificacaoISO(IBODatabase, QStringLiteral("tblIdentificacaoISO")),
+      tblMigracoes(IBODatabase, QStringLiteral("tblMigracoes")),
+      tblInternet(IBODatabase, QStringLiteral("tblInternet")),
+      tblBackup(IBODatabase, QStringLiteral("tblBackup")),
+      tblUsuariosAcessos(IBODatabase, QStringLiteral("tblUsuariosAcessos")),
+      tblUsuariosCentrosCusto(IBODatabase, QStringLiteral("tblUsuariosCentrosCusto")),
+      tblCodigos(IBODatabase, QStringLiteral("tblCodigos")),
+      tblNumeracao(IBODatabase, QStringLiteral("tblNumeracao")),
+      tblAcessos(IBODatabase, QStringLiteral("tblAcessos")),
+      tblGrupos(IBODatabase, QStringLiteral("tblGrupos")),
+      tblGruposAcessos(IBODatabase, QStringLiteral("tblGruposAcessos")) {
+    dtmSistema = this;
+    criarDatasets();
+
+    // 2. The program's number and date formats are Brazilian whatever the workstation says.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+    // 3. sistema.ini beside the executable.
+    DiretorioSistema = comBarra(options.diretorioSistema.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                   : options.diretorioSistema);
+    os::IniFile ini(DiretorioSistema + QStringLiteral("sistema.ini"));
+
+    // 4. An update being installed stops the start.
+    if (ini.readString(QStringLiteral("Atualização"), QStringLiteral("Situação"), QStringLiteral("N")) ==
+        "S") {
+        os::warning(QStringLiteral(
+            "O Tarvilon está sendo atualizado no momento.\r\rPor favor, aguarde alguns instantes "
+            "para tentar novamente."));
+        os::halt(0);
+    }
+
+    // 5.
+    DiretorioProdutos = QStringLiteral("%1produtos/").arg(DiretorioSistema);
+
+    // 6. "BD=" chooses one of several databases.
+    const QString primeiro = options.argumentos.value(0);
+    if (primeiro.startsWith(QLatin1String("BD="))) {
+        CodigoBanco = primeiro.mid(3, 3);
+        CaminhoBanco = ini.readString(QStringLiteral("Bancos"), QStringLiteral("Dir") + CodigoBanco);
+    } else {
+        CaminhoBanco = ini.readString(kSecaoDados, QStringLiteral("Dir"));
+    }
+
+    // 7.
+    if (CaminhoBanco.isEmpty()) {
+        os::error(QStringLiteral(
+            "Não foi encontrado o arquivo de configuração SISTEMA.INI.\r\rPor favor verifique o "
+            "diretório do executável ou as propriedades do atalho."));
+        os::halt(0);
+    }
+
+    // 8.
+    m_ajustarDataHora = ini.readBool(QStringLiteral("Sistema"), QStringLiteral("AjustarDataHora"), true);
+    m_usuarioInicial = ini.readString(QStringLiteral("Sistema"), QStringLiteral("UsuarioInicial"),
+                                      QString::fromLatin1(UsuarioInicialPadrao));
+    m_senhaInicial = ini.readString(QStringLiteral("Sistema"), QStringLiteral("SenhaInicial"),
+                                    QString::fromLatin1(SenhaInicialPadrao));
+
+    // The connection's login is an installation setting; an embedded database needs none. The
+    // password is never kept in sistema.ini: it comes from ISC_PASSWORD or a file of the user's.
+    IBODatabase.params.database = CaminhoBanco;
+    IBODatabase.params.user =
+        ini.readString(kSecaoDados, QStringLiteral("Usuario"), QStringLiteral("SYSDBA"));
+    IBODatabase.params.role = ini.readString(kSecaoDados, QStringLiteral("Papel"));
+    IBODatabase.params.lockTimeout = ini.readInteger(kSecaoDados, QStringLiteral("EsperaBloqueio"), 15);
+    const QString arquivoSenha = ini.readString(kSecaoDados, QStringLiteral("ArquivoSenha"));
+    if (!arquivoSenha.isEmpty()) {
+        QFile f(arquivoSenha);
+        if (f.open(QIODevice::ReadOnly))
+            IBODatabase.params.password = QString::fromUtf8(f.readLine()).trimmed();
+    } else if (qEnvironmentVariableIsSet("ISC_PASSWORD")) {
+        IBODatabase.params.password = qEnvironmentVariable("ISC_PASSWORD");
+    }
+
+    // 9.
+    tmrConexaoTimer();
+
+    // 10.
+    NotasVersao.clear();
+    regOcultarNotas.setPath(
+        QStringLiteral("Software\\%1\\%2").arg(AppVerInfo.CompanyName(), AppVerInfo.OriginalFilename()));
+}
+
+TdtmSistema::~TdtmSistema() {
+    try {
+        IBODatabase.close();
+    } catch (...) {
+    }
+    if (dtmSistema == this) dtmSistema = nullptr;
+}
+
+void TdtmSistema::criarDatasets() {
+    IBODatabase.afterConnect = [this](ds::Database&) { IBODatabaseAfterConnect(); };
+    IBODatabase.onError = [this](ds::Database&, ds::Database::ErrorEvent& e) { IBODatabaseError(e); };
+    IB_Script.onError = [this](const fb::ScriptError& e) { return IB_ScriptError(e); };
+
+    tblEmpresa.setSQL(QStringLiteral("SELECT * FROM SIS_EMPRESA"));
+    rules::aoGravarCarimbo(tblEmpresa);
+
+    tblUsuarios.setSQL(QStringLiteral("SELECT * FROM SIS_USUARIOS\nORDER BY TX_NOME"));
+    tblUsuarios.setKeyFields(QStringLiteral("ID_USUARIO"));
+    tblUsuarios.addLookupField(QStringLiteral("TX_GRUPO"), ds::FieldType::String, 60,
+                               QStringLiteral("ID_GRUPO"), tblGrupos, QStringLiteral("ID_GRUPO"),
+                               QStringLiteral("TX_DESCRICAO"));
+    const auto usuarioInserido = [this](ds::Dataset& d) {
+        rules::atribuirId(d, QStringLiteral("ID_USUARIO"), QStringLiteral("SIS_USUARIOS"));
+        d.fieldByName(QStringLiteral("ID_GRUPO"))
+            .setValue(tblGrupos.fieldByName(QStringLiteral("ID_GRUPO")).value());
+    };
+    tblUsuarios.afterInsert = usuarioInserido;
+    tblUsuarios.beforePost = [](ds::Dataset& d) { rules::carimbarData(d); };
+
+    tblGruposUsuarios.setSQL(
+        QStringLiteral("SELECT * FROM SIS_USUARIOS\nWHERE ID_GRUPO = :ID_GRUPO\nORDER BY TX_NOME"));
+    tblGruposUsuarios.setMasterSource(&dtsGrupos);
+    tblGruposUsuarios.afterInsert = usuarioInserido;
+    tblGruposUsuarios.beforePost = [](ds::Dataset& d) { rules::carimbarData(d); };
+
+    tblVersao.setSQL(QStringLiteral("SELECT * FROM SIS_VERSAO"));
+    tblServerDateTime.setSQL(QStringLiteral("SELECT CURRENT_TIMESTAMP AS DT_SERVIDOR FROM RDB$DATABASE"));
+    tblServerDateTime.setReadOnly(true);
+
+    tblRelatorios.setSQL(QStringLiteral("SELECT * FROM SIS_RELATORIOS\nORDER BY TX_RELATORIO"));
+    tblRelatorios.setKeyFields(QStringLiteral("ID_RELATORIO"));
+    rules::aoInserirId(tblRelatorios, QStringLiteral("ID_RELATORIO"), QStringLiteral("SIS_RELATORIOS"));
+    rules::aoGravarCarimbo(tblRelatorios);
+
+    tblImpressoras.setSQL(QStringLiteral("SELECT * FROM SIS_IMPRESSORAS"));
+    rules::aoInserirId(tblImpressoras, QStringLiteral("ID_IMPRESSORA"), QStringLiteral("SIS_IMPRESSORAS"));
+    rules::aoGravarCarimbo(tblImpressoras);
+
+    tblIdentificacaoISO.setSQL(QStringLiteral("SELECT * FROM SMV_IDENTIFICACOES"));
+    rules::aoInserirId(tblIdentificacaoISO, QStringLiteral("ID_IDENTIFICACAO"),
+                       QStringLiteral("SIS_IDENTIFICACAO"));
+    rules::aoGravarCarimbo(tblIdentificacaoISO);
+
+    tblMigracoes.setSQL(QStringLiteral("SELECT * FROM SIS_MIGRACOES"));
+    tblMigracoes.beforePost = [](ds::Dataset& d) {
+        d.fieldByName(QStringLiteral("DT_MIGRACAO")).setAsDateTime(QDateTime::currentDateTime());
+    };
+
+    tblInternet.setSQL(QStringLiteral("SELECT * FROM SIS_INTERNET"));
+    tblBackup.setSQL(QStringLiteral("SELECT * FROM SIS_BACKUP"));
+    tblUsuariosAcessos.setSQL(QStringLiteral("SELECT * FROM SIS_USUARIOS_ACESSOS\nWHERE 1=2"));
+    tblUsuariosCentrosCusto.setSQL(QStringLiteral(
+        "SELECT SIS_USUARIOS_CENTROSCUSTO.*, KLV_CENTROSCUSTO.TX_TITULO, KLV_CENTROSCUSTO.CD_CLASSIFICACAO\n"
+        "FROM SIS_USUARIOS_CENTROSCUSTO, KLV_CENTROSCUSTO\n"
+        "WHERE SIS_USUARIOS_CENTROSCUSTO.ID_USUARIO = :ID_USUARIO\n"
+        "AND SIS_USUARIOS_CENTROSCUSTO.ID_CENTROCUSTO = KLV_CENTROSCUSTO.ID_CENTROCUSTO\n"
+        "ORDER BY KLV_CENTROSCUSTO.TX_TITULO"));
+    tblUsuariosCentrosCusto.setMasterSource(&dtsUsuarios);
+
+    // Ids, numbering and rights.
+    tblCodigos.setSQL(QStringLiteral("SELECT * FROM SIS_CODIGOS"));
+    tblNumeracao.setSQL(QStringLiteral("SELECT * FROM SIS_NUMERACAO\nORDER BY TX_DESCRICAO"));
+    tblNumeracao.beforePost = [this](ds::Dataset& d) {
+        ds::Field& numero = d.fieldByName(QStringLiteral("CD_NUMERACAO"));
+        numero.setAsString(contadores::cincoDigitos(valorNumeracao(numero.asString())));
+        d.fieldByName(QStringLiteral("ID_USUARIO")).setAsInteger(UsuarioId);
+        d.fieldByName(QStringLiteral("DT_ATUALIZACAO")).setAsDateTime(QDateTime::currentDateTime());
+    };
+    tblAcessos.setSQL(QStringLiteral("SELECT * FROM SIS_ACESSOS"));
+    rules::aoInserirId(tblAcessos, QStringLiteral("ID_ACESSO"), QStringLiteral("SIS_ACESSOS"));
+    tblGrupos.setSQL(QStringLiteral("SELECT * FROM SIS_GRUPOS\nORDER BY TX_DESCRICAO"));
+    rules::aoInserirId(tblGrupos, QStringLiteral("ID_GRUPO"), QStringLiteral("SIS_GRUPOS"));
+    rules::aoGravarCarimbo(tblGrupos);
+    tblGruposAcessos.setSQL(
+        QStringLiteral("SELECT\nSIS_GRUPOS_ACESSOS.*,\nSIS_ACESSOS.CD_ACESSO,\nSIS_ACESSOS.TX_DESCRICAO,"
+                       "\nSIS_ACESSOS.ID_PARENT\nFROM\nSIS_GRUPOS_ACESSOS,\nSIS_ACESSOS\nWHERE\n"
+                       "ID_GRUPO = :ID_GRUPO\nAND\nSIS_GRUPOS_ACESSOS.ID_ACESSO = "
+                       "SIS_ACESSOS.ID_ACESSO\nORDER BY SIS_ACESSOS.CD_ACESSO"));
+    tblGruposAcessos.setKeyFields(QStringLiteral("ID_GRUPO;ID_ACESSO"));
+    tblGruposAcessos.setMasterSource(&dtsGrupos);
+    tblGruposAcessos.addCalculatedField(QStringLiteral("NR_IMAGEM"), ds::FieldType::Integer);
+    tblGruposAcessos.onCalcFields = [](ds::Dataset& d) {
+        const QString tp = d.fieldByName(QStringLiteral("TP_ACESSO")).asString();
+        ds::Field& img = d.fieldByName(QStringLiteral("NR_IMAGEM"));
+        if (tp == QLatin1String("N"))
+            img.setAsInteger(1);
+        else if (tp == QLatin1String("S"))
+            img.setAsInteger(2);
+        else if (tp == QLatin1String("C"))
+            img.setAsInteger(3);
+    };
+    rules::aoGravarCarimbo(tblGruposAcessos);
+
+    dtsEmpresa.setDataset(&tblEmpresa);
+    dtsUsuarios.setDataset(&tblUsuarios);
+    dtsGrupos.setDataset(&tblGrupos);
+    dtsRelatorios.setDataset(&tblRelatorios);
+    dtsGruposAcessos.setDataset(&tblGruposAcessos);
+
+    regOcultarNotas.setValueName(QStringLiteral("OcultarNotas"));
+    regOcultarNotas.setValueType(vtInteger);
+}
+
+// ---------------------------------------------------------------------------------------------
+// connection
+
+void TdtmSistema::conectar() {
+    IBODatabase.open();
+}
+
+void TdtmSistema::tmrConexaoTimer() {
+    // 1.
+    conectar();
+    // 2.
+    if (m_ajustarDataHora) AjustarDataHora(DataHoraServidor());
+    // 3. A database without groups gets the administrators' group.
+    tblAcessos.open();
+    tblGrupos.open();
+    if (tblGrupos.isEmpty()) {
+        tblGrupos.append();
+        tblGrupos.fieldByName(QStringLiteral("TX_DESCRICAO"))
+            .setAsString(QStringLiteral("ADMINISTRADOR DO SISTEMA"));
+        tblGrupos.post();
+    }
+    // 4. ... and its first user, who must choose a password at the first login.
+    tblUsuarios.open();
+    if (tblUsuarios.isEmpty()) {
+        tblUsuarios.append();
+        tblUsuarios.fieldByName(QStringLiteral("TX_NOME")).setAsString(m_usuarioInicial);
+        tblUsuarios.fieldByName(QStringLiteral("TX_USUARIO")).setAsString(m_usuarioInicial);
+        tblUsuarios.fieldByName(QStringLiteral("TX_SENHA")).setAsString(senhas::hashLogin(m_senhaInicial));
+        tblUsuarios.fieldByName(QStringLiteral("TX_SENHA2")).setAsString(senhas::hashExato(m_senhaInicial));
+        tblUsuarios.fieldByName(QStringLiteral("TX_DESCRICAO"))
+            .setAsString(QStringLiteral("ADMINISTRADOR DO SISTEMA"));
+        tblUsuarios.fieldByName(QStringLiteral("TP_ALTERAR_LOGON")).setAsString(QStringLiteral("S"));
+        tblUsuarios.fieldByName(QStringLiteral("ID_GRUPO"))
+            .setValue(tblGrupos.fieldByName(QStringLiteral("ID_GRUPO")).value());
+        tblUsuarios.post();
+    }
+    // 5.
+    tblGruposAcessos.open();
+    // 6.
+    tblEmpresa.open();
+    if (tblEmpresa.isEmpty()) {
+        tblEmpresa.append();
+        tblEmpresa.fieldByName(QStringLiteral("ID_EMPRESA")).setAsInteger(1);
+        tblEmpresa.fieldByName(QStringLiteral("TX_NOME")).setAsString(QStringLiteral("NOME DA EMPRESA"));
+        tblEmpresa.post();
+    }
+    tblEmpresa.close();
+    // 7.
+    tblVersao.open();
+    if (tblVersao.isEmpty()) {
+        tblVersao.append();
+        tblVersao.post();
+    }
+    tblVersao.close();
+    // 8.
+    tblInternet.open();
+    if (tblInternet.isEmpty()) {
+        tblEmpresa.open();
+        tblInternet.append();
+        tblInternet.fieldByName(QStringLiteral("ID_INTERNET")).setAsInteger(1);
+        for (const char* campo :
+             {"TX_EMAIL_CONTA", "TX_EMAIL_USUARIO", "TX_EMAIL_SENHA", "TX_EMAIL_SMTP", "TX_EMAIL_POP"})
+            tblInternet.fieldByName(QLatin1String(campo))
+                .setValue(tblEmpresa.fieldByName(QLatin1String(campo)).value());
+        tblInternet.post();
+        tblEmpresa.close();
+    }
+    tblInternet.close();
+    // 9.
+    tblBackup.open();
+    if (tblBackup.isEmpty()) {
+        tblBackup.append();
+        tblBackup.fieldByName(QStringLiteral("ID_BACKUP")).setAsInteger(1);
+        tblBackup.post();
+    }
+    tblBackup.close();
+}
+
+void TdtmSistema::IBODatabaseAfterConnect() {
+    tblVersao.open();
+    VersaoPrograma = AppVerInfo.FileVersion();
+    if (!VersaoPrograma.isEmpty()) {
+        const QString versaoBanco = tblVersao.fieldByName(QStringLiteral("CD_VERSAO")).asString();
+        if (versaoBanco != VersaoPrograma.left(versaoBanco.size())) {
+            tblVersao.close();
+            os::error(QStringLiteral(
+                          "A versão do banco de dados (%1) é diferente da versão do programa (%2). Por favor "
+                          "atualize o seu sistema.")
+                          .arg(versaoBanco, VersaoPrograma));
+            os::halt(0);
+        }
+    }
+    tblVersao.close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// database errors
+
+QString TdtmSistema::ArquivoLog(const QDate& dia) const {
+    return DiretorioSistema + QStringLiteral("log/log_") + dia.toString(QStringLiteral("yyyyMMdd")) + ".txt";
+}
+
+void TdtmSistema::RegistrarErro(const QStringList& linhas) {
+    QString caminho = ArquivoLog(QDate::currentDate());
+    QDir().mkpath(QFileInfo(caminho).path());
+    QFile f(caminho);
+    if (!f.open(QIODevice::Append | QIODevice::Text)) {
+        // The program's folder may be read-only on this workstation: the user's data folder then.
+        const QString alternativa = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+                                    QStringLiteral("/log/") + QFileInfo(caminho).fileName();
+        QDir().mkpath(QFileInfo(alternativa).path());
+        f.setFileName(alternativa);
+        if (!f.open(QIODevice::Append | QIODevice::Text)) return;
+    }
+    QTextStream out(&f);
+    out.setEncoding(QStringConverter::Utf8);
+    out << '\n';
+    out << money::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), QDateTime::currentDateTime())
+        << " - Módulo: " << AppVerInfo.OriginalFilename() << " - Formulário: " << FormularioAtual
+        << " - Versão: " << AppVerInfo.FileVersion() << " - Computador: " << NomeComputador()
+        << " - Usuário: " << UsuarioNome << '\n';
+    out << '\n';
+    for (const QString& l : linhas)
+        out << l << '\n';
+    out << '\n';
+    out << QString(82, '=') << '\n';
+}
+
+void TdtmSistema::IBODatabaseError(ds::Database::ErrorEvent& event) {
+    // 1.
+    event.raise = false;
+    // 2.
+    RegistrarErro(event.error.lines());
+    // 3.
+    const QString suporte = QStringLiteral("\r\rPor favor, contacte o administrador do sistema.");
+    switch (event.error.code()) {
+    case 335544333:
+        os::error(QStringLiteral("O banco de dados parece estar inconsistente.") + suporte);
+        os::halt(1);
+    case 335544335:
+        os::error(QStringLiteral("O banco de dados parece estar corrompido.") + suporte);
+        os::halt(1);
+    case 335544336:
+        os::warning(QStringLiteral("Este registro está em uso por outro usuário. Clique OK para continuar"));
+        return;
+    case 335544345:
+        os::warning(QStringLiteral("Ocorreu uma atualização simultânea de registro."));
+        return;
+    case 335544375:
+        os::error(QStringLiteral("Servidor de banco de dados Firebird não disponível.\rPor favor, contacte o "
+                                 "administrador do sistema."));
+        os::halt(1);
+    case 335544404:
+        os::error(QStringLiteral("O banco de dados está corrompido.") + suporte);
+        os::halt(1);
+    case 335544466:
+        os::warning(QStringLiteral(
+            "Houve uma violação de integridade no sistema. Não é possível realizar esta operação."));
+        return;
+    case 335544665:
+        os::warning(
+            QStringLiteral("Não é possível confirmar um registro duplicado. Clique OK para continuar"));
+        return;
+    case 335544704:
+        os::error(QStringLiteral(
+            "O endereço IP do servidor especificado no arquivo INI não foi encontrado.\r\rPor favor, "
+            "contacte o administrador da rede."));
+        os::halt(1);
+    case 335544721:
+        os::error(QStringLiteral("Não foi possível conectar ao banco:") + IBODatabase.databaseName() +
+                  QStringLiteral("\r\rPor favor, contacte o administrador da rede."));
+        os::halt(1);
+    case 335544741:
+        if (!os::confirm(QStringLiteral("A conexão com o banco de dados foi perdida. Deseja reconectar?")))
+            os::halt(1);
+        // Connect again: the version check runs again, the seeding does not.
+        IBODatabase.close();
+        conectar();
+        return;
+    default:
+        os::error(QStringLiteral(
+            "Ocorreu uma inconsistência ao realizar esta operação.\r\rA execução do sistema será "
+            "interrompida neste momento.\r\rPor favor, comunique esta ocorrência ao administrador "
+            "do sistema."));
+        os::halt(1);
+    }
+}
+
+bool TdtmSistema::IB_ScriptError(const fb::ScriptError& error) {
+    // Not shown; the day's log keeps a trace of the statement that failed.
+    QStringList linhas = error.error.lines();
+    linhas << QString() << error.statement.sql;
+    RegistrarErro(linhas);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ids and numbering
+
+int TdtmSistema::ProximoCodigo(const QString& tabela) {
+    return IBODatabase.run([&] { return contadores::proximoCodigo(IBODatabase.connection(), tabela); });
+}
+
+QString TdtmSistema::GerarNumeracao(const QString& tabela) {
+    return IBODatabase.run(
+        [&] { return contadores::gerarNumeracao(IBODatabase.connection(), tabela, UsuarioId); });
+}
+
+bool TdtmSistema::ConferirNumeracao(const QString& tabela, const QString& numero) {
+    return IBODatabase.run(
+        [&] { return contadores::conferirNumeracao(IBODatabase.connection(), tabela, numero); });
+}
+
+bool TdtmSistema::EstornarNumeracao(const QString& tabela, const QString& numero) {
+    return IBODatabase.run(
+        [&] { return contadores::estornarNumeracao(IBODatabase.connection(), tabela, numero, UsuarioId); });
+}
+
+bool TdtmSistema::NumeracaoAutomatica(const QString& tabela) {
+    return IBODatabase.run([&] { return contadores::numeracaoAutomatica(IBODatabase.connection(), tabela); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// rights
+
+void TdtmSistema::CarregarAcessos() {
+    for (ds::Query* q : {&tblAcessos, &tblGrupos, &tblGruposAcessos}) {
+        if (q->active())
+            q->refresh();
+        else
+            q->open();
+    }
+}
+
+bool TdtmSistema::VerificarAcesso(const QString& codigo) {
+    if (!tblGrupos.active()) tblGrupos.open();
+    if (!tblAcessos.active()) tblAcessos.open();
+    if (!tblGruposAcessos.active()) tblGruposAcessos.open();
+    if (!tblAcessos.locate(QStringLiteral("CD_ACESSO"), codigo)) return true;
+    // A user whose group is gone has no rights to registered codes.
+    if (!tblGrupos.locate(QStringLiteral("ID_GRUPO"), GrupoId)) return false;
+    if (!tblGruposAcessos.locate(QStringLiteral("ID_ACESSO"),
+                                 tblAcessos.fieldByName(QStringLiteral("ID_ACESSO")).value()))
+        return true;
+    return tblGruposAcessos.fieldByName(QStringLiteral("TP_ACESSO")).asString() == QLatin1String("S");
+}
+
+void TdtmSistema::DefinirUsuario() {
+    GrupoId = tblUsuarios.fieldByName(QStringLiteral("ID_GRUPO")).asInteger();
+    UsuarioId = tblUsuarios.fieldByName(QStringLiteral("ID_USUARIO")).asInteger();
+    UsuarioCentrosCusto = tblUsuarios.fieldByName(QStringLiteral("TP_CENTROSCUSTO")).asString();
+    UsuarioNome = tblUsuarios.fieldByName(QStringLiteral("TX_NOME")).asString();
+    AvisoBackup = tblUsuarios.fieldByName(QStringLiteral("TP_AVISO_BACKUP")).asString();
+    FuncionarioId = tblUsuarios.fieldByName(QStringLiteral("ID_FUNCIONARIO")).value();
+}
+
+// ---------------------------------------------------------------------------------------------
+// the rest
+
+QDateTime TdtmSistema::DataHoraServidor() {
+    tblServerDateTime.open();
+    const QDateTime servidor = tblServerDateTime.fieldByName(QStringLiteral("DT_SERVIDOR")).asDateTime();
+    tblServerDateTime.close();
+    if (!servidor.isValid() || servidor == QDateTime(QDate(1899, 12, 30), QTime(0, 0)))
+        return QDateTime::currentDateTime();
+    return servidor;
+}
+
+void TdtmSistema::VisualizarRelatorio(rpt::Report& report) {
+    if (visualizador) visualizador(report);
+}
+
+void TdtmSistema::GravarOcultarNotas(bool ocultar) {
+    regOcultarNotas.setActive(true);
+    regOcultarNotas.setAsInteger(ocultar ? 1 : 0);
+    regOcultarNotas.setActive(false);
+}
+
+bool TdtmSistema::LerOcultarNotas() {
+    regOcultarNotas.setActive(true);
+    const bool ocultar = regOcultarNotas.AsInteger() == 1;
+    regOcultarNotas.setActive(false);
+    return ocultar;
+}
+
+QVariant TdtmSistema::pplSistemaGetFieldValue(const QString& fieldName) const {
+    if (fieldName == QLatin1String("CD_VERSAO")) return AppVerInfo.FileVersion();
+    if (fieldName == QLatin1String("TX_MODULO")) return AppVerInfo.OriginalFilename();
+    if (fieldName == QLatin1String("TX_SISTEMA")) return AppVerInfo.CompanyName();
+    return {};
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "data/AppVerInfo.h"
+#include "data/RegistrySetting.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Database.h"
+#include "platform/dataset/Query.h"
+#include "platform/firebird/ScriptRunner.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace rpt {
+class Report;
+}
+
+// How the system data module starts: the executable's folder and command line, and whether it
+// connects (tests build it against a database of their own).
+struct TdtmSistemaOptions {
+    QString diretorioSistema; // empty: the executable's folder
+    QStringList argumentos;   // the command line after the program name
+};
+
+// The spine of the data layer: configuration, the one connection, database errors and their log,
+// id counters, document numbering, access rights, the user context and the system datasets.
+class TdtmSistema {
+public:
+    explicit TdtmSistema(const TdtmSistemaOptions& options = {});
+    ~TdtmSistema();
+    TdtmSistema(const TdtmSistema&) = delete;
+    TdtmSistema& operator=(const TdtmSistema&) = delete;
+
+    // ---- user context
+    int UsuarioId = 0;
+    QString UsuarioNome;
+    QString UsuarioCentrosCusto;
+    QVariant FuncionarioId;
+    int GrupoId = 0;
+    QString AvisoBackup;
+    QString Modulo;
+    QString FormularioAtual;
+    QString DiretorioSistema;  // with a trailing '/'
+    QString DiretorioProdutos; // DiretorioSistema + "produtos/"
+    QString CaminhoBanco;
+    QString CodigoBanco;
+    QString VersaoPrograma;
+    QStringList NotasVersao;
+
+    // ---- components
+    ds::Database IBODatabase;
+    fb::ScriptRunner IB_Script;
+    ds::Query qryConsulta;
+    ds::Query tblEmpresa, tblUsuarios, tblGruposUsuarios, tblVersao, tblServerDateTime, tblRelatorios,
+        tblImpressoras, tblIdentificacaoISO, tblMigracoes, tblInternet, tblBackup, tblUsuariosAcessos,
+        tblUsuariosCentrosCusto;
+    ds::Query tblCodigos, tblNumeracao, tblAcessos, tblGrupos, tblGruposAcessos;
+    ds::DataSource dtsEmpresa, dtsUsuarios, dtsGrupos, dtsRelatorios, dtsGruposAcessos;
+    TAppVerInfo AppVerInfo;
+    TRegistrySetting regOcultarNotas;
+
+    // ---- ids and numbering
+    int ProximoCodigo(const QString& tabela);
+    // The next number of a series, or empty for a manual series.
+    QString GerarNumeracao(const QString& tabela);
+    bool ConferirNumeracao(const QString& tabela, const QString& numero);
+    bool EstornarNumeracao(const QString& tabela, const QString& numero);
+    bool NumeracaoAutomatica(const QString& tabela);
+
+    // ---- rights
+    bool VerificarAcesso(const QString& codigo);
+    // Reads the rights again (each login does, so a change made elsewhere counts from then on).
+    void CarregarAcessos();
+
+    // ---- the rest
+    QDateTime DataHoraServidor();
+    void VisualizarRelatorio(rpt::Report& report);
+    std::function<void(rpt::Report&)> visualizador; // bound by the report viewer window
+    void GravarOcultarNotas(bool ocultar);
+    bool LerOcultarNotas();
+    void RegistrarEntrada() {}
+    void RegistrarSaida() {}
+    QVariant pplSistemaGetFieldValue(const QString& fieldName) const;
+
+    // Fills the user context from the current row of tblUsuarios (after a successful login).
+    void DefinirUsuario();
+
+    // Handlers bound in the constructor.
+    void tmrConexaoTimer();
+    void IBODatabaseAfterConnect();
+    void IBODatabaseError(ds::Database::ErrorEvent& event);
+    bool IB_ScriptError(const fb::ScriptError& error);
+
+    // Appends one block to the day's error log.
+    void RegistrarErro(const QStringList& linhas);
+    QString ArquivoLog(const QDate& dia) const;
+
+    // The settings of the first user seeded into an empty database.
+    static constexpr const char* UsuarioInicialPadrao = "ADMIN";
+    static constexpr const char* SenhaInicialPadrao = "TROCAR";
+
+private:
+    void criarDatasets();
+    void conectar();
+    bool m_ajustarDataHora = true;
+    QString m_usuarioInicial;
+    QString m_senhaInicial;
+};
+
+extern TdtmSistema* dtmSistema;

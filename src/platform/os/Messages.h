@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <vector>
+
+namespace os {
+
+enum class MessageKind { Information, Warning, Error, Confirmation, Plain };
+enum class MessageButton { None, Ok, Yes, No, Cancel };
+
+// Where the program's message boxes and its halt go. The window layer installs the real boxes;
+// tests install a scripted one. Layers below the windows (the data modules) speak only to this.
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    virtual MessageButton show(MessageKind kind, const QString& text,
+                               const std::vector<MessageButton>& buttons, const QString& caption) = 0;
+    // Ends the program at once (no close handlers). A scripted service may throw instead.
+    [[noreturn]] virtual void halt(int exitCode) = 0;
+};
+
+void setMessageService(MessageService* service);
+MessageService& messages();
+
+// The usual boxes. "\r" in a text is a line break.
+void information(const QString& text);
+void warning(const QString& text);
+void error(const QString& text);
+// A plain box with the program's title.
+void showMessage(const QString& text);
+// Yes/No question: true for Yes.
+bool confirm(const QString& text);
+[[noreturn]] void halt(int exitCode = 0);
+
+} // namespace os

@@ -1,0 +1,507 @@
+#include "data/Contadores.h"
+#include "data/Senhas.h"
+#include "data/uFuncoes.h"
+#include "platform/firebird/ScriptRunner.h"
+#include "platform/firebird/Statement.h"
+#include "platform/os/IniFile.h"
+#include "support/SistemaTest.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <thread>
+
+using testing_support::HaltException;
+using testing_support::ScriptedMessages;
+using testing_support::SistemaTest;
+using testing_support::TestDatabase;
+
+namespace {
+
+int contar(fb::Connection& c, const QString& tabela) {
+    return fb::selectValue(c, "SELECT COUNT(*) FROM " + tabela).toInt();
+}
+
+// Start-up before any connection: configuration from sistema.ini and the command line.
+class InicioTest : public ::testing::Test {
+protected:
+    QTemporaryDir pasta;
+    ScriptedMessages mensagens;
+    TestDatabase db;
+
+    void escrever(const QString& texto) {
+        QFile f(pasta.filePath("sistema.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto.toUtf8());
+    }
+    // Creates the module; true when it halted.
+    bool iniciar(const QStringList& argumentos = {}) {
+        TdtmSistemaOptions o;
+        o.diretorioSistema = pasta.path();
+        o.argumentos = argumentos;
+        try {
+            TdtmSistema s(o);
+            caminho = s.CaminhoBanco;
+            codigo = s.CodigoBanco;
+            return false;
+        } catch (const HaltException&) {
+            return true;
+        }
+    }
+    QString caminho, codigo;
+    const QString semIni =
+        QStringLiteral("Não foi encontrado o arquivo de configuração SISTEMA.INI.\r\rPor favor "
+                       "verifique o diretório do executável ou as propriedades do atalho.");
+};
+
+TEST_F(InicioTest, WithoutDatabasePathItStops) {
+    EXPECT_TRUE(iniciar());
+    ASSERT_EQ(mensagens.boxes.size(), 1u);
+    EXPECT_EQ(mensagens.boxes[0].kind, os::MessageKind::Error);
+    EXPECT_EQ(mensagens.boxes[0].text, semIni);
+    mensagens.clear();
+    escrever("[Sistema]\nAjustarDataHora=0\n");
+    EXPECT_TRUE(iniciar());
+    EXPECT_EQ(mensagens.texts(), QStringList{semIni});
+}
+
+TEST_F(InicioTest, UpdateInProgressStopsBeforeConnecting) {
+    escrever("[Atualização]\nSituação=S\n[Dados]\nDir=/nao/existe.fdb\n");
+    EXPECT_TRUE(iniciar());
+    ASSERT_EQ(mensagens.boxes.size(), 1u) << "no connection was tried";
+    EXPECT_EQ(mensagens.boxes[0].kind, os::MessageKind::Warning);
+    EXPECT_EQ(mensagens.boxes[0].text,
+              QStringLiteral("O Tarvilon está sendo atualizado no momento.\r\rPor favor, "
+                             "aguarde alguns instantes para tentar novamente."));
+    // A file written on an older workstation (Windows-1252) and a lower-case flag.
+    mensagens.clear();
+    QFile f(pasta.filePath("sistema.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Atualiza\xe7\xe3o]\nSitua\xe7\xe3o=s\n[Dados]\nDir=" + db.path().toUtf8() +
+            "\n[Sistema]\nAjustarDataHora=0\n");
+    f.close();
+    EXPECT_FALSE(iniciar());
+    EXPECT_TRUE(mensagens.boxes.empty());
+}
+
+TEST_F(InicioTest, CommandLineChoosesTheDatabase) {
+    escrever("[Dados]\nDir=" + db.path() + "\n[Bancos]\nDirABC=" + db.path() +
+             "\nDirXYZ=/outro.fdb\n[Sistema]\nAjustarDataHora=0\n");
+    EXPECT_FALSE(iniciar({"BD=ABC"}));
+    EXPECT_EQ(codigo, QStringLiteral("ABC"));
+    EXPECT_EQ(caminho, db.path());
+    EXPECT_FALSE(iniciar({"bd=XYZ"})) << "lower case is not the switch";
+    EXPECT_TRUE(codigo.isEmpty());
+    EXPECT_EQ(caminho, db.path());
+    EXPECT_TRUE(iniciar({"BD=QQQ"}));
+    EXPECT_EQ(mensagens.texts().last(), semIni);
+}
+
+class SistemaModuloTest : public SistemaTest {};
+
+TEST_F(SistemaModuloTest, SeedsEverySystemRowOnceWithAHashedFirstUser) {
+    fb::Connection& c = conn();
+    for (const char* t :
+         {"SIS_GRUPOS", "SIS_USUARIOS", "SIS_EMPRESA", "SIS_INTERNET", "SIS_BACKUP", "SIS_VERSAO"})
+        EXPECT_EQ(contar(c, t), 1) << t;
+    EXPECT_EQ(fb::selectValue(c, "SELECT TX_DESCRICAO FROM SIS_GRUPOS").toString(),
+              QStringLiteral("ADMINISTRADOR DO SISTEMA"));
+    EXPECT_EQ(fb::selectValue(c, "SELECT TX_NOME FROM SIS_EMPRESA WHERE ID_EMPRESA = 1").toString(),
+              QStringLiteral("NOME DA EMPRESA"));
+    fb::Statement s(c);
+    s.prepare("SELECT U.*, (SELECT ID_GRUPO FROM SIS_GRUPOS) AS GRUPO FROM SIS_USUARIOS U");
+    s.execute();
+    ASSERT_TRUE(s.fetch());
+    EXPECT_EQ(s.value("TX_USUARIO").toString(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(s.value("TP_ALTERAR_LOGON").toString(), QStringLiteral("S"));
+    EXPECT_EQ(s.value("ID_GRUPO").toInt(), s.value("GRUPO").toInt());
+    const QString senha = s.value("TX_SENHA").toString();
+    EXPECT_FALSE(senha.contains("TROCAR")) << "never kept in the clear";
+    EXPECT_TRUE(senhas::confereLogin("trocar", senha));
+    EXPECT_FALSE(senhas::confereLogin("outra", senha));
+    s.closeCursor();
+
+    criarSistema(); // a second start
+    for (const char* t :
+         {"SIS_GRUPOS", "SIS_USUARIOS", "SIS_EMPRESA", "SIS_INTERNET", "SIS_BACKUP", "SIS_VERSAO"})
+        EXPECT_EQ(contar(c, t), 1) << t;
+}
+
+TEST_F(SistemaModuloTest, FirstUserComesFromTheSettings) {
+    sistema.reset();
+    fb::execute(conn(), "DELETE FROM SIS_USUARIOS");
+    conn().autoCommit();
+    os::IniFile ini(programDir.filePath("sistema.ini"));
+    ini.writeString("Sistema", "UsuarioInicial", "GERENTE");
+    ini.writeString("Sistema", "SenhaInicial", "COMPRA");
+    criarSistema();
+    EXPECT_EQ(fb::selectValue(conn(), "SELECT TX_USUARIO FROM SIS_USUARIOS").toString(),
+              QStringLiteral("GERENTE"));
+    EXPECT_TRUE(senhas::confereLogin(
+        "Compra", fb::selectValue(conn(), "SELECT TX_SENHA FROM SIS_USUARIOS").toString()));
+}
+
+TEST_F(SistemaModuloTest, VersionCheckIsAPrefixCompare) {
+    struct Caso {
+        const char* versao;
+        bool para;
+    };
+    const Caso casos[] = {{"2.8", false}, {"2.80.229.1", false}, {"", false}, {"2.81", true}, {"3", true}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.versao);
+        sistema.reset();
+        fb::execute(conn(), "UPDATE SIS_VERSAO SET CD_VERSAO = :V",
+                    {{"V", QString::fromLatin1(caso.versao)}});
+        conn().autoCommit();
+        mensagens.clear();
+        bool parou = false;
+        try {
+            criarSistema();
+        } catch (const HaltException&) {
+            parou = true;
+        }
+        EXPECT_EQ(parou, caso.para);
+        if (caso.para) {
+            ASSERT_EQ(mensagens.boxes.size(), 1u);
+            EXPECT_EQ(mensagens.boxes[0].text,
+                      QStringLiteral(
+                          "A versão do banco de dados (%1) é diferente da versão do programa (2.80.229.1). "
+                          "Por favor atualize o seu sistema.")
+                          .arg(caso.versao));
+        }
+    }
+}
+
+TEST_F(SistemaModuloTest, ErrorLogBlockAndDailyFiles) {
+    sistema->FormularioAtual = "movCompras";
+    sistema->UsuarioNome = "MARIA";
+    sistema->RegistrarErro({"violation of PRIMARY or UNIQUE KEY", "Problematic key value is (\"ID\" = 1)"});
+    sistema->RegistrarErro({"segundo"});
+    QFile f(sistema->ArquivoLog(QDate::currentDate()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(f.readAll());
+    const QStringList linhas = texto.split('\n');
+    ASSERT_GE(linhas.size(), 14);
+    EXPECT_EQ(linhas[0], QString());
+    EXPECT_TRUE(
+        QRegularExpression(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d - Módulo: Quindar - Formulário: movCompras - )"
+                           R"(Versão: 2\.80\.229\.1 - Computador: .* - Usuário: MARIA$)")
+            .match(linhas[1])
+            .hasMatch())
+        << linhas[1].toStdString();
+    EXPECT_EQ(linhas[2], QString());
+    EXPECT_EQ(linhas[3], QStringLiteral("violation of PRIMARY or UNIQUE KEY"));
+    EXPECT_EQ(linhas[4], QStringLiteral("Problematic key value is (\"ID\" = 1)"));
+    EXPECT_EQ(linhas[5], QString());
+    EXPECT_EQ(linhas[6], QString(82, '='));
+    EXPECT_EQ(linhas[7], QString()) << "the second block follows in the same file";
+    EXPECT_EQ(linhas[10], QStringLiteral("segundo"));
+    EXPECT_TRUE(sistema->ArquivoLog(QDate(2026, 12, 13)).endsWith("log/log_20261213.txt"));
+    EXPECT_NE(sistema->ArquivoLog(QDate(2026, 12, 13)), sistema->ArquivoLog(QDate(2026, 12, 12)));
+}
+
+TEST_F(SistemaModuloTest, EveryStatusCodeHasItsBoxAndOutcome) {
+    struct Caso {
+        std::int64_t codigo;
+        os::MessageKind tipo;
+        const char* inicio;
+        bool para;
+    };
+    const Caso casos[] = {
+        {335544333, os::MessageKind::Error, "O banco de dados parece estar inconsistente.", true},
+        {335544335, os::MessageKind::Error, "O banco de dados parece estar corrompido.", true},
+        {335544336, os::MessageKind::Warning,
+         "Este registro está em uso por outro usuário. Clique OK para continuar", false},
+        {335544345, os::MessageKind::Warning, "Ocorreu uma atualização simultânea de registro.", false},
+        {335544375, os::MessageKind::Error, "Servidor de banco de dados Firebird não disponível.", true},
+        {335544404, os::MessageKind::Error, "O banco de dados está corrompido.", true},
+        {335544466, os::MessageKind::Warning, "Houve uma violação de integridade no sistema.", false},
+        {335544665, os::MessageKind::Warning,
+         "Não é possível confirmar um registro duplicado. Clique OK para continuar", false},
+        {335544704, os::MessageKind::Error,
+         "O endereço IP do servidor especificado no arquivo INI não foi encontrado.", true},
+        {335544721, os::MessageKind::Error, "Não foi possível conectar ao banco:", true},
+        {335544999, os::MessageKind::Error, "Ocorreu uma inconsistência ao realizar esta operação.", true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.codigo);
+        mensagens.clear();
+        const fb::FirebirdError erro({caso.codigo}, {QStringLiteral("erro %1").arg(caso.codigo)});
+        ds::Database::ErrorEvent evento{erro};
+        bool parou = false;
+        try {
+            sistema->IBODatabaseError(evento);
+        } catch (const HaltException&) {
+            parou = true;
+        }
+        EXPECT_FALSE(evento.raise);
+        EXPECT_EQ(parou, caso.para);
+        ASSERT_EQ(mensagens.boxes.size(), 1u);
+        EXPECT_EQ(mensagens.boxes[0].kind, caso.tipo);
+        EXPECT_TRUE(mensagens.boxes[0].text.startsWith(QString::fromUtf8(caso.inicio)))
+            << mensagens.boxes[0].text.toStdString();
+    }
+    EXPECT_EQ(mensagens.boxes.back().text,
+              QStringLiteral(
+                  "Ocorreu uma inconsistência ao realizar esta operação.\r\rA execução do sistema será "
+                  "interrompida neste momento.\r\rPor favor, comunique esta ocorrência ao administrador do "
+                  "sistema."));
+    // Every error was logged first.
+    QFile f(sistema->ArquivoLog(QDate::currentDate()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).count(QString(82, '=')), 11);
+}
+
+TEST_F(SistemaModuloTest, RealErrorsReachTheTable) {
+    fb::ScriptRunner(conn()).run(
+        "CREATE TABLE T_PAI (ID INTEGER NOT NULL PRIMARY KEY);"
+        "CREATE TABLE T_FILHO (ID INTEGER NOT NULL PRIMARY KEY, ID_PAI INTEGER REFERENCES T_PAI(ID));"
+        "INSERT INTO T_PAI VALUES (1); INSERT INTO T_FILHO VALUES (1, 1);");
+    ds::Query q(sistema->IBODatabase, "q");
+    q.setSQL("SELECT * FROM T_PAI");
+    q.open();
+    // Deleting a row others depend on: integrity violation, a warning, and the program goes on.
+    EXPECT_THROW(q.remove(), ds::AbortException);
+    ASSERT_EQ(mensagens.boxes.size(), 1u);
+    EXPECT_TRUE(mensagens.boxes[0].text.startsWith("Houve uma violação de integridade"));
+    EXPECT_EQ(q.recordCount(), 1);
+    // A duplicate key.
+    q.append();
+    q.fieldByName("ID").setAsInteger(1);
+    EXPECT_THROW(q.post(), ds::AbortException);
+    EXPECT_TRUE(mensagens.boxes.back().text.startsWith("Não é possível confirmar um registro duplicado"));
+    EXPECT_EQ(q.state(), ds::DataSetState::Insert);
+    q.cancel();
+    // A row locked by another workstation, with a short wait configured.
+    q.close();
+    os::IniFile(programDir.filePath("sistema.ini")).writeInteger("Dados", "EsperaBloqueio", 1);
+    criarSistema();
+    fb::Connection outra;
+    outra.open(db.params());
+    fb::execute(outra, "UPDATE T_PAI SET ID = ID WHERE ID = 1");
+    EXPECT_THROW(executeSql(sistema->IBODatabase, "UPDATE T_PAI SET ID = 2 WHERE ID = 1"),
+                 ds::AbortException);
+    EXPECT_EQ(mensagens.boxes.back().kind, os::MessageKind::Warning);
+}
+
+TEST_F(SistemaModuloTest, LostConnectionOffersToReconnect) {
+    const fb::FirebirdError perdida({335544741}, {"connection lost"});
+    // Yes: connects again; the version is checked again, nothing is seeded again.
+    fb::execute(conn(), "DELETE FROM SIS_BACKUP");
+    conn().autoCommit();
+    mensagens.answer(os::MessageButton::Yes);
+    ds::Database::ErrorEvent evento{perdida};
+    sistema->IBODatabaseError(evento);
+    EXPECT_TRUE(sistema->IBODatabase.connected());
+    EXPECT_EQ(contar(conn(), "SIS_BACKUP"), 0);
+    EXPECT_EQ(mensagens.boxes.back().kind, os::MessageKind::Confirmation);
+    EXPECT_EQ(mensagens.boxes.back().text,
+              QStringLiteral("A conexão com o banco de dados foi perdida. Deseja reconectar?"));
+    EXPECT_EQ(sistema->ProximoCodigo("X"), 1) << "the connection works";
+    // No: the program ends.
+    mensagens.answer(os::MessageButton::No);
+    ds::Database::ErrorEvent outro{perdida};
+    EXPECT_THROW(sistema->IBODatabaseError(outro), HaltException);
+}
+
+TEST_F(SistemaModuloTest, ScriptErrorsAreLoggedNotShown) {
+    EXPECT_TRUE(
+        sistema->IB_Script.run("INSERT INTO NAO_EXISTE VALUES (1); UPDATE SIS_EMPRESA SET TX_NOME = 'X';"));
+    EXPECT_TRUE(mensagens.boxes.empty());
+    EXPECT_EQ(fb::selectValue(conn(), "SELECT TX_NOME FROM SIS_EMPRESA").toString(), QStringLiteral("X"));
+    QFile f(sistema->ArquivoLog(QDate::currentDate()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("INSERT INTO NAO_EXISTE"));
+}
+
+TEST_F(SistemaModuloTest, CountersStartAtOneAndMove) {
+    EXPECT_EQ(sistema->ProximoCodigo("DVO_TESTE"), 1);
+    const QDateTime primeiro =
+        fb::selectValue(conn(), "SELECT DT_ATUALIZACAO FROM SIS_CODIGOS WHERE TX_TABELA = 'DVO_TESTE'")
+            .toDateTime();
+    QThread::msleep(20);
+    EXPECT_EQ(sistema->ProximoCodigo("DVO_TESTE"), 2);
+    EXPECT_GT(fb::selectValue(conn(), "SELECT DT_ATUALIZACAO FROM SIS_CODIGOS WHERE TX_TABELA = 'DVO_TESTE'")
+                  .toDateTime(),
+              primeiro);
+    EXPECT_EQ(sistema->ProximoCodigo("dvo_teste"), 1) << "names are matched exactly";
+}
+
+TEST_F(SistemaModuloTest, SeriesNumbers) {
+    fb::Connection& c = conn();
+    EXPECT_EQ(sistema->GerarNumeracao("DVO_REQUISICOES"), QStringLiteral("00001"));
+    fb::Statement s(c);
+    s.prepare("SELECT TP_AUTOMATICO, TX_DESCRICAO FROM SIS_NUMERACAO WHERE TX_TABELA = 'DVO_REQUISICOES'");
+    s.execute();
+    ASSERT_TRUE(s.fetch());
+    EXPECT_EQ(s.value(0).toString(), QStringLiteral("S"));
+    EXPECT_TRUE(s.value(1).isNull());
+    s.closeCursor();
+    fb::ScriptRunner(c).run(
+        "INSERT INTO SIS_NUMERACAO (TX_TABELA, CD_NUMERACAO, TP_AUTOMATICO) VALUES ('A', '00041', 'S');"
+        "INSERT INTO SIS_NUMERACAO (TX_TABELA, CD_NUMERACAO, TP_AUTOMATICO) VALUES ('M', '00007', 'N');"
+        "INSERT INTO SIS_NUMERACAO (TX_TABELA, CD_NUMERACAO, TP_AUTOMATICO) VALUES ('G', '99999', 'S');");
+    EXPECT_EQ(sistema->GerarNumeracao("A"), QStringLiteral("00042"));
+    EXPECT_EQ(sistema->GerarNumeracao("M"), QString());
+    EXPECT_EQ(fb::selectValue(c, "SELECT CD_NUMERACAO FROM SIS_NUMERACAO WHERE TX_TABELA = 'M'").toString(),
+              "00007");
+    EXPECT_EQ(sistema->GerarNumeracao("G"), QStringLiteral("100000"));
+
+    EXPECT_FALSE(sistema->ConferirNumeracao("A", "00041"));
+    EXPECT_TRUE(sistema->ConferirNumeracao("A", "00042"));
+    EXPECT_FALSE(sistema->ConferirNumeracao("A", "42")) << "compared as text";
+    EXPECT_TRUE(sistema->ConferirNumeracao("M", "qualquer"));
+    EXPECT_FALSE(sistema->ConferirNumeracao("NENHUMA", "00001"));
+
+    EXPECT_FALSE(sistema->EstornarNumeracao("A", "00040"));
+    EXPECT_EQ(fb::selectValue(c, "SELECT CD_NUMERACAO FROM SIS_NUMERACAO WHERE TX_TABELA = 'A'").toString(),
+              "00042");
+    EXPECT_TRUE(sistema->EstornarNumeracao("A", "00042"));
+    EXPECT_EQ(fb::selectValue(c, "SELECT CD_NUMERACAO FROM SIS_NUMERACAO WHERE TX_TABELA = 'A'").toString(),
+              "00041");
+    EXPECT_TRUE(sistema->EstornarNumeracao("M", "00007"));
+    EXPECT_FALSE(sistema->EstornarNumeracao("NENHUMA", "00001"));
+
+    EXPECT_TRUE(sistema->NumeracaoAutomatica("A"));
+    EXPECT_FALSE(sistema->NumeracaoAutomatica("M"));
+    EXPECT_FALSE(sistema->NumeracaoAutomatica("NENHUMA"));
+}
+
+TEST_F(SistemaModuloTest, SeriesRowPostKeepsFiveDigits) {
+    ds::Query& t = sistema->tblNumeracao;
+    t.open();
+    t.append();
+    t.fieldByName("TX_TABELA").setAsString("NOVA");
+    t.fieldByName("CD_NUMERACAO").setAsString("7");
+    t.post();
+    EXPECT_EQ(t.fieldByName("CD_NUMERACAO").asString(), QStringLiteral("00007"));
+    t.edit();
+    t.fieldByName("CD_NUMERACAO").clear();
+    t.post();
+    EXPECT_EQ(t.fieldByName("CD_NUMERACAO").asString(), QStringLiteral("00000"));
+}
+
+TEST_F(SistemaModuloTest, AccessRights) {
+    fb::ScriptRunner(conn()).run(
+        "INSERT INTO SIS_ACESSOS (ID_ACESSO, CD_ACESSO) VALUES (10, 'QDR');"
+        "INSERT INTO SIS_ACESSOS (ID_ACESSO, CD_ACESSO) VALUES (11, 'QDR.01.02');"
+        "INSERT INTO SIS_ACESSOS (ID_ACESSO, CD_ACESSO) VALUES (12, '01.01.50');"
+        "INSERT INTO SIS_ACESSOS (ID_ACESSO, CD_ACESSO) VALUES (13, '05.02.14.99');"
+        "INSERT INTO SIS_ACESSOS (ID_ACESSO, CD_ACESSO) VALUES (14, 'QDR.09');"
+        "INSERT INTO SIS_GRUPOS (ID_GRUPO, TX_DESCRICAO, ID_USUARIO) VALUES (50, 'COMPRAS', 0);"
+        "INSERT INTO SIS_GRUPOS_ACESSOS (ID_GRUPO, ID_ACESSO, TP_ACESSO, ID_USUARIO) VALUES (50, 10, 'S', 0);"
+        "INSERT INTO SIS_GRUPOS_ACESSOS (ID_GRUPO, ID_ACESSO, TP_ACESSO, ID_USUARIO) VALUES (50, 11, 'N', 0);"
+        "INSERT INTO SIS_GRUPOS_ACESSOS (ID_GRUPO, ID_ACESSO, TP_ACESSO, ID_USUARIO) VALUES (50, 12, 'C', 0);"
+        "INSERT INTO SIS_GRUPOS_ACESSOS (ID_GRUPO, ID_ACESSO, TP_ACESSO, ID_USUARIO) VALUES (50, 13, NULL, "
+        "0);");
+    sistema->CarregarAcessos();
+    sistema->GrupoId = 50;
+    struct Caso {
+        const char* codigo;
+        bool pode;
+    };
+    const Caso casos[] = {{"QDR", true},          {"QDR.01.02", false}, {"01.01.50", false},
+                          {"05.02.14.99", false}, {"QDR.09", true},     {"NAO.CADASTRADO", true}};
+    for (const Caso& c : casos)
+        EXPECT_EQ(sistema->VerificarAcesso(c.codigo), c.pode) << c.codigo;
+    // A group that does not exist gets no registered code, whatever group row is current.
+    sistema->GrupoId = 999;
+    EXPECT_FALSE(sistema->VerificarAcesso("QDR"));
+    EXPECT_TRUE(sistema->VerificarAcesso("NAO.CADASTRADO"));
+    // Rights changed elsewhere count from the next load (each login).
+    sistema->GrupoId = 50;
+    fb::execute(conn(), "UPDATE SIS_GRUPOS_ACESSOS SET TP_ACESSO = 'S' WHERE ID_ACESSO = 11");
+    conn().autoCommit();
+    EXPECT_FALSE(sistema->VerificarAcesso("QDR.01.02"));
+    sistema->CarregarAcessos();
+    EXPECT_TRUE(sistema->VerificarAcesso("QDR.01.02"));
+    // The picture index of the rights tree.
+    sistema->tblGrupos.locate("ID_GRUPO", 50);
+    QList<QVariant> imagens;
+    for (sistema->tblGruposAcessos.first(); !sistema->tblGruposAcessos.eof();
+         sistema->tblGruposAcessos.next())
+        imagens << sistema->tblGruposAcessos.fieldByName("NR_IMAGEM").value();
+    EXPECT_EQ(imagens, (QList<QVariant>{3, QVariant(), 2, 2})) << "ordered by code: C, empty, S, S";
+}
+
+TEST_F(SistemaModuloTest, ServerTimeAndPipelineTexts) {
+    const QDateTime agora = QDateTime::currentDateTime();
+    EXPECT_LE(qAbs(sistema->DataHoraServidor().secsTo(agora)), 5);
+    EXPECT_EQ(sistema->pplSistemaGetFieldValue("CD_VERSAO").toString(), QStringLiteral("2.80.229.1"));
+    EXPECT_EQ(sistema->pplSistemaGetFieldValue("TX_MODULO").toString(), QStringLiteral("Quindar"));
+    EXPECT_EQ(sistema->pplSistemaGetFieldValue("TX_SISTEMA").toString(), QStringLiteral("Tarvilon"));
+    EXPECT_TRUE(sistema->pplSistemaGetFieldValue("tx_sistema").isNull());
+}
+
+TEST_F(SistemaModuloTest, ReleaseNotesFlagIsCreatedHidden) {
+    EXPECT_FALSE(sistema->LerOcultarNotas());
+    sistema->GravarOcultarNotas(true);
+    EXPECT_TRUE(sistema->LerOcultarNotas());
+    sistema->GravarOcultarNotas(false);
+    EXPECT_FALSE(sistema->LerOcultarNotas());
+}
+
+TEST_F(SistemaModuloTest, RowsStampedWithTheUserAndTheirCounters) {
+    sistema->UsuarioId = 7;
+    ds::Query& r = sistema->tblRelatorios;
+    r.open();
+    r.append();
+    r.fieldByName("TX_RELATORIO").setAsString("Formulário de Teste");
+    r.post();
+    EXPECT_EQ(r.fieldByName("ID_RELATORIO").asInteger(), 1);
+    EXPECT_EQ(r.fieldByName("ID_USUARIO").asInteger(), 7);
+    EXPECT_TRUE(r.fieldByName("DT_ATUALIZACAO").asDateTime().isValid());
+    ds::Query& i = sistema->tblIdentificacaoISO;
+    i.open();
+    i.append();
+    i.post();
+    EXPECT_EQ(
+        fb::selectValue(conn(), "SELECT ID_CODIGO FROM SIS_CODIGOS WHERE TX_TABELA = 'SIS_IDENTIFICACAO'")
+            .toInt(),
+        1);
+}
+
+// Eight workstations drawing from one counter and one series at once never get the same value.
+TEST_F(SistemaModuloTest, ConcurrentDrawsNeverRepeat) {
+    constexpr int kConexoes = 8, kPorConexao = 500;
+    std::vector<std::vector<int>> ids(kConexoes);
+    std::vector<QStringList> numeros(kConexoes);
+    std::vector<std::thread> threads;
+    std::atomic<int> falhas{0};
+    for (int t = 0; t < kConexoes; ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                fb::Connection c;
+                c.open(db.params());
+                for (int i = 0; i < kPorConexao; ++i) {
+                    ids[static_cast<size_t>(t)].push_back(contadores::proximoCodigo(c, "CONCORRENTE"));
+                    numeros[static_cast<size_t>(t)] << contadores::gerarNumeracao(c, "SERIE_CONCORRENTE", t);
+                }
+            } catch (const std::exception& e) {
+                ++falhas;
+                ADD_FAILURE() << e.what();
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    ASSERT_EQ(falhas.load(), 0);
+    QSet<int> todosIds;
+    QSet<QString> todosNumeros;
+    for (int t = 0; t < kConexoes; ++t) {
+        for (int id : ids[static_cast<size_t>(t)])
+            todosIds.insert(id);
+        for (const QString& n : numeros[static_cast<size_t>(t)])
+            todosNumeros.insert(n);
+    }
+    EXPECT_EQ(todosIds.size(), kConexoes * kPorConexao);
+    EXPECT_EQ(todosNumeros.size(), kConexoes * kPorConexao);
+    EXPECT_EQ(*std::max_element(todosIds.begin(), todosIds.end()), kConexoes * kPorConexao) << "consecutive";
+    EXPECT_TRUE(todosNumeros.contains(QStringLiteral("04000")));
+    EXPECT_TRUE(todosNumeros.contains(QStringLiteral("00001")));
+}
+
+} // namespace

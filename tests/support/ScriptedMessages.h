@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/os/Messages.h"
+
+#include <QString>
+#include <deque>
+#include <stdexcept>
+#include <vector>
+
+namespace testing_support {
+
+// The program halted (a scripted halt throws this so no code after it runs).
+struct HaltException : std::runtime_error {
+    explicit HaltException(int c) : std::runtime_error("halt"), code(c) {}
+    int code;
+};
+
+// Records every message box and answers from a queue (Yes/OK by default when the queue is empty).
+class ScriptedMessages : public os::MessageService {
+public:
+    struct Box {
+        os::MessageKind kind;
+        QString text;
+        std::vector<os::MessageButton> buttons;
+        QString caption;
+    };
+    ScriptedMessages();
+    ~ScriptedMessages() override;
+
+    os::MessageButton show(os::MessageKind kind, const QString& text,
+                           const std::vector<os::MessageButton>& buttons, const QString& caption) override;
+    [[noreturn]] void halt(int exitCode) override;
+
+    void answer(os::MessageButton b) { answers.push_back(b); }
+    std::deque<os::MessageButton> answers;
+    std::vector<Box> boxes;
+    bool halted = false;
+    int haltCode = 0;
+    QStringList texts() const;
+    void clear() { boxes.clear(); }
+};
+
+} // namespace testing_support
