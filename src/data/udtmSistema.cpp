@@ -7,6 +7,7 @@
 #include "platform/firebird/Statement.h"
 #include "platform/money/Formats.h"
 #include "platform/os/IniFile.h"
+#include "platform/os/Mail.h"
 #include "platform/os/Messages.h"
 
 #include <QCoreApplication>
@@ -103,6 +104,10 @@ TdtmSistema::TdtmSistema(const TdtmSistemaOptions& options)
                                       QString::fromLatin1(UsuarioInicialPadrao));
     m_senhaInicial = ini.readString(QStringLiteral("Sistema"), QStringLiteral("SenhaInicial"),
                                     QString::fromLatin1(SenhaInicialPadrao));
+
+    // The desktop's mail client, or another command that takes the same arguments.
+    const QString comandoEmail = ini.readString(QStringLiteral("Sistema"), QStringLiteral("ComandoEmail"));
+    if (!comandoEmail.isEmpty()) os::setMailCommand(comandoEmail);
 
     // The connection's login is an installation setting; an embedded database needs none. The
     // password is never kept in sistema.ini: it comes from ISC_PASSWORD or a file of the user's.

@@ -27,7 +27,7 @@ os::MessageButton ScriptedMessages::show(os::MessageKind kind, const QString& te
 void ScriptedMessages::halt(int exitCode) {
     halted = true;
     haltCode = exitCode;
-    throw HaltException(exitCode);
+    throw HaltException{exitCode};
 }
 
 QStringList ScriptedMessages::texts() const {

@@ -9,10 +9,10 @@
 
 namespace testing_support {
 
-// The program halted (a scripted halt throws this so no code after it runs).
-struct HaltException : std::runtime_error {
-    explicit HaltException(int c) : std::runtime_error("halt"), code(c) {}
-    int code;
+// The program halted (a scripted halt throws this so no code after it runs). Not a
+// std::exception, so a handler guard that shows errors cannot swallow it.
+struct HaltException {
+    int code = 0;
 };
 
 // Records every message box and answers from a queue (Yes/OK by default when the queue is empty).

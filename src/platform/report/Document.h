@@ -1,0 +1,56 @@
+#pragma once
+
+// Laid-out pages: each page a list of positioned draw items in millimetres, so that preview,
+// print and PDF paint the very same layout.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <vector>
+
+namespace report {
+
+struct DrawItem {
+    enum class Kind : quint8 { Text, Line, Box, Image, Bars };
+    Kind kind = Kind::Text;
+    // Text turned counter-clockwise by this many degrees (0, 90, 180, 270) inside `rect`.
+    qint16 rotation = 0;
+    bool clip = false;
+    // Text still holding %1 (page number) and %2 (page count), filled in once the count is known.
+    bool pageVariable = false;
+    int alignment = 0; // Qt::Alignment of a text
+    // The item's box on the page. A line runs from the top-left to the bottom-right corner.
+    QRectF rect;
+    QString text; // lines separated by '\n'
+    // Width of a one-line text as laid out, in millimetres; negative when not measured.
+    double textWidth = -1.0;
+    QFont font; // point size as printed
+    QColor color;
+    QColor fill;           // text background or box fill; invalid: none
+    double penWidth = 0.0; // lines and box borders; 0: no border
+    QImage image;
+    QVector<QRectF> bars; // bar code bars on the page
+};
+
+struct Page {
+    std::vector<DrawItem> items;
+};
+
+struct Document {
+    QString title;
+    QSizeF pageSize; // millimetres
+    std::vector<Page> pages;
+    // What could not be printed as laid out (bar codes refused, missing pipelines or images...).
+    QStringList problems;
+
+    int pageCount() const { return static_cast<int>(pages.size()); }
+    // The texts of a page in drawing order (what tests and searches read).
+    QStringList texts(int page) const;
+};
+
+} // namespace report

@@ -1,0 +1,29 @@
+#pragma once
+
+// Painting laid-out pages onto any paint device: screen, printer, PDF, image.
+
+#include "platform/report/Document.h"
+
+#include <QImage>
+#include <QPageLayout>
+#include <QString>
+
+class QPainter;
+
+namespace report {
+
+// Paints a page with `pixelsPerMm` device pixels per millimetre, from the painter's origin.
+void paintPage(QPainter& painter, const Page& page, double pixelsPerMm);
+
+// A page as an image at `dpi`, on white.
+QImage renderPage(const Document& document, int page, double dpi);
+
+// Page size and orientation of a sheet of `size` millimetres, without margins (the layout
+// places everything itself).
+QPageLayout pageLayoutFor(const QSizeF& size);
+
+// Writes every page to a PDF file, without a dialog. An existing file is replaced only when the
+// whole document was written; false with the reason (in Portuguese) otherwise.
+bool writePdf(const Document& document, const QString& path, QString* error = nullptr);
+
+} // namespace report
