@@ -151,23 +151,24 @@ CREATE TABLE ULV_APONTAMENTOS (
 );
 CREATE INDEX IX_ULV_APONTAMENTOS_PERIODO ON ULV_APONTAMENTOS (ID_FUNCIONARIO, ID_PERIODO);
 
--- Totais do período em "hhh:mm" (seis caracteres), uma linha por funcionário e período.
+-- Totais do período em " hh:mm" (horas alinhadas em três casas), uma linha por funcionário e período.
+-- Dez caracteres: um saldo negativo de cem horas ou mais ("-104:00") ou que passe de mil não cabe em seis.
 CREATE TABLE ULV_FUNCIONARIOS_TOTAIS (
     ID_FUNCIONARIO INTEGER NOT NULL,
     ID_PERIODO     INTEGER NOT NULL,
     DT_ESCALA      DATE,
-    HR_ACUMULADAS  VARCHAR(6),
-    HR_TRABALHADAS VARCHAR(6),
-    HR_EXTRAS_50   VARCHAR(6),
-    HR_EXTRAS_100  VARCHAR(6),
-    HR_FORA        VARCHAR(6),
-    HR_NOTURNO     VARCHAR(6),
-    HR_FALTAS      VARCHAR(6),
-    HR_SUSPENSAO   VARCHAR(6),
-    HR_FERIADOS    VARCHAR(6),
-    HR_DEVIDAS     VARCHAR(6),
-    HR_PAGAS       VARCHAR(6),
-    HR_SALDO       VARCHAR(6),
+    HR_ACUMULADAS  VARCHAR(10),
+    HR_TRABALHADAS VARCHAR(10),
+    HR_EXTRAS_50   VARCHAR(10),
+    HR_EXTRAS_100  VARCHAR(10),
+    HR_FORA        VARCHAR(10),
+    HR_NOTURNO     VARCHAR(10),
+    HR_FALTAS      VARCHAR(10),
+    HR_SUSPENSAO   VARCHAR(10),
+    HR_FERIADOS    VARCHAR(10),
+    HR_DEVIDAS     VARCHAR(10),
+    HR_PAGAS       VARCHAR(10),
+    HR_SALDO       VARCHAR(10),
     NR_FALTAS      INTEGER,
     ID_USUARIO     INTEGER,
     DT_ATUALIZACAO DATE,
