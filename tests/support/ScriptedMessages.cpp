@@ -16,6 +16,8 @@ os::MessageButton ScriptedMessages::show(os::MessageKind kind, const QString& te
                                          const std::vector<os::MessageButton>& buttons,
                                          const QString& caption) {
     boxes.push_back({kind, text, buttons, caption});
+    // A box with OK alone answers itself; only choices take answers from the queue.
+    if (buttons.size() <= 1) return buttons.empty() ? os::MessageButton::Ok : buttons.front();
     if (!answers.empty()) {
         const os::MessageButton b = answers.front();
         answers.pop_front();
@@ -27,7 +29,7 @@ os::MessageButton ScriptedMessages::show(os::MessageKind kind, const QString& te
 void ScriptedMessages::halt(int exitCode) {
     halted = true;
     haltCode = exitCode;
-    throw HaltException{exitCode};
+    throw os::HaltRequested{exitCode};
 }
 
 QStringList ScriptedMessages::texts() const {

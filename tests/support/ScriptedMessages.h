@@ -9,11 +9,8 @@
 
 namespace testing_support {
 
-// The program halted (a scripted halt throws this so no code after it runs). Not a
-// std::exception, so a handler guard that shows errors cannot swallow it.
-struct HaltException {
-    int code = 0;
-};
+// The program halted (a scripted halt throws this so no code after it runs).
+using HaltException = os::HaltRequested;
 
 // Records every message box and answers from a queue (Yes/OK by default when the queue is empty).
 class ScriptedMessages : public os::MessageService {
@@ -35,6 +32,7 @@ public:
     std::deque<os::MessageButton> answers;
     std::vector<Box> boxes;
     bool halted = false;
+    os::MessageService* previous = nullptr;
     int haltCode = 0;
     QStringList texts() const;
     void clear() { boxes.clear(); }

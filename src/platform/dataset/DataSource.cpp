@@ -21,8 +21,37 @@ void DataSource::setDataset(Dataset* dataset) {
     emit dataChange(nullptr);
 }
 
+void DataSource::setEnabled(bool on) {
+    if (m_enabled == on) return;
+    m_enabled = on;
+    if (on) {
+        emit layoutChanged();
+        emit dataSetChanged();
+        emit stateChanged();
+        emit dataChange(nullptr);
+    }
+}
+
+int DataSource::onUpdateRecord(QObject* context, std::function<void()> handler) {
+    const int id = m_nextHandler++;
+    m_updateHandlers.push_back({id, context, std::move(handler)});
+    return id;
+}
+
+void DataSource::removeUpdateRecord(int id) {
+    std::erase_if(m_updateHandlers, [id](const UpdateHandler& h) { return h.id == id; });
+}
+
 void DataSource::dataEvent(DataEvent event, Field* field, int index) {
-    if (!enabled && event != DataEvent::UpdateRecord) return;
+    if (event == DataEvent::UpdateRecord) {
+        std::erase_if(m_updateHandlers, [](const UpdateHandler& h) { return h.context.isNull(); });
+        const std::vector<UpdateHandler> handlers = m_updateHandlers;
+        for (const UpdateHandler& h : handlers)
+            if (!h.context.isNull()) h.handler();
+        emit updateRecord();
+        return;
+    }
+    if (!m_enabled) return;
     switch (event) {
     case DataEvent::DataSetChanged:
         emit dataSetChanged();

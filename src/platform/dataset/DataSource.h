@@ -4,6 +4,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
+#include <vector>
 
 namespace ds {
 
@@ -17,13 +19,20 @@ public:
     Dataset* dataset() const { return m_dataset; }
     void setDataset(Dataset* dataset);
     DataSetState state() const { return m_dataset ? m_dataset->state() : DataSetState::Inactive; }
-    bool enabled = true;
+    bool enabled() const { return m_enabled; }
+    // Switching a disabled source back on tells its controls to show the dataset again.
+    void setEnabled(bool on);
     // Editing a control puts the dataset into edit mode by itself.
     bool autoEdit = true;
 
     // Called by the dataset.
     void dataEvent(DataEvent event, Field* field, int index);
     void datasetDestroyed() { m_dataset = nullptr; }
+
+    // Handlers that write pending text into the fields before a post. They are called directly,
+    // not through a Qt signal, so one may throw to stop the post. A handler goes with its context.
+    int onUpdateRecord(QObject* context, std::function<void()> handler);
+    void removeUpdateRecord(int id);
 
 signals:
     void dataSetChanged();
@@ -39,7 +48,15 @@ signals:
     void dataChange(ds::Field* field);
 
 private:
+    struct UpdateHandler {
+        int id;
+        QPointer<QObject> context;
+        std::function<void()> handler;
+    };
     Dataset* m_dataset = nullptr;
+    bool m_enabled = true;
+    std::vector<UpdateHandler> m_updateHandlers;
+    int m_nextHandler = 1;
 };
 
 } // namespace ds

@@ -387,23 +387,25 @@ void Dataset::scrollTo(int index) {
 void Dataset::first() {
     if (!active()) throw DatasetError(QStringLiteral("%1: o conjunto de dados está fechado").arg(m_name));
     checkBrowseMode();
-    const bool moved = m_cursor != 0;
-    if (!m_view.empty() && moved) scrollTo(0);
+    // The flags are set before anyone hears of the move.
     m_bof = true;
     m_eof = m_view.empty();
-    if (!moved && !m_view.empty() && afterScroll) {
+    if (m_view.empty()) return;
+    if (m_cursor != 0) {
+        scrollTo(0);
+    } else {
         // Delphi-style datasets report the move even when the row stays.
         notify(DataEvent::Scrolled);
-        afterScroll(*this);
+        if (afterScroll) afterScroll(*this);
     }
 }
 
 void Dataset::last() {
     if (!active()) throw DatasetError(QStringLiteral("%1: o conjunto de dados está fechado").arg(m_name));
     checkBrowseMode();
-    if (!m_view.empty()) scrollTo(static_cast<int>(m_view.size()) - 1);
     m_eof = true;
     m_bof = m_view.empty();
+    if (!m_view.empty()) scrollTo(static_cast<int>(m_view.size()) - 1);
 }
 
 void Dataset::next() {
@@ -437,9 +439,9 @@ int Dataset::moveBy(int distance) {
 
 void Dataset::setRecNo(int recNo) {
     checkBrowseMode();
-    scrollTo(recNo - 1);
-    m_bof = m_cursor == 0;
+    m_bof = recNo <= 1;
     m_eof = false;
+    scrollTo(recNo - 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -535,9 +537,13 @@ void Dataset::post() {
                                 ? m_view[static_cast<size_t>(m_insertAt + 1)]
                                 : static_cast<int>(m_rows.size());
         // Rows after the insertion point move up one index.
-        m_rows.insert(m_rows.begin() + rowsPos, m_buffer);
-        for (int& v : m_view)
-            if (v >= rowsPos) ++v;
+        if (rowsPos == static_cast<int>(m_rows.size())) {
+            m_rows.push_back(m_buffer); // appended: nothing after it moves
+        } else {
+            m_rows.insert(m_rows.begin() + rowsPos, m_buffer);
+            for (int& v : m_view)
+                if (v >= rowsPos) ++v;
+        }
         m_view[static_cast<size_t>(m_insertAt)] = rowsPos;
         m_cursor = m_insertAt;
     } else {
@@ -644,8 +650,8 @@ bool Dataset::locate(const QString& keyFields, const QVariantList& values, Locat
     for (int i = 0; i < static_cast<int>(m_view.size()); ++i) {
         if (valuesMatch(m_rows[static_cast<size_t>(m_view[static_cast<size_t>(i)])], slotList, values, fields,
                         options)) {
-            if (i != m_cursor) scrollTo(i);
             m_bof = m_eof = false;
+            if (i != m_cursor) scrollTo(i);
             return true;
         }
     }
@@ -711,8 +717,8 @@ bool Dataset::gotoBookmark(Bookmark b) {
     checkBrowseMode();
     const int i = findInView(b);
     if (i < 0) return false;
-    scrollTo(i);
     m_bof = m_eof = false;
+    scrollTo(i);
     return true;
 }
 

@@ -88,6 +88,8 @@ public:
     DataSetState state() const { return m_state; }
     bool isEditing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
     bool modified() const { return m_modified; }
+    // Whether posts and deletes are accepted at all (a read-only query refuses them).
+    virtual bool canModify() const { return true; }
     void insert();
     void append();
     void edit();

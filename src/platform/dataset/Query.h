@@ -47,6 +47,7 @@ public:
     QString updateTable() const { return m_updateTable.isEmpty() ? m_detectedTable : m_updateTable; }
     void setReadOnly(bool on) { m_readOnly = on; }
     bool readOnly() const { return m_readOnly; }
+    bool canModify() const override { return !m_readOnly; }
     QStringList keyFields() const override;
 
     // Runs a statement that returns no rows (UPDATE, DELETE, INSERT...) and commits it.

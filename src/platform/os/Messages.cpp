@@ -38,6 +38,10 @@ MessageService& messages() {
     return g_service ? *g_service : console();
 }
 
+MessageService* currentMessageService() {
+    return g_service;
+}
+
 void information(const QString& text) {
     messages().show(MessageKind::Information, text, {MessageButton::Ok}, {});
 }

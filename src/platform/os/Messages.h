@@ -9,6 +9,12 @@ namespace os {
 enum class MessageKind { Information, Warning, Error, Confirmation, Plain };
 enum class MessageButton { None, Ok, Yes, No, Cancel };
 
+// What a scripted (test) service throws for a halt, so no code after it runs. Deliberately not a
+// std::exception: handlers that show errors must not swallow it.
+struct HaltRequested {
+    int code = 0;
+};
+
 // Where the program's message boxes and its halt go. The window layer installs the real boxes;
 // tests install a scripted one. Layers below the windows (the data modules) speak only to this.
 class MessageService {
@@ -22,6 +28,8 @@ public:
 
 void setMessageService(MessageService* service);
 MessageService& messages();
+// The installed service, or null when none is (the console stands in).
+MessageService* currentMessageService();
 
 // The usual boxes. "\r" in a text is a line break.
 void information(const QString& text);

@@ -1,0 +1,196 @@
+#include "platform/widgets/DateEdit.h"
+
+#include "platform/dataset/Errors.h"
+#include "platform/money/Formats.h"
+#include "platform/widgets/DbEdit.h"
+#include "platform/widgets/ValueText.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace wdg {
+
+namespace {
+
+// A small calendar sheet drawn in the palette's text colour.
+QIcon calendarIcon(const QPalette& palette) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor ink = palette.color(QPalette::Text);
+    p.setPen(ink);
+    p.setBrush(palette.color(QPalette::Base));
+    p.drawRect(1, 2, 13, 12);
+    p.fillRect(2, 3, 12, 3, QColor(0x2f, 0x5d, 0x9a));
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            p.drawRect(3 + c * 3, 7 + r * 2, 1, 1);
+    return QIcon(pm);
+}
+
+} // namespace
+
+DateLineEdit::DateLineEdit(QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(19);
+    setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    QAction* pick = addAction(calendarIcon(palette()), QLineEdit::TrailingPosition);
+    pick->setToolTip(QStringLiteral("Calendário"));
+    pick->setObjectName(QStringLiteral("actCalendario"));
+    connect(pick, &QAction::triggered, this, &DateLineEdit::showCalendar);
+    // Room for "00/00/0000" and the button; a date never needs more.
+    setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 40);
+}
+
+QDate DateLineEdit::date() const {
+    const QString t = text().trimmed();
+    if (t.isEmpty()) return {};
+    try {
+        return money::StrToDate(t);
+    } catch (const money::ConvertError& e) {
+        throw ds::DatasetError(e.message());
+    }
+}
+
+void DateLineEdit::setDate(const QDate& date) {
+    setText(date.isValid() ? money::DateToStr(date) : QString());
+}
+
+void DateLineEdit::showCalendar() {
+    if (!beginChange()) return;
+    auto* popup = new QWidget(this, Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(1, 1, 1, 1);
+    auto* calendar = new QCalendarWidget(popup);
+    calendar->setObjectName(QStringLiteral("calCalendario"));
+    calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    calendar->setGridVisible(true);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    QDate current;
+    try {
+        current = date();
+    } catch (const ds::DatasetError&) {
+    }
+    calendar->setSelectedDate(current.isValid() ? current : QDate::currentDate());
+    layout->addWidget(calendar);
+    connect(calendar, &QCalendarWidget::activated, popup, [this, popup](const QDate& d) {
+        setDate(d);
+        popup->close();
+        emit datePicked(d);
+    });
+    connect(calendar, &QCalendarWidget::clicked, popup, [this, popup](const QDate& d) {
+        setDate(d);
+        popup->close();
+        emit datePicked(d);
+    });
+    popup->adjustSize();
+    popup->move(mapToGlobal(QPoint(0, height())));
+    popup->show();
+    calendar->setFocus();
+}
+
+DbDateEdit::DbDateEdit(QWidget* parent) : DateLineEdit(parent), m_link(new FieldLink(this)) {
+    connect(m_link, &FieldLink::dataChanged, this, &DbDateEdit::showField);
+    connect(m_link, &FieldLink::stateChanged, this, &DbDateEdit::applyState);
+    m_link->writePending = [this] {
+        if (m_link->modified()) m_link->commit([this] { write(); }, true);
+    };
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (m_loading) return;
+        if (!m_link->editing()) {
+            if (!m_link->edit()) {
+                showField();
+                return;
+            }
+            setText(t);
+        }
+        m_link->setModified(true);
+    });
+    connect(this, &DateLineEdit::datePicked, this, [this] {
+        m_link->setModified(true);
+        commit();
+    });
+    applyState();
+}
+
+void DbDateEdit::showField() {
+    const ds::Field* f = m_link->field();
+    m_loading = true;
+    if (!f || f->isNull())
+        showText(this, QString());
+    else if (f->dataType() == ds::FieldType::DateTime && f->value().toDateTime().time() != QTime(0, 0))
+        showText(this, money::DateTimeToStr(f->value().toDateTime()));
+    else
+        showText(this, money::DateToStr(f->value().toDateTime()));
+    m_loading = false;
+}
+
+void DbDateEdit::applyState() {
+    QLineEdit::setReadOnly(!m_link->canModify());
+    if (!m_link->modified()) showField();
+}
+
+void DbDateEdit::write() {
+    ds::Field* f = m_link->field();
+    if (!f) return;
+    f->setValue(parseText(*f, text()));
+}
+
+bool DbDateEdit::commit() {
+    if (!m_link->modified()) return true;
+    return m_link->commit([this] { write(); });
+}
+
+bool DbDateEdit::beginChange() {
+    return m_link->canModify() && m_link->edit();
+}
+
+void DbDateEdit::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        commit();
+        event->ignore();
+        return;
+    case Qt::Key_Escape:
+        if (m_link->modified()) {
+            m_link->setModified(false);
+            showField();
+            event->accept();
+            return;
+        }
+        event->ignore();
+        return;
+    default:
+        break;
+    }
+    if ((event->key() == Qt::Key_Down && event->modifiers() & Qt::AltModifier) ||
+        event->key() == Qt::Key_F4) {
+        showCalendar();
+        event->accept();
+        return;
+    }
+    if (!isReadOnly() && isEditingKey(event) && !m_link->edit()) {
+        event->accept();
+        return;
+    }
+    DateLineEdit::keyPressEvent(event);
+}
+
+void DbDateEdit::focusOutEvent(QFocusEvent* event) {
+    DateLineEdit::focusOutEvent(event);
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
+    if (m_link->modified())
+        commit();
+    else
+        showField();
+}
+
+} // namespace wdg

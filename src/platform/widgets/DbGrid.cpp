@@ -1,0 +1,425 @@
+#include "platform/widgets/DbGrid.h"
+
+#include "platform/dataset/Errors.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/GridDelegate.h"
+#include "platform/widgets/Guard.h"
+#include "platform/widgets/LookupBox.h"
+#include "platform/widgets/ValueText.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace wdg {
+
+DbGrid::DbGrid(QWidget* parent)
+    : QTableView(parent), m_model(new DbGridModel(this)), m_delegate(new GridDelegate(m_model, this)) {
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setAlternatingRowColors(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("▶")) + 10);
+    verticalHeader()->setHighlightSections(false);
+    connect(m_model, &DbGridModel::writeRefused, this, &DbGrid::refused);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyWidths();
+        syncFromDataset();
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (i.isValid()) emit rowDoubleClicked(i.row());
+    });
+}
+
+void DbGrid::setDataSource(ds::DataSource* source) {
+    for (const auto& c : m_connections)
+        disconnect(c);
+    m_connections.clear();
+    if (m_source && m_updateHandler) m_source->removeUpdateRecord(m_updateHandler);
+    m_updateHandler = 0;
+    m_source = source;
+    m_model->setDataSource(source);
+    if (source) {
+        // Connected after the model's own handlers: the rows are in place when these run.
+        auto follow = [this] { syncFromDataset(); };
+        m_connections << connect(source, &ds::DataSource::scrolled, this, follow);
+        m_connections << connect(source, &ds::DataSource::rowInserted, this, follow);
+        m_connections << connect(source, &ds::DataSource::rowRemoved, this, follow);
+        m_updateHandler = source->onUpdateRecord(this, [this] {
+            if (!m_editor) return;
+            m_collecting = true;
+            m_refusal.clear();
+            const bool ok = commitEditor();
+            m_collecting = false;
+            if (!ok) {
+                if (m_refusal.isEmpty()) ds::Abort();
+                throw ds::DatasetError(m_refusal);
+            }
+        });
+    }
+    applyWidths();
+    syncFromDataset();
+}
+
+void DbGrid::setColumns(const std::vector<GridColumn>& columns) {
+    m_model->setColumns(columns);
+    applyWidths();
+    syncFromDataset();
+}
+
+void DbGrid::setReadOnly(bool on) {
+    m_model->setReadOnly(on);
+}
+
+void DbGrid::setRowSelect(bool on) {
+    m_rowSelect = on;
+    if (on) {
+        setReadOnly(true);
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_allowInsert = false;
+    } else {
+        setSelectionBehavior(QAbstractItemView::SelectItems);
+        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                        QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    }
+    syncFromDataset();
+}
+
+// A digit's width: dates and amounts, the widest common cells, fit their counted characters.
+int DbGrid::charWidth() const {
+    return fontMetrics().horizontalAdvance(QLatin1Char('0'));
+}
+
+void DbGrid::applyWidths() {
+    const int cw = charWidth();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const GridColumn& col = m_model->column(c);
+        int chars = col.width;
+        if (chars <= 0) {
+            const ds::Field* f = m_model->columnField(c);
+            if (f && f->displayWidth > 0)
+                chars = f->displayWidth;
+            else if (f && isDateType(f->dataType()))
+                chars = 10;
+            else if (f && isNumericType(f->dataType()))
+                chars = 10;
+            else if (f && f->dataType() == ds::FieldType::String)
+                chars = std::clamp(f->size(), 4, 30);
+            else
+                chars = 12;
+        }
+        // A title is never cut.
+        const QString title = m_model->headerData(c, Qt::Horizontal).toString();
+        const int titleWidth = horizontalHeader()->fontMetrics().horizontalAdvance(title) + 14;
+        setColumnWidth(c, std::max(chars * cw + 10, titleWidth));
+    }
+}
+
+int DbGrid::datasetRow() const {
+    const ds::Dataset* d = dataset();
+    if (!d || !d->active() || d->isEmpty()) return -1;
+    return d->recNo() - 1;
+}
+
+void DbGrid::syncFromDataset() {
+    const int row = datasetRow();
+    if (row < 0 || row >= m_model->rowCount() || m_model->columnCount() == 0) return;
+    int col = currentIndex().isValid() ? currentIndex().column() : 0;
+    col = std::clamp(col, 0, m_model->columnCount() - 1);
+    const QModelIndex target = m_model->index(row, col);
+    if (currentIndex() != target) {
+        m_syncing = true;
+        const auto flags = m_rowSelect ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                       : QItemSelectionModel::ClearAndSelect;
+        selectionModel()->setCurrentIndex(target, flags);
+        m_syncing = false;
+    }
+    scrollTo(target);
+}
+
+bool DbGrid::moveDataset(int row) {
+    ds::Dataset* d = dataset();
+    if (!d || !d->active()) return false;
+    const bool ok = runGuarded([&] {
+        int target = row;
+        const int before = d->recordCount();
+        const int cur = d->recNo() - 1;
+        // Leaving a row posts it, or drops an untouched new one (which moves the rows below it).
+        d->checkBrowseMode();
+        if (d->recordCount() < before && target > cur) --target;
+        if (target >= 0 && target < d->recordCount()) d->setRecNo(target + 1);
+    });
+    syncFromDataset();
+    return ok;
+}
+
+bool DbGrid::canAppend() const {
+    const ds::Dataset* d = dataset();
+    if (!m_allowInsert || readOnly() || !d || !d->active() || !m_model->dataSource()) return false;
+    if (!m_model->dataSource()->autoEdit && !d->isEditing()) return false;
+    // An untouched new row is not followed by another.
+    return !(d->state() == ds::DataSetState::Insert && !d->modified());
+}
+
+bool DbGrid::appendRow() {
+    ds::Dataset* d = dataset();
+    if (!canAppend()) return false;
+    const bool ok = runGuarded([d] { d->append(); });
+    syncFromDataset();
+    if (ok && datasetRow() >= 0) {
+        // A new row starts at its first column.
+        m_syncing = true;
+        setCurrentIndex(m_model->index(datasetRow(), 0));
+        m_syncing = false;
+    }
+    return ok;
+}
+
+void DbGrid::moveToNextCell() {
+    const QModelIndex cur = currentIndex();
+    const int cols = m_model->columnCount();
+    if (cols == 0) return;
+    if (!cur.isValid()) {
+        if (m_model->rowCount() == 0)
+            appendRow();
+        else
+            setCurrentIndex(m_model->index(0, 0));
+        return;
+    }
+    int col = cur.column() + 1;
+    while (col < cols && isColumnHidden(col))
+        ++col;
+    if (col < cols) {
+        setCurrentIndex(m_model->index(cur.row(), col));
+        return;
+    }
+    int first = 0;
+    while (first < cols && isColumnHidden(first))
+        ++first;
+    if (cur.row() + 1 < m_model->rowCount()) {
+        if (moveDataset(cur.row() + 1)) setCurrentIndex(m_model->index(datasetRow(), first));
+        return;
+    }
+    appendRow();
+}
+
+void DbGrid::moveToPreviousCell() {
+    const QModelIndex cur = currentIndex();
+    if (!cur.isValid()) return;
+    int col = cur.column() - 1;
+    while (col >= 0 && isColumnHidden(col))
+        --col;
+    if (col >= 0) {
+        setCurrentIndex(m_model->index(cur.row(), col));
+        return;
+    }
+    if (cur.row() > 0 && moveDataset(cur.row() - 1)) {
+        int last = m_model->columnCount() - 1;
+        while (last > 0 && isColumnHidden(last))
+            --last;
+        setCurrentIndex(m_model->index(datasetRow(), last));
+    }
+}
+
+bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (!index.isValid()) return false;
+    const bool opens = (m_model->flags(index) & Qt::ItemIsEditable) && state() != EditingState &&
+                       !indexWidget(index) && (trigger == AllEditTriggers || (editTriggers() & trigger)) &&
+                       !(trigger == SelectedClicked && !selectionModel()->isSelected(index));
+    if (!opens || trigger == SelectedClicked) return QTableView::edit(index, trigger, event);
+    if (trigger == AnyKeyPressed) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key || key->text().isEmpty() || !key->text().at(0).isPrint()) return false;
+    }
+    ds::Dataset* d = dataset();
+    if (!d || !m_model->dataSource()) return false;
+    if (index.row() != datasetRow() && !moveDataset(index.row())) return false;
+    if (!d->isEditing()) {
+        if (!m_model->dataSource()->autoEdit) return false;
+        if (!runGuarded([d] { d->edit(); }) || !d->isEditing()) return false;
+    }
+    const QModelIndex target = m_model->index(datasetRow(), index.column());
+    if (!QTableView::edit(target, trigger, event)) return false;
+    m_editor = indexWidget(target);
+    return true;
+}
+
+bool DbGrid::commitEditor() {
+    if (!m_editor) return true;
+    commitData(m_editor);
+    return !m_refused;
+}
+
+void DbGrid::refused(const QString& message) {
+    m_refused = true;
+    if (m_collecting) {
+        m_refusal = message;
+        return;
+    }
+    if (!message.isEmpty()) Dialogs::error(message);
+}
+
+void DbGrid::commitData(QWidget* editor) {
+    m_refused = false;
+    if (auto* box = qobject_cast<LookupBox*>(editor)) {
+        QVariantList keys;
+        QString message;
+        bool ok = true;
+        runGuarded([&] { ok = box->pendingChoice(keys, message); });
+        if (!ok) {
+            refused(message);
+            return;
+        }
+    }
+    QTableView::commitData(editor);
+}
+
+void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (m_refused && editor == m_editor && hint != QAbstractItemDelegate::RevertModelCache) {
+        // A refused value keeps its cell and its text.
+        editor->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_refused = false;
+    if (editor == m_editor) m_editor = nullptr;
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    switch (hint) {
+    case QAbstractItemDelegate::EditNextItem:
+        moveToNextCell();
+        break;
+    case QAbstractItemDelegate::EditPreviousItem:
+        moveToPreviousCell();
+        break;
+    case QAbstractItemDelegate::SubmitModelCache:
+        if (m_enterAsTab) moveToNextCell();
+        break;
+    default:
+        break;
+    }
+}
+
+void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (m_syncing || m_model->changing()) {
+        QTableView::currentChanged(current, previous);
+        return;
+    }
+    if (m_refused && m_editor) {
+        // The cell with the refused value holds the cursor until it is put right or undone.
+        m_syncing = true;
+        selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
+        m_syncing = false;
+        m_editor->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QTableView::currentChanged(current, previous);
+    if (m_refused && m_editor) {
+        m_syncing = true;
+        selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
+        m_syncing = false;
+        return;
+    }
+    if (current.isValid() && current.row() != datasetRow()) moveDataset(current.row());
+}
+
+void DbGrid::keyPressEvent(QKeyEvent* event) {
+    ds::Dataset* d = dataset();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (state() == EditingState && !hasFocus()) {
+            // An editor passes its Enter on; the delegate closes it and we move on from there.
+            event->ignore();
+            return;
+        }
+        if (m_enterAsTab && !m_rowSelect) {
+            moveToNextCell();
+            event->accept();
+            return;
+        }
+        event->ignore();
+        return;
+    case Qt::Key_Tab:
+        if (plain && !m_rowSelect) {
+            moveToNextCell();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Backtab:
+        if (!m_rowSelect) {
+            moveToPreviousCell();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Down:
+        if (plain && (m_model->rowCount() == 0 || currentIndex().row() == m_model->rowCount() - 1)) {
+            if (canAppend()) appendRow();
+            event->accept();
+            return;
+        }
+        if (plain && currentIndex().isValid()) {
+            moveDataset(currentIndex().row() + 1);
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Up:
+        if (plain && currentIndex().isValid() && currentIndex().row() > 0) {
+            moveDataset(currentIndex().row() - 1);
+            event->accept();
+            return;
+        }
+        if (plain && d && d->state() == ds::DataSetState::Insert && !d->modified()) {
+            // Stepping up off an untouched new first row drops it.
+            runGuarded([d] { d->cancel(); });
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        if (d && d->isEditing()) {
+            runGuarded([d] { d->cancel(); });
+            event->accept();
+            return;
+        }
+        event->ignore();
+        return;
+    case Qt::Key_Insert:
+        if (plain && m_allowInsert && !readOnly() && d && d->active()) {
+            runGuarded([d] { d->insert(); });
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+        if ((event->modifiers() & Qt::ControlModifier) && m_allowDelete && d && d->active() &&
+            !d->isEmpty()) {
+            if (!m_confirmDelete || Dialogs::ask(QStringLiteral("Deseja apagar esse registro?")))
+                runGuarded([d] { d->remove(); });
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        // Typing into an empty grid starts its first row.
+        if (plain && m_model->rowCount() == 0 && !event->text().isEmpty() && event->text().at(0).isPrint() &&
+            canAppend()) {
+            if (!appendRow()) return;
+        }
+        break;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+} // namespace wdg

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/widgets/DbGridModel.h"
+
+#include <QPointer>
+#include <QTableView>
+
+namespace wdg {
+
+class GridDelegate;
+
+// A grid over a dataset: its current row is the dataset's current row, both ways; cells are
+// edited in place with the editor each column calls for; Enter moves on like Tab; moving down
+// from the last row (or on past its last cell) appends a row when insertion is allowed.
+class DbGrid : public QTableView {
+    Q_OBJECT
+    Q_PROPERTY(int tag READ tag WRITE setTag)
+public:
+    explicit DbGrid(QWidget* parent = nullptr);
+
+    void setDataSource(ds::DataSource* source);
+    ds::DataSource* dataSource() const { return m_model->dataSource(); }
+    ds::Dataset* dataset() const { return m_model->dataset(); }
+    void setColumns(const std::vector<GridColumn>& columns);
+    DbGridModel* gridModel() const { return m_model; }
+
+    void setReadOnly(bool on);
+    bool readOnly() const { return m_model->readOnly(); }
+    // A read-only grid that selects whole rows (search results).
+    void setRowSelect(bool on);
+    bool rowSelect() const { return m_rowSelect; }
+    void setAllowInsert(bool on) { m_allowInsert = on; }
+    bool allowInsert() const { return m_allowInsert; }
+    // Ctrl+Del deletes the current row, asking first when confirmDelete.
+    void setAllowDelete(bool on, bool confirm = true) {
+        m_allowDelete = on;
+        m_confirmDelete = confirm;
+    }
+    void setEnterAsTab(bool on) { m_enterAsTab = on; }
+    bool enterAsTab() const { return m_enterAsTab; }
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+    // Moves to the next cell as Tab does (appending at the very end when allowed).
+    void moveToNextCell();
+    void moveToPreviousCell();
+    // Writes what the open cell editor holds; false when refused (the editor stays open).
+    bool commitEditor();
+    QWidget* cellEditor() const { return m_editor; }
+    // Column widths are given in characters of the grid's font: this is one character.
+    int charWidth() const;
+
+signals:
+    void rowDoubleClicked(int row);
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    void syncFromDataset();
+    bool moveDataset(int row);
+    bool appendRow();
+    bool canAppend() const;
+    void applyWidths();
+    void refused(const QString& message);
+    int datasetRow() const;
+
+    DbGridModel* m_model;
+    GridDelegate* m_delegate;
+    QPointer<QWidget> m_editor;
+    QPointer<ds::DataSource> m_source;
+    QList<QMetaObject::Connection> m_connections;
+    int m_updateHandler = 0;
+    bool m_rowSelect = false;
+    bool m_allowInsert = true;
+    bool m_allowDelete = false;
+    bool m_confirmDelete = true;
+    bool m_enterAsTab = true;
+    bool m_syncing = false;
+    bool m_refused = false;
+    bool m_collecting = false; // refusals are kept, not shown (a post will raise them)
+    QString m_refusal;
+    int m_tag = 0;
+};
+
+} // namespace wdg

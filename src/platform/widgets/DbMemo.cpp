@@ -1,0 +1,89 @@
+#include "platform/widgets/DbMemo.h"
+
+#include "platform/widgets/DbEdit.h"
+
+#include <QKeyEvent>
+
+namespace wdg {
+
+DbMemo::DbMemo(QWidget* parent) : QPlainTextEdit(parent), m_link(new FieldLink(this)) {
+    setTabChangesFocus(true);
+    connect(m_link, &FieldLink::dataChanged, this, &DbMemo::showField);
+    connect(m_link, &FieldLink::stateChanged, this, &DbMemo::applyState);
+    m_link->writePending = [this] {
+        if (m_link->modified()) m_link->commit([this] { write(); }, true);
+    };
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_loading) m_link->setModified(true);
+    });
+    applyState();
+}
+
+void DbMemo::showField() {
+    const ds::Field* f = m_link->field();
+    m_loading = true;
+    const QString text = f ? f->asString() : QString();
+    if (toPlainText() != text) setPlainText(text);
+    m_loading = false;
+}
+
+void DbMemo::applyState() {
+    QPlainTextEdit::setReadOnly(!m_link->canModify());
+    if (!m_link->modified()) showField();
+}
+
+void DbMemo::write() {
+    if (ds::Field* f = m_link->field()) f->setValue(toPlainText());
+}
+
+bool DbMemo::commit() {
+    if (!m_link->modified()) return true;
+    return m_link->commit([this] { write(); });
+}
+
+void DbMemo::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_link->modified()) {
+        m_link->setModified(false);
+        showField();
+        event->accept();
+        return;
+    }
+    const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!isReadOnly() && (newLine || isEditingKey(event)) && !m_link->edit()) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void DbMemo::inputMethodEvent(QInputMethodEvent* event) {
+    if (!isReadOnly() && !event->commitString().isEmpty() && !m_link->edit()) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void DbMemo::insertFromMimeData(const QMimeData* source) {
+    if (!m_link->editing()) {
+        // Editing may reload the row: keep what is there and paste after it.
+        const QString before = toPlainText();
+        const int pos = textCursor().position();
+        if (!m_link->edit()) return;
+        m_loading = true;
+        setPlainText(before);
+        m_loading = false;
+        QTextCursor c = textCursor();
+        c.setPosition(pos);
+        setTextCursor(c);
+    }
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+void DbMemo::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
+    commit();
+}
+
+} // namespace wdg

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/dataset/DataSource.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+namespace wdg {
+
+// Finds as the user types: moves the dataset to the first row whose search field begins with the
+// typed text, case ignored, and shows that row's whole text with the untyped rest selected.
+class IncrementalSearch : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(int tag READ tag WRITE setTag)
+public:
+    explicit IncrementalSearch(QWidget* parent = nullptr);
+
+    void setDataSource(ds::DataSource* source) { m_source = source; }
+    ds::DataSource* dataSource() const { return m_source; }
+    void setSearchField(const QString& field) { m_field = field; }
+    const QString& searchField() const { return m_field; }
+    // Off: the edit keeps only what was typed.
+    void setShowMatchText(bool on) { m_showMatch = on; }
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+    // The part the user typed (the rest is the found row's).
+    QString typedText() const;
+    // Searches for a text as if it had been typed; true when a row was found.
+    bool search(const QString& text);
+
+signals:
+    void found(bool any);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPointer<ds::DataSource> m_source;
+    QString m_field;
+    bool m_showMatch = true;
+    bool m_loading = false;
+    int m_tag = 0;
+};
+
+} // namespace wdg

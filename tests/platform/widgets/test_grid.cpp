@@ -1,0 +1,371 @@
+#include "WidgetTest.h"
+
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/LookupBox.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTableView>
+#include <set>
+
+using namespace wdg;
+using widgets_test::WidgetTest;
+
+namespace {
+
+// Model checks report through qWarning: collect them so a broken promise fails the test.
+class TesterWarnings {
+public:
+    TesterWarnings() {
+        s_messages.clear();
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) {
+            if (msg.contains(QLatin1String("FAIL"))) s_messages << msg;
+        });
+    }
+    ~TesterWarnings() { qInstallMessageHandler(m_previous); }
+    const QStringList& messages() const { return s_messages; }
+
+private:
+    static inline QStringList s_messages;
+    QtMessageHandler m_previous;
+};
+
+class Grid : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        grid = new DbGrid(form.get());
+        grid->setObjectName(QStringLiteral("grdItens"));
+        layout->addWidget(grid);
+        form->resize(700, 400);
+        grid->setDataSource(dtsItens.get());
+        grid->setColumns({
+            GridColumn::of("ID_ITEM", "Item", 5).setReadOnly(),
+            GridColumn::of("ID_GRUPO", "Grupo", 14).setLookup(grupos.get(), "ID_GRUPO", "TX_DESCRICAO"),
+            GridColumn::of("NR_QUANTIDADE", "Quant.", 8).setFormat("#,##0.000"),
+            GridColumn::of("VL_UNITARIO", "Valor Unitário", 10).setFormat("#,##0.00"),
+            GridColumn::of("TX_UNIDADE", "Unid.", 5).setItems({"UN", "CX", "PC"}),
+            GridColumn::of("DT_ENTREGA", "Entrega", 10),
+            GridColumn::of("TP_APROVADO", "Apr").setCheck(),
+        });
+        grupos->open();
+        produtos->open();
+        itens->open();
+    }
+    QString cell(int row, int col) { return grid->model()->index(row, col).data().toString(); }
+    QModelIndex at(int row, int col) { return grid->model()->index(row, col); }
+    void editCell(int row, int col, const QString& text) {
+        grid->setFocus();
+        grid->setCurrentIndex(at(row, col));
+        QTest::keyClick(grid, Qt::Key_F2);
+        ASSERT_TRUE(grid->cellEditor()) << "no editor at " << row << "," << col;
+        QTest::keyClick(grid->cellEditor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(grid->cellEditor(), text);
+    }
+    void tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+    DbGrid* grid = nullptr;
+};
+
+TEST_F(Grid, ShowsTheRowsWithTitlesFormatsAndCodes) {
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(grid->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Valor Unitário"));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("FERRAGENS"));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("ELETRICOS"));
+    EXPECT_EQ(cell(0, 2), QStringLiteral("2,000"));
+    EXPECT_EQ(cell(1, 3), QStringLiteral("1,25"));
+    EXPECT_EQ(cell(0, 4), QStringLiteral("UN"));
+    EXPECT_EQ(cell(0, 5), QStringLiteral("01/04/2024"));
+    EXPECT_EQ(cell(1, 5), QString());
+    EXPECT_EQ(at(0, 6).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(at(1, 6).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(at(0, 3).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_FALSE(at(0, 0).flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(at(0, 3).flags() & Qt::ItemIsEditable);
+    // Widths are counted in characters of the grid's font.
+    EXPECT_EQ(grid->columnWidth(1), 14 * grid->charWidth() + 10);
+    // ...and a title is never cut.
+    EXPECT_GE(grid->columnWidth(4), grid->horizontalHeader()->fontMetrics().horizontalAdvance("Unid.") + 14);
+    // The detail follows its master.
+    produtos->next();
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(cell(0, 3), QStringLiteral("7,00"));
+}
+
+TEST_F(Grid, ModelKeepsItsPromisesThroughEveryDatasetChange) {
+    TesterWarnings warnings;
+    QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    itens->append();
+    itens->fieldByName("VL_UNITARIO").setValue(3.5);
+    itens->post();
+    itens->insert();
+    itens->cancel();
+    itens->first();
+    itens->insert(); // in the middle
+    itens->fieldByName("TX_UNIDADE").setValue(QStringLiteral("PC"));
+    itens->post();
+    itens->remove();
+    produtos->next(); // the detail reads again
+    itens->setFilter(ds::Condition::eq("TX_UNIDADE", "XX"));
+    itens->setFiltered(true);
+    itens->setFiltered(false);
+    produtos->first();
+    itens->close();
+    itens->open();
+    itens->last();
+    itens->remove();
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
+}
+
+TEST_F(Grid, RowChangesArriveAsRowsNotAsAReset) {
+    QSignalSpy inserted(grid->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(grid->model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(grid->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(grid->model(), &QAbstractItemModel::modelReset);
+    itens->first();
+    itens->insert();
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 0);
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    itens->fieldByName("VL_UNITARIO").setValue(9);
+    EXPECT_EQ(cell(0, 3), QStringLiteral("9,00"));
+    EXPECT_FALSE(changed.isEmpty());
+    itens->post();
+    EXPECT_EQ(cell(1, 3), QStringLiteral("10,50"));
+    itens->remove();
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed[0][1].toInt(), 0);
+    EXPECT_EQ(reset.size(), 0);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(cell(0, 3), QStringLiteral("10,50"));
+}
+
+TEST_F(Grid, CurrentRowFollowsTheDatasetBothWays) {
+    showForm();
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    itens->next();
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    // The grid moves the dataset: mouse and keys.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at(0, 2)).center());
+    EXPECT_EQ(itens->recNo(), 1);
+    EXPECT_EQ(grid->currentIndex().column(), 2);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(itens->recNo(), 2);
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(itens->recNo(), 1);
+    // Clicking below an untouched new row drops it, and lands on the row that was clicked.
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at(2, 2)).center());
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(itens->fieldByName("ID_ITEM").asInteger(), 2);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    itens->first();
+    // Leaving an edited row posts it; a refused post keeps the grid on the row.
+    itens->edit();
+    itens->fieldByName("TX_UNIDADE").setValue(QStringLiteral("PC"));
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(itens->recNo(), 2);
+    EXPECT_EQ(stored("SELECT TX_UNIDADE FROM T_ITENS WHERE ID_ITEM = 1").toString(), QStringLiteral("PC"));
+    itens->fieldByName("TX_UNIDADE").required = true;
+    itens->edit();
+    itens->fieldByName("TX_UNIDADE").clear();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at(0, 1)).center());
+    ASSERT_EQ(answers.records().size(), 1);
+    EXPECT_EQ(answers.last().box.text, QStringLiteral("O campo 'TX_UNIDADE' precisa ser preenchido."));
+    EXPECT_EQ(itens->recNo(), 2);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_TRUE(itens->isEditing());
+}
+
+TEST_F(Grid, CellsAreEditedInPlaceAndEnterMovesOnLikeTab) {
+    showForm();
+    editCell(0, 3, QStringLiteral("12,5"));
+    EXPECT_EQ(itens->state(), ds::DataSetState::Edit); // opening the editor started the edit
+    tab();
+    EXPECT_DOUBLE_EQ(itens->fieldByName("VL_UNITARIO").asFloat(), 12.5);
+    EXPECT_EQ(grid->currentIndex(), at(0, 4));
+    // Enter without an editor moves on as Tab does, row after row.
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex(), at(0, 5));
+    editCell(0, 5, QStringLiteral("9/10/24"));
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents(); // an editor's Enter is delivered after the key
+    EXPECT_EQ(itens->fieldByName("DT_ENTREGA").asDateTime().date(), QDate(2024, 10, 9));
+    EXPECT_EQ(grid->currentIndex(), at(0, 6));
+    QTest::keyClick(grid, Qt::Key_Return); // past the last column: next row, which posts this one
+    EXPECT_EQ(grid->currentIndex(), at(1, 0));
+    EXPECT_EQ(itens->recNo(), 2);
+    EXPECT_DOUBLE_EQ(stored("SELECT VL_UNITARIO FROM T_ITENS WHERE ID_ITEM = 1").toDouble(), 12.5);
+    EXPECT_TRUE(answers.empty());
+}
+
+TEST_F(Grid, CodedLookupAndTickColumnsWriteTheirValues) {
+    showForm();
+    // Unit: a list of texts.
+    editCell(0, 4, QStringLiteral("CX"));
+    tab();
+    EXPECT_EQ(itens->fieldByName("TX_UNIDADE").asString(), QStringLiteral("CX"));
+    // Group: typed text finds the list row; its key is written.
+    grid->setCurrentIndex(at(0, 1));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* box = qobject_cast<LookupBox*>(grid->cellEditor());
+    ASSERT_TRUE(box);
+    QTest::keyClicks(box, QStringLiteral("hid"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(itens->fieldByName("ID_GRUPO").asInteger(), 3);
+    EXPECT_EQ(cell(0, 1), QStringLiteral("HIDRAULICOS"));
+    // Tick: one click anywhere in the cell toggles, even on another row.
+    const QRect tick = grid->visualRect(at(1, 6));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, tick.topLeft() + QPoint(3, 3));
+    EXPECT_EQ(itens->recNo(), 2);
+    EXPECT_EQ(itens->fieldByName("TP_APROVADO").asString(), QStringLiteral("S"));
+    EXPECT_EQ(stored("SELECT TX_UNIDADE || ID_GRUPO FROM T_ITENS WHERE ID_ITEM = 1").toString(),
+              QStringLiteral("CX3"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, tick.center());
+    EXPECT_EQ(itens->fieldByName("TP_APROVADO").asString(), QStringLiteral("N"));
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(itens->fieldByName("TP_APROVADO").asString(), QStringLiteral("S"));
+    itens->post();
+    EXPECT_EQ(stored("SELECT TP_APROVADO FROM T_ITENS WHERE ID_ITEM = 2").toString(), QStringLiteral("S"));
+    EXPECT_TRUE(answers.empty());
+}
+
+TEST_F(Grid, ARefusedValueKeepsItsCellItsTextAndTheRow) {
+    showForm();
+    editCell(0, 2, QStringLiteral("1,2,3"));
+    tab();
+    ASSERT_EQ(answers.records().size(), 1);
+    EXPECT_EQ(answers.last().box.text, QStringLiteral("'1,2,3' não é um valor numérico válido"));
+    ASSERT_TRUE(grid->cellEditor());
+    EXPECT_EQ(qobject_cast<QLineEdit*>(grid->cellEditor())->text(), QStringLiteral("1,2,3"));
+    EXPECT_EQ(grid->currentIndex(), at(0, 2));
+    // Clicking another row does not leave it either.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at(1, 3)).center());
+    EXPECT_EQ(itens->recNo(), 1);
+    EXPECT_EQ(grid->currentIndex(), at(0, 2));
+    // A text in no list row is refused the same way.
+    answers.clear();
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Escape);
+    EXPECT_FALSE(grid->cellEditor());
+    grid->setCurrentIndex(at(0, 1));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::keyClicks(grid->cellEditor(), QStringLiteral("MADEIRA"));
+    tab();
+    EXPECT_EQ(answers.texts(), QStringList{"'MADEIRA' não foi encontrado na lista."});
+    EXPECT_TRUE(grid->cellEditor());
+    // Confirming meanwhile stops with the message: nothing is lost.
+    answers.clear();
+    EXPECT_THROW(itens->post(), ds::DatasetError);
+    EXPECT_TRUE(itens->isEditing());
+    EXPECT_EQ(qobject_cast<QComboBox*>(grid->cellEditor())->currentText(), QStringLiteral("MADEIRA"));
+}
+
+TEST_F(Grid, PostTakesTheCellBeingTyped) {
+    showForm();
+    editCell(1, 3, QStringLiteral("4,75"));
+    itens->post(); // "Confirmar" of a navigator: the editor still has the focus
+    EXPECT_DOUBLE_EQ(stored("SELECT VL_UNITARIO FROM T_ITENS WHERE ID_ITEM = 2").toDouble(), 4.75);
+    EXPECT_EQ(cell(1, 3), QStringLiteral("4,75"));
+}
+
+TEST_F(Grid, MovingDownFromTheLastRowAppendsWhenInsertionIsAllowed) {
+    showForm();
+    grid->setFocus();
+    itens->last();
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(itens->state(), ds::DataSetState::Insert);
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(grid->currentIndex(), at(2, 0));
+    // An untouched new row is not followed by another; stepping up drops it.
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(itens->state(), ds::DataSetState::Browse);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(itens->recNo(), 2);
+    // Tab past the very last cell appends too; a typed row is posted when the next one starts.
+    QTest::keyClick(grid, Qt::Key_Down);
+    editCell(2, 3, QStringLiteral("8"));
+    tab();
+    grid->setCurrentIndex(at(2, 6));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->model()->rowCount(), 4);
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM T_ITENS WHERE ID_PRODUTO = 1").toInt(), 3);
+    // Not allowed: nothing is appended.
+    itens->cancel();
+    grid->setAllowInsert(false);
+    itens->last();
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(itens->state(), ds::DataSetState::Browse);
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_TRUE(answers.empty());
+}
+
+TEST_F(Grid, ReadOnlyRowSelectGridReportsDoubleClicks) {
+    showForm();
+    grid->setRowSelect(true);
+    QSignalSpy clicked(grid, &DbGrid::rowDoubleClicked);
+    const QPoint p = grid->visualRect(at(1, 3)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, p);
+    ASSERT_EQ(clicked.size(), 1);
+    EXPECT_EQ(clicked[0][0].toInt(), 1);
+    EXPECT_EQ(itens->recNo(), 2);
+    EXPECT_FALSE(grid->cellEditor());
+    EXPECT_EQ(itens->state(), ds::DataSetState::Browse);
+    EXPECT_EQ(grid->selectionModel()->selectedRows().size(), 1);
+    EXPECT_FALSE(at(1, 3).flags() & Qt::ItemIsEditable);
+}
+
+// A model that notes which rows a view asked for.
+class WatchedModel : public DbGridModel {
+public:
+    using DbGridModel::DbGridModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        rows.insert(index.row());
+        return DbGridModel::data(index, role);
+    }
+    mutable std::set<int> rows;
+};
+
+TEST_F(Grid, ALongDatasetShowsItsFirstPageWithoutReadingEveryRow) {
+    fb::ScriptRunner(conn()).run(QStringLiteral(R"(
+        CREATE TABLE T_MUITOS (ID INTEGER NOT NULL PRIMARY KEY, TX_NOME VARCHAR(30));
+        SET TERM ^ ;
+        EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN
+          WHILE (I < 100000) DO BEGIN INSERT INTO T_MUITOS VALUES (:I, 'LINHA ' || :I); I = I + 1; END
+        END^
+        SET TERM ; ^
+    )"));
+    ds::Query muitos(database);
+    muitos.setSQL(QStringLiteral("SELECT * FROM T_MUITOS ORDER BY ID"));
+    ds::DataSource source(&muitos);
+    muitos.open();
+    ASSERT_EQ(muitos.recordCount(), 100000);
+
+    WatchedModel model;
+    model.setDataSource(&source);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(500, 300);
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.grab().isNull());
+    EXPECT_EQ(model.rowCount(), 100000);
+    ASSERT_FALSE(model.rows.empty());
+    EXPECT_LT(*model.rows.rbegin(), 100);
+
+    // The grid itself goes to the last row at once.
+    DbGrid big;
+    big.setDataSource(&source);
+    big.resize(500, 300);
+    big.show();
+    muitos.last();
+    EXPECT_EQ(big.currentIndex().row(), 99999);
+    EXPECT_EQ(big.model()->index(99999, 1).data().toString(), QStringLiteral("LINHA 99999"));
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+#include "WidgetTest.h"
+
+#include "platform/widgets/CheckListBox.h"
+#include "platform/widgets/DateEdit.h"
+#include "platform/widgets/DbCheckBox.h"
+#include "platform/widgets/DbComboBox.h"
+#include "platform/widgets/DbEdit.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/DbImage.h"
+#include "platform/widgets/DbLookupCombo.h"
+#include "platform/widgets/DbMemo.h"
+#include "platform/widgets/DbNumberEdit.h"
+#include "platform/widgets/DbText.h"
+#include "platform/widgets/IncrementalSearch.h"
+#include "platform/widgets/Look.h"
+#include "platform/widgets/Navigator.h"
+#include "platform/widgets/ProgressDialog.h"
+#include "platform/widgets/StatusBar.h"
+
+#include <QDir>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+
+using namespace wdg;
+using widgets_test::WidgetTest;
+
+namespace {
+
+// The program's look for the length of a test, then the previous one back.
+class LookScope {
+public:
+    LookScope()
+        : m_style(QApplication::style()->name()), m_font(QApplication::font()),
+          m_palette(QApplication::palette()) {
+        applyLook(*qApp);
+    }
+    ~LookScope() {
+        QApplication::setStyle(QStyleFactory::create(m_style));
+        QApplication::setFont(m_font);
+        QApplication::setPalette(m_palette);
+    }
+
+private:
+    QString m_style;
+    QFont m_font;
+    QPalette m_palette;
+};
+
+// Pictures of the windows go where QUINDAR_SCREENSHOTS says, to be looked at.
+void keep(QWidget* w, const QString& name) {
+    const QString dir = qEnvironmentVariable("QUINDAR_SCREENSHOTS");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+// Every visible child shows its whole text: nothing is cut.
+void expectNothingCut(QWidget* root) {
+    for (auto* b : root->findChildren<QPushButton*>()) {
+        if (b->isVisible()) {
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+        }
+    }
+    for (auto* l : root->findChildren<QLabel*>()) {
+        if (l->isVisible() && !l->wordWrap() && !l->text().isEmpty() && l->frameStyle() == QFrame::NoFrame) {
+            EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+        }
+    }
+}
+
+class Look : public WidgetTest {};
+
+TEST_F(Look, ARecordFormWithEachControlIsTidy) {
+    LookScope look;
+    ds::executeSql(database,
+                   QStringLiteral("UPDATE T_PRODUTOS SET TL_OBSERVACOES = 'Caixa com 100 unidades.' "
+                                  "WHERE ID_PRODUTO = 1"));
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Cadastro de Produtos"));
+    auto* main = new QVBoxLayout(&window);
+    auto* nav = new Navigator(&window);
+    nav->setObjectName(QStringLiteral("navPrincipal"));
+    nav->setDataSource(dtsProdutos.get());
+    main->addWidget(nav);
+
+    auto* group = new QGroupBox(QStringLiteral("Produto"), &window);
+    auto* fields = new QFormLayout(group);
+    auto* codigo = new DbText(group);
+    codigo->setDataSource(dtsProdutos.get());
+    codigo->setDataField(QStringLiteral("ID_PRODUTO"));
+    fields->addRow(QStringLiteral("Código"), codigo);
+    auto* descricao = new DbEdit(group);
+    descricao->setDataSource(dtsProdutos.get());
+    descricao->setDataField(QStringLiteral("TX_DESCRICAO"));
+    fields->addRow(QStringLiteral("Descrição"), descricao);
+    auto* grupo = new DbLookupCombo(group);
+    grupo->setDataSource(dtsProdutos.get());
+    grupo->setDataField(QStringLiteral("ID_GRUPO"));
+    grupo->setListDataset(grupos.get());
+    grupo->setKeyFields(QStringLiteral("ID_GRUPO"));
+    grupo->setDisplayFields(QStringLiteral("TX_DESCRICAO;TP_SITUACAO"));
+    fields->addRow(QStringLiteral("Grupo"), grupo);
+    auto* row = new QHBoxLayout;
+    auto* custo = new DbNumberEdit(group);
+    custo->setDataSource(dtsProdutos.get());
+    custo->setDataField(QStringLiteral("VL_CUSTO"));
+    auto* data = new DbDateEdit(group);
+    data->setDataSource(dtsProdutos.get());
+    data->setDataField(QStringLiteral("DT_CADASTRO"));
+    row->addWidget(custo);
+    row->addWidget(new QLabel(QStringLiteral("Cadastro"), group));
+    row->addWidget(data);
+    fields->addRow(QStringLiteral("Valor Custo"), row);
+    auto* situacao = new DbComboBox(group);
+    situacao->setDataSource(dtsProdutos.get());
+    situacao->setDataField(QStringLiteral("TP_SITUACAO"));
+    situacao->setPairs({{"Ativo", "A"}, {"Inativo", "I"}, {"Cancelado", "X"}});
+    fields->addRow(QStringLiteral("Situação"), situacao);
+    auto* compras = new DbCheckBox(QStringLiteral("Produto de compra"), group);
+    compras->setDataSource(dtsProdutos.get());
+    compras->setDataField(QStringLiteral("TP_COMPRAS"));
+    fields->addRow(QString(), compras);
+    auto* memo = new DbMemo(group);
+    memo->setDataSource(dtsProdutos.get());
+    memo->setDataField(QStringLiteral("TL_OBSERVACOES"));
+    memo->setFixedHeight(60);
+    fields->addRow(QStringLiteral("Observações"), memo);
+    auto* picture = new DbImage(group);
+    QImage sample(120, 80, QImage::Format_RGB32);
+    sample.fill(QColor(0x2f, 0x5d, 0x9a));
+    picture->setFixedSize(110, 110);
+    auto* pictureRow = new QHBoxLayout;
+    pictureRow->addWidget(picture);
+    auto* lista = new CheckListBox(group);
+    lista->setFixedHeight(110);
+    pictureRow->addWidget(lista);
+    fields->addRow(QStringLiteral("Foto"), pictureRow);
+    main->addWidget(group);
+
+    auto* grid = new DbGrid(&window);
+    grid->setObjectName(QStringLiteral("grdProdutos"));
+    grid->setDataSource(dtsItens.get());
+    grid->setColumns({
+        GridColumn::of("ID_ITEM", "Item", 4).setReadOnly(),
+        GridColumn::of("ID_GRUPO", "Grupo", 14).setLookup(grupos.get(), "ID_GRUPO", "TX_DESCRICAO"),
+        GridColumn::of("NR_QUANTIDADE", "Quant.", 8).setFormat("#,##0.000"),
+        GridColumn::of("VL_UNITARIO", "Valor Unitário", 12).setFormat("#,##0.00"),
+        GridColumn::of("TX_UNIDADE", "Unid.", 5),
+        GridColumn::of("DT_ENTREGA", "Entrega", 10),
+        GridColumn::of("TP_APROVADO", "Apr", 3).setCheck(),
+    });
+    grid->setMinimumHeight(110);
+    main->addWidget(grid);
+    auto* procurar = new IncrementalSearch(&window);
+    procurar->setPlaceholderText(QStringLiteral("Procurar por descrição"));
+    main->addWidget(procurar);
+    auto* status = new StatusBar({200, 200, 100, 100, 0}, &window);
+    main->addWidget(status);
+
+    grupos->open();
+    produtos->open();
+    itens->open();
+    lista->fillFrom(*grupos, QStringLiteral("TX_DESCRICAO"));
+    lista->setChecked(1, true);
+    status->setPanelText(0, QStringLiteral("Registros: 3"));
+    status->setPanelText(1, QStringLiteral("ADMIN - 05/03/2024 10:20:00"));
+    status->setPanelText(4, QStringLiteral("FORM-007"));
+    window.resize(760, 640);
+    window.show();
+    QTemporaryDir pictures;
+    ASSERT_TRUE(sample.save(pictures.filePath(QStringLiteral("foto.png"))));
+    EXPECT_TRUE(picture->loadFile(pictures.filePath(QStringLiteral("foto.png"))));
+    QCoreApplication::processEvents();
+    keep(&window, QStringLiteral("form-browse"));
+    expectNothingCut(&window);
+    EXPECT_EQ(descricao->text(), QStringLiteral("PARAFUSO"));
+
+    produtos->edit();
+    itens->edit();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 3));
+    QCoreApplication::processEvents();
+    keep(&window, QStringLiteral("form-editing"));
+    keep(grid, QStringLiteral("grid"));
+    keep(nav, QStringLiteral("navigator"));
+    grid->setCurrentIndex(grid->model()->index(1, 1));
+    QTest::keyClick(grid, Qt::Key_F2);
+    ASSERT_TRUE(grid->cellEditor());
+    QTest::keyClicks(grid->cellEditor(), QStringLiteral("hid"));
+    QCoreApplication::processEvents();
+    keep(grid, QStringLiteral("grid-lookup-editor"));
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Escape);
+    grid->setCurrentIndex(grid->model()->index(1, 5));
+    QTest::keyClick(grid, Qt::Key_F2);
+    ASSERT_TRUE(grid->cellEditor());
+    QCoreApplication::processEvents();
+    keep(grid, QStringLiteral("grid-date-editor"));
+    EXPECT_TRUE(nav->button(NavButton::Post)->isEnabled());
+
+    ProgressDialog* gauge = new ProgressDialog;
+    gauge->start();
+    gauge->setMaximum(10);
+    gauge->setProgress(4);
+    keep(gauge, QStringLiteral("progress"));
+    expectNothingCut(gauge);
+    gauge->close();
+}
+
+} // namespace
