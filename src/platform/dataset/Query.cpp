@@ -137,8 +137,9 @@ void Query::bindParams(fb::Statement& statement) {
 fb::Statement& Query::cachedStatement(const QString& sql) {
     auto& slot = m_dml[sql.toStdString()];
     if (!slot) {
-        slot = std::make_unique<fb::Statement>(m_db.connection());
-        slot->prepare(sql);
+        auto statement = std::make_unique<fb::Statement>(m_db.connection());
+        statement->prepare(sql);
+        slot = std::move(statement);
     }
     return *slot;
 }
@@ -147,8 +148,10 @@ void Query::doOpen(std::vector<Row>& rows) {
     if (m_sql.trimmed().isEmpty()) throw DatasetError(QStringLiteral("%1: consulta sem SQL").arg(name()));
     m_db.run([&] {
         if (!m_select) {
-            m_select = std::make_unique<fb::Statement>(m_db.connection());
-            m_select->prepare(m_sql);
+            // Kept only once prepared: a statement that failed must not stay behind half made.
+            auto statement = std::make_unique<fb::Statement>(m_db.connection());
+            statement->prepare(m_sql);
+            m_select = std::move(statement);
         }
         fb::Statement& s = *m_select;
         bindParams(s);
@@ -311,8 +314,10 @@ void Query::runWrite(const std::function<void()>& action) {
 void Query::execSQL() {
     m_db.run([&] {
         if (!m_select) {
-            m_select = std::make_unique<fb::Statement>(m_db.connection());
-            m_select->prepare(m_sql);
+            // Kept only once prepared: a statement that failed must not stay behind half made.
+            auto statement = std::make_unique<fb::Statement>(m_db.connection());
+            statement->prepare(m_sql);
+            m_select = std::move(statement);
         }
         bindParams(*m_select);
         m_select->execute();

@@ -495,3 +495,17 @@ TEST(MemTableTest, Windows1252File) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DatasetTest, AStatementThatFailedToPrepareIsNotKept) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_AINDA_NAO_EXISTE");
+    EXPECT_THROW(q.open(), fb::FirebirdError);
+    fb::ScriptRunner(conn()).run("CREATE TABLE T_AINDA_NAO_EXISTE (ID INTEGER);");
+    database.commit();
+    q.open();
+    EXPECT_TRUE(q.active()) << "the next open prepares again";
+}
+
+} // namespace

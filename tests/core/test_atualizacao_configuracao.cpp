@@ -1,0 +1,83 @@
+#include "core/test_atualizacao_apoio.h"
+
+#include <QJsonArray>
+
+using teste_atualizacao::AtualizacaoTest;
+
+namespace {
+
+QJsonObject entrada(const QJsonValue& sessao, const QJsonValue& chave, const QJsonValue& valor) {
+    QJsonObject o;
+    if (!sessao.isUndefined()) o["sessao"] = sessao;
+    if (!chave.isUndefined()) o["chave"] = chave;
+    if (!valor.isUndefined()) o["valor"] = valor;
+    return o;
+}
+
+class ConfiguracaoTest : public AtualizacaoTest {};
+
+TEST_F(ConfiguracaoTest, TheCountSaysHowManyEntriesAreWritten) {
+    versao(0);
+    servidor.responderJson(caminhoConfiguracao,
+                           QJsonObject{{"count", 2},
+                                       {"results", QJsonArray{entrada("Empresa", "Filial", "Matriz"),
+                                                              entrada("Sistema", "Intervalo", 15),
+                                                              entrada("Empresa", "Terceira", "não")}}});
+    TfrmAtualizacao frm;
+    EXPECT_EQ(executar(frm), QDialog::Accepted);
+    EXPECT_EQ(lerIni("Empresa", "Filial"), "Matriz");
+    EXPECT_EQ(lerIni("Sistema", "Intervalo"), "15");
+    EXPECT_FALSE(os::IniFile(arquivoIni()).valueExists("Empresa", "Terceira"));
+    EXPECT_EQ(lerIni("Dados", "Dir"), db.path()) << "the rest of the file stays";
+}
+
+TEST_F(ConfiguracaoTest, TheFirstBadEntryEndsTheWritingAndKeepsWhatCameBefore) {
+    const QJsonObject boa = entrada("Empresa", "Filial", "Matriz");
+    const struct {
+        const char* nome;
+        QJsonValue count;
+        QJsonArray results;
+        int gravadas;
+    } casos[] = {
+        {"count as text", "2", {boa, entrada("Empresa", "Setor", "Compras")}, 2},
+        {"count beyond the results", 5, {boa}, 1},
+        {"count not a number", "dois", {boa}, 0},
+        {"count missing", QJsonValue::Undefined, {boa}, 0},
+        {"negative count", -1, {boa}, 0},
+        {"missing key", 3, {boa, entrada("Empresa", QJsonValue::Undefined, "x"), boa}, 1},
+        {"null value", 2, {boa, entrada("Empresa", "Setor", QJsonValue::Null)}, 1},
+        {"entry not an object", 2, {boa, "Empresa=Setor"}, 1},
+        {"line break in a value", 2, {boa, entrada("Empresa", "Setor", "a\n[Dados]\nDir=/outro.fdb")}, 1},
+        {"'=' in a key", 2, {boa, entrada("Empresa", "Dir=x", "y")}, 1},
+        {"']' in a section", 2, {boa, entrada("Dados]\n[Empresa", "Dir", "y")}, 1},
+        {"empty section", 2, {boa, entrada("", "Setor", "y")}, 1},
+        {"results missing", 1, {}, 0},
+    };
+    for (const auto& c : casos) {
+        QTemporaryDir pasta;
+        os::IniFile ini(pasta.filePath("sistema.ini"));
+        QJsonObject resposta{{"results", c.results}};
+        if (!c.count.isUndefined()) resposta["count"] = c.count;
+        EXPECT_EQ(atualizacao::GravarConfiguracao(ini, resposta), c.gravadas) << c.nome;
+        const os::IniFile lido(pasta.filePath("sistema.ini"));
+        EXPECT_EQ(lido.readString("Empresa", "Filial"), c.gravadas > 0 ? "Matriz" : "") << c.nome;
+        EXPECT_EQ(lido.sections().size(), c.gravadas > 0 ? 1 : 0) << c.nome;
+    }
+}
+
+TEST_F(ConfiguracaoTest, AnUnwritableFileEndsTheWritingQuietly) {
+    QTemporaryDir pasta;
+    os::IniFile ini(pasta.filePath("nao/existe/sistema.ini"));
+    const QJsonObject r{{"count", 1}, {"results", QJsonArray{entrada("Empresa", "Filial", "Matriz")}}};
+    EXPECT_EQ(atualizacao::GravarConfiguracao(ini, r), 0);
+}
+
+TEST_F(ConfiguracaoTest, WithoutAClientIdentifierNothingIsAsked) {
+    configurar("Remoto", "Cliente", "");
+    versao(0);
+    TfrmAtualizacao frm;
+    EXPECT_EQ(executar(frm), QDialog::Accepted);
+    EXPECT_EQ(servidor.caminhos(), QStringList{caminhoVersao});
+}
+
+} // namespace
