@@ -515,7 +515,7 @@ QDateTime TdtmSistema::DataHoraServidor() {
     return servidor;
 }
 
-void TdtmSistema::VisualizarRelatorio(rpt::Report& report) {
+void TdtmSistema::VisualizarRelatorio(report::Report& report) {
     if (visualizador) visualizador(report);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Query.h"
 #include "platform/firebird/ScriptRunner.h"
+#include "platform/report/DatasetPipeline.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-namespace rpt {
+namespace report {
 class Report;
 }
 
@@ -62,6 +63,14 @@ public:
     TAppVerInfo AppVerInfo;
     TRegistrySetting regOcultarNotas;
 
+    // ---- report pipelines (udtmSistemaRelatorios.cpp): the company row, the program texts and
+    // the template table, for the report windows to add to their reports.
+    report::DatasetPipeline pplEmpresa{dtsEmpresa, report::DatasetPipeline::Range::CurrentRow};
+    report::CallbackPipeline pplSistema{
+        pplSistemaCampos(), [this](const QString& campo) { return pplSistemaGetFieldValue(campo); }};
+    report::DatasetPipeline pplRelatorios{dtsRelatorios};
+    static QVector<report::CallbackPipeline::Field> pplSistemaCampos();
+
     // ---- ids and numbering
     int ProximoCodigo(const QString& tabela);
     // The next number of a series, or empty for a manual series.
@@ -77,8 +86,8 @@ public:
 
     // ---- the rest
     QDateTime DataHoraServidor();
-    void VisualizarRelatorio(rpt::Report& report);
-    std::function<void(rpt::Report&)> visualizador; // bound by the report viewer window
+    void VisualizarRelatorio(report::Report& report);
+    std::function<void(report::Report&)> visualizador; // bound by the report viewer window
     void GravarOcultarNotas(bool ocultar);
     bool LerOcultarNotas();
     void RegistrarEntrada() {}
