@@ -21,14 +21,10 @@ ds::Database& banco() {
     return dtmSistema->IBODatabase;
 }
 
-QString selecionar(const QString& tabela, const QString& ordem = {}) {
+// "SELECT * FROM" the table, with the condition of a detail and the order on lines of their own.
+QString selecionar(const QString& tabela, const QString& ordem, const QString& condicao = {}) {
     QString sql = QStringLiteral("SELECT * FROM ") + tabela;
-    if (!ordem.isEmpty()) sql += QStringLiteral("\nORDER BY ") + ordem;
-    return sql;
-}
-
-QString selecionarDetalhe(const QString& tabela, const QString& condicao, const QString& ordem = {}) {
-    QString sql = QStringLiteral("SELECT * FROM ") + tabela + QStringLiteral("\nWHERE ") + condicao;
+    if (!condicao.isEmpty()) sql += QStringLiteral("\nWHERE ") + condicao;
     if (!ordem.isEmpty()) sql += QStringLiteral("\nORDER BY ") + ordem;
     return sql;
 }
@@ -143,8 +139,7 @@ void TdtmDrevo::criarProdutos() {
     for (const Detalhe& d : detalhes) {
         ds::Query& q = *d.tabela;
         const QString tabela = QLatin1String(d.nome);
-        q.setSQL(
-            selecionarDetalhe(tabela, QStringLiteral("ID_PRODUTO = :ID_PRODUTO"), QLatin1String(d.ordem)));
+        q.setSQL(selecionar(tabela, QLatin1String(d.ordem), QStringLiteral("ID_PRODUTO = :ID_PRODUTO")));
         q.setMasterSource(&dtsProdutos);
         const auto herdar = [this, produto](ds::Dataset& ds) { herdarDoMestre(ds, dtsProdutos, produto); };
         if (*d.chave) {
@@ -181,9 +176,8 @@ void TdtmDrevo::criarProdutos() {
     tblProdutosFormatos.onCalcFields = [this](ds::Dataset& d) { tblProdutosFormatosCalcFields(d); };
 
     // Serial numbers belong to the current lot of the current product.
-    tblProdutosSeries.setSQL(selecionarDetalhe(
-        QStringLiteral("DVO_PRODUTOS_SERIES"),
-        QStringLiteral("ID_PRODUTO = :ID_PRODUTO\nAND ID_LOTE = :ID_LOTE"), QStringLiteral("CD_SERIE")));
+    tblProdutosSeries.setSQL(selecionar(QStringLiteral("DVO_PRODUTOS_SERIES"), QStringLiteral("CD_SERIE"),
+                                        QStringLiteral("ID_PRODUTO = :ID_PRODUTO\nAND ID_LOTE = :ID_LOTE")));
     tblProdutosSeries.setMasterSource(&dtsProdutosLotes);
     exigir(tblProdutosSeries, {"ID_SERIE", "ID_LOTE"});
     rules::aoInserirId(
@@ -205,17 +199,17 @@ void TdtmDrevo::criarProdutos() {
 }
 
 void TdtmDrevo::tblProdutosAfterInsert(ds::Dataset& DataSet) {
-    for (const auto& [campo, valor] : {std::pair{"TP_SITUACAO", "A"},
-                                       {"TP_VENDAS", "S"},
-                                       {"TP_COMPRAS", "S"},
-                                       {"TP_ESTOQUE", "N"},
-                                       {"TP_CALCULO", "N"},
-                                       {"TP_ICMS_VENDA", "N"},
-                                       {"CD_SITUACAO_TRIBUTARIA", "000"}})
-        DataSet.fieldByName(QLatin1String(campo)).setAsString(QLatin1String(valor));
+    static const rules::Handler valores = padroes({{"TP_SITUACAO", "A"},
+                                                   {"TP_VENDAS", "S"},
+                                                   {"TP_COMPRAS", "S"},
+                                                   {"TP_ESTOQUE", "N"},
+                                                   {"TP_CALCULO", "N"},
+                                                   {"TP_ICMS_VENDA", "N"},
+                                                   {"CD_SITUACAO_TRIBUTARIA", "000"}});
+    valores(DataSet);
     // The type chosen before the product window opened.
-    if (const ds::Field* tipo = tblTipos.findField(QStringLiteral("ID_TIPO")))
-        DataSet.fieldByName(QStringLiteral("ID_TIPO")).setValue(tipo->value());
+    DataSet.fieldByName(QStringLiteral("ID_TIPO"))
+        .setValue(tblTipos.fieldByName(QStringLiteral("ID_TIPO")).value());
 }
 
 void TdtmDrevo::tblProdutosEstoquesBeforePost(ds::Dataset& DataSet) {
@@ -300,8 +294,8 @@ void TdtmDrevo::criarCadastros() {
     };
     for (const Detalhe& d : detalhes) {
         const QString ligacao = QLatin1String(d.ligacao);
-        d.tabela->setSQL(selecionarDetalhe(QLatin1String(d.nome), ligacao + QStringLiteral(" = :") + ligacao,
-                                           QLatin1String(d.ordem)));
+        d.tabela->setSQL(selecionar(QLatin1String(d.nome), QLatin1String(d.ordem),
+                                    ligacao + QStringLiteral(" = :") + ligacao));
         d.tabela->setMasterSource(d.mestre);
         d.tabela->setKeyFields(QLatin1String(d.chave));
         exigir(*d.tabela, {d.chave});
