@@ -1,28 +1,85 @@
 #include "app/Program.h"
 
-#include "platform/firebird/Connection.h"
-#include "platform/os/IniFile.h"
+#include "app/ufrmQuindar.h"
+#include "core/ufrmSplash.h"
+#include "data/udtmBrenmolt.h"
+#include "data/udtmDrevo.h"
+#include "data/udtmGromb.h"
+#include "data/udtmKalvorin.h"
+#include "data/udtmLintaro.h"
+#include "data/udtmRemoto.h"
+#include "data/udtmSistema.h"
+#include "data/udtmUlvan.h"
+#include "data/udtmZorvane.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Guard.h"
+#include "platform/widgets/Look.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMessageBox>
+#include <memory>
+
+bool VerificarInstanciaUnica(os::SingleInstance& instancia) {
+    if (instancia.otherRunning()) {
+        if (!wdg::Dialogs::ask(QStringLiteral("O QUINDAR já está aberto, deseja abrir novamente?"))) {
+            instancia.askToShow();
+            return false;
+        }
+    }
+    instancia.listen();
+    return true;
+}
 
 int quindarMain(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quindar"));
-    os::IniFile ini(QCoreApplication::applicationDirPath() + QStringLiteral("/sistema.ini"));
-    fb::ConnectionParams params;
-    params.database = ini.readString(QStringLiteral("Dados"), QStringLiteral("Dir"));
-    fb::Connection connection;
-    try {
-        connection.open(params);
-    } catch (const fb::FirebirdError& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Quindar"), QString::fromUtf8(e.what()));
-        return 1;
-    }
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quindar"));
-    window.resize(1024, 700);
-    window.show();
-    return QApplication::exec();
+    wdg::installMessageBoxes();
+    wdg::applyLook(app);
+    wdg::Dialogs::setApplicationTitle(QStringLiteral("Quindar"));
+
+    os::SingleInstance instancia(QStringLiteral("TfrmQuindar"));
+    if (!VerificarInstanciaUnica(instancia)) return 0;
+
+    RegistrarJanelas();
+    TdtmSistemaOptions opcoes;
+    opcoes.argumentos = QApplication::arguments().mid(1);
+
+    // The order matters: each data module's creation may use those made before it.
+    std::unique_ptr<TdtmRemoto> remoto;
+    std::unique_ptr<TdtmSistema> sistema;
+    std::unique_ptr<TfrmQuindar> principal;
+    std::unique_ptr<TdtmBrenmolt> brenmolt;
+    std::unique_ptr<TdtmKalvorin> kalvorin;
+    std::unique_ptr<TdtmDrevo> drevo;
+    std::unique_ptr<TdtmZorvane> zorvane;
+    std::unique_ptr<TdtmLintaro> lintaro;
+    std::unique_ptr<TdtmUlvan> ulvan;
+    std::unique_ptr<TdtmGromb> gromb;
+    const bool criado = wdg::runGuarded([&] {
+        remoto = std::make_unique<TdtmRemoto>();
+        sistema = std::make_unique<TdtmSistema>(opcoes);
+        principal = std::make_unique<TfrmQuindar>();
+        QObject::connect(&instancia, &os::SingleInstance::showRequested, principal.get(),
+                         &TfrmQuindar::Mostrar);
+        {
+            TfrmSplash splash;
+            splash.show();
+            splash.repaint();
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            brenmolt = std::make_unique<TdtmBrenmolt>();
+            kalvorin = std::make_unique<TdtmKalvorin>();
+            drevo = std::make_unique<TdtmDrevo>();
+            zorvane = std::make_unique<TdtmZorvane>();
+            lintaro = std::make_unique<TdtmLintaro>();
+            ulvan = std::make_unique<TdtmUlvan>();
+            gromb = std::make_unique<TdtmGromb>();
+        }
+    });
+    if (!criado) return 1;
+
+    principal->showMaximized();
+    const int resultado = QApplication::exec();
+    // The window goes first: nothing of it may outlive the data it shows.
+    principal.reset();
+    return resultado;
 }

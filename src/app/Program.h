@@ -1,4 +1,17 @@
 #pragma once
 
-// The program block: start-up, the main window and the message loop.
+namespace os {
+class SingleInstance;
+}
+
+// The program block: single instance, the data modules and the main window in their order behind
+// the splash, and the message loop.
 int quindarMain(int argc, char** argv);
+
+// The first step of a start: with another copy of this user running, asks whether to open
+// another; No brings the running copy to the front. True when this start goes on (it then
+// answers later starts itself, unless the user asked for a second copy).
+bool VerificarInstanciaUnica(os::SingleInstance& instancia);
+
+// The windows of the menu, by the items that open them (Janelas.cpp).
+void RegistrarJanelas();

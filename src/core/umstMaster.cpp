@@ -1,0 +1,291 @@
+#include "core/umstMaster.h"
+
+#include "data/udtmSistema.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/widgets/CheckListBox.h"
+#include "platform/widgets/DateEdit.h"
+#include "platform/widgets/DbComboBox.h"
+#include "platform/widgets/DbEdit.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/Guard.h"
+#include "platform/widgets/IncrementalSearch.h"
+#include "platform/widgets/LookupBox.h"
+#include "platform/widgets/StatusBar.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+// ---------------------------------------------------------------------------------------------
+// cursor and external programs
+
+void CursorEspera() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CursorNormal() {
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+namespace {
+
+bool iniciarPadrao(const QString& programa, const QStringList& argumentos, const QString& pasta) {
+    const QFileInfo arquivo(programa);
+    // A document (the help file) opens with the desktop's handler for its kind.
+    if (!arquivo.isExecutable())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo.absoluteFilePath()));
+    return QProcess::startDetached(programa, argumentos, pasta);
+}
+
+IniciadorProgramas& iniciador() {
+    static IniciadorProgramas atual = iniciarPadrao;
+    return atual;
+}
+
+} // namespace
+
+QString PastaPrograma() {
+    if (dtmSistema && !dtmSistema->DiretorioSistema.isEmpty()) return dtmSistema->DiretorioSistema;
+    return QCoreApplication::applicationDirPath() + '/';
+}
+
+IniciadorProgramas DefinirIniciadorProgramas(IniciadorProgramas novo) {
+    IniciadorProgramas anterior = std::move(iniciador());
+    iniciador() = novo ? std::move(novo) : IniciadorProgramas(iniciarPadrao);
+    return anterior;
+}
+
+bool ExecutarPrograma(const QString& nome, const QStringList& argumentos) {
+    const QString pasta = PastaPrograma();
+    QString caminho = pasta + nome;
+#ifndef Q_OS_WIN
+    if (!QFileInfo::exists(caminho) && nome.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        caminho.chop(4);
+#endif
+    if (!QFileInfo(caminho).isFile()) return false;
+    return iniciador()(caminho, argumentos, pasta);
+}
+
+bool AbrirDocumento(const QString& nome) {
+    return ExecutarPrograma(nome);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TJanela
+
+TJanela::TJanela(QWidget* AOwner) : QDialog(AOwner) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_externo = new QVBoxLayout(this);
+    m_externo->setContentsMargins(0, 0, 0, 0);
+    m_externo->setSpacing(0);
+    auto* corpo = new QWidget(this);
+    corpo->setObjectName(QStringLiteral("pnlCorpo"));
+    Layout = new QVBoxLayout(corpo);
+    Layout->setContentsMargins(9, 9, 9, 9);
+    Layout->setSpacing(6);
+    m_externo->addWidget(corpo, 1);
+    // Keys reach the window before the control that has the focus.
+    qApp->installEventFilter(this);
+}
+
+TJanela::~TJanela() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+void TJanela::InserirConteudo(QWidget* controle, int stretch) {
+    Layout->insertWidget(Layout->count() - m_rodape, controle, stretch);
+}
+
+void TJanela::DefinirMenu(QMenuBar* menu) {
+    m_externo->setMenuBar(menu);
+}
+
+void TJanela::DefinirBarraStatus(QWidget* barra) {
+    m_externo->addWidget(barra);
+}
+
+bool TJanela::Criar() {
+    if (m_criada) return !m_falhou;
+    m_criada = true;
+    // The component name, as the error log and the rights know the window.
+    if (objectName().isEmpty()) {
+        QString nome = QString::fromLatin1(metaObject()->className());
+        if (nome.startsWith('T')) nome.remove(0, 1);
+        setObjectName(nome);
+    }
+    m_falhou = !wdg::runGuarded([this] { FormCreate(); });
+    return !m_falhou;
+}
+
+void TJanela::FormCreate() {}
+void TJanela::FormShow() {}
+void TJanela::FormActivate() {}
+void TJanela::FormKeyDown(int&, Qt::KeyboardModifiers) {}
+void TJanela::FormCloseQuery(bool&) {}
+void TJanela::FormClose() {}
+
+void TJanela::ProximoControle() {
+    focusNextPrevChild(true);
+}
+
+bool TJanela::ControleIsento(const QWidget* focado) {
+    for (const QWidget* w = focado; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (qobject_cast<const wdg::DbGrid*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+            qobject_cast<const QTextEdit*>(w))
+            return true;
+        const bool marcavel = qobject_cast<const wdg::DbEdit*>(w) || qobject_cast<const wdg::LookupBox*>(w) ||
+                              qobject_cast<const wdg::DbComboBox*>(w) ||
+                              qobject_cast<const wdg::DateLineEdit*>(w) ||
+                              qobject_cast<const wdg::IncrementalSearch*>(w);
+        if (marcavel) return w->property("tag").toInt() == 1;
+    }
+    return false;
+}
+
+int TJanela::exec() {
+    if (!Criar()) {
+        deleteLater();
+        return QDialog::Rejected;
+    }
+    return QDialog::exec();
+}
+
+bool TJanela::Fechar() {
+    if (m_fechando) return true;
+    bool podeFechar = true;
+    if (!wdg::runGuarded([&] { FormCloseQuery(podeFechar); })) podeFechar = false;
+    if (!podeFechar) return false;
+    m_fechando = true;
+    wdg::runGuarded([this] { FormClose(); });
+    return true;
+}
+
+void TJanela::done(int r) {
+    if (!Fechar()) return;
+    QDialog::done(r);
+    m_fechando = false;
+}
+
+bool TJanela::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* alvo = qobject_cast<QWidget*>(watched);
+    if (!alvo || alvo->window() != this) return false;
+    // Once per key: at the control that receives it first, not again as it travels up.
+    QWidget* foco = focusWidget();
+    if (alvo != (foco ? foco : this)) return false;
+    auto* tecla = static_cast<QKeyEvent*>(event);
+    int key = tecla->key();
+    wdg::runGuarded([&] { FormKeyDown(key, tecla->modifiers()); });
+    return key == 0;
+}
+
+bool TJanela::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && m_criada) wdg::runGuarded([this] { FormActivate(); });
+    return QDialog::event(event);
+}
+
+void TJanela::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    Criar();
+    wdg::runGuarded([this] { FormShow(); });
+}
+
+void TJanela::closeEvent(QCloseEvent* event) {
+    // A visible dialog closes through done(); a hidden one never gets there.
+    if (isVisible()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    if (Fechar())
+        event->accept();
+    else
+        event->ignore();
+    m_fechando = false;
+}
+
+void TJanela::keyPressEvent(QKeyEvent* event) {
+    // A window closes on Esc only where its FormKeyDown says so.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TmstMaster
+
+TmstMaster::TmstMaster(QWidget* AOwner) : TJanela(AOwner) {
+    setWindowTitle(QStringLiteral("Master "));
+    stbStatus = new wdg::StatusBar({0}, this);
+    stbStatus->setObjectName(QStringLiteral("stbStatus"));
+    DefinirBarraStatus(stbStatus);
+}
+
+void TmstMaster::FormCreate() {
+    TJanela::FormCreate();
+    if (dtmSistema) dtmSistema->FormularioAtual = objectName();
+}
+
+void TmstMaster::FormActivate() {
+    TJanela::FormActivate();
+    CursorNormal();
+}
+
+void TmstMaster::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
+    TJanela::FormKeyDown(Key, Shift);
+    const bool enter = Key == Qt::Key_Return || Key == Qt::Key_Enter;
+    if (!enter && Key != Qt::Key_Escape) return;
+    QWidget* foco = focusWidget();
+    if (ControleIsento(foco)) return;
+    if (enter) {
+        // A focused button takes Enter as a click.
+        if (qobject_cast<QPushButton*>(foco) || qobject_cast<QToolButton*>(foco)) return;
+        ProximoControle();
+    } else {
+        close();
+    }
+    Key = 0;
+}
+
+void TmstMaster::FormClose() {
+    TJanela::FormClose();
+    CursorNormal();
+}
+
+QString TextoDelimitado(const QStringList& itens) {
+    if (itens.size() == 1 && itens.front().isEmpty()) return QStringLiteral("\"\"");
+    QStringList partes;
+    partes.reserve(itens.size());
+    for (const QString& item : itens) {
+        const bool aspas = std::any_of(item.begin(), item.end(),
+                                       [](QChar c) { return c.unicode() <= u' ' || c == u'"' || c == u','; });
+        partes << (aspas ? u'"' + QString(item).replace(u'"', QStringLiteral("\"\"")) + u'"' : item);
+    }
+    return partes.join(u',');
+}
+
+void TmstMaster::ListarMarcados(const wdg::CheckListBox& lista, ds::Dataset& dataset, const QString& campo,
+                                QString& resultado) {
+    QStringList marcados;
+    dataset.first();
+    while (!dataset.eof()) {
+        // An item the list does not have counts as not checked.
+        if (lista.checked(dataset.recNo() - 1)) marcados << dataset.fieldByName(campo).asString();
+        dataset.next();
+    }
+    resultado = TextoDelimitado(marcados);
+}

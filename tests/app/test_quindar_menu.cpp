@@ -1,0 +1,229 @@
+#include "app/test_quindar_apoio.h"
+#include "app/ufrmSelecionarTipo.h"
+#include "data/udtmDrevo.h"
+#include "platform/widgets/DbGrid.h"
+
+#include <QDir>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolBar>
+
+using teste_base::AoAbrirModal;
+using teste_quindar::QuindarTest;
+
+namespace {
+
+class MenuTest : public QuindarTest {};
+
+TEST_F(MenuTest, EveryItemIsThereWithItsCaptionAndShortcut) {
+    const struct {
+        const char* menu;
+        QStringList itens; // "-" a separator
+    } menus[] = {
+        {"mnuCadastro",
+         {"Fo&rnecedores", "&Transportadoras", "-", "Fabr&icantes", "&Estoques", "Classes e &Grupos",
+          "&Produtos", "Aplicações", "-", "CFOP", "Unidades", "-", "For&mas de Pagamento",
+          "Pra&zos de Pagamento", "-", "Co&nfiguração", "-", "Efetuar &Logoff", "&Sair"}},
+        {"mnuMovimento",
+         {"Consultas de Preços", "-", "Requisições de Compras", "Cotações de Preços", "Mapa de Preços", "-",
+          "Ordens de Compra", "Notas de &Compra", "-", "Notas de Devolução"}},
+        {"mnuConsulta", {"Compras"}},
+        {"mnuRelatorios",
+         {"Produtos", "-", "Requisições de Compras", "Cotações de Preços", "Ordens de Compra", "-",
+          "Financeiro de Compras", "Produtos Comprados"}},
+        {"mnuAjuda", {"Manual do Usuário", "Treinamento Online", "-", "&Sobre"}},
+    };
+    QStringList titulos;
+    for (QAction* a : frm->menuBar()->actions())
+        titulos << a->text();
+    EXPECT_EQ(titulos, (QStringList{"&Cadastro", "&Movimento", "Consulta", "&Relatórios", "Ajuda"}));
+    for (const auto& m : menus) {
+        QMenu* menu = frm->menu(QLatin1String(m.menu));
+        ASSERT_TRUE(menu) << m.menu;
+        QStringList itens;
+        for (QAction* a : menu->actions())
+            itens << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        EXPECT_EQ(itens, m.itens) << m.menu;
+    }
+    EXPECT_EQ(frm->acao("mnuSair")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+}
+
+TEST_F(MenuTest, TheToolBarRepeatsItsItemsWithTheirHints) {
+    const struct {
+        const char* botao;
+        const char* texto;
+        const char* dica;
+    } botoes[] = {
+        {"btnCadFornecedores", "&Fornecedores", ""},
+        {"btnCadProdutos", "&Produtos", "Cadastro de Produtos"},
+        {"btnMovRequisicoes", "&Requisições", "Requisições de Compra de Produtos para Revenda"},
+        {"btnMovCotacoes", "Cotações", "Cotações de Preços de Produtos para Revenda"},
+        {"btnMovMapaPrecos", "Mapa de Preços ", "Mapas de Preços de Produtos para Revenda"},
+        {"btnMovOrdensCompra", "&Ordem de Compra", "Ordens de Compra de Produtos para Revenda"},
+        {"btnMovCompras", "&Notas de Compra", "Notas de Compra de Produtos para Revenda"},
+    };
+    QStringList ordem;
+    for (QAction* a : frm->toolCadastro->actions())
+        ordem << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    EXPECT_EQ(ordem,
+              (QStringList{"btnCadFornecedores", "btnCadProdutos", "-", "btnMovRequisicoes", "btnMovCotacoes",
+                           "btnMovMapaPrecos", "-", "btnMovOrdensCompra", "btnMovCompras"}));
+    for (const auto& b : botoes) {
+        QAction* a = frm->acao(QLatin1String(b.botao));
+        ASSERT_TRUE(a) << b.botao;
+        EXPECT_EQ(a->text(), QString::fromUtf8(b.texto));
+        EXPECT_EQ(a->statusTip(), QString::fromUtf8(b.dica)) << b.botao;
+    }
+    EXPECT_EQ(frm->RxSpeedButton1->text(), "&Ordens de Compra");
+    EXPECT_EQ(frm->RxSpeedButton4->text(), " Notas de Compra");
+}
+
+// An item opens its window once one is registered for it; until then it and the buttons that
+// repeat it are disabled.
+TEST_F(MenuTest, ItemsOpenTheWindowRegisteredForThem) {
+    const struct {
+        const char* item;
+        QStringList repeticoes;
+        std::function<void(TfrmQuindar*)> clicar;
+    } casos[] = {
+        {"mnuMovCompras",
+         {"btnMovCompras", "RxSpeedButton4"},
+         [](TfrmQuindar* f) { f->acao("mnuMovCompras")->trigger(); }},
+        {"mnuMovCompras", {}, [](TfrmQuindar* f) { f->acao("btnMovCompras")->trigger(); }},
+        {"mnuMovCompras", {}, [](TfrmQuindar* f) { f->RxSpeedButton4->click(); }},
+        {"mnuMovOrdensCompra",
+         {"btnMovOrdensCompra", "RxSpeedButton1"},
+         [](TfrmQuindar* f) { f->RxSpeedButton1->click(); }},
+        {"mnuCadFornecedores",
+         {"btnCadFornecedores"},
+         [](TfrmQuindar* f) { f->acao("btnCadFornecedores")->trigger(); }},
+        {"Aplicaes1", {}, [](TfrmQuindar* f) { f->acao("Aplicaes1")->trigger(); }},
+        {"mnuRelComprasProdutos", {}, [](TfrmQuindar* f) { f->acao("mnuRelComprasProdutos")->trigger(); }},
+        {"DevoluesaFornecedores1", {}, [](TfrmQuindar* f) { f->acao("DevoluesaFornecedores1")->trigger(); }},
+    };
+    for (const auto& c : casos) {
+        const QString item = QLatin1String(c.item);
+        EXPECT_FALSE(habilitado(c.item)) << c.item;
+        for (const QString& r : c.repeticoes)
+            EXPECT_FALSE(habilitado(r.toLatin1().constData())) << c.item;
+        int aberturas = 0;
+        registrar(item, [&](QWidget* owner) {
+            ++aberturas;
+            EXPECT_EQ(owner, frm);
+            ASSERT_TRUE(QApplication::overrideCursor()) << "the hourglass while the window is made";
+            EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        });
+        EXPECT_TRUE(habilitado(c.item)) << c.item;
+        for (const QString& r : c.repeticoes)
+            EXPECT_TRUE(habilitado(r.toLatin1().constData())) << c.item;
+        c.clicar(frm);
+        EXPECT_EQ(aberturas, 1) << c.item;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.item;
+        TfrmQuindar::removerJanela(item);
+        EXPECT_FALSE(habilitado(c.item)) << c.item;
+    }
+}
+
+TEST_F(MenuTest, AWindowThatFailsLeavesTheCursorAndTheProgramAsTheyWere) {
+    registrar(QStringLiteral("mnuCadUnidades"),
+              [](QWidget*) { throw ds::DatasetError(QStringLiteral("falhou")); });
+    frm->acao("mnuCadUnidades")->trigger();
+    EXPECT_EQ(mensagens.texts(), QStringList{"falhou"});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Help, training and backup start from the program's folder, without a shell; a missing one is
+// not reported.
+TEST_F(MenuTest, ExternalProgramsStartFromTheProgramsFolder) {
+    frm->acao("NotasdasVerses1")->trigger();
+    frm->acao("reinamentoOnline1")->trigger();
+    EXPECT_TRUE(iniciados.empty()) << "missing: nothing started";
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << "and nothing said";
+
+    arquivo(QStringLiteral("quindar.chm"));
+    arquivo(QStringLiteral("morquel"));
+    frm->acao("NotasdasVerses1")->trigger();
+    frm->acao("reinamentoOnline1")->trigger();
+    ASSERT_EQ(iniciados.size(), 2u);
+    EXPECT_EQ(iniciados[0].programa, pastaPrograma() + "quindar.chm");
+    EXPECT_EQ(iniciados[0].argumentos, QStringList{});
+    EXPECT_EQ(iniciados[1].programa, pastaPrograma() + "morquel");
+    EXPECT_EQ(iniciados[1].argumentos, QStringList{"stock"});
+    for (const auto& i : iniciados)
+        EXPECT_EQ(i.pasta, pastaPrograma());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+class ProdutosTest : public QuindarTest {
+protected:
+    void SetUp() override {
+        QuindarTest::SetUp();
+        drevo = std::make_unique<TdtmDrevo>();
+        registrar(QStringLiteral("mnuCadProdutos"), [this](QWidget*) {
+            ++aberturas;
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "no hourglass for the products";
+        });
+    }
+    void TearDown() override {
+        drevo.reset();
+        QuindarTest::TearDown();
+    }
+    std::unique_ptr<TdtmDrevo> drevo;
+    int aberturas = 0;
+};
+
+TEST_F(ProdutosTest, WithSeveralTypesTheChosenOneNarrowsTheProductList) {
+    drevo->tblTipos.open();
+    ASSERT_GT(drevo->tblTipos.recordCount(), 1);
+    const QString original = drevo->tblProdutos.sql();
+    int idEscolhido = 0;
+    {
+        AoAbrirModal modais([](QDialog* d) {
+            auto* frmTipo = qobject_cast<TfrmSelecionarTipo*>(d);
+            ASSERT_TRUE(frmTipo);
+            EXPECT_EQ(frmTipo->windowTitle(), "Selecionar Tipo");
+            EXPECT_EQ(frmTipo->grdSeries->model()->headerData(0, Qt::Horizontal).toString(), "Descrição");
+            const QString pasta = qEnvironmentVariable("QUINDAR_CAPTURAS");
+            if (!pasta.isEmpty()) frmTipo->grab().save(QDir(pasta).filePath(QStringLiteral("tipo.png")));
+            frmTipo->btnFechar->click();
+        });
+        frm->acao("mnuCadProdutos")->trigger();
+        EXPECT_EQ(modais.vistas, QStringList{"frmSelecionarTipo"});
+    }
+    EXPECT_EQ(aberturas, 0) << "Cancelar: nothing opens";
+    EXPECT_EQ(drevo->tblProdutos.sql(), original);
+    {
+        AoAbrirModal modais([&](QDialog* d) {
+            auto* frmTipo = static_cast<TfrmSelecionarTipo*>(d);
+            drevo->tblTipos.setRecNo(2);
+            idEscolhido = drevo->tblTipos.fieldByName(QStringLiteral("ID_TIPO")).asInteger();
+            emit frmTipo->grdSeries->rowDoubleClicked(1);
+        });
+        frm->acao("btnCadProdutos")->trigger();
+    }
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_EQ(
+        drevo->tblProdutos.sql(),
+        QStringLiteral("SELECT * FROM DVO_PRODUTOS WHERE ID_TIPO=%1 AND TP_SITUACAO='A' ").arg(idEscolhido));
+    {
+        AoAbrirModal modais([](QDialog* d) { static_cast<TfrmSelecionarTipo*>(d)->btnFechar->click(); });
+        frm->acao("mnuCadProdutos")->trigger();
+    }
+    EXPECT_EQ(
+        drevo->tblProdutos.sql(),
+        QStringLiteral("SELECT * FROM DVO_PRODUTOS WHERE ID_TIPO=%1 AND TP_SITUACAO='A' ").arg(idEscolhido))
+        << "a cancelled choice keeps the previous one";
+}
+
+TEST_F(ProdutosTest, WithOneTypeTheListIsLeftAlone) {
+    executar(QStringLiteral("DELETE FROM DVO_TIPOS WHERE ID_TIPO <> (SELECT MIN(ID_TIPO) FROM DVO_TIPOS)"));
+    drevo->tblTipos.close();
+    const QString original = drevo->tblProdutos.sql();
+    AoAbrirModal modais([](QDialog* d) { d->reject(); });
+    frm->acao("mnuCadProdutos")->trigger();
+    EXPECT_TRUE(modais.vistas.isEmpty());
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_EQ(drevo->tblProdutos.sql(), original);
+}
+
+} // namespace
