@@ -977,6 +977,25 @@ CREATE TABLE DVO_VENDAS_PRODUTOS (
     CD_COFINS                    VARCHAR(10),
     ID_USUARIO                   INTEGER,
     DT_ATUALIZACAO               DATE,
+    -- Impostos da linha: TP_ 'P' alíquota x base, 'V' quantidade x valor por unidade.
+    TP_IPI                       VARCHAR(1),
+    PR_IPI                       NUMERIC(9,2),
+    VL_BASE_IPI                  NUMERIC(15,2),
+    VL_UNIDADE_IPI               NUMERIC(15,4),
+    VL_IPI                       NUMERIC(15,2),
+    TP_PIS                       VARCHAR(1),
+    PR_PIS                       NUMERIC(9,2),
+    VL_BASE_PIS                  NUMERIC(15,2),
+    VL_UNIDADE_PIS               NUMERIC(15,4),
+    VL_PIS                       NUMERIC(15,2),
+    TP_COFINS                    VARCHAR(1),
+    PR_COFINS                    NUMERIC(9,2),
+    VL_BASE_COFINS               NUMERIC(15,2),
+    VL_UNIDADE_COFINS            NUMERIC(15,4),
+    VL_COFINS                    NUMERIC(15,2),
+    PR_ICMS                      NUMERIC(9,2),
+    VL_BASE_ICMS                 NUMERIC(15,2),
+    VL_ICMS                      NUMERIC(15,2),
     CONSTRAINT PK_DVO_VENDAS_PRODUTOS PRIMARY KEY (ID_ITEM)
 );
 CREATE INDEX IX_DVO_VENDAS_PROD_VENDA ON DVO_VENDAS_PRODUTOS (ID_VENDA);

@@ -82,6 +82,8 @@ TdtmDrevo::TdtmDrevo()
         criarProdutos();
         criarConfiguracao();
         criarSeries();
+        criarDocumentos();
+        criarMovimentos();
         if (dtmKalvorin) ligarFornecedores();
         DataModuleCreate();
     } catch (...) {

@@ -4,12 +4,16 @@
 // the master tables (classes, groups, units, warehouses, CFOP, manufacturers, carriers, ...), the
 // creation handler that seeds and repairs at start-up, and the price and stock routines.
 
+#include "data/udtmKalvorin.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
 #include "platform/money/Currency.h"
 
 #include <QDateTime>
 #include <QString>
+#include <initializer_list>
+#include <optional>
+#include <utility>
 
 // The price and stock arithmetic, without datasets (the module's routines call these).
 namespace drevo {
@@ -100,6 +104,128 @@ private:
     // A detail's new row takes its master's link fields (the key the detail's SQL filters by).
     static void herdarDoMestre(ds::Dataset& detalhe, ds::DataSource& mestre, const QStringList& campos);
     bool m_fornecedoresLigados = false;
+
+public:
+    // ---- purchasing documents: headers, items, payments (udtmDrevoDocumentos.cpp)
+    ds::Query tblRequisicoes{bancoDoModulo()}, tblRequisicoesProdutos{bancoDoModulo()};
+    ds::Query tblConsultas{bancoDoModulo()}, tblConsultasProdutos{bancoDoModulo()};
+    ds::Query tblCotacoes{bancoDoModulo()}, tblCotacoesProdutos{bancoDoModulo()};
+    ds::Query tblOrdensCompra{bancoDoModulo()}, tblOrdensCompraProdutos{bancoDoModulo()},
+        tblOrdensCompraPagamentos{bancoDoModulo()};
+    ds::Query tblCompras{bancoDoModulo()}, tblComprasProdutos{bancoDoModulo()},
+        tblComprasPagamentos{bancoDoModulo()}, tblComprasOrdens{bancoDoModulo()};
+    ds::Query tblRetorno{bancoDoModulo()}, tblRetornoProdutos{bancoDoModulo()};
+    ds::DataSource dtsRequisicoes{&tblRequisicoes}, dtsRequisicoesProdutos{&tblRequisicoesProdutos},
+        dtsConsultas{&tblConsultas}, dtsConsultasProdutos{&tblConsultasProdutos}, dtsCotacoes{&tblCotacoes},
+        dtsCotacoesProdutos{&tblCotacoesProdutos}, dtsOrdensCompra{&tblOrdensCompra},
+        dtsOrdensCompraProdutos{&tblOrdensCompraProdutos},
+        dtsOrdensCompraPagamentos{&tblOrdensCompraPagamentos}, dtsCompras{&tblCompras},
+        dtsComprasProdutos{&tblComprasProdutos}, dtsComprasPagamentos{&tblComprasPagamentos},
+        dtsComprasOrdens{&tblComprasOrdens}, dtsRetorno{&tblRetorno}, dtsRetornoProdutos{&tblRetornoProdutos};
+
+    // ---- sales and stock movements of the family's sales module (udtmDrevoMovimentos.cpp)
+    // A sale turned consigned loses its receivables in the same transaction as its own write.
+    TQueryTransacional tblVendas{bancoDoModulo()};
+    ds::Query tblVendasProdutos{bancoDoModulo()}, tblVendasRecebimentos{bancoDoModulo()},
+        tblVendasComponentes{bancoDoModulo()}, tblVendasPedidos{bancoDoModulo()},
+        tblVendasOrdens{bancoDoModulo()}, tblVendasFabricacao{bancoDoModulo()};
+    ds::Query tblPedidos{bancoDoModulo()}, tblPedidosProdutos{bancoDoModulo()},
+        tblPedidosRecebimentos{bancoDoModulo()}, tblPedidosComponentes{bancoDoModulo()},
+        tblPedidosVendas{bancoDoModulo()}, tblPedidosHistorico{bancoDoModulo()};
+    ds::Query tblOrcamentos{bancoDoModulo()}, tblOrcamentosProdutos{bancoDoModulo()},
+        tblOrcamentosComponentes{bancoDoModulo()};
+    ds::Query tblTransferencias{bancoDoModulo()}, tblTransferenciasProdutos{bancoDoModulo()};
+    ds::Query tblEntradas{bancoDoModulo()}, tblEntradasProdutos{bancoDoModulo()};
+    ds::Query tblSaidas{bancoDoModulo()}, tblSaidasProdutos{bancoDoModulo()};
+    ds::Query tblDevolucoes{bancoDoModulo()}, tblDevolucoesProdutos{bancoDoModulo()};
+    ds::Query tblInventario{bancoDoModulo()}, tblInventarioProdutos{bancoDoModulo()};
+    ds::Query tblVendedores{bancoDoModulo()}, tblVendedoresPdv{bancoDoModulo()},
+        tblVendedoresFabricantes{bancoDoModulo()}, tblPontosVenda{bancoDoModulo()};
+    ds::Query tblClientesMovimento{bancoDoModulo()}, tblClientesProdutos{bancoDoModulo()};
+    ds::Query tblAliquotasCfop{bancoDoModulo()}, tblAcabamentos{bancoDoModulo()}, tblRotas{bancoDoModulo()},
+        tblIndicacoes{bancoDoModulo()}, tblIcms{bancoDoModulo()}, tblMotoristas{bancoDoModulo()};
+    ds::DataSource dtsVendas{&tblVendas}, dtsVendasProdutos{&tblVendasProdutos}, dtsPedidos{&tblPedidos},
+        dtsPedidosProdutos{&tblPedidosProdutos}, dtsOrcamentos{&tblOrcamentos},
+        dtsOrcamentosProdutos{&tblOrcamentosProdutos}, dtsTransferencias{&tblTransferencias},
+        dtsEntradas{&tblEntradas}, dtsSaidas{&tblSaidas}, dtsDevolucoes{&tblDevolucoes},
+        dtsInventario{&tblInventario}, dtsVendedores{&tblVendedores}, dtsAliquotas{&tblAliquotas};
+
+    // ---- document handlers with rules of their own (the shared families are bound at creation)
+    void tblOrdensCompraAfterInsert(ds::Dataset& DataSet);
+    void tblComprasAfterInsert(ds::Dataset& DataSet);
+    void tblRetornoAfterInsert(ds::Dataset& DataSet);
+    void tblConsultasCalcFields(ds::Dataset& DataSet);
+    void tblCotacoesCalcFields(ds::Dataset& DataSet);
+    // Also bound to tblComprasOrdens, which shows the same situations.
+    void tblOrdensCompraCalcFields(ds::Dataset& DataSet);
+    // Credits the order's own supplier, whatever supplier row a window left current.
+    void tblOrdensCompraPagamentosAfterInsert(ds::Dataset& DataSet);
+    void tblComprasPagamentosAfterInsert(ds::Dataset& DataSet);
+    // The invoice's supplier account, expense account, document type and form follow the invoice;
+    // the cost centre is the invoice's when the row is made and the user's afterwards.
+    void tblComprasPagamentosBeforePost(ds::Dataset& DataSet);
+
+    // ---- sales-side handlers
+    void tblVendasAfterInsert(ds::Dataset& DataSet);
+    void tblVendasBeforePost(ds::Dataset& DataSet);
+    void tblVendasProdutosAfterInsert(ds::Dataset& DataSet);
+    void tblVendasProdutosBeforePost(ds::Dataset& DataSet);
+    void tblVendasRecebimentosAfterInsert(ds::Dataset& DataSet);
+    void tblVendasRecebimentosBeforePost(ds::Dataset& DataSet);
+    void tblPedidosAfterInsert(ds::Dataset& DataSet);
+    void tblPedidosProdutosCalcFields(ds::Dataset& DataSet);
+    void tblPedidosRecebimentosAfterInsert(ds::Dataset& DataSet);
+    void tblPedidosRecebimentosBeforePost(ds::Dataset& DataSet);
+    // Sales orders, and the orders, work orders and production orders of a sale.
+    void tblPedidosCalcFields(ds::Dataset& DataSet);
+    void tblOrcamentosCalcFields(ds::Dataset& DataSet);
+    // The sales of a sales order (tblPedidosVendas, tblPedidosHistorico).
+    void tblPedidosVendasCalcFields(ds::Dataset& DataSet);
+
+private:
+    static ds::Database& bancoDoModulo();
+    // The workstation's date, without time.
+    static QDateTime Hoje();
+    // A column of the configuration's current row (opened when closed); null without a row.
+    QVariant ValorConfiguracao(const QString& campo);
+
+    // How one dataset of the documents and movements is made: its statement, key and counter,
+    // the master it follows, and which of the shared rules it takes.
+    struct Tabela {
+        ds::Query& dataset;
+        const char* nome;
+        QString sql;
+        const char* chave = ""; // key column, drawn from `contador` after an insert
+        const char* contador = "";
+        ds::DataSource* mestre = nullptr; // new rows take `heranca` from it; it is posted first
+        QStringList heranca = {};
+        const char* serie = ""; // numbered at the first post into `codigo`
+        const char* codigo = "";
+        ds::Dataset::Handler padroes = {};       // after the id
+        ds::Dataset::Handler antesDeGravar = {}; // before the number and the stamp
+        bool carimbo = true;
+        bool postarMestre = true;
+        const char* tabela = ""; // the table written, for statements that join the product
+    };
+    void montar(const Tabela& t);
+    // "SELECT * FROM" a table with the condition of a detail and the order, a line each.
+    static QString sqlTabela(const QString& tabela, const QString& ordem, const QString& condicao = {});
+    // A detail's rows with the product's code and description joined, by the description.
+    static QString sqlItens(const QString& itens, const QString& ligacao, const QString& colunasProduto,
+                            const QString& ordem = QStringLiteral("DVO_PRODUTOS.TX_DESCRICAO"));
+
+    // TX_SITUACAO := the text of the row's TP_SITUACAO; empty for a code not in the list.
+    using Situacoes = std::initializer_list<std::pair<const char*, const char*>>;
+    static void TextoSituacao(ds::Dataset& d, Situacoes situacoes);
+
+    void criarDocumentos();
+    void criarMovimentos();
+    // A column of the row of `tabela` whose `chave` is `id`, read from the database whatever row
+    // a window left current (the column may be empty); std::nullopt when there is no such row.
+    static std::optional<QVariant> ValorDoCadastro(const char* tabela, const char* chave, const char* coluna,
+                                                   const QVariant& id);
+
+    bool m_apagarRecebimentos = false;
 };
 
 extern TdtmDrevo* dtmDrevo;
