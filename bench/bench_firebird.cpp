@@ -1,12 +1,6 @@
 // The Firebird layer against the bare client API: inserts with parameters and fetches.
-#include "platform/firebird/Connection.h"
-#include "platform/firebird/ScriptRunner.h"
-#include "platform/firebird/Statement.h"
+#include "BenchDatabase.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstring>
 #include <firebird/Interface.h>
 
@@ -20,31 +14,11 @@ struct Db {
     QString path;
     fb::Connection conn;
     Db() {
-        path = dir.filePath("bench.fdb");
-        QFile::copy(QStringLiteral(QUINDAR_TEST_TEMPLATE), path);
+        path = bench::copyTemplate(dir);
         fb::ConnectionParams p;
         p.database = path;
         conn.open(p);
-        fb::ScriptRunner(conn).run(QStringLiteral(
-            "CREATE TABLE B_INS (ID INTEGER NOT NULL PRIMARY KEY, TX VARCHAR(40), VL NUMERIC(15,2), DT DATE);"
-            "CREATE TABLE B_FETCH (ID INTEGER NOT NULL PRIMARY KEY, A VARCHAR(40), B VARCHAR(20), C INTEGER,"
-            " D NUMERIC(15,2), E DOUBLE PRECISION, F DATE, G CHAR(1), H INTEGER, I VARCHAR(60));"));
-        fb::Statement s(conn);
-        s.prepare("INSERT INTO B_FETCH VALUES (:ID, :A, :B, :C, :D, :E, :F, :G, :H, :I)");
-        const QDateTime now = QDateTime::currentDateTime();
-        for (int i = 1; i <= kFetchRows; ++i) {
-            s.setParam(0, i);
-            s.setParam(1, QStringLiteral("Produto número %1").arg(i));
-            s.setParam(2, QStringLiteral("UN"));
-            s.setParam(3, i % 97);
-            s.setParam(4, i * 1.25);
-            s.setParam(5, i / 3.0);
-            s.setParam(6, now);
-            s.setParam(7, QStringLiteral("S"));
-            s.setParam(8, i * 2);
-            s.setParam(9, QStringLiteral("Observação %1").arg(i));
-            s.execute();
-        }
+        bench::createTables(conn, kFetchRows);
         conn.transaction().commit();
     }
 };
@@ -102,15 +76,9 @@ void BM_LayerInsert(benchmark::State& state) {
     for (auto _ : state) {
         fb::Transaction tr(conn);
         fb::Statement s(conn, &tr);
-        s.prepare("INSERT INTO B_INS (ID, TX, VL, DT) VALUES (:ID, :TX, :VL, :DT)");
-        for (int i = 0; i < kInsertRows; ++i) {
-            const int id = ++base;
-            s.setParam(0, id);
-            s.setParam(1, QStringLiteral("Item %1").arg(id));
-            s.setParam(2, id * 1.5);
-            s.setParam(3, when);
-            s.execute();
-        }
+        s.prepare(bench::kInsertSql);
+        for (int i = 0; i < kInsertRows; ++i)
+            bench::insertRow(s, ++base, when);
         tr.rollback();
     }
     state.SetItemsProcessed(state.iterations() * kInsertRows);
@@ -162,10 +130,5 @@ BENCHMARK(BM_RawFetch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayerFetch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    db();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv, [] { db(); });
 }

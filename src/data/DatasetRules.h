@@ -35,4 +35,30 @@ void aoGravarNumeroECarimbo(ds::Dataset& d, const QString& codeField, const QStr
                             QString* gerado = nullptr, Handler antes = {});
 void antesDeInserirPostarMestre(ds::Dataset& detail, ds::DataSource& master);
 
+// The set-up the data modules repeat on their datasets.
+
+// The dataset's name, its SQL, and the data source it stands behind.
+void definir(ds::Query& q, const char* nome, ds::DataSource& dts, const QString& sql);
+// "SELECT * FROM" the table, with the condition and the order on lines of their own.
+QString selecionar(const QString& tabela, const QString& ordem = {}, const QString& condicao = {});
+// A register: its rows in the given order, a new row keyed from the counter (then its defaults),
+// each post stamped.
+void cadastro(ds::Query& q, const char* nome, ds::DataSource& dts, const QString& tabela,
+              const QString& ordem, const QString& chave, const QString& contador, Handler defaults = {});
+// The rows of the master's current row, by one link column ("WHERE ID_ORDEM = :ID_ORDEM").
+void definirDetalhe(ds::Query& q, const char* nome, ds::DataSource& dts, const QString& tabela,
+                    ds::DataSource& master, const QString& ligacao, const QString& ordem = {});
+// The master's value of the column goes into the row (nothing while the master is closed or unbound).
+void copiarDoMestre(ds::Dataset& d, const ds::DataSource* master, const QString& coluna);
+// copiarDoMestre as the defaults of a new detail row.
+Handler doMestre(ds::DataSource& master, const QString& coluna);
+// A new employee of the function the configuration names for the module (function 0 without a
+// configuration row), keyed from the employees' counter.
+void funcionarioDaFuncao(ds::Dataset& d, const ds::Dataset& configuracao, const QString& colunaFuncao);
+
+// The settings table's one row (its key 1) exists; the table is left closed.
+void garantirLinhaUnica(ds::Query& q, const QString& chave);
+// Every row in turn, with the controls quiet; the cursor goes back where it was.
+void percorrer(ds::Dataset& d, const Handler& linha);
+
 } // namespace rules

@@ -11,12 +11,6 @@ TdtmBrenmolt* dtmBrenmolt = nullptr;
 
 namespace {
 
-void definir(ds::Query& q, const char* nome, ds::DataSource& dts, const QString& sql) {
-    q.setName(QLatin1String(nome));
-    q.setSQL(sql);
-    dts.setDataset(&q);
-}
-
 ds::Field& campoRegiao(ds::Query& q, ds::Query& tblRegioes) {
     return q.addLookupField(QStringLiteral("TX_REGIAO"), ds::FieldType::String, 60,
                             QStringLiteral("ID_REGIAO"), tblRegioes, QStringLiteral("ID_REGIAO"),
@@ -27,11 +21,6 @@ ds::Field& campoRegiao(ds::Query& q, ds::Query& tblRegioes) {
 void datarHistorico(ds::Dataset& d, const QDateTime& agora) {
     d.fieldByName(QStringLiteral("DT_HISTORICO")).setAsDateTime(QDateTime(agora.date(), QTime(0, 0)));
     d.fieldByName(QStringLiteral("HR_HISTORICO")).setAsString(agora.time().toString(QStringLiteral("HH:mm")));
-}
-
-void copiarDoMestre(ds::Dataset& d, ds::DataSource* mestre, const QString& coluna) {
-    ds::Dataset* m = mestre ? mestre->dataset() : nullptr;
-    if (m && m->active()) d.fieldByName(coluna).setValue(m->fieldByName(coluna).value());
 }
 
 // The supplier window appends what was typed in the address: the columns hold two letters, so
@@ -48,22 +37,22 @@ void conferirSigla(ds::Field& campo) {
     if (sigla != campo.asString()) campo.setAsString(sigla);
 }
 
-const QString OrdemHistorico = QStringLiteral("ORDER BY DT_HISTORICO, HR_HISTORICO, ID_HISTORICO");
+const QString OrdemHistorico = QStringLiteral("DT_HISTORICO, HR_HISTORICO, ID_HISTORICO");
 
 } // namespace
 
 TdtmBrenmolt::TdtmBrenmolt() : m_db(dtmSistema->IBODatabase) {
     dtmBrenmolt = this;
     using rules::aoGravarCarimbo;
-    using rules::aoInserirId;
+    using rules::cadastro;
+    using rules::definir;
+    using rules::selecionar;
     const auto situacaoA = [](ds::Dataset& d) {
         d.fieldByName(QStringLiteral("TP_SITUACAO")).setAsString("A");
     };
 
-    definir(tblConfiguracao, "tblConfiguracao", dtsConfiguracao,
-            QStringLiteral("SELECT * FROM BRN_CONFIGURACAO"));
-    aoInserirId(tblConfiguracao, QStringLiteral("ID_CONFIGURACAO"), QStringLiteral("BRN_CONFIGURACAO"));
-    aoGravarCarimbo(tblConfiguracao);
+    cadastro(tblConfiguracao, "tblConfiguracao", dtsConfiguracao, QStringLiteral("BRN_CONFIGURACAO"), {},
+             QStringLiteral("ID_CONFIGURACAO"), QStringLiteral("BRN_CONFIGURACAO"));
 
     definir(
         tblAtendentes, "tblAtendentes", dtsAtendentes,
@@ -73,19 +62,14 @@ TdtmBrenmolt::TdtmBrenmolt() : m_db(dtmSistema->IBODatabase) {
     tblAtendentes.afterInsert = [this](ds::Dataset& d) { tblAtendentesAfterInsert(d); };
     aoGravarCarimbo(tblAtendentes);
 
-    definir(tblAcoes, "tblAcoes", dtsAcoes, QStringLiteral("SELECT * FROM BRN_ACOES\nORDER BY TX_DESCRICAO"));
-    aoInserirId(tblAcoes, QStringLiteral("ID_ACAO"), QStringLiteral("BRN_ACAO"));
-    aoGravarCarimbo(tblAcoes);
+    cadastro(tblAcoes, "tblAcoes", dtsAcoes, QStringLiteral("BRN_ACOES"), QStringLiteral("TX_DESCRICAO"),
+             QStringLiteral("ID_ACAO"), QStringLiteral("BRN_ACAO"));
+    cadastro(tblSituacoes, "tblSituacoes", dtsSituacoes, QStringLiteral("BRN_SITUACOES"),
+             QStringLiteral("TX_DESCRICAO"), QStringLiteral("ID_SITUACAO"), QStringLiteral("BRN_SITUACOES"));
 
-    definir(tblSituacoes, "tblSituacoes", dtsSituacoes,
-            QStringLiteral("SELECT * FROM BRN_SITUACOES\nORDER BY TX_DESCRICAO"));
-    aoInserirId(tblSituacoes, QStringLiteral("ID_SITUACAO"), QStringLiteral("BRN_SITUACOES"));
-    aoGravarCarimbo(tblSituacoes);
-
-    definir(
-        tblFornecedoresHistorico, "tblFornecedoresHistorico", dtsFornecedoresHistorico,
-        QStringLiteral("SELECT * FROM BRN_FORNECEDORES_HISTORICO\nWHERE ID_FORNECEDOR = :ID_FORNECEDOR\n") +
-            OrdemHistorico);
+    definir(tblFornecedoresHistorico, "tblFornecedoresHistorico", dtsFornecedoresHistorico,
+            selecionar(QStringLiteral("BRN_FORNECEDORES_HISTORICO"), OrdemHistorico,
+                       QStringLiteral("ID_FORNECEDOR = :ID_FORNECEDOR")));
     tblFornecedoresHistorico.addLookupField(QStringLiteral("TX_ACAO"), ds::FieldType::String, 60,
                                             QStringLiteral("ID_ACAO"), tblAcoes, QStringLiteral("ID_ACAO"),
                                             QStringLiteral("TX_DESCRICAO"));
@@ -103,81 +87,61 @@ TdtmBrenmolt::TdtmBrenmolt() : m_db(dtmSistema->IBODatabase) {
     tblFornecedoresHistorico.afterInsert = [this](ds::Dataset& d) { tblFornecedoresHistoricoAfterInsert(d); };
     aoGravarCarimbo(tblFornecedoresHistorico);
 
-    definir(tblPerfisFornecedores, "tblPerfisFornecedores", dtsPerfisFornecedores,
-            QStringLiteral("SELECT * FROM BRN_PERFISFORNECEDORES\nORDER BY TX_DESCRICAO"));
-    aoInserirId(tblPerfisFornecedores, QStringLiteral("ID_PERFIL"), QStringLiteral("BRN_PERFISFORNECEDORES"),
-                situacaoA);
-    aoGravarCarimbo(tblPerfisFornecedores);
-
-    definir(tblSegmentos, "tblSegmentos", dtsSegmentos,
-            QStringLiteral("SELECT * FROM BRN_SEGMENTOS\nORDER BY TX_DESCRICAO"));
-    aoInserirId(tblSegmentos, QStringLiteral("ID_SEGMENTO"), QStringLiteral("BRN_SEGMENTOS"));
-    aoGravarCarimbo(tblSegmentos);
-
-    definir(tblAtividades, "tblAtividades", dtsAtividades,
-            QStringLiteral("SELECT * FROM BRN_ATIVIDADES\nORDER BY TX_DESCRICAO"));
-    aoInserirId(tblAtividades, QStringLiteral("ID_ATIVIDADE"), QStringLiteral("BRN_ATIVIDADES"));
-    aoGravarCarimbo(tblAtividades);
+    cadastro(tblPerfisFornecedores, "tblPerfisFornecedores", dtsPerfisFornecedores,
+             QStringLiteral("BRN_PERFISFORNECEDORES"), QStringLiteral("TX_DESCRICAO"),
+             QStringLiteral("ID_PERFIL"), QStringLiteral("BRN_PERFISFORNECEDORES"), situacaoA);
+    cadastro(tblSegmentos, "tblSegmentos", dtsSegmentos, QStringLiteral("BRN_SEGMENTOS"),
+             QStringLiteral("TX_DESCRICAO"), QStringLiteral("ID_SEGMENTO"), QStringLiteral("BRN_SEGMENTOS"));
+    cadastro(tblAtividades, "tblAtividades", dtsAtividades, QStringLiteral("BRN_ATIVIDADES"),
+             QStringLiteral("TX_DESCRICAO"), QStringLiteral("ID_ATIVIDADE"),
+             QStringLiteral("BRN_ATIVIDADES"));
 
     // Places.
-    definir(tblRegioes, "tblRegioes", dtsRegioes,
-            QStringLiteral("SELECT * FROM BRN_REGIOES\nORDER BY TX_NOME"));
-    aoInserirId(tblRegioes, QStringLiteral("ID_REGIAO"), QStringLiteral("BRN_REGIOES"));
-    aoGravarCarimbo(tblRegioes);
-
-    definir(tblPaises, "tblPaises", dtsPaises, QStringLiteral("SELECT * FROM BRN_PAISES\nORDER BY TX_NOME"));
+    cadastro(tblRegioes, "tblRegioes", dtsRegioes, QStringLiteral("BRN_REGIOES"), QStringLiteral("TX_NOME"),
+             QStringLiteral("ID_REGIAO"), QStringLiteral("BRN_REGIOES"));
+    cadastro(tblPaises, "tblPaises", dtsPaises, QStringLiteral("BRN_PAISES"), QStringLiteral("TX_NOME"),
+             QStringLiteral("ID_PAIS"), QStringLiteral("BRN_PAISES"));
     campoRegiao(tblPaises, tblRegioes);
-    aoInserirId(tblPaises, QStringLiteral("ID_PAIS"), QStringLiteral("BRN_PAISES"));
-    aoGravarCarimbo(tblPaises);
-
-    definir(tblEstados, "tblEstados", dtsEstados,
-            QStringLiteral("SELECT * FROM BRN_ESTADOS\nORDER BY TX_NOME"));
+    // States and cities post through handlers of their own: the state's two letters, then the stamp.
+    cadastro(tblEstados, "tblEstados", dtsEstados, QStringLiteral("BRN_ESTADOS"), QStringLiteral("TX_NOME"),
+             QStringLiteral("ID_ESTADO"), QStringLiteral("BRN_ESTADOS"));
     campoRegiao(tblEstados, tblRegioes);
-    aoInserirId(tblEstados, QStringLiteral("ID_ESTADO"), QStringLiteral("BRN_ESTADOS"));
     tblEstados.beforePost = [this](ds::Dataset& d) { tblEstadosBeforePost(d); };
-
-    definir(tblCidades, "tblCidades", dtsCidades,
-            QStringLiteral("SELECT * FROM BRN_CIDADES\nORDER BY TX_NOME"));
+    cadastro(tblCidades, "tblCidades", dtsCidades, QStringLiteral("BRN_CIDADES"), QStringLiteral("TX_NOME"),
+             QStringLiteral("ID_CIDADE"), QStringLiteral("BRN_CIDADES"));
     campoRegiao(tblCidades, tblRegioes);
-    aoInserirId(tblCidades, QStringLiteral("ID_CIDADE"), QStringLiteral("BRN_CIDADES"));
     tblCidades.beforePost = [this](ds::Dataset& d) { tblCidadesBeforePost(d); };
-
-    definir(tblBairros, "tblBairros", dtsBairros,
-            QStringLiteral("SELECT * FROM BRN_BAIRROS\nORDER BY TX_NOME"));
+    cadastro(tblBairros, "tblBairros", dtsBairros, QStringLiteral("BRN_BAIRROS"), QStringLiteral("TX_NOME"),
+             QStringLiteral("ID_BAIRRO"), QStringLiteral("BRN_BAIRROS"));
     campoRegiao(tblBairros, tblRegioes);
-    aoInserirId(tblBairros, QStringLiteral("ID_BAIRRO"), QStringLiteral("BRN_BAIRROS"));
-    aoGravarCarimbo(tblBairros);
 
     // Prospects and client history.
-    definir(tblPotenciais, "tblPotenciais", dtsPotenciais,
-            QStringLiteral("SELECT * FROM BRN_POTENCIAIS\nORDER BY TX_NOME"));
-    aoInserirId(tblPotenciais, QStringLiteral("ID_POTENCIAL"), QStringLiteral("BRN_POTENCIAIS"),
-                [situacaoA](ds::Dataset& d) {
-                    situacaoA(d);
-                    d.fieldByName(QStringLiteral("DT_CADASTRO")).setAsDateTime(QDateTime::currentDateTime());
-                });
-    aoGravarCarimbo(tblPotenciais);
+    cadastro(tblPotenciais, "tblPotenciais", dtsPotenciais, QStringLiteral("BRN_POTENCIAIS"),
+             QStringLiteral("TX_NOME"), QStringLiteral("ID_POTENCIAL"), QStringLiteral("BRN_POTENCIAIS"),
+             [situacaoA](ds::Dataset& d) {
+                 situacaoA(d);
+                 d.fieldByName(QStringLiteral("DT_CADASTRO")).setAsDateTime(QDateTime::currentDateTime());
+             });
 
-    definir(tblPotenciaisContatos, "tblPotenciaisContatos", dtsPotenciaisContatos,
-            QStringLiteral("SELECT * FROM BRN_POTENCIAIS_CONTATOS\nWHERE ID_POTENCIAL = :ID_POTENCIAL"));
-    tblPotenciaisContatos.setMasterSource(&dtsPotenciais);
+    const QString ID_POTENCIAL = QStringLiteral("ID_POTENCIAL");
+    rules::definirDetalhe(tblPotenciaisContatos, "tblPotenciaisContatos", dtsPotenciaisContatos,
+                          QStringLiteral("BRN_POTENCIAIS_CONTATOS"), dtsPotenciais, ID_POTENCIAL);
     rules::antesDeInserirPostarMestre(tblPotenciaisContatos, dtsPotenciais);
-    aoInserirId(
-        tblPotenciaisContatos, QStringLiteral("ID_CONTATO"), QStringLiteral("BRN_POTENCIAIS_CONTATOS"),
-        [this](ds::Dataset& d) { copiarDoMestre(d, &dtsPotenciais, QStringLiteral("ID_POTENCIAL")); });
+    rules::aoInserirId(tblPotenciaisContatos, QStringLiteral("ID_CONTATO"),
+                       QStringLiteral("BRN_POTENCIAIS_CONTATOS"),
+                       rules::doMestre(dtsPotenciais, ID_POTENCIAL));
     aoGravarCarimbo(tblPotenciaisContatos);
 
-    definir(tblPotenciaisHistorico, "tblPotenciaisHistorico", dtsPotenciaisHistorico,
-            QStringLiteral("SELECT * FROM BRN_POTENCIAIS_HISTORICO\nWHERE ID_POTENCIAL = :ID_POTENCIAL\n") +
-                OrdemHistorico);
-    tblPotenciaisHistorico.setMasterSource(&dtsPotenciais);
+    rules::definirDetalhe(tblPotenciaisHistorico, "tblPotenciaisHistorico", dtsPotenciaisHistorico,
+                          QStringLiteral("BRN_POTENCIAIS_HISTORICO"), dtsPotenciais, ID_POTENCIAL,
+                          OrdemHistorico);
     rules::antesDeInserirPostarMestre(tblPotenciaisHistorico, dtsPotenciais);
     tblPotenciaisHistorico.afterInsert = [this](ds::Dataset& d) { tblPotenciaisHistoricoAfterInsert(d); };
     aoGravarCarimbo(tblPotenciaisHistorico);
 
     definir(tblClientesHistorico, "tblClientesHistorico", dtsClientesHistorico,
-            QStringLiteral("SELECT * FROM BRN_CLIENTES_HISTORICO\nWHERE ID_CLIENTE = :ID_CLIENTE\n") +
-                OrdemHistorico);
+            selecionar(QStringLiteral("BRN_CLIENTES_HISTORICO"), OrdemHistorico,
+                       QStringLiteral("ID_CLIENTE = :ID_CLIENTE")));
     tblClientesHistorico.beforeOpen = [this](ds::Dataset&) { ligarFinanceiroSeFaltar(); };
     tblClientesHistorico.beforeInsert = [this](ds::Dataset&) {
         if (m_dtsClientes) rules::postarMestre(*m_dtsClientes);
@@ -185,22 +149,14 @@ TdtmBrenmolt::TdtmBrenmolt() : m_db(dtmSistema->IBODatabase) {
     tblClientesHistorico.afterInsert = [this](ds::Dataset& d) { tblClientesHistoricoAfterInsert(d); };
     aoGravarCarimbo(tblClientesHistorico);
 
-    definir(tblPerfisClientes, "tblPerfisClientes", dtsPerfisClientes,
-            QStringLiteral("SELECT * FROM BRN_PERFISCLIENTES\nORDER BY TX_DESCRICAO"));
-    aoInserirId(tblPerfisClientes, QStringLiteral("ID_PERFIL"), QStringLiteral("BRN_PERFISCLIENTES"),
-                situacaoA);
-    aoGravarCarimbo(tblPerfisClientes);
-
-    definir(tblPerfisPotenciais, "tblPerfisPotenciais", dtsPerfisPotenciais,
-            QStringLiteral("SELECT * FROM BRN_PERFISPOTENCIAIS\nORDER BY TX_DESCRICAO"));
-    aoInserirId(tblPerfisPotenciais, QStringLiteral("ID_PERFIL"), QStringLiteral("BRN_PERFISPOTENCIAIS"),
-                situacaoA);
-    aoGravarCarimbo(tblPerfisPotenciais);
-
-    definir(tblOrigens, "tblOrigens", dtsOrigens,
-            QStringLiteral("SELECT * FROM BRN_ORIGENS\nORDER BY TX_DESCRICAO"));
-    aoInserirId(tblOrigens, QStringLiteral("ID_ORIGEM"), QStringLiteral("BRN_ORIGENS"));
-    aoGravarCarimbo(tblOrigens);
+    cadastro(tblPerfisClientes, "tblPerfisClientes", dtsPerfisClientes, QStringLiteral("BRN_PERFISCLIENTES"),
+             QStringLiteral("TX_DESCRICAO"), QStringLiteral("ID_PERFIL"),
+             QStringLiteral("BRN_PERFISCLIENTES"), situacaoA);
+    cadastro(tblPerfisPotenciais, "tblPerfisPotenciais", dtsPerfisPotenciais,
+             QStringLiteral("BRN_PERFISPOTENCIAIS"), QStringLiteral("TX_DESCRICAO"),
+             QStringLiteral("ID_PERFIL"), QStringLiteral("BRN_PERFISPOTENCIAIS"), situacaoA);
+    cadastro(tblOrigens, "tblOrigens", dtsOrigens, QStringLiteral("BRN_ORIGENS"),
+             QStringLiteral("TX_DESCRICAO"), QStringLiteral("ID_ORIGEM"), QStringLiteral("BRN_ORIGENS"));
 }
 
 TdtmBrenmolt::~TdtmBrenmolt() {
@@ -231,29 +187,23 @@ bool TdtmBrenmolt::NormalizarSiglaEstado(QString& sigla) {
 void TdtmBrenmolt::tblFornecedoresHistoricoAfterInsert(ds::Dataset& DataSet) {
     rules::atribuirId(DataSet, QStringLiteral("ID_HISTORICO"), QStringLiteral("BRN_FORNECEDORES_HISTORICO"));
     datarHistorico(DataSet, Relogio ? Relogio() : QDateTime::currentDateTime());
-    copiarDoMestre(DataSet, m_dtsFornecedores, QStringLiteral("ID_FORNECEDOR"));
+    rules::copiarDoMestre(DataSet, m_dtsFornecedores, QStringLiteral("ID_FORNECEDOR"));
 }
 
 void TdtmBrenmolt::tblClientesHistoricoAfterInsert(ds::Dataset& DataSet) {
     rules::atribuirId(DataSet, QStringLiteral("ID_HISTORICO"), QStringLiteral("BRN_CLIENTES_HISTORICO"));
     datarHistorico(DataSet, Relogio ? Relogio() : QDateTime::currentDateTime());
-    copiarDoMestre(DataSet, m_dtsClientes, QStringLiteral("ID_CLIENTE"));
+    rules::copiarDoMestre(DataSet, m_dtsClientes, QStringLiteral("ID_CLIENTE"));
 }
 
 void TdtmBrenmolt::tblPotenciaisHistoricoAfterInsert(ds::Dataset& DataSet) {
     rules::atribuirId(DataSet, QStringLiteral("ID_HISTORICO"), QStringLiteral("BRN_POTENCIAIS_HISTORICO"));
     datarHistorico(DataSet, Relogio ? Relogio() : QDateTime::currentDateTime());
-    copiarDoMestre(DataSet, &dtsPotenciais, QStringLiteral("ID_POTENCIAL"));
+    rules::copiarDoMestre(DataSet, &dtsPotenciais, QStringLiteral("ID_POTENCIAL"));
 }
 
 void TdtmBrenmolt::tblAtendentesAfterInsert(ds::Dataset& DataSet) {
-    rules::atribuirId(DataSet, QStringLiteral("ID_FUNCIONARIO"), QStringLiteral("ULV_FUNCIONARIOS"));
-    // Without a configuration row the attendant gets function 0.
-    const bool temConfiguracao = tblConfiguracao.active() && !tblConfiguracao.isEmpty();
-    DataSet.fieldByName(QStringLiteral("ID_FUNCAO"))
-        .setAsInteger(temConfiguracao
-                          ? tblConfiguracao.fieldByName(QStringLiteral("ID_FUNCAO_ATENDENTE")).asInteger()
-                          : 0);
+    rules::funcionarioDaFuncao(DataSet, tblConfiguracao, QStringLiteral("ID_FUNCAO_ATENDENTE"));
     DataSet.fieldByName(QStringLiteral("TP_SITUACAO")).setAsString(QStringLiteral("A"));
 }
 

@@ -22,12 +22,7 @@ ds::Database& banco() {
 }
 
 // "SELECT * FROM" the table, with the condition of a detail and the order on lines of their own.
-QString selecionar(const QString& tabela, const QString& ordem, const QString& condicao = {}) {
-    QString sql = QStringLiteral("SELECT * FROM ") + tabela;
-    if (!condicao.isEmpty()) sql += QStringLiteral("\nWHERE ") + condicao;
-    if (!ordem.isEmpty()) sql += QStringLiteral("\nORDER BY ") + ordem;
-    return sql;
-}
+using rules::selecionar;
 
 // Fields the dataset demands before a post (integer columns only here).
 void exigir(ds::Dataset& d, std::initializer_list<const char*> campos) {

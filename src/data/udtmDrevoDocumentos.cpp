@@ -85,10 +85,7 @@ std::optional<QVariant> TdtmDrevo::ValorDoCadastro(const char* tabela, const cha
 }
 
 QString TdtmDrevo::sqlTabela(const QString& tabela, const QString& ordem, const QString& condicao) {
-    QString sql = QStringLiteral("SELECT * FROM ") + tabela;
-    if (!condicao.isEmpty()) sql += QStringLiteral("\nWHERE ") + condicao;
-    if (!ordem.isEmpty()) sql += QStringLiteral("\nORDER BY ") + ordem;
-    return sql;
+    return rules::selecionar(tabela, ordem, condicao);
 }
 
 QString TdtmDrevo::sqlItens(const QString& itens, const QString& ligacao, const QString& colunasProduto,

@@ -13,12 +13,6 @@ TdtmGromb* dtmGromb = nullptr;
 
 namespace {
 
-void definir(ds::Query& q, const char* nome, ds::DataSource& dts, const QString& sql) {
-    q.setName(QLatin1String(nome));
-    q.setSQL(sql);
-    dts.setDataset(&q);
-}
-
 // A lookup into another module's dataset, which may not exist yet: it stays empty until bound.
 ds::Field& consultaExterna(ds::Query& q, const QString& nome, int tamanho, const QString& chave,
                            ds::Dataset* origem, const QString& resultado) {
@@ -28,17 +22,13 @@ ds::Field& consultaExterna(ds::Query& q, const QString& nome, int tamanho, const
     return f;
 }
 
-void copiarDoMestre(ds::Dataset& d, ds::DataSource& mestre, const QString& coluna) {
-    ds::Dataset* m = mestre.dataset();
-    if (m && m->active()) d.fieldByName(coluna).setValue(m->fieldByName(coluna).value());
-}
-
 } // namespace
 
 TdtmGromb::TdtmGromb() : m_db(dtmSistema->IBODatabase) {
     dtmGromb = this;
     using rules::aoGravarCarimbo;
     using rules::aoInserirId;
+    using rules::definir;
     const QString ID_ORCAMENTO = QStringLiteral("ID_ORCAMENTO");
     const QString ID_CONTRATO = QStringLiteral("ID_CONTRATO");
 
@@ -46,9 +36,8 @@ TdtmGromb::TdtmGromb() : m_db(dtmSistema->IBODatabase) {
             QStringLiteral("SELECT * FROM GMB_CONFIGURACAO"));
     aoGravarCarimbo(tblConfiguracao);
 
-    definir(tblContratosProdutos, "tblContratosProdutos", dtsContratosProdutos,
-            QStringLiteral("SELECT * FROM GMB_CONTRATOS_PRODUTOS\nWHERE ID_CONTRATO = :ID_CONTRATO"));
-    tblContratosProdutos.setMasterSource(&dtsContratos);
+    rules::definirDetalhe(tblContratosProdutos, "tblContratosProdutos", dtsContratosProdutos,
+                          QStringLiteral("GMB_CONTRATOS_PRODUTOS"), dtsContratos, ID_CONTRATO);
     consultaExterna(tblContratosProdutos, QStringLiteral("TX_PRODUTO"), 100, QStringLiteral("ID_PRODUTO"),
                     nullptr, QStringLiteral("TX_DESCRICAO"));
     consultaExterna(tblContratosProdutos, QStringLiteral("CD_PRODUTO"), 60, QStringLiteral("ID_PRODUTO"),
@@ -77,12 +66,9 @@ TdtmGromb::TdtmGromb() : m_db(dtmSistema->IBODatabase) {
                                                    &dtsContratosInsumos, "GMB_CONTRATOS_INSUMOS"},
                                         std::tuple{&tblContratosServicos, "tblContratosServicos",
                                                    &dtsContratosServicos, "GMB_CONTRATOS_SERVICOS"}}) {
-        definir(
-            *q, nome, *dts,
-            QStringLiteral("SELECT * FROM %1\nWHERE ID_CONTRATO = :ID_CONTRATO").arg(QLatin1String(tabela)));
-        q->setMasterSource(&dtsContratos);
+        rules::definirDetalhe(*q, nome, *dts, QLatin1String(tabela), dtsContratos, ID_CONTRATO);
         aoInserirId(*q, QStringLiteral("ID_ITEM"), QLatin1String(tabela),
-                    [this, ID_CONTRATO](ds::Dataset& d) { copiarDoMestre(d, dtsContratos, ID_CONTRATO); });
+                    rules::doMestre(dtsContratos, ID_CONTRATO));
         aoGravarCarimbo(*q);
     }
 
@@ -124,17 +110,17 @@ TdtmGromb::TdtmGromb() : m_db(dtmSistema->IBODatabase) {
          "GMB_ORCAMENTOS_OUTROS", nullptr},
     };
     for (const Secao& s : secoes) {
-        QString sql = QStringLiteral("SELECT * FROM %1\nWHERE ID_ORCAMENTO = :ID_ORCAMENTO")
-                          .arg(QLatin1String(s.tabela));
+        // The two kinds of treatment rows share a table.
+        QString condicao = QStringLiteral("ID_ORCAMENTO = :ID_ORCAMENTO");
         if (s.tratamento)
-            sql += QStringLiteral("\nAND TP_TRATAMENTO = '%1'").arg(QLatin1String(s.tratamento));
-        definir(*s.q, s.nome, *s.dts, sql);
+            condicao += QStringLiteral("\nAND TP_TRATAMENTO = '%1'").arg(QLatin1String(s.tratamento));
+        definir(*s.q, s.nome, *s.dts, rules::selecionar(QLatin1String(s.tabela), {}, condicao));
         s.q->setMasterSource(&dtsOrcamentos);
         rules::antesDeInserirPostarMestre(*s.q, dtsOrcamentos);
         const QString tratamento = s.tratamento ? QLatin1String(s.tratamento) : QString();
         aoInserirId(*s.q, QStringLiteral("ID_ITEM"), QLatin1String(s.contador),
                     [this, ID_ORCAMENTO, tratamento](ds::Dataset& d) {
-                        copiarDoMestre(d, dtsOrcamentos, ID_ORCAMENTO);
+                        rules::copiarDoMestre(d, &dtsOrcamentos, ID_ORCAMENTO);
                         if (!tratamento.isEmpty())
                             d.fieldByName(QStringLiteral("TP_TRATAMENTO")).setAsString(tratamento);
                     });
@@ -161,33 +147,18 @@ void TdtmGromb::LigarModulos(ds::Dataset* tblClientes, ds::Dataset* tblProdutos)
 }
 
 void TdtmGromb::DataModuleCreate() {
-    tblConfiguracao.open();
-    if (tblConfiguracao.isEmpty()) {
-        tblConfiguracao.append();
-        tblConfiguracao.fieldByName(QStringLiteral("ID_CONFIGURACAO")).setAsInteger(1);
-        tblConfiguracao.post();
-    }
-    tblConfiguracao.close();
+    rules::garantirLinhaUnica(tblConfiguracao, QStringLiteral("ID_CONFIGURACAO"));
 }
 
 void TdtmGromb::tblContratosProdutosAfterInsert(ds::Dataset& DataSet) {
     rules::atribuirId(DataSet, QStringLiteral("ID_ITEM"), QStringLiteral("GMB_CONTRATOS_PRODUTOS"));
-    copiarDoMestre(DataSet, dtsContratos, QStringLiteral("ID_CONTRATO"));
+    rules::copiarDoMestre(DataSet, &dtsContratos, QStringLiteral("ID_CONTRATO"));
 }
 
 void TdtmGromb::tblContratosProdutosAfterPost(ds::Dataset& DataSet) {
     money::Currency soma;
-    {
-        DataSet.disableControls();
-        struct Religar {
-            ds::Dataset& d;
-            ~Religar() { d.enableControls(); }
-        } religar{DataSet};
-        const ds::Bookmark atual = DataSet.bookmark();
-        for (DataSet.first(); !DataSet.eof(); DataSet.next())
-            soma += DataSet.fieldByName(QStringLiteral("VL_TOTAL")).asCurrency();
-        DataSet.gotoBookmark(atual);
-    }
+    rules::percorrer(
+        DataSet, [&soma](ds::Dataset& d) { soma += d.fieldByName(QStringLiteral("VL_TOTAL")).asCurrency(); });
     // Left in editing: whoever edits the contract writes the sum with it.
     tblContratos.edit();
     tblContratos.fieldByName(QStringLiteral("VL_PRODUTOS")).setAsCurrency(soma);

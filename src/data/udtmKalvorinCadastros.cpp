@@ -4,24 +4,16 @@
 
 #include "data/DatasetRules.h"
 #include "data/udtmKalvorin.h"
+#include "data/udtmKalvorinApoio.h"
 #include "data/udtmSistema.h"
+
+using namespace kalvorin;
 
 namespace {
 
 const QString C = QStringLiteral("C");
 const QString P = QStringLiteral("P");
-const QString S = QStringLiteral("S");
-const QString N = QStringLiteral("N");
-const QString A = QStringLiteral("A");
 const QString I = QStringLiteral("I");
-
-void definir(ds::Dataset& d, const QString& campo, const QVariant& valor) {
-    d.fieldByName(campo).setValue(valor);
-}
-
-QString texto(const ds::Dataset& d, const QString& campo) {
-    return d.fieldByName(campo).asString();
-}
 
 QString seletorPorGrupo(const QString& grupo) {
     return QStringLiteral("SELECT * \nFROM KLV_PLANOCONTAS\nWHERE \nTP_CONTA = 'A' AND\nTP_GRUPO = '%1' AND\n"

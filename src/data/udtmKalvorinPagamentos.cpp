@@ -3,23 +3,15 @@
 
 #include "data/DatasetRules.h"
 #include "data/udtmKalvorin.h"
+#include "data/udtmKalvorinApoio.h"
 #include "data/udtmSistema.h"
 #include "platform/money/Formats.h"
 
+using namespace kalvorin;
+
 namespace {
 
-const QString S = QStringLiteral("S");
-const QString N = QStringLiteral("N");
-const QString A = QStringLiteral("A");
 const QString B = QStringLiteral("B");
-
-void definir(ds::Dataset& d, const QString& campo, const QVariant& valor) {
-    d.fieldByName(campo).setValue(valor);
-}
-
-QString texto(const ds::Dataset& d, const QString& campo) {
-    return d.fieldByName(campo).asString();
-}
 
 void situacaoAtiva(ds::Dataset& d) {
     definir(d, QStringLiteral("TP_SITUACAO"), A);

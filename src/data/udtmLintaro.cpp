@@ -18,17 +18,6 @@ const TdtmLintaro::Serie TdtmLintaro::Series[3] = {
 
 namespace {
 
-void definir(ds::Query& q, const char* nome, ds::DataSource& dts, const QString& sql) {
-    q.setName(QLatin1String(nome));
-    q.setSQL(sql);
-    dts.setDataset(&q);
-}
-
-void copiarDoMestre(ds::Dataset& d, ds::DataSource* mestre, const QString& coluna) {
-    ds::Dataset* m = mestre ? mestre->dataset() : nullptr;
-    if (m && m->active()) d.fieldByName(coluna).setValue(m->fieldByName(coluna).value());
-}
-
 void texto(ds::Dataset& d, const char* coluna, const QString& valor) {
     d.fieldByName(QLatin1String(coluna)).setAsString(valor);
 }
@@ -51,6 +40,8 @@ TdtmLintaro::TdtmLintaro() : m_db(dtmSistema->IBODatabase) {
     dtmLintaro = this;
     using rules::aoGravarCarimbo;
     using rules::aoInserirId;
+    using rules::cadastro;
+    using rules::definir;
     const auto situacaoA = [](ds::Dataset& d) { texto(d, "TP_SITUACAO", QStringLiteral("A")); };
 
     // Posted without a stamp: the dataset has no handlers.
@@ -67,28 +58,25 @@ TdtmLintaro::TdtmLintaro() : m_db(dtmSistema->IBODatabase) {
     rules::aoGravarNumeroECarimbo(tblOrdens, QStringLiteral("CD_ORDEMSERVICO"), QStringLiteral("LNT_ORDENS"),
                                   &CodigoGerado);
 
-    definir(tblOrcamentos, "tblOrcamentos", dtsOrcamentos,
-            QStringLiteral("SELECT * FROM LNT_ORCAMENTOS\nORDER BY CD_ORCAMENTO"));
-    aoInserirId(tblOrcamentos, QStringLiteral("ID_ORCAMENTO"), QStringLiteral("LNT_ORCAMENTOS"),
-                [situacaoA](ds::Dataset& d) {
-                    situacaoA(d);
-                    d.fieldByName(QStringLiteral("DT_ORCAMENTO")).setAsDateTime(hoje());
-                });
+    cadastro(tblOrcamentos, "tblOrcamentos", dtsOrcamentos, QStringLiteral("LNT_ORCAMENTOS"),
+             QStringLiteral("CD_ORCAMENTO"), QStringLiteral("ID_ORCAMENTO"), QStringLiteral("LNT_ORCAMENTOS"),
+             [situacaoA](ds::Dataset& d) {
+                 situacaoA(d);
+                 d.fieldByName(QStringLiteral("DT_ORCAMENTO")).setAsDateTime(hoje());
+             });
+    // Numbered at the first post, as well as stamped.
     rules::aoGravarNumeroECarimbo(tblOrcamentos, QStringLiteral("CD_ORCAMENTO"),
                                   QStringLiteral("LNT_ORCAMENTOS"), &CodigoGerado);
 
-    definir(tblSeries, "tblSeries", dtsSeries, QStringLiteral("SELECT * FROM LNT_SERIES\nORDER BY CD_SERIE"));
-    aoInserirId(tblSeries, QStringLiteral("ID_SERIE"), QStringLiteral("LNT_SERIES"), situacaoA);
-    aoGravarCarimbo(tblSeries);
+    cadastro(tblSeries, "tblSeries", dtsSeries, QStringLiteral("LNT_SERIES"), QStringLiteral("CD_SERIE"),
+             QStringLiteral("ID_SERIE"), QStringLiteral("LNT_SERIES"), situacaoA);
 
     definir(tblNotas, "tblNotas", dtsNotas, QStringLiteral("SELECT * FROM LNT_NOTAS\nORDER BY CD_NOTA"));
     tblNotas.afterInsert = [this](ds::Dataset& d) { tblNotasAfterInsert(d); };
     tblNotas.beforePost = [this](ds::Dataset& d) { tblNotasBeforePost(d); };
 
-    definir(tblContratos, "tblContratos", dtsContratos,
-            QStringLiteral("SELECT * FROM LNT_CONTRATOS\nORDER BY CD_CONTRATO"));
-    aoInserirId(tblContratos, QStringLiteral("ID_CONTRATO"), QStringLiteral("LNT_CONTRATOS"));
-    aoGravarCarimbo(tblContratos);
+    cadastro(tblContratos, "tblContratos", dtsContratos, QStringLiteral("LNT_CONTRATOS"),
+             QStringLiteral("CD_CONTRATO"), QStringLiteral("ID_CONTRATO"), QStringLiteral("LNT_CONTRATOS"));
 
     // Lines of the documents.
     struct Detalhe {
@@ -117,14 +105,10 @@ TdtmLintaro::TdtmLintaro() : m_db(dtmSistema->IBODatabase) {
          &dtsContratos, "ID_CONTRATO", false},
     };
     for (const Detalhe& d : detalhes) {
-        const QString ligacao = QLatin1String(d.ligacao);
-        definir(*d.q, d.nome, *d.dts,
-                QStringLiteral("SELECT * FROM %1\nWHERE %2 = :%2").arg(QLatin1String(d.tabela), ligacao));
-        d.q->setMasterSource(d.mestre);
+        const QString tabela = QLatin1String(d.tabela), ligacao = QLatin1String(d.ligacao);
+        rules::definirDetalhe(*d.q, d.nome, *d.dts, tabela, *d.mestre, ligacao);
         if (d.postarMestre) rules::antesDeInserirPostarMestre(*d.q, *d.mestre);
-        ds::DataSource* mestre = d.mestre;
-        aoInserirId(*d.q, QStringLiteral("ID_ITEM"), QLatin1String(d.tabela),
-                    [mestre, ligacao](ds::Dataset& ds) { copiarDoMestre(ds, mestre, ligacao); });
+        aoInserirId(*d.q, QStringLiteral("ID_ITEM"), tabela, rules::doMestre(*d.mestre, ligacao));
         aoGravarCarimbo(*d.q);
     }
 
@@ -156,15 +140,12 @@ TdtmLintaro::TdtmLintaro() : m_db(dtmSistema->IBODatabase) {
     aoGravarCarimbo(tblContratosRecebimentos);
 
     // Registers.
-    definir(tblServicos, "tblServicos", dtsServicos,
-            QStringLiteral("SELECT * FROM LNT_SERVICOS\nORDER BY TX_DESCRICAO"));
-    aoInserirId(tblServicos, QStringLiteral("ID_SERVICO"), QStringLiteral("LNT_SERVICOS"));
-    aoGravarCarimbo(tblServicos);
+    cadastro(tblServicos, "tblServicos", dtsServicos, QStringLiteral("LNT_SERVICOS"),
+             QStringLiteral("TX_DESCRICAO"), QStringLiteral("ID_SERVICO"), QStringLiteral("LNT_SERVICOS"));
 
-    definir(tblTecnicos, "tblTecnicos", dtsTecnicos,
-            QStringLiteral("SELECT * FROM LNT_TECNICOS\nORDER BY TX_NOME"));
-    aoInserirId(tblTecnicos, QStringLiteral("ID_TECNICO"), QStringLiteral("LNT_TECNICOS"), situacaoA);
-    aoGravarCarimbo(tblTecnicos);
+    cadastro(tblTecnicos, "tblTecnicos", dtsTecnicos, QStringLiteral("LNT_TECNICOS"),
+             QStringLiteral("TX_NOME"), QStringLiteral("ID_TECNICO"), QStringLiteral("LNT_TECNICOS"),
+             situacaoA);
 
     definir(tblAtendentes, "tblAtendentes", dtsAtendentes,
             QStringLiteral(
@@ -175,40 +156,36 @@ TdtmLintaro::TdtmLintaro() : m_db(dtmSistema->IBODatabase) {
     tblAtendentes.afterInsert = [this](ds::Dataset& d) { tblAtendentesAfterInsert(d); };
     aoGravarCarimbo(tblAtendentes);
 
-    definir(tblEquipamentos, "tblEquipamentos", dtsEquipamentos,
-            QStringLiteral("SELECT * FROM LNT_EQUIPAMENTOS\nORDER BY TX_DESCRICAO"));
-    aoInserirId(tblEquipamentos, QStringLiteral("ID_EQUIPAMENTO"), QStringLiteral("LNT_EQUIPAMENTOS"));
-    aoGravarCarimbo(tblEquipamentos);
+    cadastro(tblEquipamentos, "tblEquipamentos", dtsEquipamentos, QStringLiteral("LNT_EQUIPAMENTOS"),
+             QStringLiteral("TX_DESCRICAO"), QStringLiteral("ID_EQUIPAMENTO"),
+             QStringLiteral("LNT_EQUIPAMENTOS"));
 
+    // The clients are the finance module's, bound when it exists.
     definir(tblClientesEquipamentos, "tblClientesEquipamentos", dtsClientesEquipamentos,
-            QStringLiteral(
-                "SELECT * FROM LNT_EQUIPAMENTOS\nWHERE ID_CLIENTE = :ID_CLIENTE\nORDER BY TX_DESCRICAO"));
+            rules::selecionar(QStringLiteral("LNT_EQUIPAMENTOS"), QStringLiteral("TX_DESCRICAO"),
+                              QStringLiteral("ID_CLIENTE = :ID_CLIENTE")));
     aoInserirId(tblClientesEquipamentos, QStringLiteral("ID_EQUIPAMENTO"), QStringLiteral("LNT_EQUIPAMENTOS"),
                 [this](ds::Dataset& d) {
-                    copiarDoMestre(d, tblClientesEquipamentos.masterSource(), QStringLiteral("ID_CLIENTE"));
+                    rules::copiarDoMestre(d, tblClientesEquipamentos.masterSource(),
+                                          QStringLiteral("ID_CLIENTE"));
                 });
     aoGravarCarimbo(tblClientesEquipamentos);
 
-    definir(tblTiposOrdens, "tblTiposOrdens", dtsTiposOrdens,
-            QStringLiteral("SELECT * FROM LNT_TIPOSORDENS\nORDER BY TX_DESCRICAO"));
-    aoInserirId(tblTiposOrdens, QStringLiteral("ID_TIPOORDEM"), QStringLiteral("LNT_TIPOSORDENS"));
-    aoGravarCarimbo(tblTiposOrdens);
+    cadastro(tblTiposOrdens, "tblTiposOrdens", dtsTiposOrdens, QStringLiteral("LNT_TIPOSORDENS"),
+             QStringLiteral("TX_DESCRICAO"), QStringLiteral("ID_TIPOORDEM"),
+             QStringLiteral("LNT_TIPOSORDENS"));
 
-    definir(tblNatureza, "tblNatureza", dtsNatureza,
-            QStringLiteral("SELECT * FROM LNT_NATUREZA\nORDER BY TX_CODIGO"));
-    aoInserirId(tblNatureza, QStringLiteral("ID_NATUREZA"), QStringLiteral("LNT_NATUREZA"));
-    aoGravarCarimbo(tblNatureza);
+    cadastro(tblNatureza, "tblNatureza", dtsNatureza, QStringLiteral("LNT_NATUREZA"),
+             QStringLiteral("TX_CODIGO"), QStringLiteral("ID_NATUREZA"), QStringLiteral("LNT_NATUREZA"));
 
-    definir(tblVeiculos, "tblVeiculos", dtsVeiculos, QStringLiteral("SELECT * FROM LNT_VEICULOS"));
+    cadastro(tblVeiculos, "tblVeiculos", dtsVeiculos, QStringLiteral("LNT_VEICULOS"), {},
+             QStringLiteral("ID_VEICULO"), QStringLiteral("LNT_VEICULOS"));
     tblVeiculos.addCalculatedField(QStringLiteral("TX_DESCRICAO"), ds::FieldType::String, 60);
     tblVeiculos.onCalcFields = [this](ds::Dataset& d) { tblVeiculosCalcFields(d); };
-    aoInserirId(tblVeiculos, QStringLiteral("ID_VEICULO"), QStringLiteral("LNT_VEICULOS"));
-    aoGravarCarimbo(tblVeiculos);
 
-    definir(tblVendedores, "tblVendedores", dtsVendedores,
-            QStringLiteral("SELECT * FROM LNT_VENDEDORES\nORDER BY TX_NOME"));
-    aoInserirId(tblVendedores, QStringLiteral("ID_VENDEDOR"), QStringLiteral("LNT_VENDEDORES"), situacaoA);
-    aoGravarCarimbo(tblVendedores);
+    cadastro(tblVendedores, "tblVendedores", dtsVendedores, QStringLiteral("LNT_VENDEDORES"),
+             QStringLiteral("TX_NOME"), QStringLiteral("ID_VENDEDOR"), QStringLiteral("LNT_VENDEDORES"),
+             situacaoA);
 
     if (dtmKalvorin) LigarFinanceiro(&dtmKalvorin->dtsClientes);
 
@@ -235,13 +212,7 @@ qint64 TdtmLintaro::MaiorNumero(const QStringList& numeros) {
 
 void TdtmLintaro::DataModuleCreate() {
     // 1.
-    tblConfiguracao.open();
-    if (tblConfiguracao.isEmpty()) {
-        tblConfiguracao.append();
-        tblConfiguracao.fieldByName(QStringLiteral("ID_CONFIGURACAO")).setAsInteger(1);
-        tblConfiguracao.post();
-    }
-    tblConfiguracao.close();
+    rules::garantirLinhaUnica(tblConfiguracao, QStringLiteral("ID_CONFIGURACAO"));
 
     // 2. Receivables recorded under the module's former origin code.
     dtmSistema->IB_Script.run(QStringLiteral("UPDATE KLV_RECEBIMENTOS SET TP_LANCAMENTO = ") +
@@ -374,12 +345,7 @@ void TdtmLintaro::tblContratosRecebimentosAfterInsert(ds::Dataset& DataSet) {
 
 void TdtmLintaro::tblAtendentesAfterInsert(ds::Dataset& DataSet) {
     // An attendant is an employee: its key comes from the employees' counter.
-    rules::atribuirId(DataSet, QStringLiteral("ID_FUNCIONARIO"), QStringLiteral("ULV_FUNCIONARIOS"));
-    const bool temConfiguracao = tblConfiguracao.active() && !tblConfiguracao.isEmpty();
-    DataSet.fieldByName(QStringLiteral("ID_FUNCAO"))
-        .setAsInteger(temConfiguracao
-                          ? tblConfiguracao.fieldByName(QStringLiteral("ID_FUNCAO_ATENDENTE")).asInteger()
-                          : 0);
+    rules::funcionarioDaFuncao(DataSet, tblConfiguracao, QStringLiteral("ID_FUNCAO_ATENDENTE"));
     texto(DataSet, "TP_SITUACAO", QStringLiteral("A"));
 }
 

@@ -11,17 +11,6 @@ TdtmUlvan* dtmUlvan = nullptr;
 
 namespace {
 
-void definir(ds::Query& q, const char* nome, ds::DataSource& dts, const QString& sql) {
-    q.setName(QLatin1String(nome));
-    q.setSQL(sql);
-    dts.setDataset(&q);
-}
-
-void copiarDoMestre(ds::Dataset& d, ds::DataSource& mestre, const QString& coluna) {
-    ds::Dataset* m = mestre.dataset();
-    if (m && m->active()) d.fieldByName(coluna).setValue(m->fieldByName(coluna).value());
-}
-
 QDateTime hoje() {
     return QDateTime(QDate::currentDate(), QTime(0, 0));
 }
@@ -49,12 +38,12 @@ TdtmUlvan::TdtmUlvan() : m_db(dtmSistema->IBODatabase) {
     dtmUlvan = this;
     using rules::aoGravarCarimbo;
     using rules::aoInserirId;
+    using rules::cadastro;
+    using rules::definir;
+    using rules::definirDetalhe;
     m_consulta.setName(QStringLiteral("qryPonto"));
     const QString ID_FUNCIONARIO = QStringLiteral("ID_FUNCIONARIO");
     const auto posteFuncionario = [this](ds::Dataset&) { postarFuncionario(dtsFuncionarios); };
-    const auto doFuncionario = [this, ID_FUNCIONARIO](ds::Dataset& d) {
-        copiarDoMestre(d, dtsFuncionarios, ID_FUNCIONARIO);
-    };
 
     // ---- lists the employee and the time card look up
     struct Lista {
@@ -87,13 +76,9 @@ TdtmUlvan::TdtmUlvan() : m_db(dtmSistema->IBODatabase) {
         {&tblCursos, "tblCursos", &dtsCursos, "ULV_CURSOS", "ID_CURSO", "TX_DESCRICAO"},
         {&tblPeriodos, "tblPeriodos", &dtsPeriodos, "ULV_PERIODOS", "ID_PERIODO", "DT_INICIAL DESC"},
     };
-    for (const Lista& l : listas) {
-        definir(*l.q, l.nome, *l.dts,
-                QStringLiteral("SELECT * FROM %1\nORDER BY %2")
-                    .arg(QLatin1String(l.tabela), QLatin1String(l.ordem)));
-        aoInserirId(*l.q, QLatin1String(l.chave), QLatin1String(l.tabela));
-        aoGravarCarimbo(*l.q);
-    }
+    for (const Lista& l : listas)
+        cadastro(*l.q, l.nome, *l.dts, QLatin1String(l.tabela), QLatin1String(l.ordem),
+                 QLatin1String(l.chave), QLatin1String(l.tabela));
     tblPeriodos.afterScroll = [this](ds::Dataset& d) { tblPeriodosAfterScroll(d); };
 
     // Classes show their course's name and go by it.
@@ -105,12 +90,10 @@ TdtmUlvan::TdtmUlvan() : m_db(dtmSistema->IBODatabase) {
     aoInserirId(tblTurmas, QStringLiteral("ID_TURMA"), QStringLiteral("ULV_TURMAS"));
     aoGravarCarimbo(tblTurmas);
 
-    definir(tblConfiguracao, "tblConfiguracao", dtsConfiguracao,
-            QStringLiteral("SELECT * FROM ULV_CONFIGURACAO"));
-    aoInserirId(
-        tblConfiguracao, QStringLiteral("ID_CONFIGURACAO"), QStringLiteral("ULV_CONFIGURACAO"),
-        [](ds::Dataset& d) { d.fieldByName(QStringLiteral("TP_PONTO")).setAsString(QStringLiteral("T")); });
-    aoGravarCarimbo(tblConfiguracao);
+    cadastro(tblConfiguracao, "tblConfiguracao", dtsConfiguracao, QStringLiteral("ULV_CONFIGURACAO"), {},
+             QStringLiteral("ID_CONFIGURACAO"), QStringLiteral("ULV_CONFIGURACAO"), [](ds::Dataset& d) {
+                 d.fieldByName(QStringLiteral("TP_PONTO")).setAsString(QStringLiteral("T"));
+             });
 
     definir(tblFeriados, "tblFeriados", dtsFeriados,
             QStringLiteral("SELECT * FROM ULV_FERIADOS\nORDER BY DT_FERIADO"));
@@ -161,32 +144,24 @@ TdtmUlvan::TdtmUlvan() : m_db(dtmSistema->IBODatabase) {
     tblFuncionariosTotais.afterInsert = [this](ds::Dataset& d) { tblFuncionariosTotaisAfterInsert(d); };
     aoGravarCarimbo(tblFuncionariosTotais);
 
-    definir(tblFuncionariosHorarios, "tblFuncionariosHorarios", dtsFuncionariosHorarios,
-            QStringLiteral(
-                "SELECT * FROM ULV_FUNCIONARIOS_HORARIOS\nWHERE ID_FUNCIONARIO = :ID_FUNCIONARIO\nORDER BY "
-                "TP_DIA"));
-    tblFuncionariosHorarios.setMasterSource(&dtsFuncionarios);
+    definirDetalhe(tblFuncionariosHorarios, "tblFuncionariosHorarios", dtsFuncionariosHorarios,
+                   QStringLiteral("ULV_FUNCIONARIOS_HORARIOS"), dtsFuncionarios, ID_FUNCIONARIO,
+                   QStringLiteral("TP_DIA"));
     tblFuncionariosHorarios.addCalculatedField(QStringLiteral("TX_DIA"), ds::FieldType::String, 3);
     tblFuncionariosHorarios.onCalcFields = [this](ds::Dataset& d) { tblFuncionariosHorariosCalcFields(d); };
     tblFuncionariosHorarios.beforeInsert = posteFuncionario;
-    tblFuncionariosHorarios.afterInsert = doFuncionario;
+    tblFuncionariosHorarios.afterInsert = rules::doMestre(dtsFuncionarios, ID_FUNCIONARIO);
     aoGravarCarimbo(tblFuncionariosHorarios);
 
     // ---- schedules
-    definir(tblHorarios, "tblHorarios", dtsHorarios,
-            QStringLiteral("SELECT * FROM ULV_HORARIOS\nORDER BY TX_DESCRICAO"));
-    aoInserirId(tblHorarios, QStringLiteral("ID_HORARIO"), QStringLiteral("ULV_HORARIOS"));
-    aoGravarCarimbo(tblHorarios);
+    cadastro(tblHorarios, "tblHorarios", dtsHorarios, QStringLiteral("ULV_HORARIOS"),
+             QStringLiteral("TX_DESCRICAO"), QStringLiteral("ID_HORARIO"), QStringLiteral("ULV_HORARIOS"));
     tblHorarios.afterPost = [this](ds::Dataset& d) { tblHorariosAfterPost(d); };
 
-    definir(
-        tblHorariosDias, "tblHorariosDias", dtsHorariosDias,
-        QStringLiteral("SELECT * FROM ULV_HORARIOS_DIAS\nWHERE ID_HORARIO = :ID_HORARIO\nORDER BY TP_DIA"));
-    tblHorariosDias.setMasterSource(&dtsHorarios);
+    definirDetalhe(tblHorariosDias, "tblHorariosDias", dtsHorariosDias, QStringLiteral("ULV_HORARIOS_DIAS"),
+                   dtsHorarios, QStringLiteral("ID_HORARIO"), QStringLiteral("TP_DIA"));
     rules::antesDeInserirPostarMestre(tblHorariosDias, dtsHorarios);
-    tblHorariosDias.afterInsert = [this](ds::Dataset& d) {
-        copiarDoMestre(d, dtsHorarios, QStringLiteral("ID_HORARIO"));
-    };
+    tblHorariosDias.afterInsert = rules::doMestre(dtsHorarios, QStringLiteral("ID_HORARIO"));
     aoGravarCarimbo(tblHorariosDias);
     tblHorariosDias.afterPost = [this](ds::Dataset& d) { tblHorariosDiasAfterPost(d); };
 
@@ -250,13 +225,10 @@ TdtmUlvan::TdtmUlvan() : m_db(dtmSistema->IBODatabase) {
     };
     for (const Detalhe& d : detalhes) {
         const QString ligacao = QLatin1String(d.ligacao);
-        definir(*d.q, d.nome, *d.dts,
-                QStringLiteral("SELECT * FROM %1\nWHERE %2 = :%2").arg(QLatin1String(d.tabela), ligacao));
-        d.q->setMasterSource(d.mestre);
+        definirDetalhe(*d.q, d.nome, *d.dts, QLatin1String(d.tabela), *d.mestre, ligacao);
         if (d.antes == Detalhe::Funcionario) d.q->beforeInsert = posteFuncionario;
         if (d.antes == Detalhe::Mestre) rules::antesDeInserirPostarMestre(*d.q, *d.mestre);
-        ds::DataSource* mestre = d.mestre;
-        const auto ligar = [mestre, ligacao](ds::Dataset& ds) { copiarDoMestre(ds, *mestre, ligacao); };
+        const rules::Handler ligar = rules::doMestre(*d.mestre, ligacao);
         if (d.chave)
             aoInserirId(*d.q, QLatin1String(d.chave), QLatin1String(d.contador), ligar);
         else
@@ -264,14 +236,12 @@ TdtmUlvan::TdtmUlvan() : m_db(dtmSistema->IBODatabase) {
         if (d.carimbo) aoGravarCarimbo(*d.q);
     }
 
-    definir(tblCandidatos, "tblCandidatos", dtsCandidatos,
-            QStringLiteral("SELECT * FROM ULV_CANDIDATOS\nORDER BY TX_NOME"));
-    aoInserirId(tblCandidatos, QStringLiteral("ID_CANDIDATO"), QStringLiteral("ULV_CANDIDATOS"),
-                [](ds::Dataset& d) {
-                    d.fieldByName(QStringLiteral("TP_SITUACAO")).setAsString(QStringLiteral("D"));
-                    d.fieldByName(QStringLiteral("DT_CADASTRO")).setAsDateTime(hoje());
-                });
-    aoGravarCarimbo(tblCandidatos);
+    cadastro(tblCandidatos, "tblCandidatos", dtsCandidatos, QStringLiteral("ULV_CANDIDATOS"),
+             QStringLiteral("TX_NOME"), QStringLiteral("ID_CANDIDATO"), QStringLiteral("ULV_CANDIDATOS"),
+             [](ds::Dataset& d) {
+                 d.fieldByName(QStringLiteral("TP_SITUACAO")).setAsString(QStringLiteral("D"));
+                 d.fieldByName(QStringLiteral("DT_CADASTRO")).setAsDateTime(hoje());
+             });
 }
 
 TdtmUlvan::~TdtmUlvan() {
@@ -377,7 +347,7 @@ bool TdtmUlvan::dataCadastrada(const QString& tabela, const QString& coluna, con
 // time card
 
 void TdtmUlvan::tblApontamentosAfterInsert(ds::Dataset& DataSet) {
-    copiarDoMestre(DataSet, dtsFuncionarios, QStringLiteral("ID_FUNCIONARIO"));
+    rules::copiarDoMestre(DataSet, &dtsFuncionarios, QStringLiteral("ID_FUNCIONARIO"));
     DataSet.fieldByName(QStringLiteral("ID_PERIODO")).setValue(PeriodoAtual());
     DataSet.fieldByName(QStringLiteral("TP_APONTAMENTO")).setAsString(QStringLiteral("NR"));
 }
@@ -442,7 +412,7 @@ void TdtmUlvan::tblApontamentosBeforePost(ds::Dataset& DataSet) {
 }
 
 void TdtmUlvan::tblFuncionariosTotaisAfterInsert(ds::Dataset& DataSet) {
-    copiarDoMestre(DataSet, dtsFuncionarios, QStringLiteral("ID_FUNCIONARIO"));
+    rules::copiarDoMestre(DataSet, &dtsFuncionarios, QStringLiteral("ID_FUNCIONARIO"));
     DataSet.fieldByName(QStringLiteral("ID_PERIODO")).setValue(PeriodoAtual());
 }
 
@@ -511,29 +481,19 @@ void TdtmUlvan::CalcularTotaisPeriodo() {
 
     // 3.
     std::vector<ponto::DiaApurado> dias;
-    {
-        ds::Dataset& a = tblApontamentos;
-        a.disableControls();
-        struct Religar {
-            ds::Dataset& d;
-            ~Religar() { d.enableControls(); }
-        } religar{a};
-        const ds::Bookmark atual = a.bookmark();
-        for (a.first(); !a.eof(); a.next()) {
-            ponto::DiaApurado dia;
-            dia.tipo = texto(a, "TP_APONTAMENTO");
-            dia.horas.trabalhadas = HoraParaMinutos(texto(a, "HR_TRABALHADAS"));
-            dia.horas.fora = HoraParaMinutos(texto(a, "HR_FORA"));
-            dia.horas.extras50 = HoraParaMinutos(texto(a, "HR_EXTRAS_50"));
-            dia.horas.extras100 = HoraParaMinutos(texto(a, "HR_EXTRAS_100"));
-            dia.horas.noturno = HoraParaMinutos(texto(a, "HR_NOTURNO"));
-            dia.horas.devidas = HoraParaMinutos(texto(a, "HR_DEVIDAS"));
-            const QDate data = a.fieldByName(QStringLiteral("DT_APONTAMENTO")).asDateTime().date();
-            dia.jornada = data.isValid() ? jornadas[static_cast<size_t>(ponto::DiaSemana(data))] : 0;
-            dias.push_back(dia);
-        }
-        a.gotoBookmark(atual);
-    }
+    rules::percorrer(tblApontamentos, [&dias, &jornadas](ds::Dataset& a) {
+        ponto::DiaApurado dia;
+        dia.tipo = texto(a, "TP_APONTAMENTO");
+        dia.horas.trabalhadas = HoraParaMinutos(texto(a, "HR_TRABALHADAS"));
+        dia.horas.fora = HoraParaMinutos(texto(a, "HR_FORA"));
+        dia.horas.extras50 = HoraParaMinutos(texto(a, "HR_EXTRAS_50"));
+        dia.horas.extras100 = HoraParaMinutos(texto(a, "HR_EXTRAS_100"));
+        dia.horas.noturno = HoraParaMinutos(texto(a, "HR_NOTURNO"));
+        dia.horas.devidas = HoraParaMinutos(texto(a, "HR_DEVIDAS"));
+        const QDate data = a.fieldByName(QStringLiteral("DT_APONTAMENTO")).asDateTime().date();
+        dia.jornada = data.isValid() ? jornadas[static_cast<size_t>(ponto::DiaSemana(data))] : 0;
+        dias.push_back(dia);
+    });
 
     // 4. and 5.
     const ponto::TotaisPeriodo t = ponto::TotalizarPeriodo(dias, regras);

@@ -11,24 +11,12 @@ TdtmZorvane* dtmZorvane = nullptr;
 
 namespace {
 
-void definir(ds::Query& q, const char* nome, ds::DataSource& dts, const QString& sql) {
-    q.setName(QLatin1String(nome));
-    q.setSQL(sql);
-    dts.setDataset(&q);
-}
-
 // A lookup into another module's dataset, which may not exist yet: it stays empty until bound.
 ds::Field& consultaExterna(ds::Query& q, const QString& nome, ds::FieldType tipo, int tamanho,
                            const QString& chave, const QString& chaveOrigem, const QString& resultado) {
     ds::Field& f = q.addLookupField(nome, tipo, tamanho, chave, q, chaveOrigem, resultado);
     f.lookup.dataset = nullptr;
     return f;
-}
-
-void copiarDoMestre(ds::Dataset& d, ds::DataSource* mestre, const QString& coluna,
-                    const QString& colunaMestre) {
-    ds::Dataset* m = mestre ? mestre->dataset() : nullptr;
-    if (m && m->active()) d.fieldByName(coluna).setValue(m->fieldByName(colunaMestre).value());
 }
 
 QDateTime hoje() {
@@ -46,6 +34,8 @@ TdtmZorvane::TdtmZorvane() : m_db(dtmSistema->IBODatabase) {
     dtmZorvane = this;
     using rules::aoGravarCarimbo;
     using rules::aoInserirId;
+    using rules::cadastro;
+    using rules::definir;
     const auto situacaoA = [](ds::Dataset& d) {
         d.fieldByName(QStringLiteral("TP_SITUACAO")).setAsString("A");
     };
@@ -74,15 +64,10 @@ TdtmZorvane::TdtmZorvane() : m_db(dtmSistema->IBODatabase) {
     tblProdutosComposicao.afterInsert = [this](ds::Dataset& d) { tblProdutosComposicaoAfterInsert(d); };
     aoGravarCarimbo(tblProdutosComposicao);
 
-    definir(tblMaquinas, "tblMaquinas", dtsMaquinas,
-            QStringLiteral("SELECT * FROM ZRV_MAQUINAS\nORDER BY TX_DESCRICAO"));
-    aoInserirId(tblMaquinas, QStringLiteral("ID_MAQUINA"), QStringLiteral("ZRV_MAQUINAS"));
-    aoGravarCarimbo(tblMaquinas);
-
-    definir(tblOperacoes, "tblOperacoes", dtsOperacoes,
-            QStringLiteral("SELECT * FROM ZRV_OPERACOES\nORDER BY TX_DESCRICAO"));
-    aoInserirId(tblOperacoes, QStringLiteral("ID_OPERACAO"), QStringLiteral("ZRV_OPERACOES"));
-    aoGravarCarimbo(tblOperacoes);
+    cadastro(tblMaquinas, "tblMaquinas", dtsMaquinas, QStringLiteral("ZRV_MAQUINAS"),
+             QStringLiteral("TX_DESCRICAO"), QStringLiteral("ID_MAQUINA"), QStringLiteral("ZRV_MAQUINAS"));
+    cadastro(tblOperacoes, "tblOperacoes", dtsOperacoes, QStringLiteral("ZRV_OPERACOES"),
+             QStringLiteral("TX_DESCRICAO"), QStringLiteral("ID_OPERACAO"), QStringLiteral("ZRV_OPERACOES"));
 
     definir(
         tblProdutosProcessos, "tblProdutosProcessos", dtsProdutosProcessos,
@@ -115,10 +100,8 @@ TdtmZorvane::TdtmZorvane() : m_db(dtmSistema->IBODatabase) {
         aoGravarCarimbo(*q);
     }
 
-    definir(
-        tblOrdens, "tblOrdens", dtsOrdens,
-        QStringLiteral("SELECT * FROM ZRV_ORDENS\nWHERE ID_TIPOORDEM = :ID_TIPOORDEM\nORDER BY CD_ORDEM"));
-    tblOrdens.setMasterSource(&dtsTiposOrdens);
+    rules::definirDetalhe(tblOrdens, "tblOrdens", dtsOrdens, QStringLiteral("ZRV_ORDENS"), dtsTiposOrdens,
+                          QStringLiteral("ID_TIPOORDEM"), QStringLiteral("CD_ORDEM"));
     tblOrdens.afterInsert = [this](ds::Dataset& d) { tblOrdensAfterInsert(d); };
     tblOrdens.beforePost = [this](ds::Dataset& d) { tblOrdensBeforePost(d); };
 
@@ -151,13 +134,10 @@ TdtmZorvane::TdtmZorvane() : m_db(dtmSistema->IBODatabase) {
     };
     for (const Detalhe& d : detalhes) {
         const QString ligacao = QLatin1String(d.ligacao);
-        definir(*d.q, d.nome, *d.dts,
-                QStringLiteral("SELECT * FROM %1\nWHERE %2 = :%2").arg(QLatin1String(d.tabela), ligacao));
-        d.q->setMasterSource(d.mestre);
+        rules::definirDetalhe(*d.q, d.nome, *d.dts, QLatin1String(d.tabela), *d.mestre, ligacao);
         rules::antesDeInserirPostarMestre(*d.q, *d.mestre);
-        ds::DataSource* mestre = d.mestre;
         aoInserirId(*d.q, QLatin1String(d.chave), QLatin1String(d.contador),
-                    [mestre, ligacao](ds::Dataset& ds) { copiarDoMestre(ds, mestre, ligacao, ligacao); });
+                    rules::doMestre(*d.mestre, ligacao));
         aoGravarCarimbo(*d.q);
     }
     tblOrdensComposicao.afterPost = [this](ds::Dataset& d) { tblOrdensComposicaoAfterPost(d); };
@@ -206,13 +186,7 @@ void TdtmZorvane::LigarProdutos(ds::DataSource* dtsProdutos, ds::Dataset* tblLis
 }
 
 void TdtmZorvane::DataModuleCreate() {
-    tblConfiguracao.open();
-    if (tblConfiguracao.isEmpty()) {
-        tblConfiguracao.append();
-        tblConfiguracao.fieldByName(QStringLiteral("ID_CONFIGURACAO")).setAsInteger(1);
-        tblConfiguracao.post();
-    }
-    tblConfiguracao.close();
+    rules::garantirLinhaUnica(tblConfiguracao, QStringLiteral("ID_CONFIGURACAO"));
 }
 
 void TdtmZorvane::tblProdutosComposicaoBeforeInsert(ds::Dataset&) {
@@ -221,21 +195,16 @@ void TdtmZorvane::tblProdutosComposicaoBeforeInsert(ds::Dataset&) {
 
 void TdtmZorvane::tblProdutosComposicaoAfterInsert(ds::Dataset& DataSet) {
     rules::atribuirId(DataSet, QStringLiteral("ID_COMPOSICAO"), QStringLiteral("ZRV_PRODUTOS_COMPOSICAO"));
-    copiarDoMestre(DataSet, m_dtsProdutos, QStringLiteral("ID_PRODUTO"), QStringLiteral("ID_PRODUTO"));
+    rules::copiarDoMestre(DataSet, m_dtsProdutos, QStringLiteral("ID_PRODUTO"));
 }
 
 void TdtmZorvane::tblProdutosProcessosAfterInsert(ds::Dataset& DataSet) {
     rules::atribuirId(DataSet, QStringLiteral("ID_PROCESSO"), QStringLiteral("ZRV_PRODUTOS_PROCESSOS"));
-    copiarDoMestre(DataSet, m_dtsProdutos, QStringLiteral("ID_PRODUTO"), QStringLiteral("ID_PRODUTO"));
+    rules::copiarDoMestre(DataSet, m_dtsProdutos, QStringLiteral("ID_PRODUTO"));
 }
 
 void TdtmZorvane::tblOperadoresAfterInsert(ds::Dataset& DataSet) {
-    rules::atribuirId(DataSet, QStringLiteral("ID_FUNCIONARIO"), QStringLiteral("ULV_FUNCIONARIOS"));
-    const bool temConfiguracao = tblConfiguracao.active() && !tblConfiguracao.isEmpty();
-    DataSet.fieldByName(QStringLiteral("ID_FUNCAO"))
-        .setAsInteger(temConfiguracao
-                          ? tblConfiguracao.fieldByName(QStringLiteral("ID_FUNCAO_OPERADOR")).asInteger()
-                          : 0);
+    rules::funcionarioDaFuncao(DataSet, tblConfiguracao, QStringLiteral("ID_FUNCAO_OPERADOR"));
 }
 
 void TdtmZorvane::tblTiposOrdensAfterInsert(ds::Dataset& DataSet) {
@@ -246,7 +215,7 @@ void TdtmZorvane::tblTiposOrdensAfterInsert(ds::Dataset& DataSet) {
 
 void TdtmZorvane::tblOrdensAfterInsert(ds::Dataset& DataSet) {
     rules::atribuirId(DataSet, QStringLiteral("ID_ORDEM"), QStringLiteral("ZRV_ORDENS"));
-    copiarDoMestre(DataSet, &dtsTiposOrdens, QStringLiteral("ID_TIPOORDEM"), QStringLiteral("ID_TIPOORDEM"));
+    rules::copiarDoMestre(DataSet, &dtsTiposOrdens, QStringLiteral("ID_TIPOORDEM"));
     DataSet.fieldByName(QStringLiteral("TP_SITUACAO")).setAsString(QStringLiteral("A"));
     DataSet.fieldByName(QStringLiteral("DT_EMISSAO")).setAsDateTime(hoje());
     DataSet.fieldByName(QStringLiteral("NR_PEDIDA")).setAsFloat(1);
@@ -275,17 +244,8 @@ void TdtmZorvane::tblOrdensBeforePost(ds::Dataset& DataSet) {
 
 void TdtmZorvane::tblOrdensComposicaoAfterPost(ds::Dataset& DataSet) {
     money::Currency soma;
-    {
-        DataSet.disableControls();
-        struct Religar {
-            ds::Dataset& d;
-            ~Religar() { d.enableControls(); }
-        } religar{DataSet};
-        const ds::Bookmark atual = DataSet.bookmark();
-        for (DataSet.first(); !DataSet.eof(); DataSet.next())
-            soma += DataSet.fieldByName(QStringLiteral("VL_TOTAL")).asCurrency();
-        DataSet.gotoBookmark(atual);
-    }
+    rules::percorrer(
+        DataSet, [&soma](ds::Dataset& d) { soma += d.fieldByName(QStringLiteral("VL_TOTAL")).asCurrency(); });
     tblOrdens.edit();
     tblOrdens.fieldByName(QStringLiteral("VL_UNITARIO")).setAsCurrency(soma);
     tblOrdens.fieldByName(QStringLiteral("VL_TOTAL"))

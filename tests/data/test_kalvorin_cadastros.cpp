@@ -1,39 +1,24 @@
 // Suppliers, clients, bank and cash accounts of the finance data module, and the ledger account
 // each of them owns.
 
-#include "data/udtmKalvorin.h"
-#include "platform/firebird/ScriptRunner.h"
-#include "platform/firebird/Statement.h"
-#include "support/SistemaTest.h"
+#include "test_kalvorin_fixture.h"
 
 #include <gtest/gtest.h>
-#include <memory>
 
-using testing_support::SistemaTest;
+using kalvorin_test::KalvorinTest;
 
 namespace {
 
-class KalvorinCadastros : public SistemaTest {
+class KalvorinCadastros : public KalvorinTest {
 protected:
-    std::unique_ptr<TdtmKalvorin> kal;
-
     void SetUp() override {
-        SistemaTest::SetUp();
-        sistema->UsuarioId = 7;
+        KalvorinTest::SetUp();
         sql("INSERT INTO KLV_CONFIGURACAO (ID_CONFIGURACAO, CD_CONTA_ATIVO, CD_CONTA_PASSIVO, "
             "CD_CONTA_RECEITAS, "
             "CD_CONTA_DESPESAS, CD_CONTA_CONTASCAIXA, CD_CONTA_CONTASBANCARIAS, CD_CONTA_CLIENTES, "
             "CD_CONTA_FORNECEDORES) VALUES (1, '1', '2', '3', '4', '1.1.01', '1.1.02', '1.2.01', '2.1.01')");
-        kal = std::make_unique<TdtmKalvorin>();
+        criarKalvorin(7);
     }
-    void TearDown() override {
-        kal.reset();
-        SistemaTest::TearDown();
-    }
-
-    void sql(const QString& script) { fb::ScriptRunner(sistema->IBODatabase.connection()).run(script); }
-    // What another workstation sees: only committed rows.
-    QVariant salvo(const QString& select) { return fb::selectValue(conn(), select); }
     int contasSalvas() { return salvo("SELECT COUNT(*) FROM KLV_PLANOCONTAS").toInt(); }
     QVariant conta(int id, const QString& coluna) {
         return salvo(

@@ -1,37 +1,23 @@
 // Payables of the finance data module (defaults, situation, the split of a partly paid bill, the
 // amount in words, apportionment rows), payment terms, payment forms and document types.
 
-#include "data/udtmKalvorin.h"
-#include "platform/firebird/ScriptRunner.h"
-#include "platform/firebird/Statement.h"
-#include "support/SistemaTest.h"
+#include "test_kalvorin_fixture.h"
 
 #include <gtest/gtest.h>
-#include <memory>
 
-using testing_support::SistemaTest;
+using kalvorin_test::KalvorinTest;
 
 namespace {
 
 const QString prefixo = QStringLiteral("Pgtº.Parc. - ");
 
-class KalvorinPagamentos : public SistemaTest {
+class KalvorinPagamentos : public KalvorinTest {
 protected:
-    std::unique_ptr<TdtmKalvorin> kal;
-
     void SetUp() override {
-        SistemaTest::SetUp();
-        sistema->UsuarioId = 5;
-        kal = std::make_unique<TdtmKalvorin>();
+        KalvorinTest::SetUp();
+        criarKalvorin(5);
         kal->tblPagamentos.open();
     }
-    void TearDown() override {
-        kal.reset();
-        SistemaTest::TearDown();
-    }
-
-    void sql(const QString& script) { fb::ScriptRunner(sistema->IBODatabase.connection()).run(script); }
-    QVariant salvo(const QString& select) { return fb::selectValue(conn(), select); }
     int pagamentosSalvos() { return salvo("SELECT COUNT(*) FROM KLV_PAGAMENTOS").toInt(); }
 
     // A bill of an invoice as the purchasing documents leave it, posted through the module.

@@ -1,34 +1,20 @@
 // The chart of accounts of the finance data module: the group rule, the registers an analytic
 // account feeds under the chart window, the pickers and the cost centres.
 
-#include "data/udtmKalvorin.h"
-#include "platform/firebird/ScriptRunner.h"
-#include "platform/firebird/Statement.h"
-#include "support/SistemaTest.h"
+#include "test_kalvorin_fixture.h"
 
 #include <gtest/gtest.h>
-#include <memory>
 
-using testing_support::SistemaTest;
+using kalvorin_test::KalvorinTest;
 
 namespace {
 
-class KalvorinPlanoContas : public SistemaTest {
+class KalvorinPlanoContas : public KalvorinTest {
 protected:
-    std::unique_ptr<TdtmKalvorin> kal;
-
     void SetUp() override {
-        SistemaTest::SetUp();
-        sistema->UsuarioId = 3;
-        kal = std::make_unique<TdtmKalvorin>();
+        KalvorinTest::SetUp();
+        criarKalvorin(3);
     }
-    void TearDown() override {
-        kal.reset();
-        SistemaTest::TearDown();
-    }
-
-    void sql(const QString& script) { fb::ScriptRunner(sistema->IBODatabase.connection()).run(script); }
-    QVariant salvo(const QString& select) { return fb::selectValue(conn(), select); }
     int contar(const QString& tabela) { return salvo("SELECT COUNT(*) FROM " + tabela).toInt(); }
     void configurar(const QString& ativo, const QString& passivo, const QString& receitas,
                     const QString& despesas, const QString& clientes = "1.2",

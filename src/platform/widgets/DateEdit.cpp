@@ -2,8 +2,6 @@
 
 #include "platform/dataset/Errors.h"
 #include "platform/money/Formats.h"
-#include "platform/widgets/DbEdit.h"
-#include "platform/widgets/ValueText.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -96,23 +94,7 @@ void DateLineEdit::showCalendar() {
     calendar->setFocus();
 }
 
-DbDateEdit::DbDateEdit(QWidget* parent) : DateLineEdit(parent), m_link(new FieldLink(this)) {
-    connect(m_link, &FieldLink::dataChanged, this, &DbDateEdit::showField);
-    connect(m_link, &FieldLink::stateChanged, this, &DbDateEdit::applyState);
-    m_link->writePending = [this] {
-        if (m_link->modified()) m_link->commit([this] { write(); }, true);
-    };
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (m_loading) return;
-        if (!m_link->editing()) {
-            if (!m_link->edit()) {
-                showField();
-                return;
-            }
-            setText(t);
-        }
-        m_link->setModified(true);
-    });
+DbDateEdit::DbDateEdit(QWidget* parent) : TypedEdit(parent) {
     connect(this, &DateLineEdit::datePicked, this, [this] {
         m_link->setModified(true);
         commit();
@@ -132,65 +114,23 @@ void DbDateEdit::showField() {
     m_loading = false;
 }
 
-void DbDateEdit::applyState() {
-    QLineEdit::setReadOnly(!m_link->canModify());
-    if (!m_link->modified()) showField();
-}
-
-void DbDateEdit::write() {
-    ds::Field* f = m_link->field();
-    if (!f) return;
-    f->setValue(parseText(*f, text()));
-}
-
-bool DbDateEdit::commit() {
-    if (!m_link->modified()) return true;
-    return m_link->commit([this] { write(); });
-}
-
 bool DbDateEdit::beginChange() {
     return m_link->canModify() && m_link->edit();
 }
 
-void DbDateEdit::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        commit();
-        event->ignore();
-        return;
-    case Qt::Key_Escape:
-        if (m_link->modified()) {
-            m_link->setModified(false);
-            showField();
-            event->accept();
-            return;
-        }
-        event->ignore();
-        return;
-    default:
-        break;
-    }
-    if ((event->key() == Qt::Key_Down && event->modifiers() & Qt::AltModifier) ||
+void DbDateEdit::revert() {
+    m_link->setModified(false);
+    showField();
+}
+
+bool DbDateEdit::ownKey(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)) ||
         event->key() == Qt::Key_F4) {
         showCalendar();
         event->accept();
-        return;
+        return true;
     }
-    if (!isReadOnly() && isEditingKey(event) && !m_link->edit()) {
-        event->accept();
-        return;
-    }
-    DateLineEdit::keyPressEvent(event);
-}
-
-void DbDateEdit::focusOutEvent(QFocusEvent* event) {
-    DateLineEdit::focusOutEvent(event);
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
-    if (m_link->modified())
-        commit();
-    else
-        showField();
+    return false;
 }
 
 } // namespace wdg

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/widgets/FieldLink.h"
+#include "platform/widgets/TypedEdit.h"
 
 #include <QDate>
-#include <QLineEdit>
 
 class QCalendarWidget;
 
@@ -38,33 +37,21 @@ private:
 };
 
 // The date edit bound to a date field.
-class DbDateEdit : public DateLineEdit {
+class DbDateEdit : public TypedEdit<DateLineEdit> {
     Q_OBJECT
 public:
     explicit DbDateEdit(QWidget* parent = nullptr);
 
-    void setDataSource(ds::DataSource* source) { m_link->setDataSource(source); }
-    ds::DataSource* dataSource() const { return m_link->dataSource(); }
-    void setDataField(const QString& name) { m_link->setFieldName(name); }
-    const QString& dataField() const { return m_link->fieldName(); }
-    FieldLink& link() const { return *m_link; }
-    void setReadOnly(bool on) { m_link->setReadOnly(on); }
-    bool readOnly() const { return m_link->readOnly(); }
-
-    bool commit();
-
 protected:
     bool beginChange() override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    // The text does not change with the focus; and a date picked on the calendar is in the text,
+    // not yet written, when the focus comes back from the calendar.
+    void focusInEvent(QFocusEvent* event) override { DateLineEdit::focusInEvent(event); }
 
 private:
-    void showField();
-    void applyState();
-    void write();
-
-    FieldLink* m_link;
-    bool m_loading = false;
+    void showField() override;
+    void revert() override;
+    bool ownKey(QKeyEvent* event) override;
 };
 
 } // namespace wdg

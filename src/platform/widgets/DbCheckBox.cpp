@@ -2,8 +2,7 @@
 
 namespace wdg {
 
-DbCheckBox::DbCheckBox(const QString& text, QWidget* parent)
-    : QCheckBox(text, parent), m_link(new FieldLink(this)) {
+DbCheckBox::DbCheckBox(const QString& text, QWidget* parent) : DataControl(text, parent) {
     connect(m_link, &FieldLink::dataChanged, this, &DbCheckBox::showField);
     connect(m_link, &FieldLink::stateChanged, this, &DbCheckBox::showField);
     showField();

@@ -1,19 +1,17 @@
 #include "platform/widgets/DbComboBox.h"
 
-#include "platform/widgets/DbEdit.h"
+#include "platform/widgets/TypedEdit.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 
 namespace wdg {
 
-DbComboBox::DbComboBox(QWidget* parent) : QComboBox(parent), m_link(new FieldLink(this)) {
+DbComboBox::DbComboBox(QWidget* parent) : DataControl(parent) {
     setInsertPolicy(QComboBox::NoInsert);
     connect(m_link, &FieldLink::dataChanged, this, &DbComboBox::showField);
     connect(m_link, &FieldLink::stateChanged, this, &DbComboBox::applyState);
-    m_link->writePending = [this] {
-        if (m_link->modified()) m_link->commit([this] { writeText(); }, true);
-    };
+    m_link->setWriter([this] { writeText(); });
     connect(this, &QComboBox::activated, this, &DbComboBox::chosen);
     applyState();
 }
@@ -118,11 +116,6 @@ void DbComboBox::writeText() {
         f->clear();
     else
         f->setValue(i >= 0 ? m_stored.value(i) : t);
-}
-
-bool DbComboBox::commit() {
-    if (!m_link->modified()) return true;
-    return m_link->commit([this] { writeText(); });
 }
 
 void DbComboBox::showPopup() {

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/Errors.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/FieldLink.h"
 #include "platform/widgets/GridDelegate.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/LookupBox.h"
@@ -40,11 +41,7 @@ DbGrid::DbGrid(QWidget* parent)
 }
 
 void DbGrid::setDataSource(ds::DataSource* source) {
-    for (const auto& c : m_connections)
-        disconnect(c);
-    m_connections.clear();
-    if (m_source && m_updateHandler) m_source->removeUpdateRecord(m_updateHandler);
-    m_updateHandler = 0;
+    untie(m_source, m_connections, m_updateHandler);
     m_source = source;
     m_model->setDataSource(source);
     if (source) {

@@ -6,7 +6,7 @@
 
 namespace wdg {
 
-DbImage::DbImage(QWidget* parent) : QFrame(parent), m_link(new FieldLink(this)) {
+DbImage::DbImage(QWidget* parent) : DataControl(parent) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/widgets/FieldLink.h"
+#include "platform/widgets/DataControl.h"
 
 #include <QFrame>
 #include <QImage>
@@ -9,16 +9,10 @@ namespace wdg {
 
 // A picture of the current row, fitted to the view: from a binary field, or from a file whose
 // name a text field holds, read from a given folder. A missing or unreadable picture shows nothing.
-class DbImage : public QFrame {
+class DbImage : public DataControl<QFrame> {
     Q_OBJECT
 public:
     explicit DbImage(QWidget* parent = nullptr);
-
-    void setDataSource(ds::DataSource* source) { m_link->setDataSource(source); }
-    ds::DataSource* dataSource() const { return m_link->dataSource(); }
-    void setDataField(const QString& name) { m_link->setFieldName(name); }
-    const QString& dataField() const { return m_link->fieldName(); }
-    FieldLink& link() const { return *m_link; }
 
     // The folder a file-name field's pictures are read from.
     void setFolder(const QString& folder);
@@ -40,7 +34,6 @@ protected:
 private:
     void showField();
 
-    FieldLink* m_link;
     QString m_folder;
     QString m_path;
     QImage m_image;

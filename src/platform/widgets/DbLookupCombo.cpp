@@ -6,7 +6,7 @@
 
 namespace wdg {
 
-DbLookupCombo::DbLookupCombo(QWidget* parent) : LookupBox(parent), m_link(new FieldLink(this)) {
+DbLookupCombo::DbLookupCombo(QWidget* parent) : DataControl(parent) {
     connect(m_link, &FieldLink::dataChanged, this, &DbLookupCombo::showField);
     connect(m_link, &FieldLink::stateChanged, this, &DbLookupCombo::applyState);
     m_link->writePending = [this] {

@@ -1,18 +1,16 @@
 #include "platform/widgets/DbMemo.h"
 
-#include "platform/widgets/DbEdit.h"
+#include "platform/widgets/TypedEdit.h"
 
 #include <QKeyEvent>
 
 namespace wdg {
 
-DbMemo::DbMemo(QWidget* parent) : QPlainTextEdit(parent), m_link(new FieldLink(this)) {
+DbMemo::DbMemo(QWidget* parent) : DataControl(parent) {
     setTabChangesFocus(true);
     connect(m_link, &FieldLink::dataChanged, this, &DbMemo::showField);
     connect(m_link, &FieldLink::stateChanged, this, &DbMemo::applyState);
-    m_link->writePending = [this] {
-        if (m_link->modified()) m_link->commit([this] { write(); }, true);
-    };
+    m_link->setWriter([this] { write(); });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_loading) m_link->setModified(true);
     });
@@ -34,11 +32,6 @@ void DbMemo::applyState() {
 
 void DbMemo::write() {
     if (ds::Field* f = m_link->field()) f->setValue(toPlainText());
-}
-
-bool DbMemo::commit() {
-    if (!m_link->modified()) return true;
-    return m_link->commit([this] { write(); });
 }
 
 void DbMemo::keyPressEvent(QKeyEvent* event) {

@@ -1,31 +1,12 @@
 #include "platform/widgets/DbNumberEdit.h"
 
 #include "platform/money/Formats.h"
-#include "platform/widgets/DbEdit.h"
 #include "platform/widgets/ValueText.h"
-
-#include <QKeyEvent>
 
 namespace wdg {
 
-DbNumberEdit::DbNumberEdit(QWidget* parent) : QLineEdit(parent), m_link(new FieldLink(this)) {
+DbNumberEdit::DbNumberEdit(QWidget* parent) : TypedEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    connect(m_link, &FieldLink::dataChanged, this, &DbNumberEdit::showField);
-    connect(m_link, &FieldLink::stateChanged, this, &DbNumberEdit::applyState);
-    m_link->writePending = [this] {
-        if (m_link->modified()) m_link->commit([this] { write(); }, true);
-    };
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (m_loading) return;
-        if (!m_link->editing()) {
-            if (!m_link->edit()) {
-                showField();
-                return;
-            }
-            setText(t);
-        }
-        m_link->setModified(true);
-    });
     applyState();
 }
 
@@ -68,11 +49,6 @@ void DbNumberEdit::showField() {
     m_loading = false;
 }
 
-void DbNumberEdit::applyState() {
-    QLineEdit::setReadOnly(!m_link->canModify());
-    if (!m_link->modified()) showField();
-}
-
 void DbNumberEdit::write() {
     ds::Field* f = m_link->field();
     if (!f) return;
@@ -87,70 +63,26 @@ void DbNumberEdit::write() {
     }
 }
 
-bool DbNumberEdit::commit() {
-    if (!m_link->modified()) return true;
-    return m_link->commit([this] { write(); });
-}
-
-void DbNumberEdit::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        commit();
-        event->ignore();
-        return;
-    case Qt::Key_Escape:
-        if (m_link->modified()) {
-            m_link->setModified(false);
-            showField();
-            selectAll();
-            event->accept();
-            return;
-        }
-        event->ignore();
-        return;
-    default:
-        break;
-    }
+bool DbNumberEdit::ownKey(QKeyEvent* event) {
     const QString t = event->text();
-    if (!isReadOnly() && !t.isEmpty() && t.at(0).isPrint() &&
-        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        // Only what a number is written with; a pasted text is checked when written.
-        static const QString allowed = QStringLiteral("0123456789,.-+eE ");
-        if (!allowed.contains(t.at(0))) {
-            event->accept();
-            return;
-        }
-        if (t.at(0) == u'.' && !text().contains(u',')) {
-            // The numeric keypad's point is the decimal comma here.
-            if (event->modifiers() & Qt::KeypadModifier) {
-                if (!m_link->edit()) return;
-                insert(QStringLiteral(","));
-                m_link->setModified(true);
-                event->accept();
-                return;
-            }
-        }
-    }
-    if (!isReadOnly() && isEditingKey(event) && !m_link->edit()) {
+    if (isReadOnly() || t.isEmpty() || !t.at(0).isPrint() ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    // Only what a number is written with; a pasted text is checked when written.
+    static const QString allowed = QStringLiteral("0123456789,.-+eE ");
+    if (!allowed.contains(t.at(0))) {
         event->accept();
-        return;
+        return true;
     }
-    QLineEdit::keyPressEvent(event);
-}
-
-void DbNumberEdit::focusInEvent(QFocusEvent* event) {
-    if (!m_link->modified()) showField();
-    QLineEdit::focusInEvent(event);
-}
-
-void DbNumberEdit::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
-    if (m_link->modified())
-        commit();
-    else
-        showField();
+    // The numeric keypad's point is the decimal comma here.
+    if (t.at(0) == u'.' && !text().contains(u',') && (event->modifiers() & Qt::KeypadModifier)) {
+        if (!m_link->edit()) return true;
+        insert(QStringLiteral(","));
+        m_link->setModified(true);
+        event->accept();
+        return true;
+    }
+    return false;
 }
 
 } // namespace wdg

@@ -4,7 +4,7 @@
 
 namespace wdg {
 
-DbText::DbText(QWidget* parent) : QLabel(parent), m_link(new FieldLink(this)) {
+DbText::DbText(QWidget* parent) : DataControl(parent) {
     setTextFormat(Qt::PlainText);
     connect(m_link, &FieldLink::dataChanged, this, &DbText::showField);
     connect(m_link, &FieldLink::stateChanged, this, &DbText::showField);

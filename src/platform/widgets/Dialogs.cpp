@@ -71,13 +71,7 @@ Button showBox(const Box& box) {
 os::MessageButton MessageBoxService::show(os::MessageKind kind, const QString& text,
                                           const std::vector<os::MessageButton>& buttons,
                                           const QString& caption) {
-    Buttons flags;
-    for (os::MessageButton b : buttons)
-        flags |= Dialogs::buttonOf(b);
-    const BoxKind k = Dialogs::kindOf(kind);
-    Box box{k, text, flags ? flags : Buttons(Button::Ok),
-            caption.isEmpty() ? Dialogs::kindCaption(k) : caption};
-    return Dialogs::buttonOf(showBox(box));
+    return Dialogs::buttonOf(showBox(Dialogs::boxOf(kind, text, buttons, caption)));
 }
 
 void MessageBoxService::halt(int exitCode) {
@@ -218,6 +212,15 @@ os::MessageButton Dialogs::buttonOf(Button b) {
         break;
     }
     return os::MessageButton::None;
+}
+
+Box Dialogs::boxOf(os::MessageKind kind, const QString& text, const std::vector<os::MessageButton>& buttons,
+                   const QString& caption) {
+    Buttons flags;
+    for (os::MessageButton b : buttons)
+        flags |= buttonOf(b);
+    const BoxKind k = kindOf(kind);
+    return Box{k, text, flags ? flags : Buttons(Button::Ok), caption.isEmpty() ? kindCaption(k) : caption};
 }
 
 } // namespace wdg

@@ -67,6 +67,10 @@ public:
     static os::MessageKind kindOf(BoxKind kind);
     static Button buttonOf(os::MessageButton b);
     static os::MessageButton buttonOf(Button b);
+    // The box a message service is asked for: OK when no button is named, the kind's caption
+    // when none is given.
+    static Box boxOf(os::MessageKind kind, const QString& text, const std::vector<os::MessageButton>& buttons,
+                     const QString& caption);
 };
 
 } // namespace wdg

@@ -10,15 +10,19 @@ bool datasetWritable(const ds::Dataset* dataset) {
     return dataset->canModify();
 }
 
+void untie(ds::DataSource* source, QList<QMetaObject::Connection>& connections, int& updateHandler) {
+    for (const auto& c : connections)
+        QObject::disconnect(c);
+    connections.clear();
+    if (source && updateHandler) source->removeUpdateRecord(updateHandler);
+    updateHandler = 0;
+}
+
 FieldLink::FieldLink(QWidget* control) : QObject(control), m_control(control) {}
 
 void FieldLink::setDataSource(ds::DataSource* source) {
     if (m_source == source) return;
-    for (const auto& c : m_connections)
-        disconnect(c);
-    m_connections.clear();
-    if (m_source && m_updateHandler) m_source->removeUpdateRecord(m_updateHandler);
-    m_updateHandler = 0;
+    untie(m_source, m_connections, m_updateHandler);
     m_source = source;
     m_modified = false;
     if (source) {
@@ -115,6 +119,18 @@ bool FieldLink::commit(const std::function<void()>& write, bool rethrow) {
         refocus();
         return false;
     }
+}
+
+void FieldLink::setWriter(std::function<void()> write) {
+    m_writer = std::move(write);
+    writePending = [this] {
+        if (m_modified) commit(m_writer, true);
+    };
+}
+
+bool FieldLink::commitPending() {
+    if (!m_modified) return true;
+    return commit(m_writer);
 }
 
 void FieldLink::fieldEvent(ds::Field* f) {

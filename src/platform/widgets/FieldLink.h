@@ -43,6 +43,13 @@ public:
     // in progress stops there), otherwise its message is shown here.
     bool commit(const std::function<void()>& write, bool rethrow = false);
 
+    // The control's own way of writing its value: it then writes pending text before a post (a
+    // refusal stops the post) and through commitPending().
+    void setWriter(std::function<void()> write);
+    // Writes pending text now; true when nothing was pending. A refused value shows its message,
+    // keeps the text and puts the focus back.
+    bool commitPending();
+
     // Writes pending text now, before a post; may throw to stop the post. Called directly, not
     // through a Qt signal, so the exception reaches the post.
     std::function<void()> writePending;
@@ -60,11 +67,15 @@ private:
     QList<QMetaObject::Connection> m_connections;
     int m_updateHandler = 0;
     QString m_fieldName;
+    std::function<void()> m_writer;
     bool m_readOnly = false;
     bool m_modified = false;
 };
 
 // Whether a dataset takes writes at all (a read-only query does not).
 bool datasetWritable(const ds::Dataset* dataset);
+// Undoes what a view tied to its data source (a control's link, a grid): its connections and its
+// update-record handler.
+void untie(ds::DataSource* source, QList<QMetaObject::Connection>& connections, int& updateHandler);
 
 } // namespace wdg

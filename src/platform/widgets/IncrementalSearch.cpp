@@ -1,7 +1,7 @@
 #include "platform/widgets/IncrementalSearch.h"
 
-#include "platform/widgets/DbEdit.h"
 #include "platform/widgets/Guard.h"
+#include "platform/widgets/TypedEdit.h"
 #include "platform/widgets/ValueText.h"
 
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
 #include "platform/widgets/LookupBox.h"
 
-#include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGridModel.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Guard.h"
+#include "platform/widgets/TypedEdit.h"
 #include "platform/widgets/ValueText.h"
 
 #include <QHeaderView>

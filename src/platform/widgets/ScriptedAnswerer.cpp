@@ -23,12 +23,7 @@ ScriptedAnswerer::~ScriptedAnswerer() {
 os::MessageButton ScriptedAnswerer::show(os::MessageKind kind, const QString& text,
                                          const std::vector<os::MessageButton>& buttons,
                                          const QString& caption) {
-    Buttons flags;
-    for (os::MessageButton b : buttons)
-        flags |= Dialogs::buttonOf(b);
-    const BoxKind k = Dialogs::kindOf(kind);
-    return Dialogs::buttonOf(answer(Box{k, text, flags ? flags : Buttons(Button::Ok),
-                                        caption.isEmpty() ? Dialogs::kindCaption(k) : caption}));
+    return Dialogs::buttonOf(answer(Dialogs::boxOf(kind, text, buttons, caption)));
 }
 
 QStringList ScriptedAnswerer::texts() const {
