@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include "reports/ufrmVisualizarRelatorio.h"
+
 #include "app/ufrmQuindar.h"
 #include "core/ufrmSplash.h"
 #include "data/udtmBrenmolt.h"
@@ -58,6 +60,7 @@ int quindarMain(int argc, char** argv) {
     const bool criado = wdg::runGuarded([&] {
         remoto = std::make_unique<TdtmRemoto>();
         sistema = std::make_unique<TdtmSistema>(opcoes);
+        instalarVisualizador();
         principal = std::make_unique<TfrmQuindar>();
         QObject::connect(&instancia, &os::SingleInstance::showRequested, principal.get(),
                          &TfrmQuindar::Mostrar);
