@@ -56,6 +56,7 @@ Query::~Query() {
 
 void Query::setSQL(const QString& sql) {
     if (active()) close();
+    m_closedByMaster = false;
     m_sql = sql;
     m_select.reset();
     m_detectedTable.clear();
@@ -105,10 +106,18 @@ void Query::setMasterSource(DataSource* master) {
 }
 
 void Query::masterChanged() {
-    if (!active()) return;
     Dataset* master = m_master ? m_master->dataset() : nullptr;
+    if (!active()) {
+        // A detail closed by its master's close comes back with it.
+        if (m_closedByMaster && master && master->active()) {
+            m_closedByMaster = false;
+            open();
+        }
+        return;
+    }
     if (master && !master->active()) {
         close();
+        m_closedByMaster = true;
         return;
     }
     // Only a change of the linking values reads the detail again.

@@ -58,6 +58,7 @@ public:
 
 protected:
     void doOpen(std::vector<Row>& rows) override;
+    void doClose() override { m_closedByMaster = false; }
     void doPost(Row& row, const Row* old, bool inserting) override;
     void doDelete(const Row& row) override;
     void runWrite(const std::function<void()>& action) override;
@@ -78,6 +79,7 @@ private:
     QString m_updateTable;
     QString m_detectedTable;
     bool m_readOnly = false;
+    bool m_closedByMaster = false;
     qint64 m_rowsAffected = 0;
     // slot of each fetched column, and whether the column is written back (its name in the table)
     std::vector<int> m_columnSlots;

@@ -232,6 +232,8 @@ void LookupBox::picked(int row) {
     ds::Dataset* list = listDataset();
     if (!list) return;
     const QVariantList keys = keysAt(row);
+    // Qt picks the shown row again when the text box loses focus: passing through is no choice.
+    if (!m_typed && !m_keys.isEmpty() && keys == m_keys) return;
     if (!runGuarded([&] { list->setRecNo(row + 1); })) return;
     m_typed = false;
     choose(keys);

@@ -509,3 +509,28 @@ TEST_F(DatasetTest, AStatementThatFailedToPrepareIsNotKept) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DatasetTest, DetailClosedWithItsMasterComesBackWithIt) {
+    Query master(database, "master");
+    master.setSQL("SELECT * FROM T_GRUPOS ORDER BY ID_GRUPO");
+    DataSource dts(&master);
+    Query detail(database, "detail");
+    detail.setSQL("SELECT * FROM T_ITENS WHERE ID_GRUPO = :ID_GRUPO ORDER BY ID_ITEM");
+    detail.setMasterSource(&dts);
+    master.open();
+    detail.open();
+    master.close();
+    EXPECT_FALSE(detail.active());
+    master.open();
+    EXPECT_TRUE(detail.active());
+    EXPECT_EQ(detail.recordCount(), 2);
+    // A detail closed on its own stays closed.
+    detail.close();
+    master.close();
+    master.open();
+    EXPECT_FALSE(detail.active());
+}
+
+} // namespace
