@@ -10,6 +10,7 @@
 #include "masterdata/ucadFormasPagamento.h"
 #include "masterdata/ucadFornecedores.h"
 #include "masterdata/ucadPlanoContas.h"
+#include "masterdata/ucadTiposDocumentos.h"
 #include "masterdata/ucadPrazosPagamento.h"
 #include "masterdata/ucadProdutos.h"
 #include "masterdata/ucadTransportadoras.h"
@@ -22,6 +23,7 @@
 #include "reports/urelRequisicoes.h"
 #include "workflow/umovDocumento.h"
 #include "workflow/umovRequisicoes.h"
+#include "workflow/umovRetorno.h"
 
 // One line per window of the menu, as each window is written:
 //   TfrmQuindar::registrarJanela("mnuMovRequisicoes", [](QWidget* owner) {
@@ -34,6 +36,7 @@ void RegistrarJanelas() {
     };
 
     janela("mnuMovRequisicoes", [](QWidget* o) { TJanela::Nova<TmovRequisicoes>(o)->exec(); });
+    janela("DevoluesaFornecedores1", [](QWidget* o) { TJanela::Nova<TmovRetorno>(o)->exec(); });
 
     janela("mnuCadFornecedores", [](QWidget* o) { TJanela::Nova<TcadFornecedores>(o)->exec(); });
     janela("mnuCadProdutos", [](QWidget* o) { TJanela::Nova<TcadProdutos>(o)->exec(); });
@@ -68,5 +71,6 @@ void RegistrarJanelas() {
     cadastro("TcadEstoques", [](QWidget* o) { TJanela::Nova<TcadEstoques>(o)->exec(); });
     cadastro("TcadCFOP", [](QWidget* o) { TJanela::Nova<TcadCFOP>(o)->exec(); });
     cadastro("TcadPrazosPagamento", [](QWidget* o) { TJanela::Nova<TcadPrazosPagamento>(o)->exec(); });
+    cadastro("TcadTiposDocumentos", [](QWidget* o) { TJanela::Nova<TcadTiposDocumentos>(o)->exec(); });
     cadastro("TcadFormasPagamento", [](QWidget* o) { TJanela::Nova<TcadFormasPagamento>(o)->exec(); });
 }

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "platform/os/TerminationSignals.h"
 #include "reports/ufrmVisualizarRelatorio.h"
 
 #include "app/ufrmQuindar.h"
@@ -79,6 +80,7 @@ int quindarMain(int argc, char** argv) {
         }
     });
     if (!criado) return 1;
+    os::quitOnTerminationSignals();
 
     principal->showMaximized();
     const int resultado = QApplication::exec();

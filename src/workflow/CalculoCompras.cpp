@@ -1,0 +1,220 @@
+#include "workflow/CalculoCompras.h"
+
+#include "data/uFuncoes.h"
+#include "platform/money/Formats.h"
+#include "platform/money/Rounding.h"
+
+#include <cmath>
+
+namespace compras {
+
+namespace {
+
+bool mesmaUnidade(const QString& a, const QString& b) {
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// A ratio of money computed in floating point and rounded to money once; zero when it cannot be.
+Currency dinheiro(double valor) {
+    return std::isfinite(valor) ? Currency(valor) : Currency();
+}
+
+} // namespace
+
+Currency Percentual(Currency valor, double percentual) {
+    return valor * (percentual / 100.0);
+}
+
+Currency Descontar(Currency valor, double percentual) {
+    // One rounding of the whole expression, not of the discount and then of the difference.
+    return valor * (1.0 - percentual / 100.0);
+}
+
+Currency TotalItem(double quantidade, Currency unitario, double percentualDesconto) {
+    return Descontar(unitario * quantidade, percentualDesconto);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TotaisNota TotalizarNota(const std::vector<ItemNota>& itens, const CabecalhoNota& c,
+                         DescontoInformado informado) {
+    double pesoTotal = 0, quantidadeTotal = 0;
+    Currency valorItens;
+    for (const ItemNota& i : itens) {
+        pesoTotal += i.quantidade * i.peso;
+        quantidadeTotal += i.quantidade;
+        valorItens += i.total;
+    }
+    const QString rateio = c.rateio.trimmed();
+    const double frete = c.valorFrete.toDouble();
+
+    TotaisNota t;
+    Currency freteRateado, base, icms, ipi;
+    for (const ItemNota& i : itens) {
+        t.subtotal += i.total;
+        Currency parte;
+        bool semBase = false;
+        if (rateio == QLatin1String("P")) {
+            if (pesoTotal > 0)
+                parte = dinheiro(frete * i.quantidade * i.peso / pesoTotal);
+            else
+                semBase = true;
+        } else if (rateio == QLatin1String("V")) {
+            if (valorItens > 0)
+                parte = dinheiro(frete * i.total.toDouble() / valorItens.toDouble());
+            else
+                semBase = true;
+        } else if (rateio == QLatin1String("Q")) {
+            if (quantidadeTotal > 0)
+                parte = dinheiro(frete * i.quantidade / quantidadeTotal);
+            else
+                semBase = true;
+        }
+        freteRateado = semBase ? Currency() : freteRateado + parte;
+        if (i.icms > 0) base += i.total;
+        icms += Percentual(i.total, i.icms);
+        ipi += c.baseIpi.trimmed() == QLatin1String("F") ? Percentual(i.total + parte, i.ipi)
+                                                         : Percentual(i.total, i.ipi);
+    }
+
+    Currency total = t.subtotal;
+    if (c.frete.trimmed() == QLatin1String("E")) total = t.subtotal + c.valorFrete + c.valorSeguro;
+    t.freteRateado = freteRateado.truncated(2);
+    t.icms = icms;
+    t.ipi = ipi;
+
+    t.percentualDesconto = c.percentualDesconto;
+    t.valorDesconto = c.valorDesconto;
+    if (informado == DescontoInformado::Percentual)
+        t.valorDesconto = Percentual(t.subtotal, c.percentualDesconto);
+    else if (t.subtotal > 0)
+        t.percentualDesconto = c.valorDesconto.toDouble() / t.subtotal.toDouble() * 100;
+    // The base takes the discount as it now stands, whichever half of the pair was typed.
+    t.baseCalculo = base + t.freteRateado - t.valorDesconto;
+    t.total = total + ipi - t.valorDesconto;
+    return t;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Currency CustoProduto(const ItemCusto& item, const ProdutoCusto& produto, double percentualDesconto) {
+    Currency custo = item.unitario + Percentual(item.unitario, item.ipi);
+    // The invoice's discount; the item's own is not a cost reduction.
+    custo = Descontar(custo, percentualDesconto);
+    if (produto.fatorCompra > 0 && mesmaUnidade(produto.unidadeCompra, item.unidade))
+        custo = produto.tipoFator.trimmed() == QLatin1String("X") ? custo / produto.fatorCompra
+                                                                  : custo * produto.fatorCompra;
+    if (produto.quantidadeEmbalagem > 0 && mesmaUnidade(produto.unidadeEmbalagem, item.unidade))
+        custo = custo / produto.quantidadeEmbalagem;
+    return custo;
+}
+
+Currency FreteUnitario(const ItemCusto& item, const NotaCusto& nota) {
+    const QString rateio = nota.rateio.trimmed();
+    const double frete = nota.valorFrete.toDouble();
+    if (item.quantidade <= 0) return {};
+    if (rateio == QLatin1String("V")) {
+        if (nota.valorTotal <= 0 || item.total <= 0) return {};
+        return dinheiro((item.total.toDouble() / nota.valorTotal.toDouble() * 100) / item.quantidade * frete /
+                        100);
+    }
+    if (rateio == QLatin1String("Q")) {
+        if (nota.quantidadeTotal <= 0) return {};
+        return dinheiro(frete / nota.quantidadeTotal);
+    }
+    if (rateio == QLatin1String("P")) {
+        if (nota.pesoTotal <= 0) return {};
+        return dinheiro(frete * item.quantidade * item.peso / nota.pesoTotal / item.quantidade);
+    }
+    return {};
+}
+
+Currency CustoCompra(const ItemCusto& item, const ProdutoCusto& produto, const NotaCusto& nota) {
+    return CustoProduto(item, produto, nota.percentualDesconto) + FreteUnitario(item, nota);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString LetraParcela(int numero) {
+    return QString(QChar(64 + numero));
+}
+
+QString CodigoParcela(const QString& documento, int numero, int parcelas) {
+    if (parcelas < 2) return documento;
+    return documento + QLatin1Char('-') + LetraParcela(numero);
+}
+
+std::vector<Parcela> ParcelasPrazo(Currency total, const QString& documento, const QDate& emissao,
+                                   const QList<int>& prazos) {
+    std::vector<Parcela> parcelas;
+    const int n = static_cast<int>(prazos.size());
+    if (n <= 0) return parcelas;
+    const Currency valor = ArredondarValor(total / n);
+    Currency soma;
+    for (int i = 1; i <= n; ++i) {
+        Parcela p;
+        p.documento = CodigoParcela(documento, i, n);
+        p.numero = i;
+        p.parcelas = n;
+        p.valor = valor;
+        p.vencimento = emissao.isValid() ? emissao.addDays(prazos[i - 1]) : QDate();
+        soma += valor;
+        parcelas.push_back(p);
+    }
+    if (total - soma != 0) parcelas.back().valor = ArredondarValor(parcelas.back().valor + total - soma);
+    return parcelas;
+}
+
+std::optional<QDate> VencimentoDiaFixo(const QDate& emissao, int dia, int meses) {
+    if (!emissao.isValid()) return std::nullopt;
+    const QDate mes = QDate(emissao.year(), emissao.month(), 1).addMonths(meses);
+    const QDate data(mes.year(), mes.month(), dia);
+    if (!data.isValid()) return std::nullopt;
+    return data;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::vector<Currency> RateioInicial(Currency valor, int n) {
+    if (n <= 0) return {};
+    return std::vector<Currency>(static_cast<size_t>(n), ArredondarValor(valor / n));
+}
+
+std::optional<Currency> UltimoRateioAjustado(const std::vector<Currency>& valores, Currency valor) {
+    if (valores.empty()) return std::nullopt;
+    Currency soma;
+    for (const Currency& v : valores)
+        soma += v;
+    if (soma == valor) return std::nullopt;
+    return valor - soma + valores.back();
+}
+
+int NumeroLancamentos(const QString& texto) {
+    bool ok = false;
+    const int n = texto.trimmed().toInt(&ok);
+    return ok ? n : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString ReferenciaOrdens(const QStringList& ordens) {
+    return ordens.join(QLatin1Char('/'));
+}
+
+QString ListaImpressao(const QStringList& itens) {
+    return itens.join(QStringLiteral(" | "));
+}
+
+QString VencimentosImpressao(const QList<QDate>& vencimentos) {
+    QStringList datas;
+    for (const QDate& d : vencimentos)
+        datas << money::FormatDateTime(QStringLiteral("dd/mm/yy"), d);
+    return ListaImpressao(datas);
+}
+
+QString TextoDisponivel(double atual, double reservado) {
+    const qint64 disponivel = money::roundToInt64(atual) - money::roundToInt64(reservado);
+    return QStringLiteral("Disponível: ") + QString::number(disponivel);
+}
+
+} // namespace compras

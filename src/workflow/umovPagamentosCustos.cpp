@@ -1,0 +1,213 @@
+#include "workflow/umovPagamentosCustos.h"
+
+#include "data/udtmKalvorin.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Query.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/Guard.h"
+#include "platform/widgets/Navigator.h"
+#include "workflow/CalculoCompras.h"
+#include "workflow/umovComprasOrdens.h"
+#include "workflow/umovDocumento.h"
+
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using money::Currency;
+
+namespace {
+
+const QString kValor = QStringLiteral("VL_PAGAMENTO");
+
+void abrir(ds::Dataset& d) {
+    if (!d.active()) d.open();
+}
+
+} // namespace
+
+TmovPagamentosCustos::TmovPagamentosCustos(QWidget* AOwner) : TmstMaster(AOwner) {
+    setObjectName(QStringLiteral("TmovPagamentosCustos"));
+    setWindowTitle(QStringLiteral("Pagamentos - Apropriação de Custo"));
+    resize(640, 380);
+    TdtmKalvorin& k = *dtmKalvorin;
+    dtsPagamentos = new ds::DataSource(&k.tblPagamentosCustos, this);
+    dtsPagamentos->setObjectName(QStringLiteral("dtsPagamentos"));
+
+    auto* linha = new QHBoxLayout;
+    auto* rotulo = new QLabel(QStringLiteral("Nº de Lançamentos:"), this);
+    edtLancamentos = new QLineEdit(QStringLiteral("2"), this);
+    edtLancamentos->setObjectName(QStringLiteral("edtLancamentos"));
+    edtLancamentos->setMaximumWidth(60);
+    rotulo->setBuddy(edtLancamentos);
+    btnCancelar = new QPushButton(QStringLiteral("Lançar"), this);
+    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    btnCancelar->setAutoDefault(false);
+    linha->addWidget(rotulo);
+    linha->addWidget(edtLancamentos);
+    linha->addWidget(btnCancelar);
+    linha->addStretch(1);
+
+    grdProcurar = new wdg::DbGrid(this);
+    grdProcurar->setObjectName(QStringLiteral("grdProcurar"));
+    grdProcurar->setAllowInsert(false);
+    grdProcurar->setDataSource(dtsPagamentos);
+    grdProcurar->setColumns({
+        wdg::GridColumn::of(QStringLiteral("ID_CENTROCUSTO"), QStringLiteral("Centro de Custo"), 28)
+            .setLookup(&k.tblCentrosCusto, QStringLiteral("ID_CENTROCUSTO"), QStringLiteral("TX_TITULO")),
+        wdg::GridColumn::of(QStringLiteral("ID_CONTA_DESPESA"), QStringLiteral("Conta de Despesa"), 28)
+            .setLookup(&k.tblContasDespesas, QStringLiteral("ID_PLANOCONTA"), QStringLiteral("TX_TITULO")),
+        wdg::GridColumn::of(kValor, QStringLiteral("Valor"), 12).setFormat(QStringLiteral("#,##0.00")),
+    });
+
+    navCustos = new wdg::Navigator(this);
+    navCustos->setObjectName(QStringLiteral("navCustos"));
+    navCustos->setVisibleButtons({wdg::NavButton::Post, wdg::NavButton::Cancel});
+    for (const wdg::NavButton b : {wdg::NavButton::Post, wdg::NavButton::Cancel})
+        navCustos->button(b)->setObjectName(QStringLiteral("btnCusto") +
+                                            wdg::Navigator::objectNameOf(b).mid(3));
+    navCustos->setDataSource(dtsPagamentos);
+
+    auto* corpo = new QWidget(this);
+    auto* coluna = new QVBoxLayout(corpo);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->addLayout(linha);
+    coluna->addWidget(grdProcurar, 1);
+    auto* rodape = new QHBoxLayout;
+    rodape->addWidget(navCustos);
+    rodape->addStretch(1);
+    coluna->addLayout(rodape);
+    InserirConteudo(corpo, 1);
+
+    wdg::connectGuarded(btnCancelar, &QPushButton::clicked, this, &TmovPagamentosCustos::btnCancelarClick);
+    // Leaving a column, and entering or leaving the centre's.
+    connect(grdProcurar->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& atual, const QModelIndex& anterior) {
+                if (!anterior.isValid() || !atual.isValid()) return;
+                if (anterior.column() == atual.column()) return;
+                if (anterior.column() == 0) wdg::runGuarded([this] { edtCentroCustoExit(); });
+                if (anterior.row() == atual.row()) wdg::runGuarded([this] { grdProcurarColExit(); });
+                if (atual.column() == 0) wdg::runGuarded([this] { edtCentroCustoEnter(); });
+            });
+
+    // Every row saved, however it is saved, is followed by the balancing.
+    ds::Query& custos = k.tblPagamentosCustos;
+    m_aposGravarAnterior = custos.afterPost;
+    custos.afterPost = [this, anterior = m_aposGravarAnterior](ds::Dataset& d) {
+        if (anterior) anterior(d);
+        wdg::runGuarded([this] { dtsPagamentosUpdateData(); });
+    };
+}
+
+TmovPagamentosCustos::~TmovPagamentosCustos() {
+    if (dtmKalvorin) dtmKalvorin->tblPagamentosCustos.afterPost = m_aposGravarAnterior;
+}
+
+void TmovPagamentosCustos::FormCreate() {
+    TmstMaster::FormCreate();
+    TdtmKalvorin& k = *dtmKalvorin;
+    for (ds::Dataset* d :
+         std::initializer_list<ds::Dataset*>{&k.tblCentrosCusto, &k.tblContasDespesas, &k.tblPlanoContas,
+                                             &k.tblPagamentos, &k.tblPagamentosCustos})
+        abrir(*d);
+}
+
+void TmovPagamentosCustos::FormShow() {
+    TmstMaster::FormShow();
+    if (m_mostrado) return;
+    m_mostrado = true;
+    // Once apportioned, the payable's centre and account live only in its rows.
+    ds::Query& pagamento = dtmKalvorin->tblPagamentos;
+    if (!pagamento.active() || pagamento.isEmpty()) return;
+    pagamento.edit();
+    pagamento.fieldByName(QStringLiteral("ID_CENTROCUSTO")).clear();
+    pagamento.fieldByName(QStringLiteral("ID_CONTA_DESPESA")).clear();
+    pagamento.post();
+}
+
+void TmovPagamentosCustos::FormCloseQuery(bool& CanClose) {
+    TmstMaster::FormCloseQuery(CanClose);
+    if (!CanClose) return;
+    ds::Query& custos = dtmKalvorin->tblPagamentosCustos;
+    if (custos.isEditing()) custos.post();
+}
+
+void TmovPagamentosCustos::btnCancelarClick() {
+    ds::Query& pagamento = dtmKalvorin->tblPagamentos;
+    ds::Query& custos = dtmKalvorin->tblPagamentosCustos;
+    if (!pagamento.active() || pagamento.isEmpty()) return;
+    const int n = compras::NumeroLancamentos(edtLancamentos->text());
+    const std::vector<Currency> valores =
+        compras::RateioInicial(pagamento.fieldByName(QStringLiteral("VL_DOCUMENTO")).asCurrency(), n);
+    m_lancando = true;
+    struct Fim {
+        bool& b;
+        ~Fim() { b = false; }
+    } fim{m_lancando};
+    custos.cancel();
+    // The old rows go and the new ones come together.
+    compras::EmTransacao({&custos}, [&] {
+        TPausaControles pausa(custos);
+        while (!custos.isEmpty()) {
+            custos.first();
+            custos.remove();
+        }
+        for (const Currency& v : valores) {
+            custos.append();
+            custos.fieldByName(QStringLiteral("ID_CENTROCUSTO"))
+                .setValue(pagamento.fieldByName(QStringLiteral("ID_CENTROCUSTO")).value());
+            custos.fieldByName(QStringLiteral("ID_CONTA_DESPESA"))
+                .setValue(pagamento.fieldByName(QStringLiteral("ID_CONTA_DESPESA")).value());
+            custos.fieldByName(kValor).setAsCurrency(v);
+            custos.post();
+        }
+        custos.first();
+    });
+}
+
+void TmovPagamentosCustos::dtsPagamentosUpdateData() {
+    Balancear();
+}
+
+void TmovPagamentosCustos::grdProcurarColExit() {
+    Balancear();
+}
+
+void TmovPagamentosCustos::Balancear() {
+    if (m_lancando || m_balanceando) return;
+    ds::Query& pagamento = dtmKalvorin->tblPagamentos;
+    ds::Query& custos = dtmKalvorin->tblPagamentosCustos;
+    if (!pagamento.active() || pagamento.isEmpty() || !custos.active() || custos.isEmpty()) return;
+    m_balanceando = true;
+    struct Fim {
+        bool& b;
+        ~Fim() { b = false; }
+    } fim{m_balanceando};
+    std::vector<Currency> valores;
+    const ds::Field& valor = custos.fieldByName(kValor);
+    for (int i = 0; i < custos.recordCount(); ++i)
+        valores.push_back(Currency(custos.valueAt(i, valor).toDouble()));
+    const std::optional<Currency> ultimo = compras::UltimoRateioAjustado(
+        valores, pagamento.fieldByName(QStringLiteral("VL_DOCUMENTO")).asCurrency());
+    if (!ultimo) return;
+    TPausaControles pausa(custos);
+    const int posicao = custos.recNo();
+    custos.last();
+    custos.edit();
+    custos.fieldByName(kValor).setAsCurrency(*ultimo);
+    custos.post();
+    if (posicao > 0 && posicao <= custos.recordCount()) custos.setRecNo(posicao);
+}
+
+void TmovPagamentosCustos::edtCentroCustoEnter() {
+    ds::Query& centros = dtmKalvorin->tblCentrosCusto;
+    centros.setFilter(ds::Condition::eq(QStringLiteral("TP_SITUACAO"), QStringLiteral("A")));
+    centros.setFiltered(true);
+}
+
+void TmovPagamentosCustos::edtCentroCustoExit() {
+    dtmKalvorin->tblCentrosCusto.setFiltered(false);
+}

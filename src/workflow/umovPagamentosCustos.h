@@ -1,0 +1,54 @@
+#pragma once
+
+// The apportionment of one payable over cost centres and expense accounts: a number of equal
+// shares launched at once, then a centre, an account and an amount for each; the last share
+// always takes what makes them add up to the payable's amount.
+
+#include "core/umstMaster.h"
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace ds {
+class DataSource;
+class Dataset;
+} // namespace ds
+namespace wdg {
+class DbGrid;
+class Navigator;
+} // namespace wdg
+
+class TmovPagamentosCustos : public TmstMaster {
+    Q_OBJECT
+
+public:
+    // Works on the finance module's current payable (tblPagamentos) and its apportionment rows.
+    explicit TmovPagamentosCustos(QWidget* AOwner = nullptr);
+    ~TmovPagamentosCustos() override;
+
+    QLineEdit* edtLancamentos = nullptr; // "Nº de Lançamentos:"
+    QPushButton* btnCancelar = nullptr;  // "Lançar"
+    wdg::DbGrid* grdProcurar = nullptr;
+    wdg::Navigator* navCustos = nullptr;
+    ds::DataSource* dtsPagamentos = nullptr;
+
+    void FormCreate() override;
+    void FormShow() override;
+    void FormCloseQuery(bool& CanClose) override;
+    virtual void btnCancelarClick();
+    // After a row is saved, and on leaving a column: the last row takes the difference.
+    virtual void dtsPagamentosUpdateData();
+    virtual void grdProcurarColExit();
+    virtual void edtCentroCustoEnter();
+    virtual void edtCentroCustoExit();
+
+private:
+    void Balancear();
+
+    bool m_lancando = false;
+    bool m_balanceando = false;
+    bool m_mostrado = false;
+    std::function<void(ds::Dataset&)> m_aposGravarAnterior;
+};

@@ -1,0 +1,235 @@
+// The instalments of an invoice: raised from a term of instalments (replacing the old ones) or of
+// a fixed day (one more each time), their codes, amounts, dates, reference and cost flags; the
+// refusals that come before anything is deleted; deleting one with its apportionment; and
+// deleting the whole invoice.
+
+#include "test_compras_apoio.h"
+
+using namespace compras_teste;
+
+namespace {
+
+class ComprasPagamentos : public ComprasTest {
+protected:
+    void SetUp() override {
+        ComprasTest::SetUp();
+        // Invoice 4711 of 100,00, issued on 10/03 and entered on 12/03, serving orders 00012 and 00015.
+        compra(10, "4711", SILVA, dia(10), "A",
+               {{"VL_TOTAL", 100},
+                {"ID_FORMAPAGAMENTO", int(BOLETO)},
+                {"ID_PRAZOPAGAMENTO", int(TRES_VEZES)},
+                {"ID_CENTROCUSTO", int(MANUTENCAO)},
+                {"ID_CONTA_DESPESA", int(MATERIAL)},
+                {"ID_TIPODOCUMENTO", 1}});
+        exec("UPDATE DVO_COMPRAS SET DT_LANCAMENTO = :D WHERE ID_COMPRA = 10", {{"D", dia(12)}});
+        ordem(12, "00012", SILVA, dia(1), 50, {}, "T");
+        ordem(15, "00015", SILVA, dia(2), 50, {}, "T");
+        itemCompra(100, 10, PARAFUSO, "CX", 5, 10, {{"ID_ORDEMCOMPRA", 15}});
+        itemCompra(101, 10, LUVA, "PAR", 10, 5, {{"ID_ORDEMCOMPRA", 12}});
+    }
+    TmovCompras* editar() {
+        TmovCompras* w = naCompra(10);
+        clicar(w, "btnModificar");
+        w->pcProdutos->setCurrentWidget(w->TabSheet3);
+        mensagens.clear();
+        return w;
+    }
+    void prazoDaCompra(int prazoId) {
+        drevo->tblCompras.fieldByName("ID_PRAZOPAGAMENTO").setAsInteger(prazoId);
+    }
+    void rateio(int idCusto, const QVariant& pagamento) {
+        exec("INSERT INTO KLV_PAGAMENTOS_CUSTOS (ID_CUSTO, ID_PAGAMENTO, VL_PAGAMENTO) VALUES (:I, :P, 10)",
+             {{"I", idCusto}, {"P", pagamento}});
+    }
+    QVariant primeiraParcela() {
+        return valor("SELECT MIN(ID_PAGAMENTO) FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 10 AND TP_LANCAMENTO = 'SCP'");
+    }
+};
+
+// 100,00 in three: 33,33, 33,33 and 33,34 with the document number and a letter, 30, 60 and 90
+// days after the issue; raised again, the new set replaces the old one with its apportionment.
+TEST_F(ComprasPagamentos, ATermOfInstalmentsReplacesTheInvoicesInstalments) {
+    TmovCompras* w = editar();
+    clicar(w, "btnLancarPagamentos");
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    const QStringList tres{"4711-A 33.33 09/04/2024", "4711-B 33.33 09/05/2024", "4711-C 33.34 08/06/2024"};
+    EXPECT_EQ(parcelas(10), tres);
+    EXPECT_EQ(drevo->tblComprasPagamentos.recordCount(), 3) << "the grid shows them";
+    ds::Query q(dtmSistema->IBODatabase);
+    q.setSQL("SELECT * FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 10 ORDER BY NR_PARCELA");
+    q.open();
+    for (int i = 1; !q.eof(); q.next(), ++i) {
+        EXPECT_EQ(q.fieldByName("NR_PARCELA").asInteger(), i);
+        EXPECT_EQ(q.fieldByName("NR_PARCELAS").asInteger(), 3);
+        EXPECT_EQ(q.fieldByName("TX_REFERENCIA").asString(), "00012/00015");
+        EXPECT_EQ(q.fieldByName("DT_EMISSAO").asDateTime(), dia(10));
+        EXPECT_EQ(q.fieldByName("DT_LANCAMENTO").asDateTime(), dia(12));
+        EXPECT_EQ(q.fieldByName("TP_SITUACAO").asString(), "A");
+        EXPECT_EQ(q.fieldByName("TP_CONTABILIZAR").asString(), "S") << "the flags of the invoice's centre";
+        EXPECT_EQ(q.fieldByName("TP_CUSTO").asString(), "N");
+        EXPECT_EQ(q.fieldByName("TP_LANCAMENTO").asString(), "SCP");
+        EXPECT_EQ(q.fieldByName("TP_PAGAMENTO").asString(), "R");
+        EXPECT_EQ(q.fieldByName("ID_CONTA_CREDITO").asInteger(), 301) << "the supplier's account";
+        EXPECT_EQ(q.fieldByName("ID_FORMA_CREDITO").asInteger(), int(BOLETO));
+    }
+
+    rateio(1, primeiraParcela());
+    clicar(w, "btnLancarPagamentos");
+    EXPECT_EQ(parcelas(10), tres) << "only the new set";
+    EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 10"), 3);
+    EXPECT_EQ(contar("KLV_PAGAMENTOS_CUSTOS"), 0) << "the old ones' apportionment went with them";
+
+    // A single instalment carries the bare document number.
+    prazoDaCompra(A_VISTA);
+    clicar(w, "btnLancarPagamentos");
+    EXPECT_EQ(parcelas(10), QStringList{"4711 100.00 10/03/2024"});
+}
+
+// A fixed-day term adds one instalment each time, on that day of the next month; a day the month
+// does not have is said so and nothing is written.
+TEST_F(ComprasPagamentos, AFixedDayTermAddsOneInstalmentAtATime) {
+    TmovCompras* w = editar();
+    prazoDaCompra(DIA_10);
+    clicar(w, "btnLancarPagamentos");
+    clicar(w, "btnLancarPagamentos");
+    EXPECT_EQ(parcelas(10), (QStringList{"4711 100.00 10/04/2024", "4711 100.00 10/04/2024"}));
+    EXPECT_EQ(valor("SELECT MIN(DT_LANCAMENTO) FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 10").toDateTime().date(),
+              QDate::currentDate())
+        << "entered today";
+    EXPECT_EQ(valor("SELECT MIN(TX_REFERENCIA) FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 10").toString(),
+              "00012/00015");
+
+    prazoDaCompra(DIA_31);
+    clicar(w, "btnLancarPagamentos");
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"O dia 31 do Prazo de Pagamento não existe em 04/2024. O pagamento não foi lançado."});
+    EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 10"), 2);
+}
+
+// Without a form, a term or a number of instalments nothing is raised and nothing deleted.
+TEST_F(ComprasPagamentos, RefusalsComeBeforeAnythingIsDeleted) {
+    struct Caso {
+        QVariant forma;
+        QVariant prazo;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {{}, int(TRES_VEZES), "Selecione a Forma de Pagamento"},
+        {int(BOLETO), {}, "Selecione o Prazo de Pagamento"},
+        {int(BOLETO), int(SEM_PARCELAS), "Prazo de Pagamento sem o NÚMERO DE PARCELAS"},
+    };
+    TmovCompras* w = editar();
+    clicar(w, "btnLancarPagamentos");
+    for (const Caso& c : casos) {
+        drevo->tblCompras.fieldByName("ID_FORMAPAGAMENTO").setValue(c.forma);
+        drevo->tblCompras.fieldByName("ID_PRAZOPAGAMENTO").setValue(c.prazo);
+        mensagens.clear();
+        clicar(w, "btnLancarPagamentos");
+        EXPECT_EQ(mensagens.texts(), QStringList{QString::fromUtf8(c.mensagem)});
+        EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 10"), 3) << c.mensagem;
+    }
+}
+
+// Leaving the term raises the instalments of an invoice that has none, once.
+TEST_F(ComprasPagamentos, LeavingTheTermRaisesTheFirstInstalments) {
+    TmovCompras* w = editar();
+    focar(w->lcbPrazoPgto);
+    focar(w->edtFormaPagamento);
+    EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 10"), 3);
+    exec("UPDATE KLV_PAGAMENTOS SET VL_DOCUMENTO = 50 WHERE ID_LANCAMENTO = 10");
+    focar(w->lcbPrazoPgto);
+    focar(w->edtFormaPagamento);
+    EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 10 AND VL_DOCUMENTO = 50"), 3) << "not raised again";
+    EXPECT_TRUE(mensagens.texts().isEmpty());
+}
+
+TEST_F(ComprasPagamentos, DeletingAnInstalmentTakesItsApportionment) {
+    TmovCompras* w = editar();
+    clicar(w, "btnLancarPagamentos");
+    const QVariant primeira = primeiraParcela();
+    rateio(1, primeira);
+    rateio(2, primeira);
+    rateio(3, primeira.toInt() + 1);
+    ASSERT_TRUE(drevo->tblComprasPagamentos.locate("ID_PAGAMENTO", primeira));
+    mensagens.answer(os::MessageButton::No);
+    clicar(w, "wwNavButton2");
+    EXPECT_EQ(mensagens.texts(), QStringList{"Deseja apagar este pagamento?"});
+    EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 10"), 3);
+    mensagens.clear();
+    ASSERT_TRUE(drevo->tblComprasPagamentos.locate("ID_PAGAMENTO", primeira));
+    clicar(w, "wwNavButton2");
+    EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 10"), 2);
+    EXPECT_EQ(contar("KLV_PAGAMENTOS_CUSTOS"), 1) << "only the deleted one's rows went";
+    EXPECT_EQ(drevo->tblComprasPagamentos.recordCount(), 2);
+}
+
+// The whole invoice goes with its items, instalments and their apportionment; its number can be
+// typed again on a new invoice.
+TEST_F(ComprasPagamentos, DeletingTheInvoiceTakesEverythingOfIt) {
+    TmovCompras* w = editar();
+    clicar(w, "btnLancarPagamentos");
+    rateio(1, primeiraParcela());
+    clicar(w, "btnConfirmar");
+    mensagens.clear();
+    clicar(w, "btnApagar");
+    EXPECT_EQ(mensagens.texts(), QStringList{"Todos os produtos e pagamentos lançados serão apagados. Confirma?"});
+    EXPECT_EQ(contar("DVO_COMPRAS"), 0);
+    EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS"), 0);
+    EXPECT_EQ(contar("KLV_PAGAMENTOS"), 0);
+    EXPECT_EQ(contar("KLV_PAGAMENTOS_CUSTOS"), 0);
+    EXPECT_TRUE(drevo->tblCompras.isEmpty());
+
+    clicar(w, "btnNovo");
+    drevo->tblCompras.fieldByName("ID_FORNECEDOR").setAsInteger(SILVA);
+    drevo->tblCompras.fieldByName("CD_DOCUMENTO").setAsString("4711");
+    clicar(w, "btnConfirmar");
+    EXPECT_EQ(contar("DVO_COMPRAS", "CD_DOCUMENTO = '4711'"), 1);
+}
+
+// A failed delete leaves the invoice whole, with the message of its own.
+class ComprasPagamentosVinculo : public ComprasPagamentos {
+protected:
+    void antesDosModulos() override {
+        fb::Connection& c = dtmSistema->IBODatabase.connection();
+        fb::Transaction tr(c);
+        c.executeImmediate("CREATE TABLE TST_VINCULOS (ID INTEGER NOT NULL PRIMARY KEY, ID_COMPRA INTEGER "
+                           "REFERENCES DVO_COMPRAS (ID_COMPRA))",
+                           &tr);
+        tr.commit();
+    }
+};
+
+TEST_F(ComprasPagamentosVinculo, AFailedDeleteLeavesTheInvoiceWhole) {
+    itemOrdem(121, 12, LUVA, "PAR", 10, 5, 10);
+    TmovCompras* w = editar();
+    clicar(w, "btnLancarPagamentos");
+    clicar(w, "btnConfirmar");
+    exec("INSERT INTO TST_VINCULOS (ID, ID_COMPRA) VALUES (1, 10)");
+    mensagens.clear();
+    clicar(w, "btnApagar");
+    ASSERT_EQ(mensagens.texts().size(), 3) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_TRUE(mensagens.texts()[1].contains("integridade"));
+    EXPECT_EQ(mensagens.texts().back(), "Não foi possível apagar completamente esta NOTA DE COMPRA.");
+    EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS", "ID_COMPRA = 10"), 2) << "its items are back";
+    EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 10"), 3) << "and its instalments";
+    EXPECT_EQ(valor("SELECT ID_COMPRA FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM = 121").toInt(), 10)
+        << "the order item still delivered";
+    EXPECT_EQ(drevo->tblComprasProdutos.recordCount(), 2) << "and the window shows them";
+    EXPECT_EQ(drevo->tblCompras.fieldByName("ID_COMPRA").asInteger(), 10);
+}
+
+// A reference longer than its column holds is cut, not refused by the database.
+TEST_F(ComprasPagamentos, AReferenceOfManyOrdersIsCutToItsColumn) {
+    for (int i = 16; i <= 19; ++i) {
+        ordem(i, QStringLiteral("000%1").arg(i).toLatin1().constData(), SILVA, dia(2), 10, {}, "T");
+        itemCompra(200 + i, 10, ALCOOL, "FR", 1, 1, {{"ID_ORDEMCOMPRA", i}});
+    }
+    exec("UPDATE DVO_COMPRAS SET VL_TOTAL = 104 WHERE ID_COMPRA = 10");
+    TmovCompras* w = editar();
+    clicar(w, "btnLancarPagamentos");
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT MIN(TX_REFERENCIA) FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 10").toString(),
+              "00012/00015/00016/00");
+}
+
+} // namespace

@@ -1,0 +1,349 @@
+// Where an order's items come from: a quotation approved on the price map (only its approved
+// items, with its header), a requisition (priced at the supplier's price of each product), or the
+// entry line (a chosen product brings the supplier's price); and what follows the items: their
+// totals, the header's sums, the discount pair and the issuer's freight.
+
+#include "test_ordens_apoio.h"
+
+using namespace ordens_teste;
+
+namespace {
+
+class OrdensCopia : public OrdensTest {
+protected:
+    // A new order of a supplier (or none), its header open for typing.
+    TmovOrdensCompra* novaOrdem(const QString& fornecedor = {}) {
+        TmovOrdensCompra* w = abrirOrdens();
+        clicar(w, "btnNovo");
+        if (!fornecedor.isEmpty()) escolher(w->edtFornecedor, fornecedor, w->wwDBLookupCombo1);
+        mensagens.clear();
+        return w;
+    }
+    // The quotations the lookup offers, by number.
+    QStringList cotacoesOferecidas(TmovOrdensCompra* w) {
+        focar(w->edtCotacao);
+        QStringList numeros;
+        ds::Query& c = drevo->tblCotacoes;
+        for (int i = 0; i < c.recordCount(); ++i)
+            numeros << c.valueAt(i, c.fieldByName("CD_COTACAO")).toString();
+        focar(w->wwDBLookupCombo1);
+        return numeros;
+    }
+};
+
+TEST_F(OrdensCopia, TheQuotationLookupOffersWaitingAndApprovedQuotationsOfTheSupplier) {
+    struct Caso {
+        const char* fornecedor;
+        QStringList oferecidas;
+    };
+    for (const Caso& c : {Caso{"", {"00001", "00002", "00004"}}, Caso{"FERRAGENS", {"00001"}},
+                          Caso{"QUÍMICA", {"00002", "00004"}}}) {
+        TmovOrdensCompra* w = novaOrdem(QString::fromUtf8(c.fornecedor));
+        EXPECT_EQ(cotacoesOferecidas(w), c.oferecidas) << c.fornecedor;
+        EXPECT_FALSE(drevo->tblCotacoes.filtered()) << "the list is whole again on leaving";
+        clicar(w, "btnCancelar");
+        w->close();
+        liberarPendentes();
+    }
+}
+
+// The order takes the quotation's supplier, terms and approved items with their own prices and
+// totals; it was numbered before the copy.
+TEST_F(OrdensCopia, AnOrderFromAQuotationTakesItsHeaderAndItsApprovedItems) {
+    TmovOrdensCompra* w = novaOrdem();
+    escolher(w->edtCotacao, "00001", w->wwDBLookupCombo6);
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_TRUE(w->EmEdicao()) << "posted, then in editing again";
+    EXPECT_EQ(campoOrdem("CD_ORDEMCOMPRA").toString(), "00012");
+    const int id = campoOrdem("ID_ORDEMCOMPRA").toInt();
+    EXPECT_EQ(contar("DVO_ORDENSCOMPRA", QStringLiteral("ID_ORDEMCOMPRA = %1").arg(id)), 1);
+    EXPECT_EQ(itensDaOrdem(id), (QStringList{"1:5:10,1:45,45", "3:2:17,5:35"}))
+        << "the luva was not approved";
+
+    const std::pair<const char*, QVariant> esperados[] = {
+        {"ID_FORNECEDOR", int(SILVA)},
+        {"ID_REQUISICAO", 1},
+        {"ID_CENTROCUSTO", int(MANUTENCAO)},
+        {"ID_ESTOQUE", int(FILIAL)},
+        {"ID_TRANSPORTADORA", 1},
+        {"VL_FRETE", 20.0},
+        {"ID_FORMAPAGAMENTO", int(BOLETO)},
+        {"ID_PRAZOPAGAMENTO", int(TRINTA_SESSENTA_NOVENTA)},
+        {"VL_DESCONTO", 10.0},
+        {"TP_FRETE", QStringLiteral("E")},
+        {"TL_OBSERVACOES", QStringLiteral("Entregar pela manhã.")},
+    };
+    for (const auto& [campo, esperado] : esperados)
+        EXPECT_EQ(campoOrdem(campo).toString(), esperado.toString()) << campo;
+    EXPECT_EQ(drevo->tblOrdensCompra.fieldByName("DT_ENTREGA").asDateTime(), dia(20));
+    EXPECT_EQ(campoOrdem("NR_PRAZO").toInt(), QDate::currentDate().daysTo(QDate(2024, 3, 20)));
+
+    // Subtotal 80,45; IPI 45,45 x 5 % = 2,2725; the value discount of 10 kept and its share
+    // derived; the issuer's freight added.
+    EXPECT_DOUBLE_EQ(campoOrdem("VL_SUBTOTAL").toDouble(), 80.45);
+    EXPECT_DOUBLE_EQ(campoOrdem("VL_IPI").toDouble(), 2.2725);
+    EXPECT_NEAR(campoOrdem("PR_DESCONTO").toDouble(), 10 / 80.45 * 100, 1e-9);
+    EXPECT_DOUBLE_EQ(campoOrdem("VL_TOTAL").toDouble(), 80.45 + 2.2725 - 10 + 20);
+
+    clicar(w, "btnConfirmar");
+    EXPECT_FALSE(w->EmEdicao());
+    EXPECT_DOUBLE_EQ(
+        valor(QStringLiteral("SELECT VL_TOTAL FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = %1").arg(id))
+            .toDouble(),
+        92.7225);
+}
+
+// Without a supplier, choosing a quotation brings it in; an order that has items copies nothing
+// from a quotation chosen later.
+TEST_F(OrdensCopia, AnOrderWithItemsCopiesNothingFromAQuotation) {
+    TmovOrdensCompra* w = novaOrdem();
+    escolher(w->edtCotacao, "00004", w->wwDBLookupCombo6);
+    EXPECT_EQ(campoOrdem("ID_FORNECEDOR").toInt(), int(QUIMICA));
+    const int id = campoOrdem("ID_ORDEMCOMPRA").toInt();
+    EXPECT_TRUE(itensDaOrdem(id).isEmpty()) << "quotation 4 has no items";
+
+    lancarItem(w, "P0002", "4");
+    escolher(w->edtCotacao, "00002", w->wwDBLookupCombo6);
+    EXPECT_EQ(itensDaOrdem(id), QStringList{"2:4:2,95:11,8"}) << "the supplier's price of the luva";
+    EXPECT_EQ(campoOrdem("ID_COTACAO").toInt(), 2) << "the link changes, nothing is copied";
+}
+
+// Items without a quantity stay in the quotation, with a word about them.
+TEST_F(OrdensCopia, QuotationItemsWithoutQuantityAreLeftOut) {
+    itemCotacao(14, 1, ALCOOL, "FR", 0, 7, 0, 0, 0, "S");
+    TmovOrdensCompra* w = novaOrdem();
+    escolher(w->edtCotacao, "00001", w->wwDBLookupCombo6);
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"1 produto(s) sem quantidade não foram copiados na ORDEM DE COMPRA."});
+    EXPECT_EQ(itensDaOrdem(campoOrdem("ID_ORDEMCOMPRA").toInt()).size(), 2);
+}
+
+// The database refuses an order's second row of one product: the first one goes back too.
+class OrdensCopiaRecusada : public OrdensCopia {
+protected:
+    void antesDosModulos() override {
+        exec("ALTER TABLE DVO_ORDENSCOMPRA_PRODUTOS ADD CONSTRAINT UQ_TESTE_OC_PRODUTO UNIQUE "
+             "(ID_ORDEMCOMPRA, "
+             "ID_PRODUTO)");
+    }
+};
+
+TEST_F(OrdensCopiaRecusada, AQuotationsItemsAreCopiedAllOrNone) {
+    itemCotacao(22, 2, LUVA, "PAR", 4, 2.9, 0, 0, 11.6, "S");
+    TmovOrdensCompra* w = novaOrdem();
+    escolher(w->edtCotacao, "00002", w->wwDBLookupCombo6);
+    const int id = campoOrdem("ID_ORDEMCOMPRA").toInt();
+    EXPECT_EQ(campoOrdem("CD_ORDEMCOMPRA").toString(), "00012")
+        << "the order itself was saved before the copy";
+    EXPECT_TRUE(itensDaOrdem(id).isEmpty());
+    EXPECT_EQ(drevo->tblOrdensCompraProdutos.recordCount(), 0);
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"Não é possível confirmar um registro duplicado. Clique OK para continuar"});
+    EXPECT_TRUE(w->EmEdicao());
+    EXPECT_TRUE(drevo->tblOrdensCompraProdutos.controlsDisabled() == false);
+}
+
+struct CasoRequisicao {
+    const char* nome;
+    const char* fornecedor;
+    QStringList itens;
+};
+
+// A requisition's items come at the order's supplier's price of each product, without one at the
+// requisition's own price; their observation (cut to what the order keeps) and application too.
+TEST_F(OrdensCopia, AnOrderFromARequisitionTakesTheSuppliersPrices) {
+    exec("UPDATE DVO_REQUISICOES_PRODUTOS SET VL_UNITARIO = 4, ID_APLICACAO = 1, TX_OBSERVACAO = :O WHERE "
+         "ID_ITEM = 102",
+         {{"O", QStringLiteral("PARA A EQUIPE DE MANUTENÇÃO DO BLOCO B, TAMANHOS G E GG")}});
+    exec("UPDATE DVO_REQUISICOES_PRODUTOS SET VL_UNITARIO = 12 WHERE ID_ITEM = 101");
+    exec("UPDATE DVO_REQUISICOES SET DT_ENTREGA = :E WHERE ID_REQUISICAO = 1", {{"E", dia(25)}});
+    const CasoRequisicao casos[] = {
+        {"fornecedor com preço do parafuso", "FERRAGENS", {"1:5:11,9:59,5", "2:10:4:40"}},
+        {"fornecedor com preço da luva", "QUÍMICA", {"1:5:12:60", "2:10:2,95:29,5"}},
+        {"sem fornecedor", "", {"1:5:12:60", "2:10:4:40"}},
+    };
+    for (const CasoRequisicao& c : casos) {
+        TmovOrdensCompra* w = novaOrdem(QString::fromUtf8(c.fornecedor));
+        escolher(w->wwDBLookupCombo6, "00001", w->edtContaDespesa);
+        const int id = campoOrdem("ID_ORDEMCOMPRA").toInt();
+        EXPECT_EQ(itensDaOrdem(id), c.itens) << c.nome;
+        EXPECT_EQ(campoOrdem("ID_CENTROCUSTO").toInt(), int(MANUTENCAO)) << c.nome;
+        EXPECT_EQ(campoOrdem("NR_PRAZO").toInt(), QDate::currentDate().daysTo(QDate(2024, 3, 25))) << c.nome;
+        EXPECT_EQ(valor(QStringLiteral("SELECT TX_OBSERVACAO FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE "
+                                       "ID_ORDEMCOMPRA = %1 AND ID_PRODUTO = 2")
+                            .arg(id))
+                      .toString(),
+                  "PARA A EQUIPE DE MANUTENÇÃO DO BLOCO B, ")
+            << c.nome;
+        EXPECT_EQ(valor(QStringLiteral("SELECT ID_APLICACAO FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE "
+                                       "ID_ORDEMCOMPRA = %1 AND ID_PRODUTO = 2")
+                            .arg(id))
+                      .toInt(),
+                  1);
+        clicar(w, "btnCancelar");
+        w->close();
+        liberarPendentes();
+    }
+}
+
+// Passing through the requisition again copies nothing; another requisition adds its items.
+TEST_F(OrdensCopia, AnotherRequisitionAddsItsItems) {
+    TmovOrdensCompra* w = novaOrdem("FERRAGENS");
+    escolher(w->wwDBLookupCombo6, "00001", w->edtContaDespesa);
+    const int id = campoOrdem("ID_ORDEMCOMPRA").toInt();
+    EXPECT_EQ(itensDaOrdem(id).size(), 2);
+    focar(w->wwDBLookupCombo6);
+    focar(w->edtContaDespesa);
+    EXPECT_EQ(itensDaOrdem(id).size(), 2) << "the same requisition, already saved with the order";
+    escolher(w->wwDBLookupCombo6, "00003", w->edtContaDespesa);
+    EXPECT_EQ(itensDaOrdem(id).size(), 3);
+    // Leaving the items merges the two rows of the parafuso.
+    focar(w->grdProdutos);
+    focar(w->edtContaDespesa);
+    EXPECT_EQ(itensDaOrdem(id), (QStringList{"1:6:11,9:71,4", "2:10:0:0"})) << "the luva has no price yet";
+    EXPECT_DOUBLE_EQ(campoOrdem("VL_SUBTOTAL").toDouble(), 71.4);
+}
+
+// Typing an item: the chosen product brings the supplier's price (the product's own without one),
+// the item's total follows what is typed, and the header follows the items.
+TEST_F(OrdensCopia, TypedItemsAndTheHeaderTotals) {
+    TmovOrdensCompra* w = novaOrdem("FERRAGENS");
+    clicar(w, "btnProdInserir");
+    escolher(w->edtProdutoCodigo, "P0001", w->edtUnidade);
+    EXPECT_EQ(drevo->tblOrdensCompraProdutos.fieldByName("VL_UNITARIO").asCurrency(), money::Currency(11.9));
+    EXPECT_EQ(drevo->tblOrdensCompraProdutos.fieldByName("TX_UNIDADE").asString(), "CX");
+    digitar(w->edtQuantidade, "3", w->edtValorUnitario);
+    digitar(w->edtValorUnitario, "10,10", w->edtDescontoItem);
+    digitar(w->edtDescontoItem, "10", w->edtIpiItem);
+    EXPECT_EQ(w->edtTotalItem->text(), "27,27");
+    digitar(w->edtIpiItem, "10", w->edtValorUnitario);
+    clicar(w, "btnProdConfirmar");
+
+    lancarItem(w, "P0004", "1,5");
+    const int id = campoOrdem("ID_ORDEMCOMPRA").toInt();
+    EXPECT_EQ(itensDaOrdem(id), (QStringList{"1:3:10,1:27,27", "4:1,5:7,35:11,025"}))
+        << "álcool at its own price";
+
+    // Item totals 27,27 + 11,025; IPI 2,727.
+    focar(w->edtFrete);
+    EXPECT_DOUBLE_EQ(campoOrdem("VL_SUBTOTAL").toDouble(), 38.295);
+    EXPECT_DOUBLE_EQ(campoOrdem("VL_IPI").toDouble(), 2.727);
+    struct Passo {
+        wdg::DbNumberEdit* campo;
+        const char* texto;
+        double prDesconto;
+        double vlDesconto;
+        double total;
+    };
+    const Passo passos[] = {
+        {w->edtFrete, "15", 0, 0, 41.022},
+        {w->edtPrDesconto, "10", 10, 3.8295, 37.1925},
+        {w->edtVlDesconto, "7,659", 20, 7.659, 33.363},
+    };
+    for (const Passo& p : passos) {
+        digitar(p.campo, QString::fromLatin1(p.texto),
+                p.campo == w->edtFrete ? w->edtPrDesconto : w->edtFrete);
+        EXPECT_NEAR(campoOrdem("PR_DESCONTO").toDouble(), p.prDesconto, 1e-9) << p.texto;
+        EXPECT_NEAR(campoOrdem("VL_DESCONTO").toDouble(), p.vlDesconto, 1e-9) << p.texto;
+        EXPECT_NEAR(campoOrdem("VL_TOTAL").toDouble(), p.total, 1e-9) << p.texto;
+    }
+    // The issuer's freight counts in the total.
+    w->pcProdutos->setCurrentWidget(w->tshInformacoes);
+    focar(w->cbxTipoFrete);
+    w->cbxTipoFrete->setCurrentIndex(1);
+    emit w->cbxTipoFrete->activated(1);
+    focar(w->edtContato);
+    EXPECT_EQ(campoOrdem("TP_FRETE").toString(), "E");
+    EXPECT_NEAR(campoOrdem("VL_TOTAL").toDouble(), 48.363, 1e-9);
+}
+
+// An item deleted, or priced down to nothing, takes its share out of the header at once.
+TEST_F(OrdensCopia, TheHeaderFollowsAnItemWhoseTotalWentDown) {
+    TmovOrdensCompra* w = novaOrdem("FERRAGENS");
+    lancarItem(w, "P0001", "2");
+    lancarItem(w, "P0003", "1");
+    EXPECT_DOUBLE_EQ(campoOrdem("VL_SUBTOTAL").toDouble(), 41.3);
+    ASSERT_TRUE(drevo->tblOrdensCompraProdutos.locate("ID_PRODUTO", int(DETERGENTE)));
+    digitar(w->edtValorUnitario, "0", w->edtDescontoItem);
+    EXPECT_DOUBLE_EQ(campoOrdem("VL_SUBTOTAL").toDouble(), 23.8);
+    EXPECT_DOUBLE_EQ(campoOrdem("VL_TOTAL").toDouble(), 23.8);
+}
+
+// The delivery date follows the term typed and the term the date typed; a date before the order
+// is reported and kept.
+TEST_F(OrdensCopia, DeliveryDateAndTermFollowEachOther) {
+    TmovOrdensCompra* w = novaOrdem("FERRAGENS");
+    digitar(w->edtDataEmissao, "01/03/2024", w->edtFornecedor);
+    w->pcProdutos->setCurrentWidget(w->tshInformacoes);
+    digitar(w->edtPrazo, "10", w->edtHorario);
+    EXPECT_EQ(drevo->tblOrdensCompra.fieldByName("DT_ENTREGA").asDateTime(), dia(11));
+    digitar(w->edtDataEntrega, "05/03/2024", w->edtHorario);
+    EXPECT_EQ(campoOrdem("NR_PRAZO").toInt(), 4);
+    EXPECT_TRUE(mensagens.texts().isEmpty());
+
+    digitar(w->edtDataEntrega, "28/02/2024", w->edtHorario);
+    EXPECT_EQ(mensagens.texts(), QStringList{"A DATA DE ENTREGA não pode ser anterior a DATA DE EMISSÃO"});
+    EXPECT_EQ(QApplication::focusWidget(), w->edtDataEntrega);
+    EXPECT_EQ(drevo->tblOrdensCompra.fieldByName("DT_ENTREGA").asDateTime(),
+              QDateTime(QDate(2024, 2, 28), QTime(0, 0)));
+    EXPECT_EQ(campoOrdem("NR_PRAZO").toInt(), 4) << "the term stays";
+}
+
+// The product list of the items: what may be bought, of the order's supplier when asked; every
+// active product again on leaving the items.
+TEST_F(OrdensCopia, TheItemsProductListFollowsTheSupplierBox) {
+    TmovOrdensCompra* w = novaOrdem("QUÍMICA");
+    const auto codigos = [this] {
+        QStringList c;
+        ds::Query& p = drevo->tblProdutos;
+        for (int i = 0; i < p.recordCount(); ++i)
+            c << p.valueAt(i, p.fieldByName("CD_PRODUTO")).toString();
+        c.sort();
+        return c;
+    };
+    focar(w->grdProdutos);
+    EXPECT_EQ(codigos(), (QStringList{"P0001", "P0002", "P0003", "P0004"}));
+    focar(w->edtContaDespesa);
+    w->chkProdutosFornecedor->setChecked(true);
+    focar(w->grdProdutos);
+    EXPECT_EQ(codigos(), (QStringList{"P0002", "P0003"})) << "the chemical supplier's products";
+    focar(w->edtContaDespesa);
+    EXPECT_TRUE(drevo->tblProdutos.sql().startsWith("SELECT * FROM DVO_PRODUTOS WHERE TP_SITUACAO = 'A'"))
+        << drevo->tblProdutos.sql().toStdString();
+}
+
+// Entering the quantity shows what the order's warehouse holds of the product.
+TEST_F(OrdensCopia, TheQuantityShowsTheStockAvailable) {
+    exec("INSERT INTO DVO_PRODUTOS_ESTOQUES (ID_ITEM, ID_PRODUTO, ID_ESTOQUE) VALUES (1, 1, 1)");
+    TmovOrdensCompra* w = novaOrdem("FERRAGENS");
+    clicar(w, "btnProdInserir");
+    escolher(w->edtProdutoCodigo, "P0001", w->edtQuantidade);
+    EXPECT_EQ(w->stbStatus->panelText(3), "Disponível: 0");
+    focar(w->edtValorUnitario);
+    EXPECT_EQ(w->stbStatus->panelText(3), "");
+    escolher(w->edtProdutoCodigo, "P0002", w->edtQuantidade);
+    EXPECT_EQ(w->stbStatus->panelText(3), "Sem Estoque");
+}
+
+// Choosing a cost centre with a spending figure shows what its orders add up to.
+TEST_F(OrdensCopia, ACostCentresSpendingIsShown) {
+    ordem(30, "00009", SILVA, dia(1), "X", 150);
+    ordem(31, "00010", SILVA, dia(2), "A", 49.5);
+    exec("UPDATE DVO_ORDENSCOMPRA SET ID_CENTROCUSTO = 6 WHERE ID_ORDEMCOMPRA IN (30, 31)");
+    exec("UPDATE KLV_CENTROSCUSTO SET VL_TOTAL = 1000 WHERE ID_CENTROCUSTO IN (6, 8)");
+    struct Caso {
+        const char* centro;
+        QStringList mensagens;
+    };
+    for (const Caso& c : {Caso{"LIMPEZA", {"199,5"}}, Caso{"ADMINISTRA", {"0"}}, Caso{"OBRAS", {}}}) {
+        TmovOrdensCompra* w = novaOrdem("FERRAGENS");
+        escolher(w->wwDBLookupCombo1, QString::fromUtf8(c.centro), w->edtCotacao);
+        EXPECT_EQ(mensagens.texts(), c.mensagens) << c.centro;
+        EXPECT_FALSE(kalvorin->tblCentrosCusto.filtered());
+        clicar(w, "btnCancelar");
+        w->close();
+        liberarPendentes();
+    }
+}
+
+} // namespace

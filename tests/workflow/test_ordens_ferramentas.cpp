@@ -1,0 +1,336 @@
+// What is done to a whole order: deleting it (only the last number, with its items and payments,
+// never once an invoice receives it), cancelling it (its payments go, its quotation is freed),
+// deleting an item (never a received one), dropping the items not received, unlinking it from its
+// quotation or requisition, and carrying the listed orders' prices into the products.
+
+#include "test_ordens_apoio.h"
+
+#include <QAction>
+
+using namespace ordens_teste;
+
+namespace {
+
+const QString kConfirmaApagar =
+    QStringLiteral("Todos os produtos e pagamentos lançados serão apagados. Confirma?");
+
+class OrdensFerramentas : public OrdensTest {
+protected:
+    void SetUp() override {
+        OrdensTest::SetUp();
+        // 00010 of Silva from quotation 1, two items and its forecast; 00011 of the chemical
+        // supplier, the last number, three items; 00009 cancelled.
+        ordem(70, "00010", SILVA, dia(3), "A", 100, int(TRINTA_SESSENTA_NOVENTA), 1);
+        itemOrdem(901, 70, PARAFUSO, 4, 12.5);
+        itemOrdem(902, 70, DETERGENTE, 2, 25);
+        pagamentoPrevisto(950, 70, 50);
+        pagamentoPrevisto(951, 70, 50);
+        ordem(71, "00011", QUIMICA, dia(4), "A", 60, int(A_VISTA), 4);
+        itemOrdem(911, 71, LUVA, 10, 3);
+        itemOrdem(912, 71, DETERGENTE, 1, 18);
+        itemOrdem(913, 71, ALCOOL, 2, 6);
+        pagamentoPrevisto(960, 71, 60);
+        ordem(72, "00009", SILVA, dia(2), "X");
+        mensagens.clear();
+    }
+    void acionar(TmovOrdensCompra* w, const char* acao) { componente<QAction>(w, acao)->trigger(); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// delete
+
+struct CasoApagar {
+    const char* nome;
+    const char* numero;
+    std::function<void()> preparar;
+    QString mensagem;
+};
+
+// An older number can only be cancelled, a cancelled order cannot go at all, and an order an
+// invoice receives (by its header or by its items) neither. Nothing is deleted.
+TEST_F(OrdensFerramentas, DeletingIsRefusedForOlderCancelledAndInvoicedOrders) {
+    const CasoApagar casos[] = {
+        {"número antigo", "00010", [] {},
+         "Esta ORDEM DE COMPRA não pode mais ser apagada, somente CANCELADA."},
+        {"cancelada", "00009", [] {}, "Esta ORDEM DE COMPRA foi CANCELADA e não pode ser APAGADA."},
+        {"nota pelo cabeçalho", "00011", [this] { nota(80, "123", 71); },
+         "Esta ORDEM DE COMPRA foi vinculada à NOTA DE COMPRA 123 e não pode ser APAGADA"},
+        {"nota pelos itens", "00011",
+         [this] {
+             exec("DELETE FROM DVO_COMPRAS");
+             nota(81, "4567");
+             exec("INSERT INTO DVO_COMPRAS_PRODUTOS (ID_ITEM, ID_COMPRA, ID_PRODUTO, ID_ORDEMCOMPRA, "
+                  "ID_ORDEMCOMPRA_ITEM) VALUES (1, 81, 2, 71, 911)");
+         },
+         "Esta ORDEM DE COMPRA foi vinculada à NOTA DE COMPRA 4567 e não pode ser APAGADA"},
+        {"item recebido", "00011",
+         [this] {
+             exec("DELETE FROM DVO_COMPRAS_PRODUTOS");
+             exec("DELETE FROM DVO_COMPRAS");
+             nota(82, "889");
+             exec("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET ID_COMPRA = 82 WHERE ID_ITEM = 912");
+         },
+         "Esta ORDEM DE COMPRA foi vinculada à NOTA DE COMPRA 889 e não pode ser APAGADA"},
+    };
+    for (const CasoApagar& c : casos) {
+        c.preparar();
+        TmovOrdensCompra* w = naOrdem(c.numero);
+        mensagens.clear();
+        clicar(w, "btnApagar");
+        EXPECT_EQ(mensagens.texts(), QStringList{c.mensagem}) << c.nome;
+        EXPECT_EQ(contar("DVO_ORDENSCOMPRA"), 3) << c.nome;
+        EXPECT_EQ(contar("DVO_ORDENSCOMPRA_PRODUTOS"), 5) << c.nome;
+        EXPECT_EQ(contar("KLV_PAGAMENTOS"), 3) << c.nome;
+        w->close();
+        liberarPendentes();
+    }
+}
+
+// The last order goes with its items and payments after the question, and its number comes back.
+TEST_F(OrdensFerramentas, TheLastOrderGoesWithItsItemsAndPayments) {
+    TmovOrdensCompra* w = naOrdem("00011");
+    mensagens.answer(os::MessageButton::No);
+    clicar(w, "btnApagar");
+    EXPECT_EQ(mensagens.texts(), QStringList{kConfirmaApagar});
+    EXPECT_EQ(contar("DVO_ORDENSCOMPRA"), 3) << "No keeps it";
+
+    mensagens.clear();
+    clicar(w, "btnApagar");
+    EXPECT_EQ(mensagens.texts(), QStringList{kConfirmaApagar});
+    EXPECT_EQ(contar("DVO_ORDENSCOMPRA", "ID_ORDEMCOMPRA = 71"), 0);
+    EXPECT_EQ(contar("DVO_ORDENSCOMPRA_PRODUTOS", "ID_ORDEMCOMPRA = 71"), 0);
+    EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 71"), 0);
+    EXPECT_EQ(contar("KLV_PAGAMENTOS"), 2) << "the other order keeps its forecast";
+    EXPECT_EQ(valor("SELECT CD_NUMERACAO FROM SIS_NUMERACAO WHERE TX_TABELA = 'DVO_ORDENSCOMPRA'").toString(),
+              "00010");
+}
+
+// ---------------------------------------------------------------------------------------------
+// cancel
+
+TEST_F(OrdensFerramentas, CancellingDropsThePaymentsAndFreesTheQuotation) {
+    TmovOrdensCompra* w = naOrdem("00010");
+    acionar(w, "Cancelada1");
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << "no question";
+    EXPECT_EQ(campoOrdem("TP_SITUACAO").toString(), "X");
+    EXPECT_TRUE(campoOrdem("ID_COTACAO").isNull());
+    EXPECT_EQ(contar("DVO_ORDENSCOMPRA", "ID_ORDEMCOMPRA = 70 AND TP_SITUACAO = 'X' AND ID_COTACAO IS NULL"),
+              1);
+    EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 70"), 0);
+    EXPECT_EQ(contar("DVO_ORDENSCOMPRA_PRODUTOS", "ID_ORDEMCOMPRA = 70"), 2) << "the items stay";
+    EXPECT_EQ(w->cbxSituacao->currentText(), "Cancelada");
+
+    // Again: 'X' once more, without a word.
+    acionar(w, "Cancelada1");
+    EXPECT_TRUE(mensagens.texts().isEmpty());
+    EXPECT_EQ(campoOrdem("TP_SITUACAO").toString(), "X");
+}
+
+TEST_F(OrdensFerramentas, CancellingIsRefusedWhileEditingAndForAnInvoicedOrder) {
+    TmovOrdensCompra* w = naOrdem("00010");
+    clicar(w, "btnModificar");
+    acionar(w, "Cancelada1");
+    EXPECT_EQ(mensagens.texts(), QStringList{"A ORDEM DE COMPRA deve ser confirmada antes do CANCELAMENTO"});
+    clicar(w, "btnCancelar");
+
+    nota(80, "123", 70);
+    mensagens.clear();
+    acionar(w, "Cancelada1");
+    EXPECT_EQ(
+        mensagens.texts(),
+        QStringList{"Esta ORDEM DE COMPRA foi vinculada à NOTA DE COMPRA 123 e não pode ser CANCELADA"});
+    EXPECT_EQ(contar("DVO_ORDENSCOMPRA", "ID_ORDEMCOMPRA = 70 AND TP_SITUACAO = 'A' AND ID_COTACAO = 1"), 1);
+    EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 70"), 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// items
+
+TEST_F(OrdensFerramentas, AReceivedItemCannotBeDeletedAPendingOneAsks) {
+    exec("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET ID_COMPRA = 60 WHERE ID_ITEM = 901");
+    TmovOrdensCompra* w = naOrdem("00010");
+    clicar(w, "btnModificar");
+    ds::Query& itens = drevo->tblOrdensCompraProdutos;
+    ASSERT_TRUE(itens.locate("ID_ITEM", 901));
+    mensagens.clear();
+    clicar(w, "btnProdApagar");
+    EXPECT_EQ(mensagens.texts(), QStringList{"Este produto foi ENTREGUE e não pode ser apagado"});
+    EXPECT_EQ(contar("DVO_ORDENSCOMPRA_PRODUTOS", "ID_ITEM = 901"), 1);
+
+    ASSERT_TRUE(itens.locate("ID_ITEM", 902));
+    mensagens.clear();
+    mensagens.answer(os::MessageButton::No);
+    clicar(w, "btnProdApagar");
+    EXPECT_EQ(mensagens.texts(), QStringList{"Deseja apagar este registro?"});
+    EXPECT_EQ(contar("DVO_ORDENSCOMPRA_PRODUTOS", "ID_ITEM = 902"), 1);
+    clicar(w, "btnProdApagar");
+    EXPECT_EQ(contar("DVO_ORDENSCOMPRA_PRODUTOS", "ID_ITEM = 902"), 0);
+    EXPECT_DOUBLE_EQ(campoOrdem("VL_SUBTOTAL").toDouble(), 50) << "the totals follow at once";
+}
+
+// Leaving the items merges pending rows of one product; a received row keeps its own quantity.
+TEST_F(OrdensFerramentas, MergingNeverTakesAReceivedRow) {
+    itemOrdem(903, 70, PARAFUSO, 6, 12.5, 60);
+    itemOrdem(904, 70, PARAFUSO, 1, 12.5);
+    itemOrdem(905, 70, DETERGENTE, 3, 25);
+    TmovOrdensCompra* w = naOrdem("00010");
+    clicar(w, "btnModificar");
+    focar(w->grdProdutos);
+    focar(w->edtContaDespesa);
+    QStringList itens = itensDaOrdem(70);
+    itens.sort();
+    EXPECT_EQ(itens, (QStringList{"1:5:12,5:62,5", "1:6:12,5:75", "3:5:25:125"}));
+    EXPECT_EQ(
+        contar("DVO_ORDENSCOMPRA_PRODUTOS", "ID_ORDEMCOMPRA = 70 AND ID_COMPRA = 60 AND NR_QUANTIDADE = 6"),
+        1);
+    EXPECT_DOUBLE_EQ(campoOrdem("VL_SUBTOTAL").toDouble(), 262.5);
+}
+
+// ---------------------------------------------------------------------------------------------
+// tools
+
+struct CasoExcluir {
+    const char* nome;
+    std::vector<int> recebidos;
+    QStringList restam;
+};
+
+TEST_F(OrdensFerramentas, DroppingTheItemsNotReceivedClosesTheOrder) {
+    const CasoExcluir casos[] = {
+        {"dois recebidos", {911, 913}, {"2:10:3:30", "4:2:6:12"}},
+        {"nenhum recebido", {}, {}},
+    };
+    for (const CasoExcluir& c : casos) {
+        exec("DELETE FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ORDEMCOMPRA = 71");
+        itemOrdem(911, 71, LUVA, 10, 3);
+        itemOrdem(912, 71, DETERGENTE, 1, 18);
+        itemOrdem(913, 71, ALCOOL, 2, 6);
+        itemOrdem(914, 71, PARAFUSO, 1, 12);
+        itemOrdem(915, 71, PARAFUSO, 3, 12);
+        exec("UPDATE DVO_ORDENSCOMPRA SET TP_SITUACAO = 'P' WHERE ID_ORDEMCOMPRA = 71");
+        for (int i : c.recebidos)
+            exec("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET ID_COMPRA = 60 WHERE ID_ITEM = :I", {{"I", i}});
+        TmovOrdensCompra* w = naOrdem("00011");
+        acionar(w, "CancelarProdutosNOEntregues1");
+        EXPECT_TRUE(mensagens.texts().isEmpty()) << c.nome;
+        EXPECT_EQ(itensDaOrdem(71), c.restam) << c.nome;
+        EXPECT_EQ(drevo->tblOrdensCompraProdutos.recordCount(), c.restam.size()) << c.nome;
+        EXPECT_EQ(campoOrdem("TP_SITUACAO").toString(), "T") << c.nome;
+        EXPECT_EQ(contar("DVO_ORDENSCOMPRA", "ID_ORDEMCOMPRA = 71 AND TP_SITUACAO = 'T'"), 1) << c.nome;
+        EXPECT_DOUBLE_EQ(campoOrdem("VL_TOTAL").toDouble(), 60) << c.nome << ": totals are not recomputed";
+        EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 71"), 1) << c.nome << ": nor payments";
+        w->close();
+        liberarPendentes();
+    }
+}
+
+TEST_F(OrdensFerramentas, DroppingTheItemsNotReceivedIsRefusedWhileEditingOrCancelled) {
+    TmovOrdensCompra* w = naOrdem("00011");
+    clicar(w, "btnModificar");
+    acionar(w, "CancelarProdutosNOEntregues1");
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"Existem alterações pendentes, clique em CONFIRMAR ou CANCELAR."});
+    clicar(w, "btnCancelar");
+    ASSERT_TRUE(drevo->tblOrdensCompra.locate("CD_ORDEMCOMPRA", QStringLiteral("00009")));
+    itemOrdem(920, 72, LUVA, 1, 3);
+    drevo->tblOrdensCompraProdutos.refresh();
+    mensagens.clear();
+    acionar(w, "CancelarProdutosNOEntregues1");
+    EXPECT_EQ(mensagens.texts(), QStringList{"Esta ORDEM DE COMPRA foi CANCELADA e não pode ser ALTERADA."});
+    EXPECT_EQ(campoOrdem("TP_SITUACAO").toString(), "X")
+        << "a cancelled order is not brought back as delivered";
+    EXPECT_EQ(contar("DVO_ORDENSCOMPRA_PRODUTOS", "ID_ORDEMCOMPRA = 72"), 1);
+}
+
+// Unlinking drops items and payments and clears the links and terms, and saves the order, so
+// that the items and their links never part; the editing goes on where it was.
+TEST_F(OrdensFerramentas, UnlinkingClearsTheOrderForAnotherSource) {
+    exec("UPDATE DVO_ORDENSCOMPRA SET ID_REQUISICAO = 1, ID_CONTA_DESPESA = 401, ID_TIPODOCUMENTO = 1, "
+         "ID_TRANSPORTADORA = 1, VL_SUBTOTAL = 100, VL_IPI = 0 WHERE ID_ORDEMCOMPRA = 70");
+    for (const bool editando : {true, false}) {
+        exec("UPDATE DVO_ORDENSCOMPRA SET ID_COTACAO = 1, ID_PRAZOPAGAMENTO = 1 WHERE ID_ORDEMCOMPRA = 70");
+        if (contar("DVO_ORDENSCOMPRA_PRODUTOS", "ID_ORDEMCOMPRA = 70") == 0)
+            itemOrdem(901, 70, PARAFUSO, 4, 12.5);
+        TmovOrdensCompra* w = naOrdem("00010");
+        if (editando) clicar(w, "btnModificar");
+        acionar(w, "DesvincuarRequisiodeCompras1");
+        EXPECT_TRUE(mensagens.texts().isEmpty()) << editando;
+        EXPECT_EQ(w->EmEdicao(), editando);
+        EXPECT_EQ(contar("DVO_ORDENSCOMPRA_PRODUTOS", "ID_ORDEMCOMPRA = 70"), 0) << editando;
+        EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 70"), 0) << editando;
+        EXPECT_EQ(
+            contar("DVO_ORDENSCOMPRA",
+                   "ID_ORDEMCOMPRA = 70 AND ID_REQUISICAO IS NULL AND ID_COTACAO IS NULL AND ID_ESTOQUE IS "
+                   "NULL AND ID_CONTA_DESPESA IS NULL AND ID_TIPODOCUMENTO IS NULL AND ID_TRANSPORTADORA IS "
+                   "NULL AND ID_FORMAPAGAMENTO IS NULL AND ID_PRAZOPAGAMENTO IS NULL AND VL_SUBTOTAL = 0"),
+            1)
+            << editando;
+        EXPECT_EQ(campoOrdem("ID_FORNECEDOR").toInt(), int(SILVA)) << "the supplier stays";
+        if (editando) {
+            // The order can be made again from another quotation at once.
+            escolher(w->edtCotacao, "00001", w->edtContaDespesa);
+            EXPECT_EQ(itensDaOrdem(70).size(), 2) << "the approved items of quotation 1";
+            clicar(w, "btnCancelar");
+        }
+        w->close();
+        liberarPendentes();
+    }
+}
+
+TEST_F(OrdensFerramentas, UnlinkingIsRefusedOnceAnInvoiceReceivesTheOrder) {
+    nota(80, "123");
+    exec("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET ID_COMPRA = 80 WHERE ID_ITEM = 901");
+    TmovOrdensCompra* w = naOrdem("00010");
+    acionar(w, "DesvincuarRequisiodeCompras1");
+    EXPECT_EQ(
+        mensagens.texts(),
+        QStringList{"Esta ORDEM DE COMPRA foi vinculada à NOTA DE COMPRA 123 e não pode ser DESVINCULADA"});
+    EXPECT_EQ(contar("DVO_ORDENSCOMPRA_PRODUTOS", "ID_ORDEMCOMPRA = 70"), 2);
+    EXPECT_EQ(contar("DVO_ORDENSCOMPRA", "ID_ORDEMCOMPRA = 70 AND ID_COTACAO = 1"), 1);
+}
+
+// The listed orders' prices become their products' cost and purchase price and their supplier's
+// price; other suppliers' prices stay; an order without items is passed over.
+TEST_F(OrdensFerramentas, ThePriceUpdateCarriesTheListedOrdersPrices) {
+    exec("DELETE FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ORDEMCOMPRA = 71");
+    ordem(73, "00012", SILVA, dia(5));
+    itemOrdem(930, 73, LUVA, 2, 4.4);
+    TmovOrdensCompra* w = abrirComTodas();
+    acionar(w, "AtualizarPreos1");
+    EXPECT_EQ(mensagens.texts(), QStringList{"FIM DA ATUALIZAÇÃO!"});
+    const auto produto = [this](int id, const char* coluna) {
+        return valor(QStringLiteral("SELECT %1 FROM DVO_PRODUTOS WHERE ID_PRODUTO = %2").arg(coluna).arg(id))
+            .toDouble();
+    };
+    const auto fornecedor = [this](int id, int f) {
+        return valor(
+                   QStringLiteral("SELECT VL_COMPRA FROM DVO_PRODUTOS_FORNECEDORES WHERE ID_PRODUTO = %1 AND "
+                                  "ID_FORNECEDOR = %2")
+                       .arg(id)
+                       .arg(f))
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(produto(PARAFUSO, "VL_CUSTO"), 12.5);
+    EXPECT_DOUBLE_EQ(produto(PARAFUSO, "VL_COMPRA"), 12.5);
+    EXPECT_DOUBLE_EQ(fornecedor(PARAFUSO, SILVA), 12.5);
+    EXPECT_DOUBLE_EQ(produto(DETERGENTE, "VL_COMPRA"), 25);
+    EXPECT_DOUBLE_EQ(fornecedor(DETERGENTE, SILVA), 25);
+    EXPECT_DOUBLE_EQ(fornecedor(DETERGENTE, QUIMICA), 18.1) << "another supplier's price stays";
+    EXPECT_DOUBLE_EQ(produto(LUVA, "VL_COMPRA"), 4.4) << "the third order, after one without items";
+    EXPECT_EQ(contar("DVO_PRODUTOS_FORNECEDORES", "ID_PRODUTO = 2 AND ID_FORNECEDOR = 1"), 0)
+        << "no supplier row is made";
+    EXPECT_DOUBLE_EQ(fornecedor(LUVA, QUIMICA), 2.95);
+    EXPECT_EQ(campoOrdem("CD_ORDEMCOMPRA").toString(), "00012") << "the list ends on its last order";
+}
+
+TEST_F(OrdensFerramentas, ThePriceUpdateWaitsForPendingChanges) {
+    TmovOrdensCompra* w = naOrdem("00010");
+    clicar(w, "btnModificar");
+    acionar(w, "AtualizarPreos1");
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"Existem alterações pendentes, clique em CONFIRMAR ou CANCELAR."});
+    EXPECT_DOUBLE_EQ(valor("SELECT VL_COMPRA FROM DVO_PRODUTOS WHERE ID_PRODUTO = 3").toDouble(), 18.9)
+        << "the detergent keeps its price";
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+// The forecast of an order's payments: "Lançar Pagamentos" turns the order's total and payment
+// term into payable rows of the finance table, replacing what was there, refusing a term it
+// cannot follow before anything is written; a payment row is deleted after a question. And what
+// the invoice side asks of an order: its delivery state and its forecast rebuilt from what was
+// delivered.
+
+#include "test_ordens_apoio.h"
+
+#include <QTabWidget>
+
+using namespace ordens_teste;
+
+namespace {
+
+class OrdensPagamentos : public OrdensTest {
+protected:
+    void SetUp() override {
+        OrdensTest::SetUp();
+        ordem(40, "00012", SILVA, dia(1), "A", 100, int(TRINTA_SESSENTA_NOVENTA));
+        itemOrdem(701, 40, PARAFUSO, 10, 10);
+        exec("UPDATE DVO_ORDENSCOMPRA SET ID_CONTA_DESPESA = 401, ID_TIPODOCUMENTO = 1 WHERE ID_ORDEMCOMPRA "
+             "= 40");
+        mensagens.clear();
+    }
+    TmovOrdensCompra* editarOrdem() {
+        TmovOrdensCompra* w = naOrdem("00012");
+        clicar(w, "btnModificar");
+        w->pcProdutos->setCurrentWidget(w->tshPagamentos);
+        QCoreApplication::processEvents();
+        mensagens.clear();
+        return w;
+    }
+};
+
+// The order of 1 March numbered 00012, total 100,00, term of 30, 60 and 90 days.
+TEST_F(OrdensPagamentos, TheForecastFollowsTheTerm) {
+    TmovOrdensCompra* w = editarOrdem();
+    w->pcProdutos->setCurrentWidget(w->tshInformacoes);
+    digitar(w->edtContato, QString::fromUtf8("SR. JOSÉ"), w->edtHorario);
+    w->pcProdutos->setCurrentWidget(w->tshPagamentos);
+    clicar(w, "btnPagamento");
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(previsao(40),
+              (QStringList{"00012-A|1/3|33,3333|31/03/2024|A", "00012-B|2/3|33,3333|30/04/2024|A",
+                           "00012-C|3/3|33,3334|30/05/2024|A"}));
+    EXPECT_EQ(valor("SELECT SUM(VL_DOCUMENTO) FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 40").toDouble(),
+              100.0)
+        << "the instalments add up to the order";
+    EXPECT_EQ(drevo->tblOrdensCompraPagamentos.recordCount(), 3);
+    EXPECT_EQ(w->grdPagamentos->model()->rowCount(), 3);
+
+    // Every row carries the order's accounts and texts, from the data module.
+    ds::Query q(dtmSistema->IBODatabase);
+    q.setSQL("SELECT * FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 40");
+    q.open();
+    for (; !q.eof(); q.next()) {
+        EXPECT_EQ(q.fieldByName("TX_DESCRICAO").asString(), "O.C. nº 00012");
+        EXPECT_EQ(q.fieldByName("TP_LANCAMENTO").asString(), "SOC");
+        EXPECT_EQ(q.fieldByName("TP_PAGAMENTO").asString(), "P");
+        EXPECT_EQ(q.fieldByName("ID_CONTA_CREDITO").asInteger(), 301) << "the supplier's ledger account";
+        EXPECT_EQ(q.fieldByName("ID_CONTA_DESPESA").asInteger(), 401);
+        EXPECT_EQ(q.fieldByName("ID_CENTROCUSTO").asInteger(), int(MANUTENCAO));
+        EXPECT_EQ(q.fieldByName("ID_FORMA_CREDITO").asInteger(), int(BOLETO));
+        EXPECT_EQ(q.fieldByName("ID_TIPODOCUMENTO").asInteger(), 1);
+        EXPECT_EQ(q.fieldByName("DT_EMISSAO").asDateTime(), dia(1));
+    }
+    EXPECT_TRUE(w->EmEdicao()) << "the order goes on being edited";
+    EXPECT_EQ(valor("SELECT TX_CONTATO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = 40").toString(),
+              "SR. JOSÉ")
+        << "what was typed was saved with it";
+}
+
+// Launching again replaces the forecast; another term gives other rows.
+TEST_F(OrdensPagamentos, LaunchingAgainLeavesOnlyTheNewRows) {
+    TmovOrdensCompra* w = editarOrdem();
+    clicar(w, "btnPagamento");
+    clicar(w, "btnPagamento");
+    EXPECT_EQ(previsao(40).size(), 3);
+    escolher(w->lcbPrazoPgto, QString::fromUtf8("À VISTA"), w->lcbFormaPgto);
+    clicar(w, "btnPagamento");
+    EXPECT_EQ(previsao(40), QStringList{"00012-A|1/1|100|01/03/2024|A"});
+    EXPECT_EQ(contar("KLV_PAGAMENTOS"), 1);
+}
+
+struct CasoRecusa {
+    const char* nome;
+    const char* ajuste;
+    QString mensagem;
+};
+
+// A term the forecast cannot follow is refused before the old rows go.
+TEST_F(OrdensPagamentos, TermsThatCannotBeFollowedAreRefusedBeforeAnythingIsWritten) {
+    pagamentoPrevisto(900, 40, 55);
+    const CasoRecusa casos[] = {
+        {"sem forma", "ID_FORMAPAGAMENTO = NULL", "Selecione a Forma de Pagamento"},
+        {"sem prazo", "ID_PRAZOPAGAMENTO = NULL", "Selecione o Prazo de Pagamento"},
+        {"prazo sem parcelas", "ID_PRAZOPAGAMENTO = 3", "Prazo de Pagamento sem o NÚMERO DE PARCELAS"},
+        {"mais de doze", "ID_PRAZOPAGAMENTO = 4",
+         "O Prazo de Pagamento tem mais de 12 PARCELAS e não pode ser lançado."},
+    };
+    for (const CasoRecusa& c : casos) {
+        exec("UPDATE DVO_ORDENSCOMPRA SET ID_FORMAPAGAMENTO = 1, ID_PRAZOPAGAMENTO = 1 WHERE ID_ORDEMCOMPRA "
+             "= 40");
+        exec(QStringLiteral("UPDATE DVO_ORDENSCOMPRA SET %1 WHERE ID_ORDEMCOMPRA = 40")
+                 .arg(QString::fromLatin1(c.ajuste)));
+        TmovOrdensCompra* w = editarOrdem();
+        clicar(w, "btnPagamento");
+        EXPECT_EQ(mensagens.texts(), QStringList{c.mensagem}) << c.nome;
+        EXPECT_EQ(previsao(40), QStringList{"|0/0|55||A"}) << c.nome << ": the old forecast stays";
+        clicar(w, "btnCancelar");
+        w->close();
+        liberarPendentes();
+    }
+}
+
+TEST_F(OrdensPagamentos, APaymentRowIsDeletedAfterTheQuestion) {
+    TmovOrdensCompra* w = editarOrdem();
+    clicar(w, "btnPagamento");
+    drevo->tblOrdensCompraPagamentos.first();
+    mensagens.clear();
+    mensagens.answer(os::MessageButton::No);
+    clicar(w, "wwNavButton2");
+    EXPECT_EQ(mensagens.texts(), QStringList{"Deseja apagar este pagamento?"});
+    EXPECT_EQ(previsao(40).size(), 3);
+    clicar(w, "wwNavButton2");
+    EXPECT_EQ(previsao(40),
+              (QStringList{"00012-B|2/3|33,3333|30/04/2024|A", "00012-C|3/3|33,3334|30/05/2024|A"}));
+
+    // A row typed by hand takes the same defaults.
+    clicar(w, "btnPagInserir");
+    drevo->tblOrdensCompraPagamentos.fieldByName("VL_DOCUMENTO").setAsFloat(12.5);
+    clicar(w, "btnPagConfirmar");
+    EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 40 AND TX_DESCRICAO = 'O.C. nº 00012' AND "
+                                       "TP_LANCAMENTO = 'SOC' AND VL_DOCUMENTO = 12.5"),
+              1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// for the invoice side
+
+class OrdensEntrega : public OrdensTest {
+protected:
+    void SetUp() override {
+        OrdensTest::SetUp();
+        ordem(50, "00020", SILVA, dia(1), "A", 300, int(TRINTA_SESSENTA_NOVENTA));
+        itemOrdem(801, 50, PARAFUSO, 10, 10);
+        itemOrdem(802, 50, LUVA, 50, 2);
+        itemOrdem(803, 50, DETERGENTE, 10, 10);
+        nota(60, "123");
+        drevo->tblOrdensCompra.open();
+    }
+    void entregar(std::initializer_list<int> itens) {
+        for (int i : itens)
+            exec("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET ID_COMPRA = 60 WHERE ID_ITEM = :I", {{"I", i}});
+    }
+    QString situacao() {
+        return valor("SELECT TP_SITUACAO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = 50").toString();
+    }
+};
+
+TEST_F(OrdensEntrega, TheDeliveryStateFollowsTheReceivedItems) {
+    struct Caso {
+        std::vector<int> entregues;
+        const char* situacao;
+    };
+    for (const Caso& c : {Caso{{801}, "P"}, Caso{{801, 802, 803}, "T"}, Caso{{}, "A"}}) {
+        exec("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET ID_COMPRA = 0 WHERE ID_ORDEMCOMPRA = 50");
+        for (int i : c.entregues)
+            entregar({i});
+        EXPECT_TRUE(ordem_compra::RecalcularEntregaOrdem(50));
+        EXPECT_EQ(situacao(), c.situacao) << c.entregues.size();
+        EXPECT_EQ(drevo->tblOrdensCompra.fieldByName("TP_SITUACAO").asString(), c.situacao)
+            << "the list shows it";
+    }
+    exec("UPDATE DVO_ORDENSCOMPRA SET TP_SITUACAO = 'X' WHERE ID_ORDEMCOMPRA = 50");
+    EXPECT_TRUE(ordem_compra::RecalcularEntregaOrdem(50));
+    EXPECT_EQ(situacao(), "X") << "a cancelled order stays cancelled";
+    EXPECT_FALSE(ordem_compra::RecalcularEntregaOrdem(999));
+}
+
+// Total 300, term of three instalments, 100 delivered: three rows of the delivered part marked
+// 'X' and three of the rest marked 'A', each set lettered from A and adding up to its part.
+TEST_F(OrdensEntrega, TheForecastIsRebuiltFromWhatWasDelivered) {
+    pagamentoPrevisto(900, 50, 300);
+    entregar({801});
+    EXPECT_TRUE(ordem_compra::GerarPrevisaoOrdem(50));
+    EXPECT_EQ(previsao(50),
+              (QStringList{"00020-A|1/3|33,3333|31/03/2024|X", "00020-B|2/3|33,3333|30/04/2024|X",
+                           "00020-C|3/3|33,3334|30/05/2024|X", "00020-A|1/3|66,6667|31/03/2024|A",
+                           "00020-B|2/3|66,6667|30/04/2024|A", "00020-C|3/3|66,6666|30/05/2024|A"}));
+    entregar({802, 803});
+    EXPECT_TRUE(ordem_compra::GerarPrevisaoOrdem(50));
+    EXPECT_EQ(previsao(50), (QStringList{"00020-A|1/3|100|31/03/2024|X", "00020-B|2/3|100|30/04/2024|X",
+                                         "00020-C|3/3|100|30/05/2024|X"}));
+}
+
+// The order is found whatever the list's filter shows, and the filter stays.
+TEST_F(OrdensEntrega, TheOrderIsFoundBehindTheListsFilter) {
+    ordem(51, "00021", QUIMICA, dia(2));
+    ds::Query& ordens = drevo->tblOrdensCompra;
+    ordens.refresh();
+    ordens.setFilter(ds::Condition::eq("ID_FORNECEDOR", int(QUIMICA)));
+    ordens.setFiltered(true);
+    ASSERT_EQ(ordens.recordCount(), 1);
+    entregar({801});
+    EXPECT_TRUE(ordem_compra::RecalcularEntregaOrdem(50));
+    EXPECT_TRUE(ordem_compra::GerarPrevisaoOrdem(50));
+    EXPECT_EQ(situacao(), "P");
+    EXPECT_EQ(previsao(50).size(), 6);
+    EXPECT_TRUE(ordens.filtered());
+    EXPECT_EQ(ordens.recordCount(), 1);
+    EXPECT_EQ(ordens.fieldByName("CD_ORDEMCOMPRA").asString(), "00021") << "the list is where it was";
+}
+
+// Without a term, or with one it cannot follow, the forecast is left as it is; a term without
+// instalments leaves none.
+TEST_F(OrdensEntrega, WithoutATermTheForecastIsLeftAlone) {
+    pagamentoPrevisto(900, 50, 300);
+    struct Caso {
+        QVariant prazo;
+        bool refeita;
+        int linhas;
+    };
+    for (const Caso& c : {Caso{QVariant(), false, 1}, Caso{int(QUINZE_PARCELAS), false, 1},
+                          Caso{int(SEM_PARCELAS), true, 0}}) {
+        exec("UPDATE DVO_ORDENSCOMPRA SET ID_PRAZOPAGAMENTO = :P WHERE ID_ORDEMCOMPRA = 50",
+             {{"P", c.prazo}});
+        EXPECT_EQ(ordem_compra::GerarPrevisaoOrdem(50), c.refeita) << c.prazo.toInt();
+        EXPECT_EQ(previsao(50).size(), c.linhas) << c.prazo.toInt();
+    }
+}
+
+} // namespace
