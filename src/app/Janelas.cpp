@@ -21,7 +21,13 @@
 #include "reports/urelOrdensCompra.h"
 #include "reports/urelProdutos.h"
 #include "reports/urelRequisicoes.h"
+#include "workflow/umovCompras.h"
+#include "workflow/umovComprasNFe.h"
+#include "workflow/umovConsultas.h"
+#include "workflow/umovCotacoes.h"
 #include "workflow/umovDocumento.h"
+#include "workflow/umovMapaPrecos.h"
+#include "workflow/umovOrdensCompra.h"
 #include "workflow/umovRequisicoes.h"
 #include "workflow/umovRetorno.h"
 
@@ -36,7 +42,14 @@ void RegistrarJanelas() {
     };
 
     janela("mnuMovRequisicoes", [](QWidget* o) { TJanela::Nova<TmovRequisicoes>(o)->exec(); });
+    janela("ConsultasdePreos1", [](QWidget* o) { TJanela::Nova<TmovConsultas>(o)->exec(); });
+    janela("mnuMovCotacoes", [](QWidget* o) { TJanela::Nova<TmovCotacoes>(o)->exec(); });
+    janela("mnuMovMapaPrecos", [](QWidget* o) { TJanela::Nova<TmovMapaPrecos>(o)->exec(); });
+    janela("mnuMovOrdensCompra", [](QWidget* o) { TJanela::Nova<TmovOrdensCompra>(o)->exec(); });
+    janela("mnuMovCompras", [](QWidget* o) { TJanela::Nova<TmovCompras>(o)->exec(); });
     janela("DevoluesaFornecedores1", [](QWidget* o) { TJanela::Nova<TmovRetorno>(o)->exec(); });
+    TmovCompras::ImportarNotaCompraHook = [](QWidget* o, bool vincular) { return ImportarNotaCompra(o, vincular); };
+    TmovCompras::ReimprimirDANFEHook = [](QWidget* o) { ReimprimirDANFE(o); };
 
     janela("mnuCadFornecedores", [](QWidget* o) { TJanela::Nova<TcadFornecedores>(o)->exec(); });
     janela("mnuCadProdutos", [](QWidget* o) { TJanela::Nova<TcadProdutos>(o)->exec(); });
