@@ -8,11 +8,14 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Guard.h"
+#include "platform/widgets/IncrementalSearch.h"
 
 #include <QButtonGroup>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QValidator>
@@ -23,6 +26,25 @@ const Pares& ParesSituacao() {
     static const Pares pares{{QStringLiteral("Ativo"), QStringLiteral("A")},
                              {QStringLiteral("Inativo"), QStringLiteral("I")}};
     return pares;
+}
+
+QGroupBox* GrupoProcurar(QWidget* dono, ds::DataSource* fonte, std::initializer_list<Busca> buscas,
+                         QList<wdg::IncrementalSearch*>& caixas) {
+    auto* grupo = new QGroupBox(QStringLiteral(" Procurar "), dono);
+    grupo->setObjectName(QStringLiteral("grpProcurar"));
+    auto* linha = new QHBoxLayout(grupo);
+    for (const Busca& b : buscas) {
+        auto* e = new wdg::IncrementalSearch(grupo);
+        e->setObjectName(QLatin1String(b.nome));
+        e->setDataSource(fonte);
+        e->setSearchField(QLatin1String(b.campo));
+        auto* rotulo = new QLabel(b.rotulo, grupo);
+        rotulo->setBuddy(e);
+        linha->addWidget(rotulo);
+        linha->addWidget(e, b.esticar);
+        caixas << e;
+    }
+    return grupo;
 }
 
 const QStringList& Estados() {

@@ -19,9 +19,14 @@
 class QRadioButton;
 class QWidget;
 
+namespace ds {
+class DataSource;
+} // namespace ds
+
 namespace wdg {
 class DbComboBox;
 class DbGrid;
+class IncrementalSearch;
 } // namespace wdg
 
 namespace cadastros {
@@ -34,6 +39,19 @@ const Pares& ParesSituacao();
 const QStringList& Estados();
 // An editable combo of the state codes whose typing is raised to capitals.
 void ListaEstados(wdg::DbComboBox* combo);
+
+// One box of the " Procurar " group: its object name, caption, the field it searches and its share
+// of the width.
+struct Busca {
+    const char* nome;
+    QString rotulo;
+    const char* campo;
+    int esticar = 1;
+};
+// The " Procurar " group of a list window: an incremental search box per field, side by side, in
+// the order given (`caixas` receives them in that order).
+QGroupBox* GrupoProcurar(QWidget* dono, ds::DataSource* fonte, std::initializer_list<Busca> buscas,
+                         QList<wdg::IncrementalSearch*>& caixas);
 
 // A group of radio buttons, one per stored value, bound to a text field: a click writes the value
 // (putting the row into edit when the data source allows it); a value the group does not have

@@ -37,25 +37,16 @@ TcadCentrosCusto::TcadCentrosCusto(QWidget* AOwner) : TmstLista(AOwner) {
          wdg::GridColumn::of(QStringLiteral("TP_SITUACAO"), QStringLiteral("Situação"), 9)
              .setPairs(cadastros::ParesSituacao())});
 
-    grpProcurar = new QGroupBox(QStringLiteral(" Procurar "), this);
-    grpProcurar->setObjectName(QStringLiteral("grpProcurar"));
-    auto* procurar = new QHBoxLayout(grpProcurar);
-    const auto busca = [this, procurar](const char* nome, const QString& rotulo, const char* campo,
-                                        int esticar) {
-        auto* e = new wdg::IncrementalSearch(grpProcurar);
-        e->setObjectName(QLatin1String(nome));
-        e->setDataSource(dtsDB);
-        e->setSearchField(QLatin1String(campo));
-        auto* l = new QLabel(rotulo, grpProcurar);
-        l->setBuddy(e);
-        procurar->addWidget(l);
-        procurar->addWidget(e, esticar);
-        return e;
-    };
-    edtProcurarCodigo = busca("edtProcurarCodigo", QStringLiteral("Código Reduzido"), "CD_CENTROCUSTO", 1);
-    edtProcurarClassificacao =
-        busca("edtProcurarClassificacao", QStringLiteral("Classificação"), "CD_CLASSIFICACAO", 1);
-    edtProcurarTitulo = busca("edtProcurarTitulo", QStringLiteral("Título"), "TX_TITULO", 3);
+    QList<wdg::IncrementalSearch*> buscas;
+    grpProcurar = cadastros::GrupoProcurar(
+        this, dtsDB,
+        {{"edtProcurarCodigo", QStringLiteral("Código Reduzido"), "CD_CENTROCUSTO"},
+         {"edtProcurarClassificacao", QStringLiteral("Classificação"), "CD_CLASSIFICACAO"},
+         {"edtProcurarTitulo", QStringLiteral("Título"), "TX_TITULO", 3}},
+        buscas);
+    edtProcurarCodigo = buscas[0];
+    edtProcurarClassificacao = buscas[1];
+    edtProcurarTitulo = buscas[2];
     Layout->insertWidget(0, grpProcurar);
 
     auto* menu = new QMenuBar(this);
