@@ -86,7 +86,8 @@ ReportObject linha(double top, double left = 0, double width = kLargura, QColor 
 // The company, the title, the requisition and, on every page, the suppliers over their columns.
 Band cabecalhoPagina() {
     Band b;
-    b.height = 36;
+    // The first product follows the captions without a gap.
+    b.height = 34;
     ReportObject empresa = campo(Empresa, QStringLiteral("TX_NOME"), 0, 0, 140, 5, 10);
     empresa.font.bold = true;
     ReportObject titulo = texto(QStringLiteral("MAPA DE PREÇOS"), 0, 6, kLargura, 7, 14);

@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -145,6 +146,8 @@ void TmovConsultas::montarItensConsulta() {
         wdg::GridColumn::of(QStringLiteral("VL_UNITARIO"), QStringLiteral("Valor Unitário"), 14)
             .setFormat(QStringLiteral("#,##0.00##")),
     });
+    // The description takes the room the few columns leave.
+    grdProdutos->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     // Prices, not quantities.
     edtQuantidade->hide();
     edtQuantidade->setDataField(QString());
@@ -195,6 +198,7 @@ void TmovConsultas::montarProcura() {
         wdg::GridColumn::of(QStringLiteral("TP_SITUACAO"), QStringLiteral("Situação"), 12)
             .setPairs(kSituacoes),
     });
+    grdProcurar->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -306,6 +307,8 @@ void TmovCotacoes::montarItensCotacao() {
         wdg::GridColumn::of(QStringLiteral("TP_APROVADO"), QStringLiteral("Apr"), 3).setCheck(),
         wdg::GridColumn::of(QStringLiteral("TP_SITUACAO"), QStringLiteral("Sit"), 3),
     });
+    // The description takes the room the other columns leave.
+    grdProdutos->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 
     edtValorUnitario = numero(pnlItem, "edtValorUnitario", dtsProdutos, "VL_UNITARIO", kDinheiro, 120);
     edtValorUnitario->setDecimals(-1);
@@ -328,6 +331,8 @@ void TmovCotacoes::montarItensCotacao() {
                       {QStringLiteral("Valor Total"), edtItemTotal},
                       {QStringLiteral("Aprovado"), chkAprovado}}});
     edtQuantidade->setMaximumWidth(90);
+    // The tick box as tall as the edits beside it, so that captions and fields stay in line.
+    chkAprovado->setFixedHeight(edtItemTotal->sizeHint().height());
 
     for (QWidget* coluna : std::initializer_list<QWidget*>{edtValorUnitario, edtItemDesconto, edtItemIpi})
         Vigiar(coluna, {}, [this] { grdProdutosColExit(); });
@@ -497,6 +502,7 @@ void TmovCotacoes::montarProcura() {
                        {QStringLiteral("Aprovada"), QStringLiteral("V")},
                        {QStringLiteral("Cancelada"), QStringLiteral("X")}}),
     });
+    grdProcurar->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
 }
 
 // ---------------------------------------------------------------------------------------------

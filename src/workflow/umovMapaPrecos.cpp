@@ -382,6 +382,14 @@ void TmovMapaPrecos::montarJanela() {
     grdCondicoes->setAllowInsert(false);
     grdCondicoes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdCondicoes->setSelectionMode(QAbstractItemView::NoSelection);
+    // Nothing to choose among the conditions: no current row stands out.
+    grdCondicoes->setFocusPolicy(Qt::NoFocus);
+    QPalette semDestaque = grdCondicoes->palette();
+    for (const QPalette::ColorGroup grupo : {QPalette::Active, QPalette::Inactive}) {
+        semDestaque.setColor(grupo, QPalette::Highlight, semDestaque.color(grupo, QPalette::Base));
+        semDestaque.setColor(grupo, QPalette::HighlightedText, semDestaque.color(grupo, QPalette::Text));
+    }
+    grdCondicoes->setPalette(semDestaque);
     grdCondicoes->setDataSource(dtsCondicoes);
     std::vector<wdg::GridColumn> condicoes{
         wdg::GridColumn::of(QStringLiteral("TX_DESCRICAO"), QStringLiteral("Condições"), 30)};

@@ -6,6 +6,7 @@
 #include "workflow/umovConsultas.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QRegularExpression>
 #include <QTabWidget>
 
@@ -282,6 +283,9 @@ TEST_F(Consultas, APictureOfTheWindow) {
         EXPECT_TRUE(w->rect().contains(QRect(parte->mapTo(w, QPoint(0, 0)), parte->size())))
             << parte->objectName().toStdString();
     }
+    // The columns fill the grid: the description takes what the others leave.
+    const QHeaderView* colunas = w->grdProdutos->horizontalHeader();
+    EXPECT_EQ(colunas->sectionViewportPosition(3) + colunas->sectionSize(3), colunas->viewport()->width());
     salvarCaptura(w, "consulta_janela.png");
     clicar(w, "btnCancelar");
     w->pcClientes->setCurrentWidget(w->TabSheet2);

@@ -121,6 +121,10 @@ TEST_F(MapaImpressao, APictureOfTheWindow) {
     EXPECT_EQ(w->grdCondicoes->columnViewportPosition(2), x);
     EXPECT_EQ(w->grdCondicoes->columnWidth(2),
               w->grdMapaPrecos->columnWidth(5) + w->grdMapaPrecos->columnWidth(6));
+    // The conditions are read, not chosen: their current row looks like any other.
+    const QPalette cores = w->grdCondicoes->palette();
+    EXPECT_EQ(cores.color(QPalette::Active, QPalette::Highlight), cores.color(QPalette::Active, QPalette::Base));
+    EXPECT_EQ(w->grdCondicoes->focusPolicy(), Qt::NoFocus);
     salvarCaptura(w, "mapa_janela.png");
 }
 
