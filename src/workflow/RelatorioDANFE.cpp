@@ -259,9 +259,9 @@ Band titulo() {
     ReportObject consulta = texto(
         QStringLiteral("Consulta de autenticidade no portal nacional da NF-e www.nfe.fazenda.gov.br/portal "
                        "ou no site da Sefaz Autorizadora"),
-        115, topo + 22.5, kLargura - 116, 9, 7, false, HAlign::Center);
+        115, topo + 21.5, kLargura - 116, 10, 7, false, HAlign::Center);
     consulta.wordWrap = true;
-    b.objects << caixa(114, topo + 22, kLargura - 114, 10) << consulta;
+    b.objects << caixa(114, topo + 21, kLargura - 114, 11) << consulta;
 
     linhaCelulas(b, 51,
                  {{"NATUREZA DA OPERAÇÃO", "TX_NATUREZA", 114},
