@@ -135,6 +135,8 @@ ReportObject celula(const QString& pipeline, const QString& nome, const Coluna& 
     ReportObject o = campo(pipeline, nome, coluna.left, 0.8, coluna.width, 4.5, 8.5);
     o.displayFormat = formato;
     o.hAlign = coluna.alinhamento;
+    // On the first line of a description that wraps.
+    o.vAlign = VAlign::Top;
     return o;
 }
 
@@ -142,7 +144,7 @@ ReportObject reguaItem(double top) {
     return linha(top, 0, kLargura, QColor(150, 150, 150));
 }
 
-Band Rodape() {
+Band Rodape(double largura) {
     Band b;
     b.height = 7;
     ReportObject impresso;
@@ -157,9 +159,9 @@ Band Rodape() {
     ReportObject pagina = impresso;
     pagina.variable = report::SystemVariable::PageOfPages;
     pagina.displayFormat.clear();
-    pagina.left = kLargura - 60;
+    pagina.left = largura - 60;
     pagina.hAlign = HAlign::Right;
-    b.objects << linha(0.5) << impresso << pagina;
+    b.objects << linha(0.5, 0, largura) << impresso << pagina;
     return b;
 }
 

@@ -53,8 +53,8 @@ report::ReportObject celula(const QString& pipeline, const QString& nome, const 
 // The grey rule under a product line, which moves down with a long description.
 report::ReportObject reguaItem(double top = 5.8);
 
-// The printing moment at the left and "page of pages" at the right.
-report::Band Rodape();
+// The printing moment at the left and "page of pages" at the right of a sheet `largura` wide.
+report::Band Rodape(double largura = kLargura);
 
 // An A4 portrait layout over `pipeline`, with the company header and the foot.
 report::Layout A4(const QString& pipeline, report::Band cabecalho);

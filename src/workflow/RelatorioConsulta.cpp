@@ -1,124 +1,31 @@
 #include "workflow/RelatorioConsulta.h"
 
+#include "workflow/FormularioDocumento.h"
+
 namespace relatorio_consulta {
 
 namespace {
 
+using namespace formulario;
 using report::Band;
 using report::HAlign;
-using report::ObjectKind;
 using report::ReportObject;
-using report::VAlign;
-
-constexpr double kLargura = 190.0; // A4 inside margins of 10 mm
-
-ReportObject texto(const QString& t, double left, double top, double width, double height = 4.5,
-                   double pontos = 8, bool negrito = true) {
-    ReportObject o;
-    o.kind = ObjectKind::Text;
-    o.text = t;
-    o.left = left;
-    o.top = top;
-    o.width = width;
-    o.height = height;
-    o.font.size = pontos;
-    o.font.bold = negrito;
-    o.vAlign = VAlign::Center;
-    return o;
-}
-
-ReportObject campo(const char* pipeline, const char* nome, double left, double top, double width,
-                   double height = 4.5, double pontos = 9) {
-    ReportObject o = texto(QString(), left, top, width, height, pontos, false);
-    o.kind = ObjectKind::Field;
-    o.pipeline = QLatin1String(pipeline);
-    o.field = QLatin1String(nome);
-    o.name = QLatin1String(nome);
-    return o;
-}
-
-ReportObject caixa(double left, double top, double width, double height, QColor fundo = {}) {
-    ReportObject o;
-    o.kind = ObjectKind::Box;
-    o.left = left;
-    o.top = top;
-    o.width = width;
-    o.height = height;
-    o.fill = fundo;
-    o.lineWidth = 0.25;
-    return o;
-}
-
-ReportObject linha(double top, double left = 0, double width = kLargura, QColor cor = Qt::black) {
-    ReportObject o;
-    o.kind = ObjectKind::Line;
-    o.left = left;
-    o.top = top;
-    o.width = width;
-    o.height = 0.4;
-    o.color = cor;
-    o.lineWidth = 0.2;
-    return o;
-}
-
-// The company and the number on every page, then the title.
-Band cabecalhoPagina() {
-    Band b;
-    b.height = 34;
-    ReportObject logo;
-    logo.kind = ObjectKind::Image;
-    logo.imageSource = report::ImageSource::Field;
-    logo.pipeline = QLatin1String(Empresa);
-    logo.field = QStringLiteral("BL_LOGOMARCA");
-    logo.width = 32;
-    logo.height = 20;
-    b.objects << logo;
-
-    ReportObject nome = campo(Empresa, "TX_NOME", 35, 0, 110, 6, 11);
-    nome.font.bold = true;
-    b.objects << nome << campo(Empresa, "TX_ENDERECO", 35, 6.5, 110, 4.5, 8)
-              << campo(Empresa, "TX_CIDADE", 35, 11, 50, 4.5, 8)
-              << texto(QStringLiteral("UF:"), 86, 11, 6, 4.5, 8)
-              << campo(Empresa, "TX_ESTADO", 92, 11, 10, 4.5, 8)
-              << texto(QStringLiteral("CNPJ:"), 35, 15.5, 10, 4.5, 8)
-              << campo(Empresa, "TX_CNPJ", 45, 15.5, 45, 4.5, 8)
-              << texto(QStringLiteral("Fone:"), 92, 15.5, 10, 4.5, 8)
-              << campo(Empresa, "TX_TELEFONE", 102, 15.5, 42, 4.5, 8);
-
-    b.objects << caixa(148, 0, 42, 20) << texto(QStringLiteral("Nº"), 150, 1, 38, 4.5, 8);
-    ReportObject numero = campo(Cabecalho, "CD_CONSULTA", 150, 7, 38, 10, 16);
-    numero.font.bold = true;
-    numero.hAlign = HAlign::Center;
-    b.objects << numero;
-
-    ReportObject titulo = texto(QStringLiteral("CONSULTA DE PREÇOS"), 0, 23, kLargura, 8, 14);
-    titulo.hAlign = HAlign::Center;
-    b.objects << titulo << linha(32.5);
-    return b;
-}
 
 // Who gave the prices, and when.
 Band dadosConsulta() {
     Band b;
     b.height = 24;
-    ReportObject data = campo(Cabecalho, "DT_CONSULTA", 158, 2, 30);
-    data.displayFormat = QStringLiteral("dd/mm/yyyy");
     b.objects << caixa(0, 0, kLargura, 21) << texto(QStringLiteral("FORNECEDOR:"), 2, 2, 26)
               << campo(Fornecedor, "TX_NOME", 28, 2, 104) << texto(QStringLiteral("DATA:"), 136, 2, 20)
-              << data << texto(QStringLiteral("CNPJ:"), 2, 8, 26) << campo(Fornecedor, "TX_CNPJ", 28, 8, 44)
-              << texto(QStringLiteral("FONE:"), 74, 8, 12) << campo(Fornecedor, "TX_TELEFONE", 86, 8, 46)
-              << texto(QStringLiteral("SITUAÇÃO:"), 136, 8, 20) << campo(Cabecalho, "TX_SITUACAO", 158, 8, 30)
-              << texto(QStringLiteral("CONTATO:"), 2, 14, 26) << campo(Fornecedor, "TX_CONTATO", 28, 14, 44)
-              << texto(QStringLiteral("E-MAIL:"), 74, 14, 12) << campo(Fornecedor, "TX_EMAIL", 86, 14, 102);
+              << data(Cabecalho, "DT_CONSULTA", 158, 2, 30) << texto(QStringLiteral("CNPJ:"), 2, 8, 26)
+              << campo(Fornecedor, "TX_CNPJ", 28, 8, 44) << texto(QStringLiteral("FONE:"), 74, 8, 12)
+              << campo(Fornecedor, "TX_TELEFONE", 86, 8, 46) << texto(QStringLiteral("SITUAÇÃO:"), 136, 8, 20)
+              << campo(Cabecalho, "TX_SITUACAO", 158, 8, 30) << texto(QStringLiteral("CONTATO:"), 2, 14, 26)
+              << campo(Fornecedor, "TX_CONTATO", 28, 14, 44) << texto(QStringLiteral("E-MAIL:"), 74, 14, 12)
+              << campo(Fornecedor, "TX_EMAIL", 86, 14, 102);
     return b;
 }
 
-struct Coluna {
-    const char* titulo;
-    double left;
-    double width;
-    HAlign alinhamento;
-};
 const Coluna kColunas[] = {
     {"CÓDIGO", 1, 26, HAlign::Left},
     {"DESCRIÇÃO DOS PRODUTOS E/OU SERVIÇOS", 28, 110, HAlign::Left},
@@ -129,67 +36,26 @@ const Coluna kColunas[] = {
 report::SubReport produtos() {
     report::SubReport s;
     s.pipeline = QLatin1String(Itens);
-    Band titulos;
-    titulos.height = 9;
-    titulos.objects << caixa(0, 1.5, kLargura, 6.5, QColor(225, 225, 225));
-    for (const Coluna& c : kColunas) {
-        ReportObject t = texto(QString::fromUtf8(c.titulo), c.left, 2.5, c.width, 4.5, 7.5);
-        t.hAlign = c.alinhamento;
-        titulos.objects << t;
-    }
-    s.header = titulos;
+    s.header = TitulosColunas(kColunas);
 
     Band item;
     item.height = 6.5;
-    const auto coluna = [](int i, const char* nome) {
-        const Coluna& c = kColunas[i];
-        ReportObject o = campo(Itens, nome, c.left, 0.8, c.width, 4.5, 8.5);
-        o.hAlign = c.alinhamento;
-        // On the first line of a description that wraps.
-        o.vAlign = VAlign::Top;
-        return o;
-    };
-    ReportObject descricao = coluna(1, "TX_PRODUTO");
-    descricao.kind = ObjectKind::Memo;
-    descricao.stretch = true;
-    ReportObject unitario = coluna(3, "VL_UNITARIO");
-    unitario.displayFormat = QStringLiteral("#,##0.00##");
-    item.objects << coluna(0, "CD_PRODUTO") << descricao << coluna(2, "TX_UNIDADE") << unitario
-                 << linha(5.8, 0, kLargura, QColor(150, 150, 150));
+    item.objects << celula(Itens, "CD_PRODUTO", kColunas[0])
+                 << memo(Itens, "TX_PRODUTO", kColunas[1].left, 0.8, kColunas[1].width, 8.5)
+                 << celula(Itens, "TX_UNIDADE", kColunas[2])
+                 << celula(Itens, "VL_UNITARIO", kColunas[3], QStringLiteral("#,##0.00##")) << reguaItem();
     s.detail = item;
     return s;
-}
-
-Band rodape() {
-    Band b;
-    b.height = 7;
-    ReportObject impresso;
-    impresso.kind = ObjectKind::SystemVariable;
-    impresso.variable = report::SystemVariable::PrintDateTime;
-    impresso.displayFormat = QStringLiteral("dd/mm/yyyy hh:nn");
-    impresso.top = 1.5;
-    impresso.width = 60;
-    impresso.height = 4.5;
-    impresso.font.size = 7;
-    ReportObject pagina = impresso;
-    pagina.variable = report::SystemVariable::PageOfPages;
-    pagina.displayFormat.clear();
-    pagina.left = kLargura - 60;
-    pagina.hAlign = HAlign::Right;
-    b.objects << linha(0.5) << impresso << pagina;
-    return b;
 }
 
 } // namespace
 
 report::Layout Layout() {
-    report::Layout l;
-    l.page = report::PageSetup::a4(report::Orientation::Portrait, 10);
-    l.pipeline = QLatin1String(Cabecalho);
-    l.pageHeader = cabecalhoPagina();
+    report::Layout l = A4(QLatin1String(Cabecalho),
+                          CabecalhoEmpresa(QStringLiteral("CONSULTA DE PREÇOS"), QLatin1String(Cabecalho),
+                                           QStringLiteral("CD_CONSULTA")));
     l.detail = dadosConsulta();
     l.subReports << produtos();
-    l.pageFooter = rodape();
     return l;
 }
 

@@ -1,116 +1,15 @@
 #include "workflow/RelatorioCotacao.h"
 
+#include "workflow/FormularioDocumento.h"
+
 namespace relatorio_cotacao {
 
 namespace {
 
+using namespace formulario;
 using report::Band;
 using report::HAlign;
-using report::ObjectKind;
 using report::ReportObject;
-using report::VAlign;
-
-constexpr double kLargura = 190.0; // A4 inside margins of 10 mm
-const QString kDinheiro = QStringLiteral("#,##0.00");
-
-ReportObject texto(const QString& t, double left, double top, double width, double height = 4.5,
-                   double pontos = 8, bool negrito = true) {
-    ReportObject o;
-    o.kind = ObjectKind::Text;
-    o.text = t;
-    o.left = left;
-    o.top = top;
-    o.width = width;
-    o.height = height;
-    o.font.size = pontos;
-    o.font.bold = negrito;
-    o.vAlign = VAlign::Center;
-    return o;
-}
-
-ReportObject campo(const char* pipeline, const char* nome, double left, double top, double width,
-                   double height = 4.5, double pontos = 9) {
-    ReportObject o = texto(QString(), left, top, width, height, pontos, false);
-    o.kind = ObjectKind::Field;
-    o.pipeline = QLatin1String(pipeline);
-    o.field = QLatin1String(nome);
-    o.name = QLatin1String(nome);
-    return o;
-}
-
-ReportObject valor(const char* pipeline, const char* nome, double left, double top, double width,
-                   double height = 4.5, double pontos = 9) {
-    ReportObject o = campo(pipeline, nome, left, top, width, height, pontos);
-    o.displayFormat = kDinheiro;
-    o.hAlign = HAlign::Right;
-    return o;
-}
-
-ReportObject data(const char* pipeline, const char* nome, double left, double top, double width) {
-    ReportObject o = campo(pipeline, nome, left, top, width);
-    o.displayFormat = QStringLiteral("dd/mm/yyyy");
-    return o;
-}
-
-ReportObject caixa(double left, double top, double width, double height, QColor fundo = {}) {
-    ReportObject o;
-    o.kind = ObjectKind::Box;
-    o.left = left;
-    o.top = top;
-    o.width = width;
-    o.height = height;
-    o.fill = fundo;
-    o.lineWidth = 0.25;
-    return o;
-}
-
-ReportObject linha(double top, double left = 0, double width = kLargura, QColor cor = Qt::black) {
-    ReportObject o;
-    o.kind = ObjectKind::Line;
-    o.left = left;
-    o.top = top;
-    o.width = width;
-    o.height = 0.4;
-    o.color = cor;
-    o.lineWidth = 0.2;
-    return o;
-}
-
-// The company and the number on every page, then the title.
-Band cabecalhoPagina() {
-    Band b;
-    b.height = 34;
-    ReportObject logo;
-    logo.kind = ObjectKind::Image;
-    logo.imageSource = report::ImageSource::Field;
-    logo.pipeline = QLatin1String(Empresa);
-    logo.field = QStringLiteral("BL_LOGOMARCA");
-    logo.width = 32;
-    logo.height = 20;
-    b.objects << logo;
-
-    ReportObject nome = campo(Empresa, "TX_NOME", 35, 0, 110, 6, 11);
-    nome.font.bold = true;
-    b.objects << nome << campo(Empresa, "TX_ENDERECO", 35, 6.5, 110, 4.5, 8)
-              << campo(Empresa, "TX_CIDADE", 35, 11, 50, 4.5, 8)
-              << texto(QStringLiteral("UF:"), 86, 11, 6, 4.5, 8)
-              << campo(Empresa, "TX_ESTADO", 92, 11, 10, 4.5, 8)
-              << texto(QStringLiteral("CNPJ:"), 35, 15.5, 10, 4.5, 8)
-              << campo(Empresa, "TX_CNPJ", 45, 15.5, 45, 4.5, 8)
-              << texto(QStringLiteral("Fone:"), 92, 15.5, 10, 4.5, 8)
-              << campo(Empresa, "TX_TELEFONE", 102, 15.5, 42, 4.5, 8);
-
-    b.objects << caixa(148, 0, 42, 20) << texto(QStringLiteral("Nº"), 150, 1, 38, 4.5, 8);
-    ReportObject numero = campo(Cabecalho, "CD_COTACAO", 150, 7, 38, 10, 16);
-    numero.font.bold = true;
-    numero.hAlign = HAlign::Center;
-    b.objects << numero;
-
-    ReportObject titulo = texto(QStringLiteral("COTAÇÃO DE PREÇOS"), 0, 23, kLargura, 8, 14);
-    titulo.hAlign = HAlign::Center;
-    b.objects << titulo << linha(32.5);
-    return b;
-}
 
 // Who quotes, and for which requisition, cost centre and delivery.
 Band dadosCotacao() {
@@ -132,12 +31,6 @@ Band dadosCotacao() {
     return b;
 }
 
-struct Coluna {
-    const char* titulo;
-    double left;
-    double width;
-    HAlign alinhamento;
-};
 const Coluna kColunas[] = {
     {"CÓDIGO", 1, 20, HAlign::Left},        {"DESCRIÇÃO DOS PRODUTOS E/OU SERVIÇOS", 22, 64, HAlign::Left},
     {"UNID", 87, 10, HAlign::Center},       {"QUANT", 98, 15, HAlign::Right},
@@ -148,43 +41,21 @@ const Coluna kColunas[] = {
 report::SubReport produtos() {
     report::SubReport s;
     s.pipeline = QLatin1String(Itens);
-    Band titulos;
-    titulos.height = 9;
-    titulos.objects << caixa(0, 1.5, kLargura, 6.5, QColor(225, 225, 225));
-    for (const Coluna& c : kColunas) {
-        ReportObject t = texto(QString::fromUtf8(c.titulo), c.left, 2.5, c.width, 4.5, 7.5);
-        t.hAlign = c.alinhamento;
-        titulos.objects << t;
-    }
-    s.header = titulos;
+    s.header = TitulosColunas(kColunas);
 
     Band item;
     item.height = 6.5;
-    const auto coluna = [](int i, const char* nome) {
-        const Coluna& c = kColunas[i];
-        ReportObject o = campo(Itens, nome, c.left, 0.8, c.width, 4.5, 8.5);
-        o.hAlign = c.alinhamento;
-        // On the first line of a description that wraps.
-        o.vAlign = VAlign::Top;
-        return o;
-    };
-    ReportObject descricao = coluna(1, "TX_DESCRICAO");
-    descricao.kind = ObjectKind::Memo;
-    descricao.stretch = true;
-    ReportObject quantidade = coluna(3, "NR_QUANTIDADE");
-    quantidade.displayFormat = QStringLiteral("#,##0.###");
-    ReportObject unitario = coluna(4, "VL_UNITARIO");
-    unitario.displayFormat = kDinheiro;
-    ReportObject desconto = coluna(5, "PR_DESCONTO");
-    desconto.displayFormat = kDinheiro;
+    // Percentages left blank when there are none.
+    ReportObject desconto = celula(Itens, "PR_DESCONTO", kColunas[5], kDinheiro);
     desconto.blankWhenZero = true;
-    ReportObject ipi = coluna(6, "PR_IPI");
-    ipi.displayFormat = kDinheiro;
+    ReportObject ipi = celula(Itens, "PR_IPI", kColunas[6], kDinheiro);
     ipi.blankWhenZero = true;
-    ReportObject total = coluna(7, "VL_TOTAL");
-    total.displayFormat = kDinheiro;
-    item.objects << coluna(0, "CD_PRODUTO") << descricao << coluna(2, "TX_UNIDADE") << quantidade << unitario
-                 << desconto << ipi << total << linha(5.8, 0, kLargura, QColor(150, 150, 150));
+    item.objects << celula(Itens, "CD_PRODUTO", kColunas[0])
+                 << memo(Itens, "TX_DESCRICAO", kColunas[1].left, 0.8, kColunas[1].width, 8.5)
+                 << celula(Itens, "TX_UNIDADE", kColunas[2])
+                 << celula(Itens, "NR_QUANTIDADE", kColunas[3], kQuantidade)
+                 << celula(Itens, "VL_UNITARIO", kColunas[4], kDinheiro) << desconto << ipi
+                 << celula(Itens, "VL_TOTAL", kColunas[7], kDinheiro) << reguaItem();
     s.detail = item;
     return s;
 }
@@ -227,50 +98,26 @@ Band resumo() {
     y = topo + 1.5;
     for (const Total& t : totais) {
         const bool final = QLatin1String(t.campo) == QLatin1String("VL_TOTAL");
-        ReportObject v = valor(Cabecalho, t.campo, 150, y, 38, 5, final ? 10 : 9);
+        ReportObject v = valor(Cabecalho, t.campo, 150, y, 38, kDinheiro, final ? 10 : 9);
+        v.height = 5;
         v.font.bold = final;
         b.objects << texto(QString::fromUtf8(t.rotulo), 124, y, 26, 5, final ? 8.5 : 7.5) << v;
         y += 6;
     }
-    ReportObject observacoes = campo(Cabecalho, "TL_OBSERVACOES", 0, 45, kLargura, 4.5, 9);
-    observacoes.kind = ObjectKind::Memo;
-    observacoes.stretch = true;
-    observacoes.vAlign = VAlign::Top;
-    b.objects << texto(QStringLiteral("OBSERVAÇÕES:"), 0, 40, 40) << observacoes;
-    return b;
-}
-
-Band rodape() {
-    Band b;
-    b.height = 7;
-    ReportObject impresso;
-    impresso.kind = ObjectKind::SystemVariable;
-    impresso.variable = report::SystemVariable::PrintDateTime;
-    impresso.displayFormat = QStringLiteral("dd/mm/yyyy hh:nn");
-    impresso.top = 1.5;
-    impresso.width = 60;
-    impresso.height = 4.5;
-    impresso.font.size = 7;
-    ReportObject pagina = impresso;
-    pagina.variable = report::SystemVariable::PageOfPages;
-    pagina.displayFormat.clear();
-    pagina.left = kLargura - 60;
-    pagina.hAlign = HAlign::Right;
-    b.objects << linha(0.5) << impresso << pagina;
+    b.objects << texto(QStringLiteral("OBSERVAÇÕES:"), 0, 40, 40)
+              << memo(Cabecalho, "TL_OBSERVACOES", 0, 45, kLargura);
     return b;
 }
 
 } // namespace
 
 report::Layout Layout() {
-    report::Layout l;
-    l.page = report::PageSetup::a4(report::Orientation::Portrait, 10);
-    l.pipeline = QLatin1String(Cabecalho);
-    l.pageHeader = cabecalhoPagina();
+    report::Layout l = A4(QLatin1String(Cabecalho),
+                          CabecalhoEmpresa(QStringLiteral("COTAÇÃO DE PREÇOS"), QLatin1String(Cabecalho),
+                                           QStringLiteral("CD_COTACAO")));
     l.detail = dadosCotacao();
     l.subReports << produtos();
     l.summary = resumo();
-    l.pageFooter = rodape();
     return l;
 }
 

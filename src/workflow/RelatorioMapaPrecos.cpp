@@ -1,5 +1,7 @@
 #include "workflow/RelatorioMapaPrecos.h"
 
+#include "workflow/FormularioDocumento.h"
+
 namespace relatorio_mapa_precos {
 
 namespace {
@@ -27,6 +29,7 @@ QString campoN(const char* prefixo, int n) {
     return QLatin1String(prefixo) + QString::number(n);
 }
 
+// A dense landscape sheet: smaller type than the portrait forms.
 ReportObject texto(const QString& t, double left, double top, double width, double height = 4.5,
                    double pontos = 7.5, bool negrito = true) {
     ReportObject o;
@@ -184,26 +187,6 @@ report::SubReport condicoes() {
     return s;
 }
 
-Band rodape() {
-    Band b;
-    b.height = 7;
-    ReportObject impresso;
-    impresso.kind = ObjectKind::SystemVariable;
-    impresso.variable = report::SystemVariable::PrintDateTime;
-    impresso.displayFormat = QStringLiteral("dd/mm/yyyy hh:nn");
-    impresso.top = 1.5;
-    impresso.width = 60;
-    impresso.height = 4.5;
-    impresso.font.size = 7;
-    ReportObject pagina = impresso;
-    pagina.variable = report::SystemVariable::PageOfPages;
-    pagina.displayFormat.clear();
-    pagina.left = kLargura - 60;
-    pagina.hAlign = HAlign::Right;
-    b.objects << linha(0.5) << impresso << pagina;
-    return b;
-}
-
 } // namespace
 
 report::Layout Layout() {
@@ -214,7 +197,7 @@ report::Layout Layout() {
     l.pageHeader = cabecalhoPagina();
     l.detail.height = 0;
     l.subReports << precos() << condicoes();
-    l.pageFooter = rodape();
+    l.pageFooter = formulario::Rodape(kLargura);
     return l;
 }
 
