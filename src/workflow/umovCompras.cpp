@@ -102,7 +102,7 @@ wdg::DbLookupCombo* listaChave(QWidget* pai, const char* nome, ds::DataSource* f
     l->setDisplayFields(QLatin1String(exibir));
     l->setDataSource(fonte);
     l->setDataField(QLatin1String(campo));
-    l->setMinimumContentsLength(12);
+    l->setMinimumContentsLength(8);
     return l;
 }
 
@@ -111,7 +111,7 @@ wdg::DbLookupCombo* listaCampo(QWidget* pai, const char* nome, ds::DataSource* f
     l->setObjectName(QLatin1String(nome));
     l->setDataSource(fonte);
     l->setDataField(QLatin1String(campo));
-    l->setMinimumContentsLength(12);
+    l->setMinimumContentsLength(8);
     return l;
 }
 
@@ -184,7 +184,7 @@ bool vazio(const QVariant& v) {
 
 TmovCompras::TmovCompras(QWidget* AOwner) : TmovDocumento(AOwner, documentoCompra()) {
     setWindowTitle(QStringLiteral("Notas de Compra"));
-    resize(1120, 720);
+    resize(1200, 740);
     pcClientes->setTabText(pcClientes->indexOf(TabSheet2), QStringLiteral("Selecionar"));
     // "&Produtos" stands beside the items here.
     btnProdutos->hide();
@@ -218,7 +218,7 @@ void TmovCompras::montarCabecalho() {
     TdtmDrevo& d = *dtmDrevo;
 
     edtFornecedor = listaCampo(g, "edtFornecedor", fonte, "TX_FORNECEDOR");
-    edtFornecedor->setMinimumContentsLength(28);
+    edtFornecedor->setMinimumContentsLength(20);
     btnFornecedor =
         CriarAtalho(QStringLiteral("btnFornecedor"), QStringLiteral("..."),
                     QStringLiteral("TcadFornecedores"), g, [this] {
@@ -281,6 +281,8 @@ void TmovCompras::montarCabecalho() {
 
     edtEstoque =
         listaChave(g, "edtEstoque", fonte, "ID_ESTOQUE", &d.tblEstoques, "ID_ESTOQUE", "TX_DESCRICAO");
+    // Wide enough for a warehouse's whole name.
+    edtEstoque->setMinimumContentsLength(16);
     btnEstoque = CriarAtalho(QStringLiteral("btnEstoque"), QStringLiteral("..."),
                              QStringLiteral("TcadEstoques"), g, [this] {
                                  if (AbrirCadastroRegistrado(QStringLiteral("TcadEstoques")))
@@ -290,10 +292,11 @@ void TmovCompras::montarCabecalho() {
 
     edtCfopCodigo =
         listaChave(g, "edtCfopCodigo", fonte, "ID_CFOP", &d.tblCFOP, "ID_CFOP", "CD_CFOP;TX_TITULO");
-    edtCfopCodigo->setMinimumContentsLength(6);
-    edtCfopCodigo->setMaximumWidth(110);
+    edtCfopCodigo->setMinimumContentsLength(5);
+    edtCfopCodigo->setMaximumWidth(90);
     edtCfopTitulo =
         listaChave(g, "edtCfopTitulo", fonte, "ID_CFOP", &d.tblCFOP, "ID_CFOP", "TX_TITULO;CD_CFOP");
+    edtCfopTitulo->setMinimumContentsLength(6);
     btnCfop =
         CriarAtalho(QStringLiteral("btnCfop"), QStringLiteral("..."), QStringLiteral("TcadCFOP"), g, [this] {
             if (AbrirCadastroRegistrado(QStringLiteral("TcadCFOP"))) dtmDrevo->tblCFOP.refresh();
@@ -368,11 +371,11 @@ void TmovCompras::montarItensCompra() {
     // Product, unit and quantity are chosen on the line below the grid, where the product gives its
     // defaults and a delivered order item follows its quantity.
     grdProdutos->setColumns({
-        fixa("CD_PRODUTO", "Cod.Prod.", 10),
-        fixa("CD_PRODUTO_FABRICANTE", "Cod.Fabric.", 10),
-        fixa("TX_PRODUTO", "Descrição", 30),
+        fixa("CD_PRODUTO", "Cod.Prod.", 8),
+        fixa("CD_PRODUTO_FABRICANTE", "Cod.Fabric.", 8),
+        fixa("TX_PRODUTO", "Descrição", 22),
         valor("NR_PESO", "Peso", 7, "#,##0.###"),
-        fixa("CD_CLASSIFICACAO_PRODUTO", "Class.Fiscal", 10),
+        fixa("CD_CLASSIFICACAO_PRODUTO", "Class.Fiscal", 9),
         fixa("CD_SITUACAO", "Sit.Trib.", 6),
         fixa("TX_UNIDADE", "Unid.", 5),
         fixa("NR_QUANTIDADE", "Quant.", 8).setFormat(QStringLiteral("#,##0.###")),
