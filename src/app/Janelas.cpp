@@ -10,9 +10,9 @@
 #include "masterdata/ucadFormasPagamento.h"
 #include "masterdata/ucadFornecedores.h"
 #include "masterdata/ucadPlanoContas.h"
-#include "masterdata/ucadTiposDocumentos.h"
 #include "masterdata/ucadPrazosPagamento.h"
 #include "masterdata/ucadProdutos.h"
+#include "masterdata/ucadTiposDocumentos.h"
 #include "masterdata/ucadTransportadoras.h"
 #include "masterdata/ucadUnidades.h"
 #include "reports/urelComprasFinanceiro.h"
@@ -48,7 +48,10 @@ void RegistrarJanelas() {
     janela("mnuMovOrdensCompra", [](QWidget* o) { TJanela::Nova<TmovOrdensCompra>(o)->exec(); });
     janela("mnuMovCompras", [](QWidget* o) { TJanela::Nova<TmovCompras>(o)->exec(); });
     janela("DevoluesaFornecedores1", [](QWidget* o) { TJanela::Nova<TmovRetorno>(o)->exec(); });
-    TmovCompras::ImportarNotaCompraHook = [](QWidget* o, bool vincular) { return ImportarNotaCompra(o, vincular); };
+    TmovCompras::ImportarNotaCompraHook = [](QWidget* o, bool vincular,
+                                             const std::function<void()>& abrirEdicao) {
+        return ImportarNotaCompra(o, vincular, abrirEdicao);
+    };
     TmovCompras::ReimprimirDANFEHook = [](QWidget* o) { ReimprimirDANFE(o); };
 
     janela("mnuCadFornecedores", [](QWidget* o) { TJanela::Nova<TcadFornecedores>(o)->exec(); });

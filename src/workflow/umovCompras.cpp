@@ -40,7 +40,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-std::function<bool(QWidget*, bool)> TmovCompras::ImportarNotaCompraHook;
+std::function<bool(QWidget*, bool, const std::function<void()>&)> TmovCompras::ImportarNotaCompraHook;
 std::function<void(QWidget*)> TmovCompras::ReimprimirDANFEHook;
 
 namespace {
@@ -1025,13 +1025,16 @@ void TmovCompras::ImportarNotadeCompra1Click(QObject* Sender) {
     if (!ImportarNotaCompraHook) return;
     const bool vincular = Sender && Sender == VincularNotadeCompra1;
     ds::Query& compra = dtmDrevo->tblCompras;
-    if (vincular) {
-        // Linking fills the invoice on screen: there must be one, and one the user may change.
+    // Asked once the file has been read and found new: pending changes refuse an import, and a
+    // link needs an invoice the user may change.
+    const auto abrirEdicao = [this, vincular, &compra] {
+        if (!vincular) {
+            RecusarPendencias();
+            return;
+        }
         if (!compra.active() || compra.isEmpty()) ds::Abort();
         if (!PodeAlterar()) ds::Abort();
-    } else {
-        RecusarPendencias();
-    }
+    };
     m_importando = true;
     bool importou = false;
     {
@@ -1039,11 +1042,22 @@ void TmovCompras::ImportarNotadeCompra1Click(QObject* Sender) {
             bool& b;
             ~Fim() { b = false; }
         } fim{m_importando};
-        importou = ImportarNotaCompraHook(this, vincular);
+        importou = ImportarNotaCompraHook(this, vincular, abrirEdicao);
     }
     if (!importou || !compra.active() || compra.isEmpty()) return;
-    // What the import wrote shows, and the invoice waits to be confirmed (which updates costs).
     TdtmDrevo& d = *dtmDrevo;
+    if (!vincular) {
+        // The list becomes the imported invoice, so that reading it again (after a reprint) keeps it
+        // on screen whatever the list held before.
+        const QVariant id = compra.fieldByName(QStringLiteral("ID_COMPRA")).value();
+        compra.setSQL(Documento().SqlSelecao + QStringLiteral(" AND ID_COMPRA = :ID_COMPRA") +
+                      Documento().OrdemSelecao);
+        compra.clearParams();
+        compra.setParam(QStringLiteral("ID_COMPRA"), id);
+        compra.open();
+        Abrir(d.tblComprasProdutos);
+    }
+    // What the import wrote shows, and the invoice waits to be confirmed (which updates costs).
     for (ds::Dataset* t : std::initializer_list<ds::Dataset*>{&d.tblProdutos, &dtmKalvorin->tblFornecedores,
                                                               &d.tblTransportadoras, &d.tblComprasProdutos,
                                                               &d.tblComprasPagamentos, &d.tblComprasOrdens})

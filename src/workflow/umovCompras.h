@@ -36,8 +36,10 @@ public:
 
     // The NF-e import and the DANFE reprint live in a unit of their own, set by the program: the
     // import reads the file into tblCompras (a new invoice, or with `vincular` the current one)
-    // and answers whether it did; the reprint prints the current invoice's note again.
-    static std::function<bool(QWidget* owner, bool vincular)> ImportarNotaCompraHook;
+    // and answers whether it did, running `abrirEdicao` (the window's refusals) once the file is
+    // accepted; the reprint prints the current invoice's note again.
+    static std::function<bool(QWidget* owner, bool vincular, const std::function<void()>& abrirEdicao)>
+        ImportarNotaCompraHook;
     static std::function<void(QWidget* owner)> ReimprimirDANFEHook;
 
     // ---- header

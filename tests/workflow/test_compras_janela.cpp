@@ -24,13 +24,38 @@ TEST_F(ComprasJanela, OpensEmptyWithItsNamedPartsAndMenus) {
     EXPECT_EQ(w->windowTitle(), "Notas de Compra");
     EXPECT_EQ(w->pcClientes->tabText(w->pcClientes->indexOf(w->TabSheet2)), "Selecionar");
     EXPECT_TRUE(drevo->tblCompras.isEmpty()) << "nothing until a selection";
-    for (const char* nome :
-         {"GroupBox1", "edtFornecedor", "edtDocumento", "edtData", "edtEstoque", "wwDBLookupCombo1",
-          "chkProdutosFornecedor", "edtSituacao", "grdProdutos", "navProdutos", "edtProdutoCodigo",
-          "edtProdutoDescricao", "edtProdutoCodigoFabricante", "edtUnidade", "edtQuantidade", "RxSpeedButton1",
-          "RxSpeedButton2", "RxSpeedButton3", "TabSheet3", "TabSheet4", "TabSheet5", "lcbPrazoPgto",
-          "btnLancarPagamentos", "SpeedButton5", "wwNavButton2", "grdPagamentos", "grdOrdens", "btnSelecionar",
-          "grdProcurar", "pnlImportacao", "pnlVinculacao", "btnImprimir"})
+    for (const char* nome : {"GroupBox1",
+                             "edtFornecedor",
+                             "edtDocumento",
+                             "edtData",
+                             "edtEstoque",
+                             "wwDBLookupCombo1",
+                             "chkProdutosFornecedor",
+                             "edtSituacao",
+                             "grdProdutos",
+                             "navProdutos",
+                             "edtProdutoCodigo",
+                             "edtProdutoDescricao",
+                             "edtProdutoCodigoFabricante",
+                             "edtUnidade",
+                             "edtQuantidade",
+                             "RxSpeedButton1",
+                             "RxSpeedButton2",
+                             "RxSpeedButton3",
+                             "TabSheet3",
+                             "TabSheet4",
+                             "TabSheet5",
+                             "lcbPrazoPgto",
+                             "btnLancarPagamentos",
+                             "SpeedButton5",
+                             "wwNavButton2",
+                             "grdPagamentos",
+                             "grdOrdens",
+                             "btnSelecionar",
+                             "grdProcurar",
+                             "pnlImportacao",
+                             "pnlVinculacao",
+                             "btnImprimir"})
         EXPECT_TRUE(w->findChild<QWidget*>(QString::fromLatin1(nome))) << nome;
     QStringList abas;
     for (int i = 0; i < w->pcProdutos->count(); ++i)
@@ -56,10 +81,11 @@ TEST_F(ComprasJanela, OpensEmptyWithItsNamedPartsAndMenus) {
     QStringList colunas;
     for (int c = 0; c < w->grdProdutos->model()->columnCount(); ++c)
         colunas << w->grdProdutos->model()->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(colunas, (QStringList{"Cod.Prod.", "Cod.Fabric.", "Descrição", "Peso", "Class.Fiscal", "Sit.Trib.",
-                                    "Unid.", "Quant.", "Vlr.Unitário", "% Desc.", "Vlr.Total", "% ICMS", "% IPI",
-                                    "Lote"}));
-    for (QWidget* aba : std::initializer_list<QWidget*>{w->GroupBox1, w->tshProdutos, w->TabSheet4, w->TabSheet3})
+    EXPECT_EQ(colunas, (QStringList{"Cod.Prod.", "Cod.Fabric.", "Descrição", "Peso", "Class.Fiscal",
+                                    "Sit.Trib.", "Unid.", "Quant.", "Vlr.Unitário", "% Desc.", "Vlr.Total",
+                                    "% ICMS", "% IPI", "Lote"}));
+    for (QWidget* aba :
+         std::initializer_list<QWidget*>{w->GroupBox1, w->tshProdutos, w->TabSheet4, w->TabSheet3})
         EXPECT_FALSE(aba->isEnabled()) << aba->objectName().toStdString();
     EXPECT_TRUE(w->TabSheet5->isEnabled()) << "the orders served are always shown";
 }
@@ -85,8 +111,11 @@ TEST_F(ComprasJanela, TheSelectionFindsInvoicesByTheirFieldsAndOrders) {
     };
     const CasoSelecao casos[] = {
         {"tudo", [](TmovCompras*) {}, {"4711", "4712", "O'BRIEN"}},
-        {"documento com apóstrofo", [](TmovCompras* j) { j->edtProcurarDocumento->setText("O'BRIEN"); }, {"O'BRIEN"}},
-        {"datas", [](TmovCompras* j) {
+        {"documento com apóstrofo",
+         [](TmovCompras* j) { j->edtProcurarDocumento->setText("O'BRIEN"); },
+         {"O'BRIEN"}},
+        {"datas",
+         [](TmovCompras* j) {
              j->edtProcurarDataInicial->setDate(QDate(2024, 3, 6));
              j->edtProcurarDataFinal->setDate(QDate(2024, 3, 12));
          },
@@ -94,7 +123,8 @@ TEST_F(ComprasJanela, TheSelectionFindsInvoicesByTheirFieldsAndOrders) {
         {"fornecedor", [](TmovCompras* j) { escolher(j->edtProcurarFornecedor, "QUÍMICA"); }, {"4712"}},
         {"centro de custo", [](TmovCompras* j) { escolher(j->edtProcurarCentroCusto, "MANUT"); }, {"4711"}},
         {"ordem de compra", [](TmovCompras* j) { j->edtProcurarOrdem->setText("00020"); }, {"O'BRIEN"}},
-        {"ordem inexistente não filtra", [](TmovCompras* j) { j->edtProcurarOrdem->setText("99999"); },
+        {"ordem inexistente não filtra",
+         [](TmovCompras* j) { j->edtProcurarOrdem->setText("99999"); },
          {"4711", "4712", "O'BRIEN"}},
     };
     for (const CasoSelecao& c : casos) {
@@ -156,7 +186,8 @@ TEST_F(ComprasJanela, AddingOpensThePanelsOnANewInvoice) {
     EXPECT_EQ(c.fieldByName("DT_COMPRA").asDateTime().date(), QDate::currentDate());
     EXPECT_EQ(c.fieldByName("ID_ESTOQUE").asInteger(), int(ALMOXARIFADO));
     EXPECT_TRUE(c.fieldByName("CD_DOCUMENTO").isNull());
-    for (QWidget* aba : std::initializer_list<QWidget*>{w->GroupBox1, w->tshProdutos, w->TabSheet4, w->TabSheet3})
+    for (QWidget* aba :
+         std::initializer_list<QWidget*>{w->GroupBox1, w->tshProdutos, w->TabSheet4, w->TabSheet3})
         EXPECT_TRUE(aba->isEnabled()) << aba->objectName().toStdString();
     EXPECT_EQ(QApplication::focusWidget(), w->edtDataEmissao);
     EXPECT_FALSE(drevo->tblProdutos.filtered()) << "no list is narrowed by Adicionar";
@@ -178,10 +209,17 @@ TEST_F(ComprasJanela, ConfirmingRequiresSupplierDocumentAndWarehouseInThatOrder)
     };
     const Caso casos[] = {
         {{}, {}, {}, "Selecione o FORNECEDOR antes de confirmar a NOTA DE COMPRA.", "edtFornecedor"},
-        {int(SILVA), {}, {}, "Informe o número do documento antes de confirmar a NOTA DE COMPRA.", "edtDocumento"},
+        {int(SILVA),
+         {},
+         {},
+         "Informe o número do documento antes de confirmar a NOTA DE COMPRA.",
+         "edtDocumento"},
         {int(SILVA), QStringLiteral("  "), int(ALMOXARIFADO),
          "Informe o número do documento antes de confirmar a NOTA DE COMPRA.", "edtDocumento"},
-        {int(SILVA), QStringLiteral("9001"), {}, "Selecione o ESTOQUE antes de confirmar a NOTA DE COMPRA.",
+        {int(SILVA),
+         QStringLiteral("9001"),
+         {},
+         "Selecione o ESTOQUE antes de confirmar a NOTA DE COMPRA.",
          "edtEstoque"},
     };
     compra(10, "", 0, dia(3), "A", {{"VL_TOTAL", 10.0}});
@@ -224,9 +262,11 @@ TEST_F(ComprasJanela, AProcessedInvoiceIsChangedOnlyWithItsRight) {
         exec("DELETE FROM SIS_GRUPOS_ACESSOS");
         exec("DELETE FROM SIS_ACESSOS");
         if (c.registrado) {
-            exec("INSERT INTO SIS_ACESSOS (ID_ACESSO, CD_ACESSO, TX_DESCRICAO) VALUES (90, '05.02.14.99', 'NOTAS "
+            exec("INSERT INTO SIS_ACESSOS (ID_ACESSO, CD_ACESSO, TX_DESCRICAO) VALUES (90, '05.02.14.99', "
+                 "'NOTAS "
                  "PROCESSADAS')");
-            exec("INSERT INTO SIS_GRUPOS_ACESSOS (ID_GRUPO, ID_ACESSO, TP_ACESSO, ID_USUARIO) VALUES (7, 90, :F, 0)",
+            exec("INSERT INTO SIS_GRUPOS_ACESSOS (ID_GRUPO, ID_ACESSO, TP_ACESSO, ID_USUARIO) VALUES (7, 90, "
+                 ":F, 0)",
                  {{"F", c.flag}});
         }
         sistema->GrupoId = 7;
@@ -319,8 +359,10 @@ TEST_F(ComprasJanela, TheSupplierButtonTakesTheSupplierLeftCurrent) {
 TEST_F(ComprasJanela, AnImportedInvoiceIsShownReadyToBeConfirmed) {
     compra(10, "1", SILVA, dia(1));
     QList<bool> chamadas;
-    TmovCompras::ImportarNotaCompraHook = [&](QWidget*, bool vincular) {
+    TmovCompras::ImportarNotaCompraHook = [&](QWidget*, bool vincular,
+                                              const std::function<void()>& abrirEdicao) {
         chamadas << vincular;
+        abrirEdicao();
         ds::Query& c = drevo->tblCompras;
         if (!vincular) {
             c.append();
@@ -334,7 +376,8 @@ TEST_F(ComprasJanela, AnImportedInvoiceIsShownReadyToBeConfirmed) {
         c.fieldByName("VL_TOTAL").setAsFloat(99.99);
         c.post();
         // Linking replaces the items.
-        exec("DELETE FROM DVO_COMPRAS_PRODUTOS WHERE ID_COMPRA = :C", {{"C", c.fieldByName("ID_COMPRA").value()}});
+        exec("DELETE FROM DVO_COMPRAS_PRODUTOS WHERE ID_COMPRA = :C",
+             {{"C", c.fieldByName("ID_COMPRA").value()}});
         exec("INSERT INTO DVO_COMPRAS_PRODUTOS (ID_ITEM, ID_COMPRA, ID_PRODUTO, NR_QUANTIDADE, VL_UNITARIO, "
              "VL_TOTAL) VALUES (:I, :C, 1, 3, 33.333, 99.999)",
              {{"I", 900 + chamadas.size()}, {"C", c.fieldByName("ID_COMPRA").value()}});

@@ -22,8 +22,9 @@ protected:
             exec("INSERT INTO DVO_CONFIGURACAO (ID_CONFIGURACAO, ID_ESTOQUE_COMPRA) VALUES (1, 1)");
         else
             exec("UPDATE DVO_CONFIGURACAO SET ID_ESTOQUE_COMPRA = 1");
-        TmovCompras::ImportarNotaCompraHook = [](QWidget* o, bool vincular) {
-            return ImportarNotaCompra(o, vincular);
+        TmovCompras::ImportarNotaCompraHook = [](QWidget* o, bool vincular,
+                                                 const std::function<void()>& abrirEdicao) {
+            return ImportarNotaCompra(o, vincular, abrirEdicao);
         };
         TmovCompras::ReimprimirDANFEHook = [](QWidget* o) { ReimprimirDANFE(o); };
         mensagens.clear();
@@ -95,6 +96,8 @@ TEST_F(NFeJanela, ImportedThroughTheMenuTheInvoiceWaitsForConfirmar) {
     EXPECT_EQ(mensagens.texts(), QStringList());
     EXPECT_EQ(modelos, (QStringList{"DANFE", "DANFE"}));
     EXPECT_EQ(codigosDeBarras(pdfs.last()), QStringList{kChave});
+    EXPECT_EQ(c.recordCount(), 1) << "the list read again after the reprint keeps the imported invoice";
+    EXPECT_EQ(c.fieldByName("CD_NFE_CHAVE").asString(), kChave);
 
     // The same file again: refused after the dialog, nothing new anywhere.
     disparar(w, "ImportarNotadeCompra1");
@@ -106,6 +109,23 @@ TEST_F(NFeJanela, ImportedThroughTheMenuTheInvoiceWaitsForConfirmar) {
     EXPECT_EQ(contar("DVO_COMPRAS"), 1);
     EXPECT_EQ(modelos.size(), 2);
     emEdicao(w, false, "refused");
+}
+
+// The window's own refusal comes where its Adicionar would run: after the file was read and found
+// new, before anything is written.
+TEST_F(NFeJanela, PendingChangesRefuseTheImportAfterTheFileIsChosen) {
+    TmovCompras* w = abrir<TmovCompras>();
+    clicar(w, "btnNovo");
+    ASSERT_TRUE(w->EmEdicao());
+    mensagens.clear();
+    arquivo = fixture("nfe-autorizada.xml");
+    disparar(w, "ImportarNotadeCompra1");
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"Existem alterações pendentes, clique em CONFIRMAR ou CANCELAR."});
+    EXPECT_EQ(contar("DVO_COMPRAS", "CD_NFE_CHAVE IS NOT NULL"), 0);
+    EXPECT_TRUE(modelos.isEmpty());
+    EXPECT_TRUE(arquivos().isEmpty());
 }
 
 TEST_F(NFeJanela, LinkedThroughTheMenuTheInvoiceOnScreenTakesTheNote) {
