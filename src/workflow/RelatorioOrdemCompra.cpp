@@ -172,9 +172,8 @@ const Coluna kColunas[] = {
     {"VALOR TOTAL", 171, 18, HAlign::Right},
 };
 
-report::SubReport produtos() {
-    report::SubReport s;
-    s.pipeline = QLatin1String(Itens);
+// The captions of the products' columns.
+Band titulosProdutos() {
     Band titulos;
     titulos.height = 9;
     titulos.objects << caixa(0, 1.5, kLargura, 6.5, QColor(225, 225, 225));
@@ -183,7 +182,12 @@ report::SubReport produtos() {
         t.hAlign = c.alinhamento;
         titulos.objects << t;
     }
-    s.header = titulos;
+    return titulos;
+}
+
+report::SubReport produtos() {
+    report::SubReport s;
+    s.pipeline = QLatin1String(Itens);
 
     Band item;
     item.height = 6.5;
@@ -298,14 +302,20 @@ report::Layout Layout() {
     l.page = report::PageSetup::a4(report::Orientation::Portrait, 10);
     l.pipeline = QLatin1String(Ordens);
     l.pageHeader = cabecalhoPagina();
-    // Each order from a new page, its totals after its last product.
+    // Each order from a new page with its supplier and data, its totals after its last product;
+    // the columns' captions again on every page its products go on to.
     report::Group ordem;
     ordem.field = QStringLiteral("ID_ORDEMCOMPRA");
     ordem.newPage = true;
-    ordem.header.height = 0;
+    ordem.header = dadosOrdem();
     ordem.footer = totais();
-    l.groups << ordem;
-    l.detail = dadosOrdem();
+    report::Group colunas;
+    colunas.field = ordem.field;
+    colunas.header = titulosProdutos();
+    colunas.reprintHeader = true;
+    colunas.footer.height = 0;
+    l.groups << ordem << colunas;
+    l.detail.height = 0;
     l.subReports << produtos();
     l.pageFooter = rodape();
     return l;

@@ -219,6 +219,7 @@ void TmovOrdensCompra::montarItensOrdem() {
         wdg::GridColumn::of(QStringLiteral("PR_IPI"), QStringLiteral("% IPI"), 6)
             .setFormat(QStringLiteral("#,##0.00")),
     });
+    esticarColuna(grdProdutos, 2);
 
     // The product lookups choose among the products one may buy (the product list), whatever
     // list the item's own display columns come from.
@@ -567,6 +568,7 @@ void TmovOrdensCompra::montarProcura() {
                        {QStringLiteral("Entregue Total"), QStringLiteral("T")}})
             .setReadOnly(),
     });
+    esticarColuna(grdProcurar, 2);
 }
 
 void TmovOrdensCompra::montarMenus() {

@@ -175,6 +175,8 @@ private:
     // The form of the given orders, in number order.
     std::unique_ptr<report::Report> relatorio(const QVariantList& ordens);
     void fecharImpressao();
+    // Saves the order a copy from a quotation or requisition just filled, and goes on editing.
+    void gravarCopia();
     // Refuses while the order has changes pending, or is cancelled (with `recusa`).
     void exigirOrdemGravada(const QString& recusa);
 

@@ -5,6 +5,7 @@
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/Navigator.h"
+#include "workflow/umovOrdensCompraJanela.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +31,7 @@ TmovOrdensCompraDetalhes::TmovOrdensCompraDetalhes(QWidget* AOwner) : TmstMaster
     });
     // Only what the items are for is typed here: no rows come or go.
     grdDetalhes->setAllowInsert(false);
+    ordem_compra_janela::esticarColuna(grdDetalhes, 1);
     Layout->addWidget(grdDetalhes, 1);
 
     edtObservacao = new wdg::DbEdit(this);

@@ -355,6 +355,7 @@ void TmovOrdensCompra::edtCotacaoExit() {
     ds::Query& cotacoes = dtmDrevo->tblCotacoes;
     cotacoes.setFiltered(false);
     const QVariant cotacao = campo(o, "ID_COTACAO");
+    bool copiou = false;
     // Only an order without items is made from a quotation.
     if (o.isEditing() && !cotacao.isNull() && itens().isEmpty() && !ItemEmEdicao()) {
         o.post(); // a new order takes its number here
@@ -365,10 +366,21 @@ void TmovOrdensCompra::edtCotacaoExit() {
                 Marcado copiando(m_copiando);
                 copia = ordem_compra::CopiarCotacao();
             }
+            copiou = true;
             if (copia.semQuantidade > 0) wdg::Dialogs::information(kSemQuantidade.arg(copia.semQuantidade));
         }
     }
     TotalizarOrdemCompra();
+    if (copiou) gravarCopia();
+}
+
+void TmovOrdensCompra::gravarCopia() {
+    // The copied items are already saved: the supplier, terms and totals they came with are
+    // saved with them, so that Cancelar cannot leave items on an order that lost its source.
+    ds::Query& o = ordem();
+    if (!o.isEditing()) return;
+    o.post();
+    o.edit();
 }
 
 void TmovOrdensCompra::wwDBLookupCombo6Enter() {
@@ -390,6 +402,7 @@ void TmovOrdensCompra::wwDBLookupCombo6Exit() {
     const bool escolhida =
         m_requisicaoAoEntrar.isNull() || m_requisicaoAoEntrar.toInt() != requisicao.toInt();
     m_requisicaoAoEntrar = requisicao;
+    bool copiou = false;
     if (o.isEditing() && !requisicao.isNull() && (escolhida || (itens().isEmpty() && !ItemEmEdicao()))) {
         if (!GravarItemPendente()) return;
         o.post();
@@ -400,10 +413,12 @@ void TmovOrdensCompra::wwDBLookupCombo6Exit() {
                 Marcado copiando(m_copiando);
                 copia = ordem_compra::CopiarRequisicao();
             }
+            copiou = true;
             if (copia.semQuantidade > 0) wdg::Dialogs::information(kSemQuantidade.arg(copia.semQuantidade));
         }
     }
     TotalizarOrdemCompra();
+    if (copiou) gravarCopia();
 }
 
 // ---------------------------------------------------------------------------------------------

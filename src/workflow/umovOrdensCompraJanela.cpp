@@ -4,10 +4,12 @@
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/DbComboBox.h"
 #include "platform/widgets/DbEdit.h"
+#include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/DbNumberEdit.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QToolButton>
 
@@ -18,6 +20,16 @@ QLabel* rotulo(const QString& texto, QWidget* campo, QWidget* pai) {
     r->setBuddy(campo);
     r->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return r;
+}
+
+void esticarColuna(wdg::DbGrid* grade, int coluna) {
+    const auto esticar = [grade, coluna] {
+        if (coluna < grade->horizontalHeader()->count())
+            grade->horizontalHeader()->setSectionResizeMode(coluna, QHeaderView::Stretch);
+    };
+    esticar();
+    // A new list of rows gives the header new sections.
+    QObject::connect(grade->model(), &QAbstractItemModel::modelReset, grade, esticar);
 }
 
 QHBoxLayout* comAtalho(QWidget* campo, QToolButton* atalho) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Small pieces the purchase-order window is put together with: captioned data controls, the
+// Small helpers the purchase-order window is built from: captioned data controls, the
 // situations offered by the search, and the statements of its printed form.
 
 #include <QList>
@@ -20,6 +20,7 @@ namespace wdg {
 class DbComboBox;
 class DbDateEdit;
 class DbEdit;
+class DbGrid;
 class DbLookupCombo;
 class DbNumberEdit;
 } // namespace wdg
@@ -35,6 +36,8 @@ inline const QList<QPair<QString, QString>> kSituacoesProcura = {
 };
 
 QLabel* rotulo(const QString& texto, QWidget* campo, QWidget* pai);
+// The column takes the width the grid has left, however the grid is resized or refilled.
+void esticarColuna(wdg::DbGrid* grade, int coluna);
 // A field and its shortcut button side by side.
 QHBoxLayout* comAtalho(QWidget* campo, QToolButton* atalho);
 wdg::DbEdit* editTexto(QWidget* pai, const char* nome, ds::DataSource* fonte, const char* campo);

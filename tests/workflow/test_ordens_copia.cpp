@@ -186,6 +186,46 @@ TEST_F(OrdensCopia, AnOrderFromARequisitionTakesTheSuppliersPrices) {
     }
 }
 
+struct CasoDesistir {
+    const char* nome;
+    wdg::DbLookupCombo* TmovOrdensCompra::*origem;
+    const char* numero;
+    const char* coluna; // the header column the source fills
+    int esperado;
+};
+
+// The copied items are saved at once, and so is the header they came with: Cancelar afterwards
+// leaves no order holding items without its supplier, source and totals.
+TEST_F(OrdensCopia, ACopyIsSavedWithTheHeaderItCameWith) {
+    const CasoDesistir casos[] = {
+        {"cotação", &TmovOrdensCompra::edtCotacao, "00001", "ID_FORNECEDOR", int(SILVA)},
+        {"requisição", &TmovOrdensCompra::wwDBLookupCombo6, "00001", "ID_CENTROCUSTO", int(MANUTENCAO)},
+    };
+    for (const CasoDesistir& c : casos) {
+        TmovOrdensCompra* w = novaOrdem();
+        escolher(w->*c.origem, c.numero, w->edtContaDespesa);
+        const int id = campoOrdem("ID_ORDEMCOMPRA").toInt();
+        ASSERT_EQ(itensDaOrdem(id).size(), 2) << c.nome;
+        EXPECT_TRUE(w->EmEdicao()) << c.nome;
+        mensagens.clear();
+        mensagens.answer(os::MessageButton::Yes);
+        clicar(w, "btnCancelar");
+        EXPECT_EQ(mensagens.texts(), QStringList{"Deseja cancelar as modificações?"}) << c.nome;
+        const QString onde = QStringLiteral(" FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = %1").arg(id);
+        EXPECT_EQ(valor(QStringLiteral("SELECT %1").arg(QLatin1String(c.coluna)) + onde).toInt(), c.esperado)
+            << c.nome;
+        EXPECT_DOUBLE_EQ(
+            valor("SELECT VL_SUBTOTAL" + onde).toDouble(),
+            valor(QStringLiteral(
+                      "SELECT SUM(VL_TOTAL) FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ORDEMCOMPRA = %1")
+                      .arg(id))
+                .toDouble())
+            << c.nome << ": the sums of the items that stay";
+        w->close();
+        liberarPendentes();
+    }
+}
+
 // Passing through the requisition again copies nothing; another requisition adds its items.
 TEST_F(OrdensCopia, AnotherRequisitionAddsItsItems) {
     TmovOrdensCompra* w = novaOrdem("FERRAGENS");

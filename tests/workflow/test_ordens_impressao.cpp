@@ -132,7 +132,7 @@ TEST_F(OrdensImpressao, TheFormShowsTheOrderItsSupplierItemsAndTerms) {
     EXPECT_FALSE(texto.contains("00007")) << "only this order";
 
     if (!pastaCapturas().isEmpty())
-        QProcess::execute("pdftoppm", {"-png", "-r", "60", "-singlefile", pdf(),
+        QProcess::execute("pdftoppm", {"-png", "-r", "100", "-singlefile", pdf(),
                                        QDir(pastaCapturas()).filePath("ordem_formulario")});
 }
 
@@ -171,6 +171,25 @@ TEST_F(OrdensImpressao, TheSelectedOrdersArePrintedOneAfterAnother) {
     }
     EXPECT_TRUE(paginas[1].contains("Cancelada"));
     EXPECT_FALSE(paginas[1].contains("P0001")) << "each order shows its own products";
+}
+
+// An order longer than a page goes on to the next with the columns' captions again; its supplier
+// and totals print once.
+TEST_F(OrdensImpressao, ALongOrderRepeatsTheColumnCaptionsOnEveryPage) {
+    for (int i = 0; i < 45; ++i)
+        itemOrdem(700 + i, 22, PARAFUSO, i + 1, 1.5);
+    TmovOrdensCompra* w = naOrdem("00007");
+    componente<QAction>(w, "mnuRelOrdemCompra")->trigger();
+    ASSERT_EQ(impressoes, 1);
+    const QStringList paginas = textoPdf(pdf()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(paginas.size(), 2);
+    for (const QString& pagina : paginas) {
+        EXPECT_TRUE(pagina.contains(QString::fromUtf8("DESCRIÇÃO DOS PRODUTOS E/OU SERVIÇOS")));
+        EXPECT_TRUE(pagina.contains("00007"));
+    }
+    EXPECT_EQ(paginas[0].count("FERRAGENS SILVA LTDA") + paginas[1].count("FERRAGENS SILVA LTDA"), 1);
+    EXPECT_FALSE(paginas[0].contains("VALOR TOTAL:"));
+    EXPECT_TRUE(paginas[1].contains("VALOR TOTAL:"));
 }
 
 // The real viewer: the first showing keeps the built-in layout under the template name.
