@@ -80,7 +80,8 @@ ReportObject linha(double top, double left, double width, QColor cor) {
     return o;
 }
 
-Band CabecalhoEmpresa(const QString& titulo, const QString& pipelineNumero, const QString& campoNumero) {
+Band CabecalhoEmpresa(const QString& titulo, const QString& pipelineNumero, const QString& campoNumero,
+                      const QString& rotuloNumero) {
     const QString empresa = QLatin1String(Empresa);
     Band b;
     b.height = 34;
@@ -106,7 +107,7 @@ Band CabecalhoEmpresa(const QString& titulo, const QString& pipelineNumero, cons
               << texto(QStringLiteral("Fone:"), 92, 15.5, 10, 4.5, 8)
               << campo(empresa, QStringLiteral("TX_TELEFONE"), 102, 15.5, 42, 4.5, 8);
 
-    b.objects << caixa(148, 0, 42, 20) << texto(QStringLiteral("Nº"), 150, 1, 38, 4.5, 8);
+    b.objects << caixa(148, 0, 42, 20) << texto(rotuloNumero, 150, 1, 38, 4.5, 8);
     ReportObject numero = campo(pipelineNumero, campoNumero, 150, 7, 38, 10, 16);
     numero.font.bold = true;
     numero.hAlign = HAlign::Center;
@@ -118,12 +119,12 @@ Band CabecalhoEmpresa(const QString& titulo, const QString& pipelineNumero, cons
     return b;
 }
 
-Band TitulosColunas(std::span<const Coluna> colunas) {
+Band TitulosColunas(std::span<const Coluna> colunas, double pontos) {
     Band titulos;
     titulos.height = 9;
     titulos.objects << caixa(0, 1.5, kLargura, 6.5, QColor(225, 225, 225));
     for (const Coluna& c : colunas) {
-        ReportObject t = texto(QString::fromUtf8(c.titulo), c.left, 2.5, c.width, 4.5, 7.5);
+        ReportObject t = texto(QString::fromUtf8(c.titulo), c.left, 2.5, c.width, 4.5, pontos);
         t.hAlign = c.alinhamento;
         titulos.objects << t;
     }

@@ -36,7 +36,7 @@ report::ReportObject linha(double top, double left = 0, double width = kLargura,
 
 // The logo, name, address and CNPJ of the company, the number framed at the right, the title.
 report::Band CabecalhoEmpresa(const QString& titulo, const QString& pipelineNumero,
-                              const QString& campoNumero);
+                              const QString& campoNumero, const QString& rotuloNumero = QStringLiteral("Nº"));
 
 // A column of the products' table.
 struct Coluna {
@@ -46,7 +46,7 @@ struct Coluna {
     report::HAlign alinhamento;
 };
 // The captions of the columns on a grey strip, repeated on every page.
-report::Band TitulosColunas(std::span<const Coluna> colunas);
+report::Band TitulosColunas(std::span<const Coluna> colunas, double pontos = 7.5);
 // One column's value in the product line.
 report::ReportObject celula(const QString& pipeline, const QString& nome, const Coluna& coluna,
                             const QString& formato = {});

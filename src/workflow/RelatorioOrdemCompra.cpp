@@ -1,127 +1,15 @@
 #include "workflow/RelatorioOrdemCompra.h"
 
+#include "workflow/FormularioDocumento.h"
+
 namespace relatorio_ordem_compra {
 
 namespace {
 
+using namespace formulario;
 using report::Band;
 using report::HAlign;
-using report::ObjectKind;
 using report::ReportObject;
-using report::VAlign;
-
-constexpr double kLargura = 190.0; // A4 inside margins of 10 mm
-const QString kMoeda = QStringLiteral("#,##0.00");
-
-ReportObject texto(const QString& t, double left, double top, double width, double height = 4.5,
-                   double pontos = 8, bool negrito = true) {
-    ReportObject o;
-    o.kind = ObjectKind::Text;
-    o.text = t;
-    o.left = left;
-    o.top = top;
-    o.width = width;
-    o.height = height;
-    o.font.size = pontos;
-    o.font.bold = negrito;
-    o.vAlign = VAlign::Center;
-    return o;
-}
-
-ReportObject campo(const char* pipeline, const char* nome, double left, double top, double width,
-                   double height = 4.5, double pontos = 9) {
-    ReportObject o = texto(QString(), left, top, width, height, pontos, false);
-    o.kind = ObjectKind::Field;
-    o.pipeline = QLatin1String(pipeline);
-    o.field = QLatin1String(nome);
-    o.name = QLatin1String(nome);
-    return o;
-}
-
-ReportObject valor(const char* pipeline, const char* nome, double left, double top, double width,
-                   const QString& formato = kMoeda, double pontos = 9) {
-    ReportObject o = campo(pipeline, nome, left, top, width, 4.5, pontos);
-    o.displayFormat = formato;
-    o.hAlign = HAlign::Right;
-    return o;
-}
-
-ReportObject data(const char* pipeline, const char* nome, double left, double top, double width) {
-    ReportObject o = campo(pipeline, nome, left, top, width);
-    o.displayFormat = QStringLiteral("dd/mm/yyyy");
-    return o;
-}
-
-ReportObject caixa(double left, double top, double width, double height, QColor fundo = {}) {
-    ReportObject o;
-    o.kind = ObjectKind::Box;
-    o.left = left;
-    o.top = top;
-    o.width = width;
-    o.height = height;
-    o.fill = fundo;
-    o.lineWidth = 0.25;
-    return o;
-}
-
-ReportObject linha(double top, double left = 0, double width = kLargura, QColor cor = Qt::black) {
-    ReportObject o;
-    o.kind = ObjectKind::Line;
-    o.left = left;
-    o.top = top;
-    o.width = width;
-    o.height = 0.4;
-    o.color = cor;
-    o.lineWidth = 0.2;
-    return o;
-}
-
-ReportObject memo(const char* pipeline, const char* nome, double left, double top, double width,
-                  double pontos = 9) {
-    ReportObject o = campo(pipeline, nome, left, top, width, 4.5, pontos);
-    o.kind = ObjectKind::Memo;
-    o.stretch = true;
-    o.vAlign = VAlign::Top;
-    return o;
-}
-
-// The company and the order's number on every page, then the title.
-Band cabecalhoPagina() {
-    Band b;
-    b.height = 34;
-    ReportObject logo;
-    logo.kind = ObjectKind::Image;
-    logo.imageSource = report::ImageSource::Field;
-    logo.pipeline = QLatin1String(Empresa);
-    logo.field = QStringLiteral("BL_LOGOMARCA");
-    logo.left = 0;
-    logo.top = 0;
-    logo.width = 32;
-    logo.height = 20;
-    b.objects << logo;
-
-    ReportObject nome = campo(Empresa, "TX_NOME", 35, 0, 110, 6, 11);
-    nome.font.bold = true;
-    b.objects << nome << campo(Empresa, "TX_ENDERECO", 35, 6.5, 110, 4.5, 8)
-              << campo(Empresa, "TX_CIDADE", 35, 11, 50, 4.5, 8)
-              << texto(QStringLiteral("UF:"), 86, 11, 6, 4.5, 8)
-              << campo(Empresa, "TX_ESTADO", 92, 11, 10, 4.5, 8)
-              << texto(QStringLiteral("CNPJ:"), 35, 15.5, 10, 4.5, 8)
-              << campo(Empresa, "TX_CNPJ", 45, 15.5, 45, 4.5, 8)
-              << texto(QStringLiteral("Fone:"), 92, 15.5, 10, 4.5, 8)
-              << campo(Empresa, "TX_TELEFONE", 102, 15.5, 42, 4.5, 8);
-
-    b.objects << caixa(148, 0, 42, 20) << texto(QStringLiteral("Nº"), 150, 1, 38, 4.5, 8);
-    ReportObject numero = campo(Ordens, "CD_ORDEMCOMPRA", 150, 7, 38, 10, 16);
-    numero.font.bold = true;
-    numero.hAlign = HAlign::Center;
-    b.objects << numero;
-
-    ReportObject titulo = texto(QStringLiteral("ORDEM DE COMPRA"), 0, 23, kLargura, 8, 14);
-    titulo.hAlign = HAlign::Center;
-    b.objects << titulo << linha(32.5);
-    return b;
-}
 
 // The supplier and the order's own data.
 Band dadosOrdem() {
@@ -155,12 +43,6 @@ Band dadosOrdem() {
 }
 
 // Column positions of the products.
-struct Coluna {
-    const char* titulo;
-    double left;
-    double width;
-    HAlign alinhamento;
-};
 const Coluna kColunas[] = {
     {"CÓDIGO ESTQ / FABR.", 1, 30, HAlign::Left},
     {"DESCRIÇÃO DOS PRODUTOS E/OU SERVIÇOS", 32, 68, HAlign::Left},
@@ -172,45 +54,25 @@ const Coluna kColunas[] = {
     {"VALOR TOTAL", 171, 18, HAlign::Right},
 };
 
-// The captions of the products' columns.
-Band titulosProdutos() {
-    Band titulos;
-    titulos.height = 9;
-    titulos.objects << caixa(0, 1.5, kLargura, 6.5, QColor(225, 225, 225));
-    for (const Coluna& c : kColunas) {
-        ReportObject t = texto(QString::fromUtf8(c.titulo), c.left, 2.5, c.width, 4.5, 7);
-        t.hAlign = c.alinhamento;
-        titulos.objects << t;
-    }
-    return titulos;
-}
-
 report::SubReport produtos() {
     report::SubReport s;
     s.pipeline = QLatin1String(Itens);
 
     Band item;
     item.height = 6.5;
-    const auto coluna = [](int i) { return kColunas[i]; };
-    ReportObject codigo = campo(Itens, "TX_CODIGO", coluna(0).left, 0.8, coluna(0).width, 4.5, 8);
-    ReportObject descricao = memo(Itens, "TX_DESCRICAO_ITEM", coluna(1).left, 0.8, coluna(1).width, 8.5);
-    ReportObject quantidade =
-        valor(Itens, "NR_QUANTIDADE", coluna(2).left, 0.8, coluna(2).width, QStringLiteral("#,##0.###"), 8.5);
-    ReportObject unidade = campo(Itens, "TX_UNIDADE", coluna(3).left, 0.8, coluna(3).width, 4.5, 8.5);
-    unidade.hAlign = HAlign::Center;
-    ReportObject unitario =
-        valor(Itens, "VL_UNITARIO", coluna(4).left, 0.8, coluna(4).width, QStringLiteral("#,##0.00##"), 8.5);
-    ReportObject desconto = valor(Itens, "PR_DESCONTO", coluna(5).left, 0.8, coluna(5).width, kMoeda, 8.5);
-    desconto.blankWhenZero = true;
-    ReportObject ipi = valor(Itens, "PR_IPI", coluna(6).left, 0.8, coluna(6).width, kMoeda, 8.5);
-    ipi.blankWhenZero = true;
-    ReportObject total = valor(Itens, "VL_TOTAL", coluna(7).left, 0.8, coluna(7).width, kMoeda, 8.5);
     // One line with the description's first: a long description grows downwards, and the rule
     // under the product moves with it.
-    for (ReportObject* o : {&codigo, &quantidade, &unidade, &unitario, &desconto, &ipi, &total})
-        o->vAlign = VAlign::Top;
-    item.objects << codigo << descricao << quantidade << unidade << unitario << desconto << ipi << total
-                 << linha(5.8, 0, kLargura, QColor(150, 150, 150));
+    ReportObject codigo = celula(Itens, "TX_CODIGO", kColunas[0]);
+    codigo.font.size = 8;
+    ReportObject desconto = celula(Itens, "PR_DESCONTO", kColunas[5], kDinheiro);
+    desconto.blankWhenZero = true;
+    ReportObject ipi = celula(Itens, "PR_IPI", kColunas[6], kDinheiro);
+    ipi.blankWhenZero = true;
+    item.objects << codigo << memo(Itens, "TX_DESCRICAO_ITEM", kColunas[1].left, 0.8, kColunas[1].width, 8.5)
+                 << celula(Itens, "NR_QUANTIDADE", kColunas[2], kQuantidade)
+                 << celula(Itens, "TX_UNIDADE", kColunas[3])
+                 << celula(Itens, "VL_UNITARIO", kColunas[4], QStringLiteral("#,##0.00##")) << desconto << ipi
+                 << celula(Itens, "VL_TOTAL", kColunas[7], kDinheiro) << reguaItem();
     s.detail = item;
     return s;
 }
@@ -264,7 +126,7 @@ Band totais() {
     percentual.blankWhenZero = true;
     b.objects << percentual << linha(top + 1, x, largura);
     ReportObject rotuloTotal = texto(QStringLiteral("VALOR TOTAL:"), x + 1.5, top + 2.5, 26, 6, 8);
-    ReportObject total = valor(Ordens, "VL_TOTAL", x + 24, top + 2.5, largura - 26, kMoeda, 11);
+    ReportObject total = valor(Ordens, "VL_TOTAL", x + 24, top + 2.5, largura - 26, kDinheiro, 11);
     total.height = 6;
     total.font.bold = true;
     b.objects << rotuloTotal << total;
@@ -274,34 +136,12 @@ Band totais() {
     return b;
 }
 
-Band rodape() {
-    Band b;
-    b.height = 7;
-    ReportObject impresso;
-    impresso.kind = ObjectKind::SystemVariable;
-    impresso.variable = report::SystemVariable::PrintDateTime;
-    impresso.displayFormat = QStringLiteral("dd/mm/yyyy hh:nn");
-    impresso.left = 0;
-    impresso.top = 1.5;
-    impresso.width = 60;
-    impresso.height = 4.5;
-    impresso.font.size = 7;
-    ReportObject pagina = impresso;
-    pagina.variable = report::SystemVariable::PageOfPages;
-    pagina.displayFormat.clear();
-    pagina.left = kLargura - 60;
-    pagina.hAlign = HAlign::Right;
-    b.objects << linha(0.5) << impresso << pagina;
-    return b;
-}
-
 } // namespace
 
 report::Layout Layout() {
-    report::Layout l;
-    l.page = report::PageSetup::a4(report::Orientation::Portrait, 10);
-    l.pipeline = QLatin1String(Ordens);
-    l.pageHeader = cabecalhoPagina();
+    report::Layout l =
+        A4(QLatin1String(Ordens), CabecalhoEmpresa(QStringLiteral("ORDEM DE COMPRA"), QLatin1String(Ordens),
+                                                   QStringLiteral("CD_ORDEMCOMPRA")));
     // Each order from a new page with its supplier and data, its totals after its last product;
     // the columns' captions again on every page its products go on to.
     report::Group ordem;
@@ -311,13 +151,12 @@ report::Layout Layout() {
     ordem.footer = totais();
     report::Group colunas;
     colunas.field = ordem.field;
-    colunas.header = titulosProdutos();
+    colunas.header = TitulosColunas(kColunas, 7);
     colunas.reprintHeader = true;
     colunas.footer.height = 0;
     l.groups << ordem << colunas;
     l.detail.height = 0;
     l.subReports << produtos();
-    l.pageFooter = rodape();
     return l;
 }
 

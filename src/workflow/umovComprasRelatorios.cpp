@@ -6,116 +6,32 @@
 #include "platform/report/DatasetPipeline.h"
 #include "platform/report/Report.h"
 #include "platform/widgets/Dialogs.h"
+#include "workflow/FormularioDocumento.h"
 #include "workflow/umovCompras.h"
 
 namespace relatorio_compra {
 
 namespace {
 
+using namespace formulario;
 using report::Band;
 using report::HAlign;
 using report::ObjectKind;
 using report::ReportObject;
 using report::VAlign;
 
-constexpr double kLargura = 190.0; // A4 inside margins of 10 mm
-
-ReportObject texto(const QString& t, double left, double top, double width, double height = 4.5,
-                   double pontos = 8, bool negrito = true) {
-    ReportObject o;
-    o.kind = ObjectKind::Text;
-    o.text = t;
-    o.left = left;
-    o.top = top;
-    o.width = width;
-    o.height = height;
-    o.font.size = pontos;
-    o.font.bold = negrito;
-    o.vAlign = VAlign::Center;
-    return o;
-}
-
-ReportObject campo(const char* pipeline, const char* nome, double left, double top, double width,
-                   double height = 4.5, double pontos = 9) {
-    ReportObject o = texto(QString(), left, top, width, height, pontos, false);
-    o.kind = ObjectKind::Field;
-    o.pipeline = QLatin1String(pipeline);
-    o.field = QLatin1String(nome);
-    o.name = QLatin1String(nome);
-    return o;
-}
-
 ReportObject dinheiro(const char* pipeline, const char* nome, double left, double top, double width,
                       double height = 4.5, double pontos = 9) {
-    ReportObject o = campo(pipeline, nome, left, top, width, height, pontos);
-    o.displayFormat = QStringLiteral("#,##0.00");
-    o.hAlign = HAlign::Right;
-    return o;
-}
-
-ReportObject caixa(double left, double top, double width, double height, QColor fundo = {}) {
-    ReportObject o;
-    o.kind = ObjectKind::Box;
-    o.left = left;
-    o.top = top;
-    o.width = width;
+    ReportObject o = valor(QLatin1String(pipeline), QLatin1String(nome), left, top, width, kDinheiro, pontos);
     o.height = height;
-    o.fill = fundo;
-    o.lineWidth = 0.25;
     return o;
-}
-
-ReportObject linha(double top, double left = 0, double width = kLargura, QColor cor = Qt::black) {
-    ReportObject o;
-    o.kind = ObjectKind::Line;
-    o.left = left;
-    o.top = top;
-    o.width = width;
-    o.height = 0.4;
-    o.color = cor;
-    o.lineWidth = 0.2;
-    return o;
-}
-
-// The company, the invoice's number and the title on every page.
-Band cabecalhoPagina(const QString& titulo) {
-    Band b;
-    b.height = 34;
-    ReportObject logo;
-    logo.kind = ObjectKind::Image;
-    logo.imageSource = report::ImageSource::Field;
-    logo.pipeline = QLatin1String(Empresa);
-    logo.field = QStringLiteral("BL_LOGOMARCA");
-    logo.width = 32;
-    logo.height = 20;
-    b.objects << logo;
-    ReportObject nome = campo(Empresa, "TX_NOME", 35, 0, 110, 6, 11);
-    nome.font.bold = true;
-    b.objects << nome << campo(Empresa, "TX_ENDERECO", 35, 6.5, 110, 4.5, 8)
-              << campo(Empresa, "TX_CIDADE", 35, 11, 50, 4.5, 8)
-              << texto(QStringLiteral("UF:"), 86, 11, 6, 4.5, 8)
-              << campo(Empresa, "TX_ESTADO", 92, 11, 10, 4.5, 8)
-              << texto(QStringLiteral("CNPJ:"), 35, 15.5, 10, 4.5, 8)
-              << campo(Empresa, "TX_CNPJ", 45, 15.5, 45, 4.5, 8)
-              << texto(QStringLiteral("Fone:"), 92, 15.5, 10, 4.5, 8)
-              << campo(Empresa, "TX_TELEFONE", 102, 15.5, 42, 4.5, 8);
-    b.objects << caixa(148, 0, 42, 20) << texto(QStringLiteral("NOTA Nº"), 150, 1, 38, 4.5, 8);
-    ReportObject numero = campo(Compras, "CD_DOCUMENTO", 150, 7, 38, 10, 16);
-    numero.font.bold = true;
-    numero.hAlign = HAlign::Center;
-    b.objects << numero;
-    ReportObject t = texto(titulo, 0, 23, kLargura, 8, 14);
-    t.hAlign = HAlign::Center;
-    b.objects << t << linha(32.5);
-    return b;
 }
 
 // Who sold, and when the invoice was issued.
 Band fornecedor() {
     Band b;
     b.height = 24;
-    ReportObject emissao = campo(Compras, "DT_COMPRA", 156, 2, 32);
-    emissao.displayFormat = QStringLiteral("dd/mm/yyyy");
+    const ReportObject emissao = data(Compras, "DT_COMPRA", 156, 2, 32);
     b.objects << caixa(0, 0, kLargura, 21) << texto(QStringLiteral("FORNECEDOR: "), 2, 2, 34)
               << campo(Fornecedor, "TX_NOME", 36, 2, 98) << texto(QStringLiteral("EMISSÃO:"), 136, 2, 20)
               << emissao << texto(QStringLiteral("ENDEREÇO:"), 2, 8, 34)
@@ -126,12 +42,6 @@ Band fornecedor() {
     return b;
 }
 
-struct Coluna {
-    const char* titulo;
-    double left;
-    double width;
-    HAlign alinhamento;
-};
 const Coluna kColunas[] = {
     {"CÓDIGO ESTQ / FABR.", 1, 30, HAlign::Left},
     {"DESCRIÇÃO DOS PRODUTOS E/OU SERVIÇOS", 32, 78, HAlign::Left},
@@ -145,15 +55,7 @@ const Coluna kColunas[] = {
 report::SubReport itens(bool conferencia) {
     report::SubReport s;
     s.pipeline = QLatin1String(Itens);
-    Band titulos;
-    titulos.height = 9;
-    titulos.objects << caixa(0, 1.5, kLargura, 6.5, QColor(225, 225, 225));
-    for (const Coluna& c : kColunas) {
-        ReportObject t = texto(QString::fromUtf8(c.titulo), c.left, 2.5, c.width, 4.5, 7.5);
-        t.hAlign = c.alinhamento;
-        titulos.objects << t;
-    }
-    s.header = titulos;
+    s.header = TitulosColunas(kColunas);
 
     Band item;
     item.height = conferencia ? 8 : 9;
@@ -217,10 +119,8 @@ Band resumoNota() {
               << campo(Compras, "TX_PRAZOPAGAMENTO", metade + 2, 20.5, metade - 4)
               << campo(Compras, "TX_TRANSPORTADORA", 2, 32.5, metade - 4)
               << campo(Configuracao, "TX_VENCIMENTOS", metade + 2, 32.5, metade - 4);
-    ReportObject observacoes = campo(Compras, "TL_OBSERVACOES", 0, 45, kLargura, 4.5, 9);
-    observacoes.kind = ObjectKind::Memo;
-    observacoes.stretch = true;
-    b.objects << texto(QStringLiteral("OBSERVAÇÕES:"), 0, 40, 40) << observacoes;
+    b.objects << texto(QStringLiteral("OBSERVAÇÕES:"), 0, 40, 40)
+              << memo(Compras, "TL_OBSERVACOES", 0, 45, kLargura);
     return b;
 }
 
@@ -235,46 +135,24 @@ Band resumoConferencia() {
     return b;
 }
 
-Band rodape() {
-    Band b;
-    b.height = 7;
-    ReportObject impresso;
-    impresso.kind = ObjectKind::SystemVariable;
-    impresso.variable = report::SystemVariable::PrintDateTime;
-    impresso.displayFormat = QStringLiteral("dd/mm/yyyy hh:nn");
-    impresso.top = 1.5;
-    impresso.width = 60;
-    impresso.height = 4.5;
-    impresso.font.size = 7;
-    ReportObject pagina = impresso;
-    pagina.variable = report::SystemVariable::PageOfPages;
-    pagina.displayFormat.clear();
-    pagina.left = kLargura - 60;
-    pagina.hAlign = HAlign::Right;
-    b.objects << linha(0.5) << impresso << pagina;
-    return b;
-}
-
-report::Layout formulario(const QString& titulo, bool conferencia) {
-    report::Layout l;
-    l.page = report::PageSetup::a4(report::Orientation::Portrait, 10);
-    l.pipeline = QLatin1String(Compras);
-    l.pageHeader = cabecalhoPagina(titulo);
+report::Layout folha(const QString& titulo, bool conferencia) {
+    report::Layout l = A4(QLatin1String(Compras),
+                          CabecalhoEmpresa(titulo, QLatin1String(Compras), QStringLiteral("CD_DOCUMENTO"),
+                                           QStringLiteral("NOTA Nº")));
     l.detail = fornecedor();
     l.subReports << itens(conferencia);
     l.summary = conferencia ? resumoConferencia() : resumoNota();
-    l.pageFooter = rodape();
     return l;
 }
 
 } // namespace
 
 report::Layout LayoutNota() {
-    return formulario(QStringLiteral("NOTA DE COMPRA"), false);
+    return folha(QStringLiteral("NOTA DE COMPRA"), false);
 }
 
 report::Layout LayoutConferencia() {
-    return formulario(QStringLiteral("CONFERÊNCIA"), true);
+    return folha(QStringLiteral("CONFERÊNCIA"), true);
 }
 
 report::Layout LayoutEtiqueta() {
