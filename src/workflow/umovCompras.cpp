@@ -715,12 +715,7 @@ void TmovCompras::montarProcura() {
     edtProcurarFornecedor =
         procura("edtProcurarFornecedor", tblSelecionarFornecedor.get(), "ID_FORNECEDOR", "TX_NOME");
 
-    auto* datas = new QWidget(p);
-    auto* linhaDatas = new QHBoxLayout(datas);
-    linhaDatas->setContentsMargins(0, 0, 0, 0);
-    linhaDatas->addWidget(edtProcurarDataInicial, 1);
-    linhaDatas->addWidget(new QLabel(QStringLiteral("a"), datas));
-    linhaDatas->addWidget(edtProcurarDataFinal, 1);
+    QWidget* datas = CampoPeriodo(p, edtProcurarDataInicial, edtProcurarDataFinal);
     AdicionarCampoSelecao(QStringLiteral("Data Emissão "), datas);
     AdicionarCampoSelecao(QStringLiteral("Nº Documento"), edtProcurarDocumento);
     AdicionarCampoSelecao(QStringLiteral("Ordem de Compra"), edtProcurarOrdem);
@@ -928,36 +923,32 @@ void TmovCompras::btnConfirmarClick() {
         compra.post();
     });
     d.tblProdutos.setFiltered(false);
-    dtmKalvorin->tblFornecedores.setFiltered(false);
+    SomenteAtivos(dtmKalvorin->tblFornecedores, false);
 }
 
 void TmovCompras::btnCancelarClick() {
     TmovDocumento::btnCancelarClick();
     dtmDrevo->tblProdutos.setFiltered(false);
-    dtmKalvorin->tblFornecedores.setFiltered(false);
+    SomenteAtivos(dtmKalvorin->tblFornecedores, false);
 }
 
 // ---------------------------------------------------------------------------------------------
 // lookups of the header
 
 void TmovCompras::edtFornecedorEnter() {
-    ds::Query& fornecedores = dtmKalvorin->tblFornecedores;
-    fornecedores.setFilter(ds::Condition::eq(QStringLiteral("TP_SITUACAO"), QStringLiteral("A")));
-    fornecedores.setFiltered(true);
+    SomenteAtivos(dtmKalvorin->tblFornecedores, true);
 }
 
 void TmovCompras::edtFornecedorExit() {
-    dtmKalvorin->tblFornecedores.setFiltered(false);
+    SomenteAtivos(dtmKalvorin->tblFornecedores, false);
 }
 
 void TmovCompras::wwDBLookupCombo1Enter() {
-    ds::Query& centros = dtmKalvorin->tblCentrosCusto;
-    centros.setFilter(ds::Condition::eq(QStringLiteral("TP_SITUACAO"), QStringLiteral("A")));
-    centros.setFiltered(true);
+    SomenteAtivos(dtmKalvorin->tblCentrosCusto, true);
 }
 
 void TmovCompras::wwDBLookupCombo1Exit() {
-    dtmKalvorin->tblCentrosCusto.setFiltered(false);
+    SomenteAtivos(dtmKalvorin->tblCentrosCusto, false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -177,12 +177,7 @@ void TmovConsultas::montarProcura() {
     cbxProcurarSituacao->setObjectName(QStringLiteral("cbxProcurarSituacao"));
     cbxProcurarSituacao->addItems({QString(), QStringLiteral("Aguardando"), QStringLiteral("Finalizada")});
 
-    auto* datas = new QWidget(p);
-    auto* linhaDatas = new QHBoxLayout(datas);
-    linhaDatas->setContentsMargins(0, 0, 0, 0);
-    linhaDatas->addWidget(edtProcurarDataInicial, 1);
-    linhaDatas->addWidget(new QLabel(QStringLiteral("a"), datas));
-    linhaDatas->addWidget(edtProcurarDataFinal, 1);
+    QWidget* datas = CampoPeriodo(p, edtProcurarDataInicial, edtProcurarDataFinal);
 
     AdicionarCampoSelecao(QStringLiteral("Nº Consulta"), edtProcurarNumero);
     AdicionarCampoSelecao(QStringLiteral("Data Consulta"), datas);

@@ -475,12 +475,7 @@ void TmovCotacoes::montarProcura() {
     edtProcurarRequisicao->setObjectName(QStringLiteral("edtProcurarRequisicao"));
     edtProcurarRequisicao->setMaxLength(10);
 
-    auto* datas = new QWidget(p);
-    auto* linhaDatas = new QHBoxLayout(datas);
-    linhaDatas->setContentsMargins(0, 0, 0, 0);
-    linhaDatas->addWidget(edtProcurarDataInicial, 1);
-    linhaDatas->addWidget(new QLabel(QStringLiteral("a"), datas));
-    linhaDatas->addWidget(edtProcurarDataFinal, 1);
+    QWidget* datas = CampoPeriodo(p, edtProcurarDataInicial, edtProcurarDataFinal);
 
     AdicionarCampoSelecao(QStringLiteral("Nº Cotação"), edtProcurarNumero);
     AdicionarCampoSelecao(QStringLiteral("Data Emissão "), datas);
@@ -541,30 +536,23 @@ void TmovCotacoes::HabilitarEdicao(bool habilitar) {
 void TmovCotacoes::FiltrarListas(bool filtrar) {
     TmovDocumento::FiltrarListas(filtrar);
     if (!dtmKalvorin) return;
-    ds::Query& fornecedores = dtmKalvorin->tblFornecedores;
-    if (filtrar)
-        fornecedores.setFilter(ds::Condition::eq(QStringLiteral("TP_SITUACAO"), QStringLiteral("A")));
-    fornecedores.setFiltered(filtrar);
+    SomenteAtivos(dtmKalvorin->tblFornecedores, filtrar);
 }
 
 void TmovCotacoes::lcbFornecedorEnter() {
-    ds::Query& fornecedores = dtmKalvorin->tblFornecedores;
-    fornecedores.setFilter(ds::Condition::eq(QStringLiteral("TP_SITUACAO"), QStringLiteral("A")));
-    fornecedores.setFiltered(true);
+    SomenteAtivos(dtmKalvorin->tblFornecedores, true);
 }
 
 void TmovCotacoes::lcbFornecedorExit() {
-    dtmKalvorin->tblFornecedores.setFiltered(false);
+    SomenteAtivos(dtmKalvorin->tblFornecedores, false);
 }
 
 void TmovCotacoes::wwDBLookupCombo1Enter() {
-    ds::Query& centros = dtmKalvorin->tblCentrosCusto;
-    centros.setFilter(ds::Condition::eq(QStringLiteral("TP_SITUACAO"), QStringLiteral("A")));
-    centros.setFiltered(true);
+    SomenteAtivos(dtmKalvorin->tblCentrosCusto, true);
 }
 
 void TmovCotacoes::wwDBLookupCombo1Exit() {
-    dtmKalvorin->tblCentrosCusto.setFiltered(false);
+    SomenteAtivos(dtmKalvorin->tblCentrosCusto, false);
 }
 
 void TmovCotacoes::TabSheet2Enter() {

@@ -208,6 +208,21 @@ void TmovDocumento::AdicionarCampoSelecao(const QString& rotulo, QWidget* campo,
     m_camposSelecao += colunas;
 }
 
+QWidget* TmovDocumento::CampoPeriodo(QWidget* pai, QWidget* inicial, QWidget* final) {
+    auto* datas = new QWidget(pai);
+    auto* linha = new QHBoxLayout(datas);
+    linha->setContentsMargins(0, 0, 0, 0);
+    linha->addWidget(inicial, 1);
+    linha->addWidget(new QLabel(QStringLiteral("a"), datas));
+    linha->addWidget(final, 1);
+    return datas;
+}
+
+void TmovDocumento::SomenteAtivos(ds::Query& lista, bool somente) {
+    if (somente) lista.setFilter(ds::Condition::eq(QStringLiteral("TP_SITUACAO"), QStringLiteral("A")));
+    lista.setFiltered(somente);
+}
+
 QToolButton* TmovDocumento::CriarAtalho(const QString& nome, const QString& texto, const QString& classe,
                                         QWidget* pai, std::function<void()> aoClicar) {
     auto* botao = new QToolButton(pai);

@@ -198,6 +198,10 @@ public:
     // Whether the items are being edited or inserted.
     bool ItemEmEdicao() const;
 
+    // While a lookup field has the focus its list offers active rows only; leaving it gives the
+    // whole list back, so that older documents still show theirs.
+    static void SomenteAtivos(ds::Query& lista, bool somente);
+
 protected:
     // ---- what each document adds
     // The conditions of the search fields, in the document's order.
@@ -248,6 +252,8 @@ protected:
     QAction* AdicionarImpressao(const QString& nome, const QString& texto);
     // A search field with its caption, in the next free place of the search panel.
     void AdicionarCampoSelecao(const QString& rotulo, QWidget* campo, int colunas = 1);
+    // The period of the search: the two dates side by side, "a" between them.
+    QWidget* CampoPeriodo(QWidget* pai, QWidget* inicial, QWidget* final);
     // Opens a dataset that is not open yet.
     static void Abrir(ds::Dataset& dataset);
     // The linked documents of a selection: the ids (colunaId of tabela) whose colunaVinculo is the

@@ -540,12 +540,7 @@ void TmovOrdensCompra::montarProcura() {
     edtProcurarCotacao->setObjectName(QStringLiteral("edtProcurarCotacao"));
     edtProcurarCotacao->setMaxLength(10);
 
-    auto* datas = new QWidget(p);
-    auto* linhaDatas = new QHBoxLayout(datas);
-    linhaDatas->setContentsMargins(0, 0, 0, 0);
-    linhaDatas->addWidget(edtProcurarDataInicial, 1);
-    linhaDatas->addWidget(new QLabel(QStringLiteral("a"), datas));
-    linhaDatas->addWidget(edtProcurarDataFinal, 1);
+    QWidget* datas = CampoPeriodo(p, edtProcurarDataInicial, edtProcurarDataFinal);
 
     AdicionarCampoSelecao(QStringLiteral("Nº Ordem Compra"), edtProcurarNumero);
     AdicionarCampoSelecao(QStringLiteral("Data Emissão "), datas);
@@ -668,13 +663,7 @@ void TmovOrdensCompra::HabilitarEdicao(bool habilitar) {
 void TmovOrdensCompra::FiltrarListas(bool filtrar) {
     TmovDocumento::FiltrarListas(filtrar);
     if (!dtmKalvorin) return;
-    ds::Query& fornecedores = dtmKalvorin->tblFornecedores;
-    if (filtrar) {
-        fornecedores.setFilter(ds::Condition::eq(QStringLiteral("TP_SITUACAO"), QStringLiteral("A")));
-        fornecedores.setFiltered(true);
-    } else {
-        fornecedores.setFiltered(false);
-    }
+    SomenteAtivos(dtmKalvorin->tblFornecedores, filtrar);
 }
 
 void TmovOrdensCompra::btnModificarClick() {

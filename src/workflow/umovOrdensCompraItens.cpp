@@ -313,19 +313,15 @@ void TmovOrdensCompra::edtQuantidadeExit() {
 // the header's lookups
 
 void TmovOrdensCompra::edtFornecedorEnter() {
-    ds::Query& fornecedores = dtmKalvorin->tblFornecedores;
-    fornecedores.setFilter(ds::Condition::eq(QStringLiteral("TP_SITUACAO"), QStringLiteral("A")));
-    fornecedores.setFiltered(true);
+    SomenteAtivos(dtmKalvorin->tblFornecedores, true);
 }
 
 void TmovOrdensCompra::edtFornecedorExit() {
-    dtmKalvorin->tblFornecedores.setFiltered(false);
+    SomenteAtivos(dtmKalvorin->tblFornecedores, false);
 }
 
 void TmovOrdensCompra::wwDBLookupCombo1Enter() {
-    ds::Query& centros = dtmKalvorin->tblCentrosCusto;
-    centros.setFilter(ds::Condition::eq(QStringLiteral("TP_SITUACAO"), QStringLiteral("A")));
-    centros.setFiltered(true);
+    SomenteAtivos(dtmKalvorin->tblCentrosCusto, true);
 }
 
 void TmovOrdensCompra::wwDBLookupCombo1Exit() {

@@ -203,11 +203,9 @@ void TmovPagamentosCustos::Balancear() {
 }
 
 void TmovPagamentosCustos::edtCentroCustoEnter() {
-    ds::Query& centros = dtmKalvorin->tblCentrosCusto;
-    centros.setFilter(ds::Condition::eq(QStringLiteral("TP_SITUACAO"), QStringLiteral("A")));
-    centros.setFiltered(true);
+    TmovDocumento::SomenteAtivos(dtmKalvorin->tblCentrosCusto, true);
 }
 
 void TmovPagamentosCustos::edtCentroCustoExit() {
-    dtmKalvorin->tblCentrosCusto.setFiltered(false);
+    TmovDocumento::SomenteAtivos(dtmKalvorin->tblCentrosCusto, false);
 }

@@ -282,12 +282,7 @@ void TmovRequisicoes::montarProcura() {
     cbxProcurarSituacao->setObjectName(QStringLiteral("cbxProcurarSituacao"));
     cbxProcurarSituacao->addItems({QString(), QStringLiteral("Aguardando"), QStringLiteral("Finalizada")});
 
-    auto* datas = new QWidget(p);
-    auto* linhaDatas = new QHBoxLayout(datas);
-    linhaDatas->setContentsMargins(0, 0, 0, 0);
-    linhaDatas->addWidget(edtProcurarDataInicial, 1);
-    linhaDatas->addWidget(new QLabel(QStringLiteral("a"), datas));
-    linhaDatas->addWidget(edtProcurarDataFinal, 1);
+    QWidget* datas = CampoPeriodo(p, edtProcurarDataInicial, edtProcurarDataFinal);
 
     AdicionarCampoSelecao(QStringLiteral("Nº Requisição"), edtProcurarNumero);
     AdicionarCampoSelecao(QStringLiteral("Nº Documento"), edtProcurarDocumento);
@@ -349,9 +344,7 @@ void TmovRequisicoes::HabilitarEdicao(bool habilitar) {
 }
 
 void TmovRequisicoes::edtCentroCustoEnter() {
-    ds::Query& centros = dtmKalvorin->tblCentrosCusto;
-    centros.setFilter(ds::Condition::eq(QStringLiteral("TP_SITUACAO"), QStringLiteral("A")));
-    centros.setFiltered(true);
+    SomenteAtivos(dtmKalvorin->tblCentrosCusto, true);
     m_centroAoEntrar = dtmDrevo->tblRequisicoes.fieldByName(QStringLiteral("ID_CENTROCUSTO")).value();
 }
 

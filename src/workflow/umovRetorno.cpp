@@ -370,12 +370,7 @@ void TmovRetorno::montarProcura() {
     for (const auto& [texto, codigo] : kSituacoes)
         cbxProcurarSituacao->addItem(texto, codigo);
 
-    auto* datas = new QWidget(p);
-    auto* linhaDatas = new QHBoxLayout(datas);
-    linhaDatas->setContentsMargins(0, 0, 0, 0);
-    linhaDatas->addWidget(edtProcurarDataInicial, 1);
-    linhaDatas->addWidget(new QLabel(QStringLiteral("a"), datas));
-    linhaDatas->addWidget(edtProcurarDataFinal, 1);
+    QWidget* datas = CampoPeriodo(p, edtProcurarDataInicial, edtProcurarDataFinal);
 
     AdicionarCampoSelecao(QStringLiteral("Nº Devolução"), edtProcurarNota);
     AdicionarCampoSelecao(QStringLiteral("Data Devolução"), datas);
