@@ -24,10 +24,7 @@ TcadCFOP::TcadCFOP(QWidget* AOwner) : TmstLista(AOwner) {
     auto* grupo = new QGroupBox(QStringLiteral("Descrição"), corpo);
     grupo->setObjectName(QStringLiteral("grpDescricao"));
     auto* caixa = new QVBoxLayout(grupo);
-    edtDescricao = new wdg::DbMemo(grupo);
-    edtDescricao->setObjectName(QStringLiteral("edtDescricao"));
-    edtDescricao->setDataSource(dtsDB);
-    edtDescricao->setDataField(QStringLiteral("TL_DESCRICAO"));
+    edtDescricao = wdg::bound<wdg::DbMemo>(grupo, "edtDescricao", dtsDB, "TL_DESCRICAO");
     caixa->addWidget(edtDescricao);
     linha->addWidget(grupo, 1);
     InserirConteudo(corpo, 1);

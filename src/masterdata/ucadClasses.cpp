@@ -21,18 +21,9 @@ TcadClasses::TcadClasses(QWidget* AOwner) : TmstCadastro(AOwner) {
 
     grpCabecalho = new QGroupBox(this);
     grpCabecalho->setObjectName(QStringLiteral("grpCabecalho"));
-    edtDescricao = new wdg::DbEdit(grpCabecalho);
-    edtDescricao->setObjectName(QStringLiteral("edtDescricao"));
-    edtDescricao->setDataSource(dtsDB);
-    edtDescricao->setDataField(QStringLiteral("TX_DESCRICAO"));
-    edtCodigo = new wdg::DbEdit(grpCabecalho);
-    edtCodigo->setObjectName(QStringLiteral("edtCodigo"));
-    edtCodigo->setDataSource(dtsDB);
-    edtCodigo->setDataField(QStringLiteral("CD_CLASSE"));
-    cmbSite = new wdg::DbComboBox(grpCabecalho);
-    cmbSite->setObjectName(QStringLiteral("cmbSite"));
-    cmbSite->setDataSource(dtsDB);
-    cmbSite->setDataField(QStringLiteral("TP_SITE"));
+    edtDescricao = wdg::bound<wdg::DbEdit>(grpCabecalho, "edtDescricao", dtsDB, "TX_DESCRICAO");
+    edtCodigo = wdg::bound<wdg::DbEdit>(grpCabecalho, "edtCodigo", dtsDB, "CD_CLASSE");
+    cmbSite = wdg::bound<wdg::DbComboBox>(grpCabecalho, "cmbSite", dtsDB, "TP_SITE");
     cmbSite->setPairs(
         {{QStringLiteral("Sim"), QStringLiteral("S")}, {QStringLiteral("Não"), QStringLiteral("N")}});
     auto* cabecalho = new QGridLayout(grpCabecalho);

@@ -109,10 +109,7 @@ TcadPlanoContasEditar::TcadPlanoContasEditar(QWidget* AOwner)
     grpCalculo = new QGroupBox(QStringLiteral(" Conta para Cálculo "), this);
     grpCalculo->setObjectName(QStringLiteral("grpCalculo"));
     edtContaCalculo = conta(grpCalculo, "edtContaCalculo", "ID_CONTA_CALCULO");
-    edtPercentual = new wdg::DbNumberEdit(grpCalculo);
-    edtPercentual->setObjectName(QStringLiteral("edtPercentual"));
-    edtPercentual->setDataSource(fonte);
-    edtPercentual->setDataField(QStringLiteral("PR_CALCULO"));
+    edtPercentual = wdg::bound<wdg::DbNumberEdit>(grpCalculo, "edtPercentual", fonte, "PR_CALCULO");
     edtPercentual->setDisplayFormat(QStringLiteral("#,##0.00"));
     auto* calculo = new QGridLayout(grpCalculo);
     calculo->addWidget(rotulo(QStringLiteral("Calcular Baseado na Conta"), edtContaCalculo, grpCalculo), 0,

@@ -106,10 +106,8 @@ void TcadProdutos::montarFabricacao() {
                           GridColumn::of(QStringLiteral("TX_MAQUINA"), QStringLiteral("Máquina"), 22),
                           GridColumn::of(QStringLiteral("HR_TEMPO"), QStringLiteral("Tempo"), 8)
                               .setEditMask(QStringLiteral("99:99:99"))});
-    mmoDescricaoOperacao = new wdg::DbMemo(tbsProcesso);
-    mmoDescricaoOperacao->setObjectName(QStringLiteral("mmoDescricaoOperacao"));
-    mmoDescricaoOperacao->setDataSource(dtsProcessos);
-    mmoDescricaoOperacao->setDataField(QStringLiteral("TL_DESCRICAO"));
+    mmoDescricaoOperacao =
+        wdg::bound<wdg::DbMemo>(tbsProcesso, "mmoDescricaoOperacao", dtsProcessos, "TL_DESCRICAO");
     edtVersao = Texto(tbsProcesso, "edtVersao", dtsDB, "TX_PROCESSO_VERSAO", 10);
     btnImprimirProcesso = Botao(tbsProcesso, "btnImprimirProcesso", QStringLiteral("Imprimir"));
     auto* pr = new QGridLayout(tbsProcesso);

@@ -161,10 +161,7 @@ void TcadProdutos::montarCadastro() {
     imgProduto = new wdg::DbImage(grpFoto);
     imgProduto->setObjectName(QStringLiteral("imgProduto"));
     imgProduto->setFixedSize(224, 224);
-    lblImagem = new wdg::DbText(grpFoto);
-    lblImagem->setObjectName(QStringLiteral("lblImagem"));
-    lblImagem->setDataSource(dtsFotos);
-    lblImagem->setDataField(QStringLiteral("TX_IMAGEM"));
+    lblImagem = wdg::bound<wdg::DbText>(grpFoto, "lblImagem", dtsFotos, "TX_IMAGEM");
     lblImagem->setAlignment(Qt::AlignCenter);
     btnInserirImagem = Botao(grpFoto, "btnInserirImagem", QStringLiteral("Inserir Imagem"));
     btnLimpar = Botao(grpFoto, "btnLimpar", QStringLiteral("Limpar"));
@@ -191,10 +188,8 @@ void TcadProdutos::montarInformacoes() {
     g->setVerticalSpacing(2);
     // The caption promises 30 characters, and 30 is what the field takes.
     edtDescricaoReduzida = Texto(tbsDescricao, "edtDescricaoReduzida", dtsDB, "TX_DESCRICAO_REDUZIDA", 30);
-    edtDescricaoCompleta = new wdg::DbMemo(tbsDescricao);
-    edtDescricaoCompleta->setObjectName(QStringLiteral("edtDescricaoCompleta"));
-    edtDescricaoCompleta->setDataSource(dtsDB);
-    edtDescricaoCompleta->setDataField(QStringLiteral("TL_DESCRICAO_COMPLETA"));
+    edtDescricaoCompleta =
+        wdg::bound<wdg::DbMemo>(tbsDescricao, "edtDescricaoCompleta", dtsDB, "TL_DESCRICAO_COMPLETA");
     edtConteudo = Texto(tbsDescricao, "edtConteudo", dtsDB, "TX_CONTEUDO", 40);
     edtContaDespesa = Lista(tbsDescricao, "edtContaDespesa", dtsDB, "ID_CONTA_DESPESA",
                             &dtmKalvorin->tblContasDespesas, "ID_PLANOCONTA", "TX_TITULO");
@@ -369,10 +364,7 @@ void TcadProdutos::montarPrecos() {
     auto* p = new QGridLayout(promocao);
     p->setVerticalSpacing(2);
     edtPromocao = Numero(promocao, "edtPromocao", dtsDB, "VL_PROMOCAO", KMoeda);
-    edtValidadePromocao = new wdg::DbDateEdit(promocao);
-    edtValidadePromocao->setObjectName(QStringLiteral("edtValidadePromocao"));
-    edtValidadePromocao->setDataSource(dtsDB);
-    edtValidadePromocao->setDataField(QStringLiteral("DT_PROMOCAO"));
+    edtValidadePromocao = wdg::bound<wdg::DbDateEdit>(promocao, "edtValidadePromocao", dtsDB, "DT_PROMOCAO");
     edtComissao = Numero(promocao, "edtComissao", dtsDB, "PR_COMISSAO", KPercentual);
     Par(p, 0, 0, QStringLiteral("Valor com Desconto"), edtPromocao);
     Par(p, 0, 1, QStringLiteral("Validade Desconto"), edtValidadePromocao);

@@ -259,24 +259,15 @@ void TmovCompras::montarCabecalho() {
                                  });
     btnCentroCusto->setToolTip(QStringLiteral("Centros de Custo"));
 
-    edtDocumento = new wdg::DbEdit(g);
-    edtDocumento->setObjectName(QStringLiteral("edtDocumento"));
-    edtDocumento->setDataSource(fonte);
-    edtDocumento->setDataField(QStringLiteral("CD_DOCUMENTO"));
+    edtDocumento = wdg::bound<wdg::DbEdit>(g, "edtDocumento", fonte, "CD_DOCUMENTO");
     edtDocumento->setMaxLength(10);
     edtDocumento->setMaximumWidth(120);
 
-    edtDataEmissao = new wdg::DbDateEdit(g);
-    edtDataEmissao->setObjectName(QStringLiteral("edtData"));
-    edtDataEmissao->setDataSource(fonte);
-    edtDataEmissao->setDataField(QStringLiteral("DT_COMPRA"));
+    edtDataEmissao = wdg::bound<wdg::DbDateEdit>(g, "edtData", fonte, "DT_COMPRA");
     edtDataEmissao->setMaximumWidth(130);
     edtData = edtDataEmissao;
 
-    edtDataLancamento = new wdg::DbDateEdit(g);
-    edtDataLancamento->setObjectName(QStringLiteral("edtDataLancamento"));
-    edtDataLancamento->setDataSource(fonte);
-    edtDataLancamento->setDataField(QStringLiteral("DT_LANCAMENTO"));
+    edtDataLancamento = wdg::bound<wdg::DbDateEdit>(g, "edtDataLancamento", fonte, "DT_LANCAMENTO");
     edtDataLancamento->setMaximumWidth(130);
 
     edtEstoque =
@@ -506,10 +497,7 @@ void TmovCompras::montarInformacoes() {
     TabSheet4 = new QWidget(pcProdutos);
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
     QWidget* p = TabSheet4;
-    edtObservacoes = new wdg::DbMemo(p);
-    edtObservacoes->setObjectName(QStringLiteral("edtObservacoes"));
-    edtObservacoes->setDataSource(fonte);
-    edtObservacoes->setDataField(QStringLiteral("TL_OBSERVACOES"));
+    edtObservacoes = wdg::bound<wdg::DbMemo>(p, "edtObservacoes", fonte, "TL_OBSERVACOES");
     edtTransportadora = listaCampo(p, "edtTransportadora", fonte, "TX_TRANSPORTADORA");
     btnTransportadora = CriarAtalho(QStringLiteral("btnTransportadora"), QStringLiteral("..."),
                                     QStringLiteral("TcadTransportadoras"), p, [this] {
@@ -522,19 +510,13 @@ void TmovCompras::montarInformacoes() {
                            {QStringLiteral("Aéreo"), QStringLiteral("A")},
                            {QStringLiteral("Ferroviário"), QStringLiteral("F")},
                            {QStringLiteral("Marítimo"), QStringLiteral("M")}});
-    edtContato = new wdg::DbEdit(p);
-    edtContato->setObjectName(QStringLiteral("edtContato"));
-    edtContato->setDataSource(fonte);
-    edtContato->setDataField(QStringLiteral("TX_CONTATO"));
+    edtContato = wdg::bound<wdg::DbEdit>(p, "edtContato", fonte, "TX_CONTATO");
     edtPesoLiquido = numero(p, "edtPesoLiquido", fonte, "NR_PESO_LIQUIDO", QStringLiteral("#,##0.000"));
     edtPesoBruto = numero(p, "edtPesoBruto", fonte, "NR_PESO_BRUTO", QStringLiteral("#,##0.000"));
     cbxIpi = pares(p, "cbxIpi", fonte, "TP_IPI",
                    {{QStringLiteral("Valor Total"), QStringLiteral("T")},
                     {QStringLiteral("Valor Total + Frete + Seguro"), QStringLiteral("F")}});
-    edtChaveNFE = new wdg::DbEdit(p);
-    edtChaveNFE->setObjectName(QStringLiteral("edtChaveNFE"));
-    edtChaveNFE->setDataSource(fonte);
-    edtChaveNFE->setDataField(QStringLiteral("CD_NFE_CHAVE"));
+    edtChaveNFE = wdg::bound<wdg::DbEdit>(p, "edtChaveNFE", fonte, "CD_NFE_CHAVE");
     // The key comes with the NF-e file; it is what keeps a note from being imported twice.
     edtChaveNFE->setReadOnly(true);
 

@@ -80,16 +80,10 @@ void TmovConsultas::montarCabecalho() {
     ds::DataSource* fonte = dtsDB;
     QWidget* g = GroupBox1;
 
-    edtCodigo = new wdg::DbEdit(g);
-    edtCodigo->setObjectName(QStringLiteral("edtCodigo"));
-    edtCodigo->setDataSource(fonte);
-    edtCodigo->setDataField(QStringLiteral("CD_CONSULTA"));
+    edtCodigo = wdg::bound<wdg::DbEdit>(g, "edtCodigo", fonte, "CD_CONSULTA");
     edtCodigo->setMaximumWidth(110);
 
-    edtDataConsulta = new wdg::DbDateEdit(g);
-    edtDataConsulta->setObjectName(QStringLiteral("edtDataConsulta"));
-    edtDataConsulta->setDataSource(fonte);
-    edtDataConsulta->setDataField(QStringLiteral("DT_CONSULTA"));
+    edtDataConsulta = wdg::bound<wdg::DbDateEdit>(g, "edtDataConsulta", fonte, "DT_CONSULTA");
     edtDataConsulta->setMaximumWidth(130);
     edtData = edtDataConsulta;
 

@@ -184,18 +184,12 @@ void TmovCotacoes::montarCabecalho() {
     ds::DataSource* fonte = dtsDB;
     QWidget* g = GroupBox1;
 
-    edtCodigo = new wdg::DbEdit(g);
-    edtCodigo->setObjectName(QStringLiteral("edtCodigo"));
-    edtCodigo->setDataSource(fonte);
-    edtCodigo->setDataField(QStringLiteral("CD_COTACAO"));
+    edtCodigo = wdg::bound<wdg::DbEdit>(g, "edtCodigo", fonte, "CD_COTACAO");
     edtCodigo->setReadOnly(true);
     edtCodigo->setFocusPolicy(Qt::ClickFocus);
     edtCodigo->setMaximumWidth(110);
 
-    edtDataEmissao = new wdg::DbDateEdit(g);
-    edtDataEmissao->setObjectName(QStringLiteral("edtDataEmissao"));
-    edtDataEmissao->setDataSource(fonte);
-    edtDataEmissao->setDataField(QStringLiteral("DT_COTACAO"));
+    edtDataEmissao = wdg::bound<wdg::DbDateEdit>(g, "edtDataEmissao", fonte, "DT_COTACAO");
     edtDataEmissao->setMaximumWidth(130);
     edtData = edtDataEmissao;
 
@@ -234,10 +228,7 @@ void TmovCotacoes::montarCabecalho() {
     edtRequisicao->setKeyFields(QStringLiteral("ID_REQUISICAO"));
     edtRequisicao->setDisplayFields(QStringLiteral("CD_REQUISICAO;TX_CENTROCUSTO;TX_SOLICITANTE"));
 
-    edtDataEntrega = new wdg::DbDateEdit(g);
-    edtDataEntrega->setObjectName(QStringLiteral("edtDataEntrega"));
-    edtDataEntrega->setDataSource(fonte);
-    edtDataEntrega->setDataField(QStringLiteral("DT_ENTREGA"));
+    edtDataEntrega = wdg::bound<wdg::DbDateEdit>(g, "edtDataEntrega", fonte, "DT_ENTREGA");
     edtDataEntrega->setMaximumWidth(130);
 
     edtEstoque = consulta(g, "edtEstoque", fonte, "ID_ESTOQUE");
@@ -317,10 +308,7 @@ void TmovCotacoes::montarItensCotacao() {
     edtItemTotal = numero(pnlItem, "edtItemTotal", dtsProdutos, "VL_TOTAL", kDinheiro, 120);
     edtItemTotal->setReadOnly(true);
     edtItemTotal->setFocusPolicy(Qt::NoFocus);
-    chkAprovado = new wdg::DbCheckBox(pnlItem);
-    chkAprovado->setObjectName(QStringLiteral("chkAprovado"));
-    chkAprovado->setDataSource(dtsProdutos);
-    chkAprovado->setDataField(QStringLiteral("TP_APROVADO"));
+    chkAprovado = wdg::bound<wdg::DbCheckBox>(pnlItem, "chkAprovado", dtsProdutos, "TP_APROVADO");
     MontarLinhaItem({{{QStringLiteral("Código"), edtProdutoCodigo},
                       {QStringLiteral("Descrição"), edtProdutoDescricao, 1},
                       {QStringLiteral("Unid."), edtUnidade},
@@ -411,10 +399,7 @@ void TmovCotacoes::montarInformacoes() {
                                &dtmKalvorin->tblFormasPagamento);
     btnPrazoPagamento = atalho("btnPrazoPagamento", "TcadPrazosPagamento", "Prazos de Pagamento",
                                &dtmKalvorin->tblPrazosPagamento);
-    edtObservacoes = new wdg::DbMemo(p);
-    edtObservacoes->setObjectName(QStringLiteral("edtObservacoes"));
-    edtObservacoes->setDataSource(fonte);
-    edtObservacoes->setDataField(QStringLiteral("TL_OBSERVACOES"));
+    edtObservacoes = wdg::bound<wdg::DbMemo>(p, "edtObservacoes", fonte, "TL_OBSERVACOES");
 
     auto* grade = new QGridLayout(p);
     grade->setContentsMargins(8, 8, 8, 8);

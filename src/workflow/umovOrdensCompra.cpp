@@ -357,10 +357,7 @@ void TmovOrdensCompra::montarInformacoes() {
     edtHorario = editTexto(t, "edtHorario", fonte, "TX_HORARIO");
     cbxCarga = combo(t, "cbxCarga", fonte, "TP_CARGA", kPagadorFrete);
     cbxDescarga = combo(t, "cbxDescarga", fonte, "TP_DESCARGA", kPagadorFrete);
-    edtObservacoes = new wdg::DbMemo(t);
-    edtObservacoes->setObjectName(QStringLiteral("edtObservacoes"));
-    edtObservacoes->setDataSource(fonte);
-    edtObservacoes->setDataField(QStringLiteral("TL_OBSERVACOES"));
+    edtObservacoes = wdg::bound<wdg::DbMemo>(t, "edtObservacoes", fonte, "TL_OBSERVACOES");
 
     auto* grade = new QGridLayout(t);
     grade->setContentsMargins(8, 8, 8, 8);

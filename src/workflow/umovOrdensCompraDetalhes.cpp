@@ -34,10 +34,7 @@ TmovOrdensCompraDetalhes::TmovOrdensCompraDetalhes(QWidget* AOwner) : TmstMaster
     ordem_compra_janela::esticarColuna(grdDetalhes, 1);
     Layout->addWidget(grdDetalhes, 1);
 
-    edtObservacao = new wdg::DbEdit(this);
-    edtObservacao->setObjectName(QStringLiteral("edtObservacao"));
-    edtObservacao->setDataSource(dtsDetalhes);
-    edtObservacao->setDataField(QStringLiteral("TX_OBSERVACAO"));
+    edtObservacao = wdg::bound<wdg::DbEdit>(this, "edtObservacao", dtsDetalhes, "TX_OBSERVACAO");
     navDetalhes = new wdg::Navigator(this);
     navDetalhes->setObjectName(QStringLiteral("navDetalhes"));
     navDetalhes->setVisibleButtons({wdg::NavButton::Post, wdg::NavButton::Cancel});

@@ -89,16 +89,10 @@ void TmovRequisicoes::montarCabecalho() {
     ds::DataSource* fonte = dtsDB;
     QWidget* g = GroupBox1;
 
-    edtCodigo = new wdg::DbEdit(g);
-    edtCodigo->setObjectName(QStringLiteral("edtCodigo"));
-    edtCodigo->setDataSource(fonte);
-    edtCodigo->setDataField(QStringLiteral("CD_REQUISICAO"));
+    edtCodigo = wdg::bound<wdg::DbEdit>(g, "edtCodigo", fonte, "CD_REQUISICAO");
     edtCodigo->setMaximumWidth(110);
 
-    edtDataEmissao = new wdg::DbDateEdit(g);
-    edtDataEmissao->setObjectName(QStringLiteral("edtDataEmissao"));
-    edtDataEmissao->setDataSource(fonte);
-    edtDataEmissao->setDataField(QStringLiteral("DT_REQUISICAO"));
+    edtDataEmissao = wdg::bound<wdg::DbDateEdit>(g, "edtDataEmissao", fonte, "DT_REQUISICAO");
     edtDataEmissao->setMaximumWidth(130);
     edtData = edtDataEmissao;
 
@@ -114,10 +108,7 @@ void TmovRequisicoes::montarCabecalho() {
     cbxSituacao->setMinimumWidth(130);
     edtSituacao = cbxSituacao;
 
-    edtCentroCusto = new wdg::DbLookupCombo(g);
-    edtCentroCusto->setObjectName(QStringLiteral("edtCentroCusto"));
-    edtCentroCusto->setDataSource(fonte);
-    edtCentroCusto->setDataField(QStringLiteral("TX_CENTROCUSTO"));
+    edtCentroCusto = wdg::bound<wdg::DbLookupCombo>(g, "edtCentroCusto", fonte, "TX_CENTROCUSTO");
     SpeedButton1 = CriarAtalho(QStringLiteral("SpeedButton1"), QStringLiteral("..."),
                                QStringLiteral("TcadCentrosCusto"), g, [this] { SpeedButton1Click(); });
     SpeedButton1->setToolTip(QStringLiteral("Centros de Custo"));
@@ -130,21 +121,12 @@ void TmovRequisicoes::montarCabecalho() {
     edtPrazo->setDataField(QStringLiteral("NR_PRAZO"));
     edtPrazo->setMaximumWidth(70);
 
-    edtDataEntrega = new wdg::DbDateEdit(g);
-    edtDataEntrega->setObjectName(QStringLiteral("edtDataEntrega"));
-    edtDataEntrega->setDataSource(fonte);
-    edtDataEntrega->setDataField(QStringLiteral("DT_ENTREGA"));
+    edtDataEntrega = wdg::bound<wdg::DbDateEdit>(g, "edtDataEntrega", fonte, "DT_ENTREGA");
     edtDataEntrega->setMaximumWidth(130);
 
-    edtSolicitante = new wdg::DbEdit(g);
-    edtSolicitante->setObjectName(QStringLiteral("edtSolicitante"));
-    edtSolicitante->setDataSource(fonte);
-    edtSolicitante->setDataField(QStringLiteral("TX_SOLICITANTE"));
+    edtSolicitante = wdg::bound<wdg::DbEdit>(g, "edtSolicitante", fonte, "TX_SOLICITANTE");
 
-    edtDocumento = new wdg::DbEdit(g);
-    edtDocumento->setObjectName(QStringLiteral("edtDocumento"));
-    edtDocumento->setDataSource(fonte);
-    edtDocumento->setDataField(QStringLiteral("CD_DOCUMENTO"));
+    edtDocumento = wdg::bound<wdg::DbEdit>(g, "edtDocumento", fonte, "CD_DOCUMENTO");
     edtDocumento->setMaximumWidth(130);
 
     edtEstoque = new wdg::DbLookupCombo(g);
@@ -155,10 +137,7 @@ void TmovRequisicoes::montarCabecalho() {
     edtEstoque->setDataSource(fonte);
     edtEstoque->setDataField(QStringLiteral("ID_ESTOQUE"));
 
-    edtAplicacao = new wdg::DbEdit(g);
-    edtAplicacao->setObjectName(QStringLiteral("edtAplicacao"));
-    edtAplicacao->setDataSource(fonte);
-    edtAplicacao->setDataField(QStringLiteral("TX_APLICACAO"));
+    edtAplicacao = wdg::bound<wdg::DbEdit>(g, "edtAplicacao", fonte, "TX_APLICACAO");
 
     // Three columns of captioned fields.
     QGridLayout* grade = LayoutCabecalho;
@@ -199,10 +178,7 @@ void TmovRequisicoes::montarCabecalho() {
 
     tshObservacoes = new QWidget(pcProdutos);
     tshObservacoes->setObjectName(QStringLiteral("tshObservacoes"));
-    edtObservacoes = new wdg::DbMemo(tshObservacoes);
-    edtObservacoes->setObjectName(QStringLiteral("edtObservacoes"));
-    edtObservacoes->setDataSource(fonte);
-    edtObservacoes->setDataField(QStringLiteral("TL_OBSERVACOES"));
+    edtObservacoes = wdg::bound<wdg::DbMemo>(tshObservacoes, "edtObservacoes", fonte, "TL_OBSERVACOES");
     auto* observacoes = new QVBoxLayout(tshObservacoes);
     observacoes->setContentsMargins(6, 6, 6, 6);
     observacoes->addWidget(edtObservacoes);
@@ -231,14 +207,9 @@ void TmovRequisicoes::montarItensRequisicao() {
     edtProdutoFabricante->setDataSource(dtsProdutos);
     edtProdutoFabricante->setDataField(QStringLiteral("CD_PRODUTO_FABRICANTE"));
     edtProdutoFabricante->setMinimumContentsLength(10);
-    edtObservacao = new wdg::DbEdit(pnlItem);
-    edtObservacao->setObjectName(QStringLiteral("edtObservacao"));
-    edtObservacao->setDataSource(dtsProdutos);
-    edtObservacao->setDataField(QStringLiteral("TX_OBSERVACAO"));
-    edtItemAplicacao = new wdg::DbLookupCombo(pnlItem);
-    edtItemAplicacao->setObjectName(QStringLiteral("edtItemAplicacao"));
-    edtItemAplicacao->setDataSource(dtsProdutos);
-    edtItemAplicacao->setDataField(QStringLiteral("TX_APLICACAO"));
+    edtObservacao = wdg::bound<wdg::DbEdit>(pnlItem, "edtObservacao", dtsProdutos, "TX_OBSERVACAO");
+    edtItemAplicacao =
+        wdg::bound<wdg::DbLookupCombo>(pnlItem, "edtItemAplicacao", dtsProdutos, "TX_APLICACAO");
     edtItemAplicacao->setMinimumContentsLength(18);
     MontarLinhaItem({{{QStringLiteral("Cód.Prod."), edtProdutoCodigo},
                       {QStringLiteral("Cód.Fabr."), edtProdutoFabricante},

@@ -150,18 +150,12 @@ void TmovRetorno::montarCabecalho() {
     QWidget* g = GroupBox1;
 
     // The number comes from the series.
-    edtCodigo = new wdg::DbEdit(g);
-    edtCodigo->setObjectName(QStringLiteral("edtCodigo"));
-    edtCodigo->setDataSource(fonte);
-    edtCodigo->setDataField(QStringLiteral("CD_RETORNO"));
+    edtCodigo = wdg::bound<wdg::DbEdit>(g, "edtCodigo", fonte, "CD_RETORNO");
     edtCodigo->setReadOnly(true);
     edtCodigo->setFocusPolicy(Qt::NoFocus);
     edtCodigo->setMaximumWidth(110);
 
-    edtDataDevolucao = new wdg::DbDateEdit(g);
-    edtDataDevolucao->setObjectName(QStringLiteral("edtDataDevolucao"));
-    edtDataDevolucao->setDataSource(fonte);
-    edtDataDevolucao->setDataField(QStringLiteral("DT_RETORNO"));
+    edtDataDevolucao = wdg::bound<wdg::DbDateEdit>(g, "edtDataDevolucao", fonte, "DT_RETORNO");
     edtDataDevolucao->setMaximumWidth(130);
     edtData = edtDataDevolucao;
 
@@ -245,10 +239,7 @@ void TmovRetorno::montarCabecalho() {
 
     tshObservacoes = new QWidget(pcProdutos);
     tshObservacoes->setObjectName(QStringLiteral("tshObservacoes"));
-    edtObservacoes = new wdg::DbMemo(tshObservacoes);
-    edtObservacoes->setObjectName(QStringLiteral("edtObservacoes"));
-    edtObservacoes->setDataSource(fonte);
-    edtObservacoes->setDataField(QStringLiteral("TL_OBSERVACOES"));
+    edtObservacoes = wdg::bound<wdg::DbMemo>(tshObservacoes, "edtObservacoes", fonte, "TL_OBSERVACOES");
     auto* observacoes = new QVBoxLayout(tshObservacoes);
     observacoes->setContentsMargins(6, 6, 6, 6);
     observacoes->addWidget(edtObservacoes);

@@ -2,6 +2,8 @@
 
 #include "platform/widgets/FieldLink.h"
 
+#include <QWidget>
+
 namespace wdg {
 
 // What every data-aware control carries on top of its widget: the link to its field, the data
@@ -41,5 +43,16 @@ private:
     static constexpr bool widgetHasTag = requires(Widget & w) { w.setTag(0); };
     int m_tag = 0;
 };
+
+// A data-aware control named `name` (its object name, which tests and designers look it up by),
+// bound to `field` of `source`.
+template <class Control>
+Control* bound(QWidget* parent, const char* name, ds::DataSource* source, const char* field) {
+    auto* control = new Control(parent);
+    control->setObjectName(QLatin1String(name));
+    control->setDataSource(source);
+    control->setDataField(QLatin1String(field));
+    return control;
+}
 
 } // namespace wdg
