@@ -659,18 +659,8 @@ void TmovCompras::montarOrdens() {
 }
 
 void TmovCompras::montarProcura() {
-    const auto lista = [this](const char* nome, const QString& sql) {
-        auto q = std::make_unique<ds::Query>(dtmSistema->IBODatabase, QLatin1String(nome));
-        q->setSQL(sql);
-        q->setReadOnly(true);
-        return q;
-    };
-    tblSelecionarFornecedor =
-        lista("tblSelecionarFornecedor",
-              QStringLiteral("SELECT ID_FORNECEDOR, TX_NOME\nFROM KLV_FORNECEDORES\nORDER BY TX_NOME"));
-    tblSelecionarCentroCusto =
-        lista("tblSelecionarCentroCusto",
-              QStringLiteral("SELECT ID_CENTROCUSTO, TX_TITULO\nFROM KLV_CENTROSCUSTO\nORDER BY TX_TITULO"));
+    tblSelecionarFornecedor = ListaFornecedores(QStringLiteral("tblSelecionarFornecedor"));
+    tblSelecionarCentroCusto = ListaCentrosCusto(QStringLiteral("tblSelecionarCentroCusto"));
 
     QWidget* p = pnlSelecao;
     edtProcurarDataInicial = new wdg::DateLineEdit(p);
@@ -684,11 +674,7 @@ void TmovCompras::montarProcura() {
     edtProcurarOrdem->setObjectName(QStringLiteral("edtProcurarOrdem"));
     edtProcurarOrdem->setMaxLength(10);
     const auto procura = [p](const char* nome, ds::Query* q, const char* chave, const char* exibir) {
-        auto* l = new wdg::LookupBox(p);
-        l->setObjectName(QLatin1String(nome));
-        l->setListDataset(q);
-        l->setKeyFields(QLatin1String(chave));
-        l->setDisplayFields(QLatin1String(exibir));
+        wdg::LookupBox* l = CaixaProcura(p, nome, q, chave, exibir);
         l->setMinimumContentsLength(20);
         return l;
     };

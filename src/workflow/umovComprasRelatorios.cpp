@@ -250,10 +250,7 @@ std::unique_ptr<report::Report> TmovCompras::CriarRelatorio() {
     ds::Query& compra = dtmDrevo->tblCompras;
     if (!m_impItens) {
         const auto consulta = [](const char* nome, const char* sql) {
-            auto q = std::make_unique<ds::Query>(dtmSistema->IBODatabase, QLatin1String(nome));
-            q->setSQL(QString::fromUtf8(sql));
-            q->setReadOnly(true);
-            return q;
+            return ConsultaLeitura(QLatin1String(nome), QString::fromUtf8(sql));
         };
         m_impItens =
             consulta("qryImprimirItens",

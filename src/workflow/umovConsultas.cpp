@@ -230,22 +230,18 @@ std::unique_ptr<report::Report> TmovConsultas::CriarRelatorio() {
     ds::Query& cabecalho = dtmDrevo->tblConsultas;
     if (!m_itensImpressao) {
         // The products whatever the shared product list holds now.
-        m_itensImpressao =
-            std::make_unique<ds::Query>(dtmSistema->IBODatabase, QStringLiteral("qryImprimirItens"));
-        m_itensImpressao->setSQL(
+        m_itensImpressao = ConsultaLeitura(
+            QStringLiteral("qryImprimirItens"),
             QStringLiteral("SELECT P.CD_PRODUTO, P.TX_DESCRICAO AS TX_PRODUTO, I.TX_UNIDADE,\n"
                            "I.VL_UNITARIO\n"
                            "FROM QDR_CONSULTAS_PRODUTOS I\n"
                            "JOIN DVO_PRODUTOS P ON P.ID_PRODUTO = I.ID_PRODUTO\n"
                            "WHERE I.ID_CONSULTA = :ID_CONSULTA\n"
                            "ORDER BY P.TX_DESCRICAO, I.ID_ITEM"));
-        m_itensImpressao->setReadOnly(true);
         m_fornecedorImpressao =
-            std::make_unique<ds::Query>(dtmSistema->IBODatabase, QStringLiteral("qryImprimirFornecedor"));
-        m_fornecedorImpressao->setSQL(
-            QStringLiteral("SELECT TX_NOME, TX_CNPJ, TX_TELEFONE, TX_EMAIL, TX_CONTATO\n"
-                           "FROM KLV_FORNECEDORES WHERE ID_FORNECEDOR = :ID_FORNECEDOR"));
-        m_fornecedorImpressao->setReadOnly(true);
+            ConsultaLeitura(QStringLiteral("qryImprimirFornecedor"),
+                            QStringLiteral("SELECT TX_NOME, TX_CNPJ, TX_TELEFONE, TX_EMAIL, TX_CONTATO\n"
+                                           "FROM KLV_FORNECEDORES WHERE ID_FORNECEDOR = :ID_FORNECEDOR"));
         m_pplCabecalho =
             std::make_unique<report::DatasetPipeline>(cabecalho, report::DatasetPipeline::Range::CurrentRow);
         m_pplItens = std::make_unique<report::DatasetPipeline>(*m_itensImpressao);

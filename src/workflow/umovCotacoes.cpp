@@ -420,19 +420,12 @@ void TmovCotacoes::montarInformacoes() {
 }
 
 void TmovCotacoes::montarProcura() {
-    const auto lista = [](const char* nome, const char* sql) {
-        auto q = std::make_unique<ds::Query>(dtmSistema->IBODatabase, QLatin1String(nome));
-        q->setSQL(QLatin1String(sql));
-        q->setReadOnly(true);
-        return q;
-    };
-    tblSelecionarFornecedor = lista("tblSelecionarFornecedor",
-                                    "SELECT ID_FORNECEDOR, TX_NOME\nFROM KLV_FORNECEDORES\nORDER BY TX_NOME");
-    tblSelecionarCentroCusto =
-        lista("tblSelecionarCentroCusto",
-              "SELECT ID_CENTROCUSTO, TX_TITULO\nFROM KLV_CENTROSCUSTO\nORDER BY TX_TITULO");
+    tblSelecionarFornecedor = ListaFornecedores(QStringLiteral("tblSelecionarFornecedor"));
+    tblSelecionarCentroCusto = ListaCentrosCusto(QStringLiteral("tblSelecionarCentroCusto"));
     // Every requisition, whatever filter another window left on the shared list.
-    m_requisicoes = lista("qryRequisicoes", "SELECT ID_REQUISICAO, CD_REQUISICAO FROM DVO_REQUISICOES");
+    m_requisicoes =
+        ConsultaLeitura(QStringLiteral("qryRequisicoes"),
+                        QStringLiteral("SELECT ID_REQUISICAO, CD_REQUISICAO FROM DVO_REQUISICOES"));
 
     QWidget* p = pnlSelecao;
     edtProcurarNumero = new QLineEdit(p);
@@ -442,16 +435,10 @@ void TmovCotacoes::montarProcura() {
     edtProcurarDataInicial->setObjectName(QStringLiteral("edtProcurarDataInicial"));
     edtProcurarDataFinal = new wdg::DateLineEdit(p);
     edtProcurarDataFinal->setObjectName(QStringLiteral("edtProcurarDataFinal"));
-    edtProcurarFornecedor = new wdg::LookupBox(p);
-    edtProcurarFornecedor->setObjectName(QStringLiteral("edtProcurarFornecedor"));
-    edtProcurarFornecedor->setListDataset(tblSelecionarFornecedor.get());
-    edtProcurarFornecedor->setKeyFields(QStringLiteral("ID_FORNECEDOR"));
-    edtProcurarFornecedor->setDisplayFields(QStringLiteral("TX_NOME"));
-    edtProcurarCentroCusto = new wdg::LookupBox(p);
-    edtProcurarCentroCusto->setObjectName(QStringLiteral("edtProcurarCentroCusto"));
-    edtProcurarCentroCusto->setListDataset(tblSelecionarCentroCusto.get());
-    edtProcurarCentroCusto->setKeyFields(QStringLiteral("ID_CENTROCUSTO"));
-    edtProcurarCentroCusto->setDisplayFields(QStringLiteral("TX_TITULO"));
+    edtProcurarFornecedor =
+        CaixaProcura(p, "edtProcurarFornecedor", tblSelecionarFornecedor.get(), "ID_FORNECEDOR", "TX_NOME");
+    edtProcurarCentroCusto = CaixaProcura(p, "edtProcurarCentroCusto", tblSelecionarCentroCusto.get(),
+                                          "ID_CENTROCUSTO", "TX_TITULO");
     cbxProcurarSituacao = new QComboBox(p);
     cbxProcurarSituacao->setObjectName(QStringLiteral("cbxProcurarSituacao"));
     cbxProcurarSituacao->addItems({QString(), QStringLiteral("Aguardando"), QStringLiteral("Finalizada"),
@@ -801,11 +788,9 @@ std::unique_ptr<report::Report> TmovCotacoes::CriarRelatorio() {
     ds::Query& cabecalho = dtmDrevo->tblCotacoes;
     if (!m_fornecedorImpressao) {
         m_fornecedorImpressao =
-            std::make_unique<ds::Query>(dtmSistema->IBODatabase, QStringLiteral("qryImprimirFornecedor"));
-        m_fornecedorImpressao->setSQL(
-            QStringLiteral("SELECT TX_NOME, TX_CNPJ, TX_TELEFONE, TX_EMAIL, TX_CONTATO\n"
-                           "FROM KLV_FORNECEDORES WHERE ID_FORNECEDOR = :ID_FORNECEDOR"));
-        m_fornecedorImpressao->setReadOnly(true);
+            ConsultaLeitura(QStringLiteral("qryImprimirFornecedor"),
+                            QStringLiteral("SELECT TX_NOME, TX_CNPJ, TX_TELEFONE, TX_EMAIL, TX_CONTATO\n"
+                                           "FROM KLV_FORNECEDORES WHERE ID_FORNECEDOR = :ID_FORNECEDOR"));
         m_pplCabecalho =
             std::make_unique<report::DatasetPipeline>(cabecalho, report::DatasetPipeline::Range::CurrentRow);
         m_pplItens = std::make_unique<report::DatasetPipeline>(dtmDrevo->tblCotacoesProdutos);

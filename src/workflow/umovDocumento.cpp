@@ -14,6 +14,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/IncrementalSearch.h"
+#include "platform/widgets/LookupBox.h"
 #include "platform/widgets/Navigator.h"
 #include "platform/widgets/StatusBar.h"
 
@@ -221,6 +222,33 @@ QWidget* TmovDocumento::CampoPeriodo(QWidget* pai, QWidget* inicial, QWidget* fi
 void TmovDocumento::SomenteAtivos(ds::Query& lista, bool somente) {
     if (somente) lista.setFilter(ds::Condition::eq(QStringLiteral("TP_SITUACAO"), QStringLiteral("A")));
     lista.setFiltered(somente);
+}
+
+std::unique_ptr<ds::Query> TmovDocumento::ConsultaLeitura(const QString& nome, const QString& sql) {
+    auto q = std::make_unique<ds::Query>(dtmSistema->IBODatabase, nome);
+    q->setSQL(sql);
+    q->setReadOnly(true);
+    return q;
+}
+
+std::unique_ptr<ds::Query> TmovDocumento::ListaFornecedores(const QString& nome) {
+    return ConsultaLeitura(
+        nome, QStringLiteral("SELECT ID_FORNECEDOR, TX_NOME\nFROM KLV_FORNECEDORES\nORDER BY TX_NOME"));
+}
+
+std::unique_ptr<ds::Query> TmovDocumento::ListaCentrosCusto(const QString& nome) {
+    return ConsultaLeitura(
+        nome, QStringLiteral("SELECT ID_CENTROCUSTO, TX_TITULO\nFROM KLV_CENTROSCUSTO\nORDER BY TX_TITULO"));
+}
+
+wdg::LookupBox* TmovDocumento::CaixaProcura(QWidget* pai, const char* nome, ds::Dataset* lista,
+                                            const char* chave, const char* exibir) {
+    auto* caixa = new wdg::LookupBox(pai);
+    caixa->setObjectName(QLatin1String(nome));
+    caixa->setListDataset(lista);
+    caixa->setKeyFields(QLatin1String(chave));
+    caixa->setDisplayFields(QLatin1String(exibir));
+    return caixa;
 }
 
 QToolButton* TmovDocumento::CriarAtalho(const QString& nome, const QString& texto, const QString& classe,

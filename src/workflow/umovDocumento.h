@@ -201,6 +201,14 @@ public:
     // While a lookup field has the focus its list offers active rows only; leaving it gives the
     // whole list back, so that older documents still show theirs.
     static void SomenteAtivos(ds::Query& lista, bool somente);
+    // A read-only statement of the window's own (the search's lists, the printed forms).
+    static std::unique_ptr<ds::Query> ConsultaLeitura(const QString& nome, const QString& sql);
+    // The search's suppliers and cost centres by name, every one whatever its situation.
+    static std::unique_ptr<ds::Query> ListaFornecedores(const QString& nome);
+    static std::unique_ptr<ds::Query> ListaCentrosCusto(const QString& nome);
+    // A search box choosing a row of `lista` by its `exibir` column.
+    static wdg::LookupBox* CaixaProcura(QWidget* pai, const char* nome, ds::Dataset* lista, const char* chave,
+                                        const char* exibir);
 
 protected:
     // ---- what each document adds

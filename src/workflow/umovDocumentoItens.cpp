@@ -357,17 +357,9 @@ void TmovDocumento::CriarFiltroClasseGrupo() {
         r->setBuddy(campo);
         return r;
     };
-    edtClasse = new wdg::LookupBox(tshProdutos);
-    edtClasse->setObjectName(QStringLiteral("edtClasse"));
-    edtClasse->setListDataset(&dtmDrevo->tblClasses);
-    edtClasse->setKeyFields(QStringLiteral("ID_CLASSE"));
-    edtClasse->setDisplayFields(QStringLiteral("TX_DESCRICAO"));
+    edtClasse = CaixaProcura(tshProdutos, "edtClasse", &dtmDrevo->tblClasses, "ID_CLASSE", "TX_DESCRICAO");
     edtClasse->setMinimumContentsLength(16);
-    edtGrupo = new wdg::LookupBox(tshProdutos);
-    edtGrupo->setObjectName(QStringLiteral("edtGrupo"));
-    edtGrupo->setListDataset(&dtmDrevo->tblClassesGrupos);
-    edtGrupo->setKeyFields(QStringLiteral("ID_GRUPO"));
-    edtGrupo->setDisplayFields(QStringLiteral("TX_DESCRICAO"));
+    edtGrupo = CaixaProcura(tshProdutos, "edtGrupo", &dtmDrevo->tblClassesGrupos, "ID_GRUPO", "TX_DESCRICAO");
     edtGrupo->setMinimumContentsLength(16);
     // Another class has other groups.
     connect(edtClasse, &wdg::LookupBox::keyChosen, edtGrupo, [this] { edtGrupo->setKey(QVariant()); });

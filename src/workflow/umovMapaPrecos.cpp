@@ -307,11 +307,9 @@ void TmovMapaPrecos::montarJanela() {
     auto* linha = new QHBoxLayout(barra);
     linha->setContentsMargins(0, 0, 0, 0);
     linha->setSpacing(8);
-    edtRequisicao = new wdg::LookupBox(barra);
-    edtRequisicao->setObjectName(QStringLiteral("edtRequisicao"));
-    edtRequisicao->setListDataset(&dtmDrevo->tblRequisicoes);
-    edtRequisicao->setKeyFields(QStringLiteral("ID_REQUISICAO"));
-    edtRequisicao->setDisplayFields(QStringLiteral("CD_REQUISICAO;TX_CENTROCUSTO;TX_SOLICITANTE"));
+    edtRequisicao =
+        TmovDocumento::CaixaProcura(barra, "edtRequisicao", &dtmDrevo->tblRequisicoes, "ID_REQUISICAO",
+                                    "CD_REQUISICAO;TX_CENTROCUSTO;TX_SOLICITANTE");
     edtRequisicao->setMinimumContentsLength(10);
     auto* rotulo = new QLabel(QStringLiteral("Nº da Requisição"), barra);
     rotulo->setBuddy(edtRequisicao);

@@ -496,16 +496,8 @@ void TmovOrdensCompra::montarPagamentos() {
 // "&Selecionar"
 
 void TmovOrdensCompra::montarProcura() {
-    tblProcurarFornecedor =
-        std::make_unique<ds::Query>(dtmSistema->IBODatabase, QStringLiteral("tblProcurarFornecedor"));
-    tblProcurarFornecedor->setSQL(
-        QStringLiteral("SELECT ID_FORNECEDOR, TX_NOME\nFROM KLV_FORNECEDORES\nORDER BY TX_NOME"));
-    tblProcurarFornecedor->setReadOnly(true);
-    tblProcurarCentroCusto =
-        std::make_unique<ds::Query>(dtmSistema->IBODatabase, QStringLiteral("tblProcurarCentroCusto"));
-    tblProcurarCentroCusto->setSQL(
-        QStringLiteral("SELECT ID_CENTROCUSTO, TX_TITULO\nFROM KLV_CENTROSCUSTO\nORDER BY TX_TITULO"));
-    tblProcurarCentroCusto->setReadOnly(true);
+    tblProcurarFornecedor = ListaFornecedores(QStringLiteral("tblProcurarFornecedor"));
+    tblProcurarCentroCusto = ListaCentrosCusto(QStringLiteral("tblProcurarCentroCusto"));
 
     QWidget* p = pnlSelecao;
     edtProcurarNumero = new QLineEdit(p);
@@ -515,21 +507,15 @@ void TmovOrdensCompra::montarProcura() {
     edtProcurarDataInicial->setObjectName(QStringLiteral("edtProcurarDataInicial"));
     edtProcurarDataFinal = new wdg::DateLineEdit(p);
     edtProcurarDataFinal->setObjectName(QStringLiteral("edtProcurarDataFinal"));
-    edtProcurarFornecedor = new wdg::LookupBox(p);
-    edtProcurarFornecedor->setObjectName(QStringLiteral("edtProcurarFornecedor"));
-    edtProcurarFornecedor->setListDataset(tblProcurarFornecedor.get());
-    edtProcurarFornecedor->setKeyFields(QStringLiteral("ID_FORNECEDOR"));
-    edtProcurarFornecedor->setDisplayFields(QStringLiteral("TX_NOME"));
+    edtProcurarFornecedor =
+        CaixaProcura(p, "edtProcurarFornecedor", tblProcurarFornecedor.get(), "ID_FORNECEDOR", "TX_NOME");
     cbxProcurarSituacao = new QComboBox(p);
     cbxProcurarSituacao->setObjectName(QStringLiteral("cbxProcurarSituacao"));
     cbxProcurarSituacao->addItem(QString());
     for (const auto& [texto, codigo] : kSituacoesProcura)
         cbxProcurarSituacao->addItem(texto, codigo);
-    edtProcurarCentroCusto = new wdg::LookupBox(p);
-    edtProcurarCentroCusto->setObjectName(QStringLiteral("edtProcurarCentroCusto"));
-    edtProcurarCentroCusto->setListDataset(tblProcurarCentroCusto.get());
-    edtProcurarCentroCusto->setKeyFields(QStringLiteral("ID_CENTROCUSTO"));
-    edtProcurarCentroCusto->setDisplayFields(QStringLiteral("TX_TITULO"));
+    edtProcurarCentroCusto = CaixaProcura(p, "edtProcurarCentroCusto", tblProcurarCentroCusto.get(),
+                                          "ID_CENTROCUSTO", "TX_TITULO");
     edtProcurarRequisicao = new QLineEdit(p);
     edtProcurarRequisicao->setObjectName(QStringLiteral("edtProcurarRequisicao"));
     edtProcurarRequisicao->setMaxLength(10);
@@ -774,10 +760,7 @@ std::unique_ptr<report::Report> TmovOrdensCompra::relatorio(const QVariantList& 
             std::make_unique<ds::Query>(dtmSistema->IBODatabase, QStringLiteral("qryImprimirOrdens"));
         m_imprimirOrdens->setReadOnly(true);
         m_dtsImprimirOrdens = std::make_unique<ds::DataSource>(m_imprimirOrdens.get());
-        m_imprimirItens =
-            std::make_unique<ds::Query>(dtmSistema->IBODatabase, QStringLiteral("qryImprimirItens"));
-        m_imprimirItens->setSQL(SqlImprimirItens());
-        m_imprimirItens->setReadOnly(true);
+        m_imprimirItens = ConsultaLeitura(QStringLiteral("qryImprimirItens"), SqlImprimirItens());
         m_imprimirItens->setMasterSource(m_dtsImprimirOrdens.get());
         m_pplOrdens = std::make_unique<report::DatasetPipeline>(*m_imprimirOrdens);
         m_pplItens = std::make_unique<report::DatasetPipeline>(*m_imprimirItens);

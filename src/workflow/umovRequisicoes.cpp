@@ -225,11 +225,7 @@ void TmovRequisicoes::montarItensRequisicao() {
 }
 
 void TmovRequisicoes::montarProcura() {
-    tblProcurarCentroCusto =
-        std::make_unique<ds::Query>(dtmSistema->IBODatabase, QStringLiteral("tblProcurarCentroCusto"));
-    tblProcurarCentroCusto->setSQL(
-        QStringLiteral("SELECT ID_CENTROCUSTO, TX_TITULO\nFROM KLV_CENTROSCUSTO\nORDER BY TX_TITULO"));
-    tblProcurarCentroCusto->setReadOnly(true);
+    tblProcurarCentroCusto = ListaCentrosCusto(QStringLiteral("tblProcurarCentroCusto"));
 
     QWidget* p = pnlSelecao;
     edtProcurarNumero = new QLineEdit(p);
@@ -240,11 +236,8 @@ void TmovRequisicoes::montarProcura() {
     edtProcurarDocumento->setMaxLength(10);
     edtProcurarSolicitante = new QLineEdit(p);
     edtProcurarSolicitante->setObjectName(QStringLiteral("edtProcurarSolicitante"));
-    edtProcurarCentroCusto = new wdg::LookupBox(p);
-    edtProcurarCentroCusto->setObjectName(QStringLiteral("edtProcurarCentroCusto"));
-    edtProcurarCentroCusto->setListDataset(tblProcurarCentroCusto.get());
-    edtProcurarCentroCusto->setKeyFields(QStringLiteral("ID_CENTROCUSTO"));
-    edtProcurarCentroCusto->setDisplayFields(QStringLiteral("TX_TITULO"));
+    edtProcurarCentroCusto = CaixaProcura(p, "edtProcurarCentroCusto", tblProcurarCentroCusto.get(),
+                                          "ID_CENTROCUSTO", "TX_TITULO");
     edtProcurarDataInicial = new wdg::DateLineEdit(p);
     edtProcurarDataInicial->setObjectName(QStringLiteral("edtProcurarDataInicial"));
     edtProcurarDataFinal = new wdg::DateLineEdit(p);
@@ -447,19 +440,18 @@ void TmovRequisicoes::MontarSelecao(TSelecao& selecao) {
 std::unique_ptr<report::Report> TmovRequisicoes::CriarRelatorio() {
     namespace rr = relatorio_requisicao;
     if (!m_itensImpressao) {
-        m_itensImpressao =
-            std::make_unique<ds::Query>(dtmSistema->IBODatabase, QStringLiteral("qryImprimirItens"));
-        m_itensImpressao->setSQL(QStringLiteral(
-            "SELECT P.CD_PRODUTO, P.CD_PRODUTO_FABRICANTE, P.TX_DESCRICAO AS TX_PRODUTO,\n"
-            "P.TX_DESCRICAO || COALESCE(' - ' || NULLIF(I.TX_OBSERVACAO, ''), '') AS TX_DESCRICAO_ITEM,\n"
-            "I.TX_UNIDADE, I.NR_QUANTIDADE, I.VL_UNITARIO, I.VL_TOTAL, I.TX_OBSERVACAO,\n"
-            "A.TX_DESCRICAO AS TX_APLICACAO\n"
-            "FROM DVO_REQUISICOES_PRODUTOS I\n"
-            "JOIN DVO_PRODUTOS P ON P.ID_PRODUTO = I.ID_PRODUTO\n"
-            "LEFT JOIN DVO_APLICACOES A ON A.ID_APLICACAO = I.ID_APLICACAO\n"
-            "WHERE I.ID_REQUISICAO = :ID_REQUISICAO\n"
-            "ORDER BY P.TX_DESCRICAO, I.ID_ITEM"));
-        m_itensImpressao->setReadOnly(true);
+        m_itensImpressao = ConsultaLeitura(
+            QStringLiteral("qryImprimirItens"),
+            QStringLiteral(
+                "SELECT P.CD_PRODUTO, P.CD_PRODUTO_FABRICANTE, P.TX_DESCRICAO AS TX_PRODUTO,\n"
+                "P.TX_DESCRICAO || COALESCE(' - ' || NULLIF(I.TX_OBSERVACAO, ''), '') AS TX_DESCRICAO_ITEM,\n"
+                "I.TX_UNIDADE, I.NR_QUANTIDADE, I.VL_UNITARIO, I.VL_TOTAL, I.TX_OBSERVACAO,\n"
+                "A.TX_DESCRICAO AS TX_APLICACAO\n"
+                "FROM DVO_REQUISICOES_PRODUTOS I\n"
+                "JOIN DVO_PRODUTOS P ON P.ID_PRODUTO = I.ID_PRODUTO\n"
+                "LEFT JOIN DVO_APLICACOES A ON A.ID_APLICACAO = I.ID_APLICACAO\n"
+                "WHERE I.ID_REQUISICAO = :ID_REQUISICAO\n"
+                "ORDER BY P.TX_DESCRICAO, I.ID_ITEM"));
         m_pplCabecalho = std::make_unique<report::DatasetPipeline>(
             dtmDrevo->tblRequisicoes, report::DatasetPipeline::Range::CurrentRow);
         m_pplItens = std::make_unique<report::DatasetPipeline>(*m_itensImpressao);

@@ -170,14 +170,13 @@ void TmovRetorno::montarCabecalho() {
     edtSituacao = cbxSituacao;
 
     edtFornecedor = lista(g, "edtFornecedor", fonte, "TX_FORNECEDOR");
-    tblNotasCompra = std::make_unique<ds::Query>(dtmSistema->IBODatabase, QStringLiteral("tblNotasCompra"));
-    tblNotasCompra->setSQL(
+    tblNotasCompra = ConsultaLeitura(
+        QStringLiteral("tblNotasCompra"),
         QStringLiteral("SELECT C.ID_COMPRA, C.CD_DOCUMENTO, C.DT_COMPRA, C.ID_FORNECEDOR, C.TP_SITUACAO,\n"
                        "F.TX_NOME AS TX_FORNECEDOR\n"
                        "FROM DVO_COMPRAS C\n"
                        "LEFT JOIN KLV_FORNECEDORES F ON F.ID_FORNECEDOR = C.ID_FORNECEDOR\n"
                        "ORDER BY C.DT_COMPRA DESC, C.CD_DOCUMENTO"));
-    tblNotasCompra->setReadOnly(true);
     tblNotasCompra->addField(QStringLiteral("DT_COMPRA"), ds::FieldType::DateTime).displayFormat =
         QStringLiteral("dd/mm/yyyy");
     edtPedido = lista(g, "edtPedido", fonte, "ID_COMPRA", tblNotasCompra.get(), "ID_COMPRA",
@@ -336,11 +335,7 @@ void TmovRetorno::montarTotais() {
 }
 
 void TmovRetorno::montarProcura() {
-    tblProcurarFornecedor =
-        std::make_unique<ds::Query>(dtmSistema->IBODatabase, QStringLiteral("tblProcurarFornecedor"));
-    tblProcurarFornecedor->setSQL(
-        QStringLiteral("SELECT ID_FORNECEDOR, TX_NOME\nFROM KLV_FORNECEDORES\nORDER BY TX_NOME"));
-    tblProcurarFornecedor->setReadOnly(true);
+    tblProcurarFornecedor = ListaFornecedores(QStringLiteral("tblProcurarFornecedor"));
 
     QWidget* p = pnlSelecao;
     edtProcurarNota = new QLineEdit(p);
@@ -350,11 +345,8 @@ void TmovRetorno::montarProcura() {
     edtProcurarDataInicial->setObjectName(QStringLiteral("edtProcurarDataInicial"));
     edtProcurarDataFinal = new wdg::DateLineEdit(p);
     edtProcurarDataFinal->setObjectName(QStringLiteral("edtProcurarDataFinal"));
-    edtProcurarFornecedor = new wdg::LookupBox(p);
-    edtProcurarFornecedor->setObjectName(QStringLiteral("edtProcurarFornecedor"));
-    edtProcurarFornecedor->setListDataset(tblProcurarFornecedor.get());
-    edtProcurarFornecedor->setKeyFields(QStringLiteral("ID_FORNECEDOR"));
-    edtProcurarFornecedor->setDisplayFields(QStringLiteral("TX_NOME"));
+    edtProcurarFornecedor =
+        CaixaProcura(p, "edtProcurarFornecedor", tblProcurarFornecedor.get(), "ID_FORNECEDOR", "TX_NOME");
     cbxProcurarSituacao = new QComboBox(p);
     cbxProcurarSituacao->setObjectName(QStringLiteral("cbxProcurarSituacao"));
     cbxProcurarSituacao->addItem(QString());
@@ -837,13 +829,9 @@ std::unique_ptr<report::Report> TmovRetorno::CriarRelatorio() {
     namespace rr = relatorio_retorno;
     if (!m_cabecalhoImpressao) {
         m_cabecalhoImpressao =
-            std::make_unique<ds::Query>(dtmSistema->IBODatabase, QStringLiteral("qryImprimirRetorno"));
-        m_cabecalhoImpressao->setSQL(QString::fromUtf8(rr::SqlCabecalho));
-        m_cabecalhoImpressao->setReadOnly(true);
+            ConsultaLeitura(QStringLiteral("qryImprimirRetorno"), QString::fromUtf8(rr::SqlCabecalho));
         m_itensImpressao =
-            std::make_unique<ds::Query>(dtmSistema->IBODatabase, QStringLiteral("qryImprimirItens"));
-        m_itensImpressao->setSQL(QString::fromUtf8(rr::SqlItens));
-        m_itensImpressao->setReadOnly(true);
+            ConsultaLeitura(QStringLiteral("qryImprimirItens"), QString::fromUtf8(rr::SqlItens));
         m_pplCabecalho = std::make_unique<report::DatasetPipeline>(*m_cabecalhoImpressao);
         m_pplItens = std::make_unique<report::DatasetPipeline>(*m_itensImpressao);
     }
