@@ -129,8 +129,9 @@ report::Layout Moldura(const QString& titulo, const QString& pipeline, const QVe
     y += 1.0;
     for (int i = 0; i < colunas.size(); ++i) {
         const Coluna& c = colunas[i];
-        report::ReportObject t =
-            Texto(c.titulo, Esquerda(colunas, i) + 0.5, y, c.largura - 1.0, 4.5, 8, true);
+        // Over its values: a right-aligned caption ends where its numbers end.
+        const QRectF r = caixa(colunas, i, y, 4.5);
+        report::ReportObject t = Texto(c.titulo, r.left(), y, r.width(), 4.5, 8, true);
         if (!c.tituloCampo.isEmpty()) {
             t.kind = report::ObjectKind::Field;
             t.pipeline = QStringLiteral("pplConfiguracao");

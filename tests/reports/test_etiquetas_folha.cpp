@@ -41,6 +41,19 @@ TEST_F(EtiquetasFolhaTest, TheStartPositionSkipsLabelsAcrossThenDown) {
     EXPECT_EQ(codigoDaEtiqueta(impressos[1].pdf, 1, 0), "AB12");
 }
 
+TEST_F(EtiquetasFolhaTest, MarkedProductsWithoutLabelsGiveOneBlankSheet) {
+    ds::executeSql(sistema->IBODatabase, "UPDATE DVO_PRODUTOS SET NR_ETIQUETAS = 0");
+    auto* w = janela();
+    mensagens.clear();
+    visualizarDe(w, "1");
+    ASSERT_EQ(impressos.size(), 1u);
+    EXPECT_EQ(w->tblEtiquetas.recordCount(), 0);
+    EXPECT_EQ(impressos[0].paginas, 1);
+    EXPECT_EQ(report_tests::pdfText(impressos[0].pdf, false).trimmed(), "");
+    EXPECT_TRUE(mensagens.boxes.empty());
+    EXPECT_FALSE(drevo->tblProdutos.filtered()) << "the list shows every product again";
+}
+
 TEST_F(EtiquetasFolhaTest, TheLabelPrintsDescriptionAndPriceTurnedAndTheCodeUnderItsBars) {
     auto* w = janela();
     visualizarDe(w, "1");

@@ -86,6 +86,24 @@ TEST_F(EtiquetasLinhasTest, CodesAndPricesOfAProductWithoutLotNorKnownManufactur
     EXPECT_DOUBLE_EQ(bruto(w, 0, "VL_VENDA").toDouble(), 12.349) << "table A, chosen at start";
 }
 
+TEST_F(EtiquetasLinhasTest, WithoutAMarkedLotTheLabelsTakeNoLotNorSerialNumberOfAnother) {
+    // Lot 123 is the cement's first lot, with serial number SN-900; nobody chose it.
+    ds::executeSql(sistema->IBODatabase, "UPDATE DVO_PRODUTOS_LOTES SET TP_IMPRIMIR = 'N'");
+    auto* w = janela();
+    visualizarDe(w, "1");
+    ASSERT_EQ(w->tblEtiquetas.recordCount(), 5);
+    for (int linha = 2; linha < 5; ++linha) {
+        SCOPED_TRACE(linha);
+        EXPECT_EQ(campo(w, linha, "CD_PRODUTO"), "00007");
+        EXPECT_EQ(campo(w, linha, "CD_LOTE"), "");
+        EXPECT_TRUE(bruto(w, linha, "DT_FABRICACAO").isNull());
+        EXPECT_EQ(campo(w, linha, "TX_VALIDADE"), "");
+        EXPECT_EQ(campo(w, linha, "CD_SERIE"), "");
+        EXPECT_EQ(campo(w, linha, "TX_CODIGO_04"), "990000700000");
+        EXPECT_EQ(campo(w, linha, "TX_CODIGO_06"), "00007000000");
+    }
+}
+
 TEST_F(EtiquetasLinhasTest, WithoutPriceTheChosenTablesPriceStaysEmptyAndTheSixPricesStay) {
     auto* w = janela();
     w->chkSemPreco->click();

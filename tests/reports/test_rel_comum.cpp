@@ -2,11 +2,17 @@
 // to the report through pplConfiguracao, the statement built with its values as parameters and
 // put back on the shared dataset, and the refusals of a run that cannot be made.
 
+#include "platform/report/Fonts.h"
+#include "reports/urelComprasFinanceiro.h"
+#include "reports/urelComprasProdutos.h"
+#include "reports/urelCotacoes.h"
 #include "reports/urelOrdensCompra.h"
+#include "reports/urelProdutos.h"
 #include "reports/urelRequisicoes.h"
 #include "test_rel_fixture.h"
 
 #include <QLineEdit>
+#include <algorithm>
 
 using namespace rel_tests;
 
@@ -184,6 +190,61 @@ TEST_F(RelComumTest, ARunThatCannotBeMadeSaysWhyAndShowsNothing) {
         EXPECT_EQ(mensagens.boxes[0].text, c.mensagem);
         EXPECT_FALSE(w->qryOrdensCompra.active());
         fecharJanelas();
+    }
+}
+
+TEST_F(RelComumTest, EveryColumnCaptionFitsItsColumnAndKeepsClearOfTheNext) {
+    const struct {
+        const char* nome;
+        report::Layout layout;
+    } modelos[] = {
+        {"requisições", TrelRequisicoes::LayoutPadrao()},
+        {"cotações", TrelCotacoes::LayoutPadrao()},
+        {"ordens", TrelOrdensCompra::LayoutPadrao()},
+        {"financeiro por data", TrelComprasFinanceiro::LayoutData()},
+        {"financeiro por CFOP", TrelComprasFinanceiro::LayoutCFOP()},
+        {"comprados sintético", TrelComprasProdutos::LayoutSintetico()},
+        {"comprados analítico", TrelComprasProdutos::LayoutAnalitico()},
+        {"comprados por consignatário", TrelComprasProdutos::LayoutConsignatario()},
+        {"aplicação sintético", TrelComprasProdutos::LayoutAplicacaoSintetico()},
+        {"aplicação analítico", TrelComprasProdutos::LayoutAplicacaoAnalitico()},
+        {"produtos", TrelProdutos::LayoutRelacao()},
+        {"produtos por classe e grupo", TrelProdutos::LayoutClasseGrupo()},
+        {"produtos por fornecedor", TrelProdutos::LayoutFornecedor()},
+        {"tabela de preços", TrelProdutos::LayoutTabelaPrecos()},
+        {"inventário", TrelProdutos::LayoutInventario()},
+    };
+    for (const auto& m : modelos) {
+        SCOPED_TRACE(m.nome);
+        ASSERT_TRUE(m.layout.pageHeader.has_value());
+        // The captions are the last row of texts of the page header.
+        double linha = 0.0;
+        for (const report::ReportObject& o : m.layout.pageHeader->objects)
+            if (o.kind == report::ObjectKind::Text) linha = std::max(linha, o.top);
+        std::vector<report::ReportObject> titulos;
+        for (const report::ReportObject& o : m.layout.pageHeader->objects)
+            if (o.top == linha && o.kind != report::ObjectKind::Line) titulos.push_back(o);
+        ASSERT_GE(titulos.size(), 2u);
+        std::sort(titulos.begin(), titulos.end(),
+                  [](const auto& a, const auto& b) { return a.left < b.left; });
+        // Where each caption's text stands on the line; a field (a price table's name) is known
+        // only by the edge it is aligned to.
+        std::vector<std::pair<double, double>> textos;
+        for (const report::ReportObject& t : titulos) {
+            double largura = 0.0;
+            if (t.kind == report::ObjectKind::Text) {
+                largura = report::TextMeasure(report::makeFont(t.font)).width(t.text);
+                EXPECT_LE(largura, t.width) << '"' << t.text.toStdString() << "\" is cut";
+            }
+            double esquerda = t.left;
+            if (t.hAlign == report::HAlign::Right) esquerda = t.left + t.width - largura;
+            if (t.hAlign == report::HAlign::Center) esquerda = t.left + (t.width - largura) / 2;
+            textos.emplace_back(esquerda, esquerda + largura);
+        }
+        for (size_t i = 0; i + 1 < textos.size(); ++i)
+            EXPECT_GE(textos[i + 1].first - textos[i].second, 1.5)
+                << '"' << titulos[i].text.toStdString() << "\" runs into \""
+                << titulos[i + 1].text.toStdString() << '"';
     }
 }
 
