@@ -185,4 +185,16 @@ TEST_F(CentrosCustoTest, SyntheticCentresAreBoldAndTheListPrintsTheSelection) {
     frm->close();
 }
 
+TEST_F(CentrosCustoTest, AnEmptySelectionPrintsOneBlankPage) {
+    empresa(QStringLiteral("COMERCIAL BOA VISTA LTDA"));
+    auto* frm = abrir<TcadCentrosCusto>();
+    ASSERT_TRUE(kalvorin->tblCentrosCusto.isEmpty());
+    frm->mnuRelacaoCentrosCusto->trigger();
+    ASSERT_FALSE(relatorio.isEmpty());
+    const QString texto = cadastros_teste::pdfTexto(relatorio);
+    EXPECT_EQ(texto.count(QLatin1Char('\f')), 1) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Relação de Centros de Custo"))) << texto.toStdString();
+    frm->close();
+}
+
 } // namespace

@@ -152,6 +152,7 @@ TEST_F(ReajusteTest, WhatIsMissingOrWrongIsSaidAndNothingChanges) {
         {"", true, "Informe o Percentual para Reajuste"},
         {"   ", true, "Informe o Percentual para Reajuste"},
         {"dez", true, "'dez' não é um valor numérico válido"},
+        {"10.5", true, "'10.5' não é um valor numérico válido"},
         {"10", false, "Escolha o Grupo ou marque Todos."},
     };
     for (const auto& c : casos) {
