@@ -89,6 +89,7 @@ CREATE TABLE DVO_PRODUTOS (
     TP_COMPRAS                   VARCHAR(1),
     TP_FABRICACAO                VARCHAR(1),
     TP_LOTE                      VARCHAR(1),
+    TP_LOTE_AUTOMATICO           VARCHAR(1),
     CD_LOTE                      VARCHAR(10),
     TP_PRECO                     VARCHAR(1),
     ID_CONTA_DESPESA             INTEGER,

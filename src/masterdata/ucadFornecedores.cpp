@@ -127,10 +127,13 @@ void TcadFornecedores::ligarDados() {
         combo->setDisplayFields(QStringLiteral("TX_DESCRICAO"));
     }
 
-    // The places to search by are offered, never added to.
-    cbxSelBairro->setLista(&b.tblBairros);
-    cbxSelCidade->setLista(&b.tblCidades);
-    cbxSelEstado->setLista(&b.tblEstados);
+    const std::pair<TComboFiltro*, ds::Query*> filtros[] = {
+        {cbxSelBairro, &b.tblBairros}, {cbxSelCidade, &b.tblCidades}, {cbxSelEstado, &b.tblEstados}};
+    for (const auto& [combo, lista] : filtros) {
+        combo->setLista(lista);
+        ds::Query* l = lista;
+        combo->aoNaoEncontrar = [this, l](const QString& texto) { return LugarNaoEncontrado(*l, texto); };
+    }
     const std::tuple<wdg::LookupBox*, ds::Query*, const char*, const char*> selListas[] = {
         {cbxSelCentroCusto, &dtmKalvorin->tblCentrosCusto, "ID_CENTROCUSTO", "TX_TITULO"},
         {cbxSelSegmento, &b.tblSegmentos, "ID_SEGMENTO", "TX_DESCRICAO"},

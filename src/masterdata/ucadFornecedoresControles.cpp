@@ -1,6 +1,7 @@
 #include "masterdata/ucadFornecedoresControles.h"
 
 #include "platform/dataset/Errors.h"
+#include "platform/widgets/Guard.h"
 
 #include <QCompleter>
 #include <QFocusEvent>
@@ -157,6 +158,18 @@ TComboFiltro::~TComboFiltro() {
 
 void TComboFiltro::setLista(ds::Dataset* lista) {
     m_lista->setDataset(lista);
+    recarregar();
+}
+
+void TComboFiltro::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    // A box or the suggestions taking the focus for a moment is not leaving.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
+    const QString t = texto();
+    if (t.isEmpty() || !aoNaoEncontrar) return;
+    for (const QString& nome : std::as_const(m_nomes))
+        if (nome.compare(t, Qt::CaseInsensitive) == 0) return;
+    wdg::runGuarded([&] { aoNaoEncontrar(t); });
     recarregar();
 }
 

@@ -71,7 +71,8 @@ private:
 };
 
 // A place to search by: any text typed, or a name of the list picked. Typing suggests the list's
-// names that contain it, without changing what is typed; nothing typed is added to the list.
+// names that contain it, without changing what is typed. Leaving it with a text the list lacks
+// hands the text to aoNaoEncontrar, which may add it to the list; the text stays either way.
 class TComboFiltro : public QComboBox {
     Q_OBJECT
 public:
@@ -82,6 +83,10 @@ public:
     // What to search for: the text, without blanks at its ends.
     QString texto() const { return currentText().trimmed(); }
     void recarregar();
+    std::function<bool(const QString& texto)> aoNaoEncontrar;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     ds::DataSource* m_lista;

@@ -157,6 +157,7 @@ public:
 
     // ---- "&Fabricação"
     wdg::DbEdit* edtLote = nullptr;
+    wdg::DbCheckBox* chkLoteAutomatico = nullptr;
     wdg::DbGrid* grdComposicao = nullptr;
     wdg::Navigator* navComposicao = nullptr;
     wdg::DbNumberEdit *edtQuantidadeFabricada = nullptr, *edtCustoTotal = nullptr,

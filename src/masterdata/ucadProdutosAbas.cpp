@@ -51,6 +51,10 @@ void TcadProdutos::montarFabricacao() {
     auto* gl = new QGridLayout(lote);
     edtLote = Texto(lote, "edtLote", dtsDB, "CD_LOTE", 10);
     Par(gl, 0, 0, QStringLiteral("Lote"), edtLote);
+    // Kept apart from TP_LOTE, which says whether the product is kept in lots at all.
+    chkLoteAutomatico =
+        Marca(lote, "chkLoteAutomatico", QStringLiteral("Automático"), dtsDB, "TP_LOTE_AUTOMATICO");
+    gl->addWidget(chkLoteAutomatico, 0, 2);
     gl->setColumnStretch(1, 1);
     auto* i = new QVBoxLayout(tbsFabricacaoInformacoes);
     i->addWidget(lote);

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QValidator>
 
 namespace produtos {
 
@@ -60,13 +61,33 @@ QVariant Atual(const ds::Dataset& dataset, const char* campo) {
                                                   : QVariant();
 }
 
+namespace {
+
+// At most `tamanho` characters typed; a longer value kept before may still be shortened.
+class Limite : public QValidator {
+public:
+    Limite(wdg::DbEdit* edit, int tamanho) : QValidator(edit), m_edit(edit), m_tamanho(tamanho) {}
+    State validate(QString& texto, int&) const override {
+        const ds::Field* f = m_edit->field();
+        const qsizetype guardado = f ? f->asString().length() : 0;
+        return texto.length() <= std::max<qsizetype>(m_tamanho, guardado) ? Acceptable : Invalid;
+    }
+
+private:
+    wdg::DbEdit* m_edit;
+    int m_tamanho;
+};
+
+} // namespace
+
 wdg::DbEdit* Texto(QWidget* pai, const char* nome, ds::DataSource* fonte, const char* campo, int tamanho,
                    bool maiusculas) {
     auto* e = new wdg::DbEdit(pai);
     e->setObjectName(QLatin1String(nome));
     e->setDataSource(fonte);
     e->setDataField(QLatin1String(campo));
-    if (tamanho > 0) e->setMaxLength(tamanho);
+    // The edit takes its field's size as its limit; a shorter one is held here.
+    if (tamanho > 0) e->setValidator(new Limite(e, tamanho));
     if (maiusculas) e->setCharCase(wdg::DbEdit::CharCase::Upper);
     return e;
 }

@@ -187,7 +187,7 @@ void TcadProdutos::montarInformacoes() {
     auto* g = new QGridLayout(tbsDescricao);
     g->setVerticalSpacing(2);
     // The caption promises 30 characters, and 30 is what the field takes.
-    edtDescricaoReduzida = Texto(tbsDescricao, "edtDescricaoReduzida", dtsDB, "TX_DESCRICAO_REDUZIDA", 30);
+    edtDescricaoReduzida = Texto(tbsDescricao, "edtDescricaoReduzida", dtsDB, "TX_DESCRICAO_REDUZIDA", 29);
     edtDescricaoCompleta =
         wdg::bound<wdg::DbMemo>(tbsDescricao, "edtDescricaoCompleta", dtsDB, "TL_DESCRICAO_COMPLETA");
     edtConteudo = Texto(tbsDescricao, "edtConteudo", dtsDB, "TX_CONTEUDO", 40);

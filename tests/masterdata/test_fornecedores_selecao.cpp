@@ -129,6 +129,41 @@ TEST_F(FornecedoresSelecaoTest, SearchingByAPlaceAddsNothingToTheLists) {
     EXPECT_EQ(contar("BRN_BAIRROS"), 0);
 }
 
+// Leaving a place filter with a name its list lacks adds the name to the list, as the record's own
+// place lists do; a name the list has in another case, or nothing typed, adds nothing.
+TEST_F(FornecedoresSelecaoTest, LeavingAPlaceFilterWithANewNameAddsItToTheList) {
+    struct Caso {
+        TComboFiltro* combo;
+        const char* digitado;
+        const char* tabela;
+        int linhas; // rows of the list afterwards
+    };
+    const Caso casos[] = {
+        {janela->cbxSelCidade, "Campinas", "BRN_CIDADES", 2},
+        {janela->cbxSelCidade, "   ", "BRN_CIDADES", 2},
+        {janela->cbxSelBairro, "Vila Nova", "BRN_BAIRROS", 1},
+        {janela->cbxSelEstado, "sp", "BRN_ESTADOS", 1},
+        {janela->cbxSelEstado, "RJ", "BRN_ESTADOS", 2},
+    };
+    for (const Caso& c : casos) {
+        limpar();
+        c.combo->setFocus();
+        QTest::keyClicks(c.combo, QString::fromUtf8(c.digitado));
+        QTest::keyClick(c.combo, Qt::Key_Tab);
+        EXPECT_NE(janela->focusWidget(), c.combo) << c.digitado;
+        EXPECT_EQ(contar(QString::fromLatin1(c.tabela)), c.linhas) << c.digitado;
+        EXPECT_EQ(c.combo->currentText(), QString::fromUtf8(c.digitado)) << "what was typed stays";
+    }
+    EXPECT_EQ(contar("BRN_CIDADES", "TX_NOME = 'Campinas'"), 1);
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join("/").toStdString();
+
+    // The name added is searched like any other.
+    limpar();
+    janela->cbxSelCidade->setEditText("Paulo");
+    botao("btnSelecionar")->click();
+    EXPECT_EQ(nomesVisiveis(), QStringList{"ACME TOOLS"});
+}
+
 TEST_F(FornecedoresSelecaoTest, AnEmptySelectionSaysSoAndShowsTheActiveSuppliersAgain) {
     escolher(janela->cbxSelCentroCusto, "OBR");
     janela->edtSelNome->setText("%");

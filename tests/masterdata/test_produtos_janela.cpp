@@ -148,6 +148,70 @@ TEST_F(ProdutosJanelaTest, CodeEditFollowsTheProductSeries) {
     produtos().cancel();
 }
 
+// The short description takes the 30 characters its caption promises and its translations 29,
+// whatever the columns hold.
+TEST_F(ProdutosJanelaTest, ShortDescriptionsTakeTheirOwnLengths) {
+    produto(1, QStringLiteral("001"), QStringLiteral("PARAFUSO"));
+    abrir();
+    clicar(NavButton::Edit);
+    janela->pcClientes->setCurrentWidget(janela->tbsInformacoes);
+    janela->pcInformacoes->setCurrentWidget(janela->tbsDescricao);
+    const QString longo = QStringLiteral("PARAFUSO SEXTAVADO ZINCADO 1/4 X 2");
+    ASSERT_GT(longo.length(), 30);
+    struct Caso {
+        wdg::DbEdit* edit;
+        const char* coluna;
+        int tamanho;
+    };
+    const Caso casos[] = {{janela->edtDescricaoReduzida, "TX_DESCRICAO_REDUZIDA", 29},
+                          {janela->edtDescricaoIngles, "TX_DESCRICAO_INGLES", 29},
+                          {janela->edtDescricaoEspanhol, "TX_DESCRICAO_ESPANHOL", 29}};
+    for (const Caso& c : casos)
+        digitar(c.edit, longo);
+    focar(janela->edtConteudo);
+    clicar(NavButton::Post);
+    ASSERT_EQ(produtos().state(), ds::DataSetState::Browse);
+    for (const Caso& c : casos)
+        EXPECT_EQ(valor(QStringLiteral("SELECT %1 FROM DVO_PRODUTOS WHERE ID_PRODUTO = 1")
+                            .arg(QLatin1String(c.coluna)))
+                      .toString(),
+                  longo.left(c.tamanho))
+            << c.coluna;
+
+    // A longer text kept by another program can still be shortened.
+    executar(QStringLiteral("UPDATE DVO_PRODUTOS SET TX_DESCRICAO_REDUZIDA = :T WHERE ID_PRODUTO = 1"),
+             {{"T", longo}});
+    clicar(NavButton::Refresh);
+    ASSERT_EQ(campo("TX_DESCRICAO_REDUZIDA"), longo);
+    clicar(NavButton::Edit);
+    focar(janela->edtDescricaoReduzida);
+    janela->edtDescricaoReduzida->end(false);
+    QTest::keyClick(janela->edtDescricaoReduzida, Qt::Key_Backspace);
+    QTest::keyClicks(janela->edtDescricaoReduzida, QStringLiteral("XY"));
+    focar(janela->edtConteudo);
+    clicar(NavButton::Post);
+    EXPECT_EQ(campo("TX_DESCRICAO_REDUZIDA"), longo.chopped(1) + u'X');
+}
+
+// The lot group's "Automático" has a column of its own: ticking it leaves "Produto com Lote" alone.
+TEST_F(ProdutosJanelaTest, TheAutomaticLotFlagIsKeptApartFromTheLotFlag) {
+    produto(1, QStringLiteral("001"), QStringLiteral("PARAFUSO"));
+    executar(QStringLiteral("UPDATE DVO_PRODUTOS SET TP_LOTE = 'S' WHERE ID_PRODUTO = 1"));
+    abrir();
+    clicar(NavButton::Edit);
+    janela->pcClientes->setCurrentWidget(janela->tbsFabricacao);
+    ASSERT_TRUE(janela->chkLoteAutomatico->isEnabled());
+    janela->chkLoteAutomatico->click();
+    clicar(NavButton::Post);
+    EXPECT_EQ(campo("TP_LOTE_AUTOMATICO"), QStringLiteral("S"));
+    EXPECT_EQ(campo("TP_LOTE"), QStringLiteral("S"));
+    clicar(NavButton::Edit);
+    janela->chkLoteAutomatico->click();
+    clicar(NavButton::Post);
+    EXPECT_EQ(campo("TP_LOTE_AUTOMATICO"), QStringLiteral("N"));
+    EXPECT_EQ(campo("TP_LOTE"), QStringLiteral("S"));
+}
+
 TEST_F(ProdutosJanelaTest, ScreenshotsOfAFilledProduct) {
     configuracao({{"TX_TABELA_A", QStringLiteral("Varejo")},
                   {"TX_TABELA_B", QStringLiteral("Atacado")},
