@@ -36,17 +36,11 @@ TcadConfiguracao::TcadConfiguracao(QWidget* AOwner) : TmstMaster(AOwner) {
         return c;
     };
     const auto combo = [fonte](QWidget* pai, const char* nome, const char* campo) {
-        auto* c = new wdg::DbComboBox(pai);
-        c->setObjectName(QLatin1String(nome));
-        c->setDataSource(fonte);
-        c->setDataField(QLatin1String(campo));
+        auto* c = wdg::bound<wdg::DbComboBox>(pai, nome, fonte, campo);
         return c;
     };
     const auto numero = [fonte](QWidget* pai, const char* nome, const char* campo) {
-        auto* e = new wdg::DbNumberEdit(pai);
-        e->setObjectName(QLatin1String(nome));
-        e->setDataSource(fonte);
-        e->setDataField(QLatin1String(campo));
+        auto* e = wdg::bound<wdg::DbNumberEdit>(pai, nome, fonte, campo);
         e->setDisplayFormat(QStringLiteral("0"));
         e->setDecimals(0);
         e->setMaximumWidth(90);

@@ -24,17 +24,11 @@ TcadCentrosCustoEditar::TcadCentrosCustoEditar(QWidget* AOwner) : TmstMaster(AOw
     ds::DataSource* fonte = &dtmKalvorin->dtsCentrosCusto;
 
     const auto edit = [fonte](QWidget* pai, const char* nome, const char* campo) {
-        auto* e = new wdg::DbEdit(pai);
-        e->setObjectName(QLatin1String(nome));
-        e->setDataSource(fonte);
-        e->setDataField(QLatin1String(campo));
+        auto* e = wdg::bound<wdg::DbEdit>(pai, nome, fonte, campo);
         return e;
     };
     const auto numero = [fonte](QWidget* pai, const char* nome, const char* campo, const QString& formato) {
-        auto* e = new wdg::DbNumberEdit(pai);
-        e->setObjectName(QLatin1String(nome));
-        e->setDataSource(fonte);
-        e->setDataField(QLatin1String(campo));
+        auto* e = wdg::bound<wdg::DbNumberEdit>(pai, nome, fonte, campo);
         e->setDisplayFormat(formato);
         return e;
     };

@@ -30,10 +30,7 @@ TcadPlanoContasEditar::TcadPlanoContasEditar(QWidget* AOwner)
     ds::DataSource* fonte = &dtmKalvorin->dtsPlanoContas;
 
     const auto edit = [fonte](QWidget* pai, const char* nome, const char* campo) {
-        auto* e = new wdg::DbEdit(pai);
-        e->setObjectName(QLatin1String(nome));
-        e->setDataSource(fonte);
-        e->setDataField(QLatin1String(campo));
+        auto* e = wdg::bound<wdg::DbEdit>(pai, nome, fonte, campo);
         return e;
     };
     const auto opcoes = [this, fonte](const char* nome, const QString& titulo, const cadastros::Pares& pares,

@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QValidator>
 
 namespace produtos {
 
@@ -61,43 +60,17 @@ QVariant Atual(const ds::Dataset& dataset, const char* campo) {
                                                   : QVariant();
 }
 
-namespace {
-
-// At most `tamanho` characters typed; a longer value kept before may still be shortened.
-class Limite : public QValidator {
-public:
-    Limite(wdg::DbEdit* edit, int tamanho) : QValidator(edit), m_edit(edit), m_tamanho(tamanho) {}
-    State validate(QString& texto, int&) const override {
-        const ds::Field* f = m_edit->field();
-        const qsizetype guardado = f ? f->asString().length() : 0;
-        return texto.length() <= std::max<qsizetype>(m_tamanho, guardado) ? Acceptable : Invalid;
-    }
-
-private:
-    wdg::DbEdit* m_edit;
-    int m_tamanho;
-};
-
-} // namespace
-
 wdg::DbEdit* Texto(QWidget* pai, const char* nome, ds::DataSource* fonte, const char* campo, int tamanho,
                    bool maiusculas) {
-    auto* e = new wdg::DbEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setDataSource(fonte);
-    e->setDataField(QLatin1String(campo));
-    // The edit takes its field's size as its limit; a shorter one is held here.
-    if (tamanho > 0) e->setValidator(new Limite(e, tamanho));
+    auto* e = wdg::bound<wdg::DbEdit>(pai, nome, fonte, campo);
+    if (tamanho > 0) e->setLimit(tamanho);
     if (maiusculas) e->setCharCase(wdg::DbEdit::CharCase::Upper);
     return e;
 }
 
 wdg::DbNumberEdit* Numero(QWidget* pai, const char* nome, ds::DataSource* fonte, const char* campo,
                           const QString& formato) {
-    auto* e = new wdg::DbNumberEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setDataSource(fonte);
-    e->setDataField(QLatin1String(campo));
+    auto* e = wdg::bound<wdg::DbNumberEdit>(pai, nome, fonte, campo);
     if (!formato.isEmpty()) e->setDisplayFormat(formato);
     e->setMinimumWidth(90);
     return e;

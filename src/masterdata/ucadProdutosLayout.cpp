@@ -443,10 +443,7 @@ void TcadProdutos::montarPrecos() {
         return static_cast<QWidget*>(e);
     };
     const auto data = [this, custo](const char* nome, const char* campo) {
-        auto* e = new wdg::DbDateEdit(custo);
-        e->setObjectName(QLatin1String(nome));
-        e->setDataSource(dtsDB);
-        e->setDataField(QLatin1String(campo));
+        auto* e = wdg::bound<wdg::DbDateEdit>(custo, nome, dtsDB, campo);
         e->setReadOnly(true);
         return static_cast<QWidget*>(e);
     };

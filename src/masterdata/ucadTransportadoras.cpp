@@ -46,17 +46,11 @@ TcadTransportadoras::TcadTransportadoras(QWidget* AOwner) : TmstCadastro(AOwner)
     resize(860, 620);
 
     const auto edit = [this](QWidget* pai, const char* nome, const char* campo) {
-        auto* e = new wdg::DbEdit(pai);
-        e->setObjectName(QLatin1String(nome));
-        e->setDataSource(dtsDB);
-        e->setDataField(QLatin1String(campo));
+        auto* e = wdg::bound<wdg::DbEdit>(pai, nome, dtsDB, campo);
         return e;
     };
     const auto combo = [this](QWidget* pai, const char* nome, const char* campo) {
-        auto* c = new wdg::DbComboBox(pai);
-        c->setObjectName(QLatin1String(nome));
-        c->setDataSource(dtsDB);
-        c->setDataField(QLatin1String(campo));
+        auto* c = wdg::bound<wdg::DbComboBox>(pai, nome, dtsDB, campo);
         return c;
     };
     const auto rotulo = [](QWidget* pai, const QString& texto, QWidget* controle) {

@@ -107,10 +107,7 @@ wdg::DbLookupCombo* listaChave(QWidget* pai, const char* nome, ds::DataSource* f
 }
 
 wdg::DbLookupCombo* listaCampo(QWidget* pai, const char* nome, ds::DataSource* fonte, const char* campo) {
-    auto* l = new wdg::DbLookupCombo(pai);
-    l->setObjectName(QLatin1String(nome));
-    l->setDataSource(fonte);
-    l->setDataField(QLatin1String(campo));
+    auto* l = wdg::bound<wdg::DbLookupCombo>(pai, nome, fonte, campo);
     l->setMinimumContentsLength(8);
     return l;
 }
@@ -1005,22 +1002,24 @@ void TmovCompras::ImportarNotadeCompra1Click(QObject* Sender) {
     }
     if (!importou || !compra.active() || compra.isEmpty()) return;
     TdtmDrevo& d = *dtmDrevo;
-    if (!vincular) {
+    // What the import wrote shows, and the invoice waits to be confirmed (which updates costs).
+    for (ds::Dataset* t : std::initializer_list<ds::Dataset*>{&d.tblProdutos, &dtmKalvorin->tblFornecedores,
+                                                              &d.tblTransportadoras})
+        if (t->active() && !t->isEditing()) t->refresh();
+    if (vincular) {
+        for (ds::Dataset* t : std::initializer_list<ds::Dataset*>{
+                 &d.tblComprasProdutos, &d.tblComprasPagamentos, &d.tblComprasOrdens})
+            if (t->active() && !t->isEditing()) t->refresh();
+    } else {
         // The list becomes the imported invoice, so that reading it again (after a reprint) keeps it
-        // on screen whatever the list held before.
+        // on screen whatever the list held before; its items and instalments open with it.
         const QVariant id = compra.fieldByName(QStringLiteral("ID_COMPRA")).value();
         compra.setSQL(Documento().SqlSelecao + QStringLiteral(" AND ID_COMPRA = :ID_COMPRA") +
                       Documento().OrdemSelecao);
         compra.clearParams();
         compra.setParam(QStringLiteral("ID_COMPRA"), id);
         compra.open();
-        Abrir(d.tblComprasProdutos);
     }
-    // What the import wrote shows, and the invoice waits to be confirmed (which updates costs).
-    for (ds::Dataset* t : std::initializer_list<ds::Dataset*>{&d.tblProdutos, &dtmKalvorin->tblFornecedores,
-                                                              &d.tblTransportadoras, &d.tblComprasProdutos,
-                                                              &d.tblComprasPagamentos, &d.tblComprasOrdens})
-        if (t->active() && !t->isEditing()) t->refresh();
     if (!compra.isEditing()) compra.edit();
     HabilitarEdicao(true);
 }

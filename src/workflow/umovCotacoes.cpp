@@ -130,10 +130,7 @@ wdg::DbNumberEdit* numero(QWidget* pai, const char* nome, ds::DataSource* fonte,
 }
 
 wdg::DbLookupCombo* consulta(QWidget* pai, const char* nome, ds::DataSource* fonte, const char* campo) {
-    auto* c = new wdg::DbLookupCombo(pai);
-    c->setObjectName(QLatin1String(nome));
-    c->setDataSource(fonte);
-    c->setDataField(QLatin1String(campo));
+    auto* c = wdg::bound<wdg::DbLookupCombo>(pai, nome, fonte, campo);
     return c;
 }
 

@@ -41,18 +41,12 @@ QHBoxLayout* comAtalho(QWidget* campo, QToolButton* atalho) {
 }
 
 wdg::DbEdit* editTexto(QWidget* pai, const char* nome, ds::DataSource* fonte, const char* campo) {
-    auto* e = new wdg::DbEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setDataSource(fonte);
-    e->setDataField(QLatin1String(campo));
+    auto* e = wdg::bound<wdg::DbEdit>(pai, nome, fonte, campo);
     return e;
 }
 
 wdg::DbDateEdit* editData(QWidget* pai, const char* nome, ds::DataSource* fonte, const char* campo) {
-    auto* e = new wdg::DbDateEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setDataSource(fonte);
-    e->setDataField(QLatin1String(campo));
+    auto* e = wdg::bound<wdg::DbDateEdit>(pai, nome, fonte, campo);
     e->setMaximumWidth(130);
     return e;
 }

@@ -2,7 +2,31 @@
 
 #include "platform/widgets/ValueText.h"
 
+#include <QValidator>
+
 namespace wdg {
+
+namespace {
+
+class Limit : public QValidator {
+public:
+    Limit(DbEdit* edit, int characters) : QValidator(edit), m_edit(edit), m_characters(characters) {}
+    State validate(QString& text, int&) const override {
+        const ds::Field* f = m_edit->field();
+        const qsizetype stored = f ? f->asString().length() : 0;
+        return text.length() <= std::max<qsizetype>(m_characters, stored) ? Acceptable : Invalid;
+    }
+
+private:
+    DbEdit* m_edit;
+    int m_characters;
+};
+
+} // namespace
+
+void DbEdit::setLimit(int characters) {
+    setValidator(characters > 0 ? new Limit(this, characters) : nullptr);
+}
 
 DbEdit::DbEdit(QWidget* parent) : TypedEdit(parent) {
     applyState();

@@ -19,6 +19,9 @@ public:
     void setCharCase(CharCase c) { m_charCase = c; }
     // A Qt input mask ("99-99-99-99"); the text is written as shown.
     void setEditMask(const QString& mask) { setInputMask(mask); }
+    // A typing limit shorter than the field's size (which the edit always takes as its maximum):
+    // a longer value stored before still shows whole and may be shortened, never lengthened.
+    void setLimit(int characters);
 
 protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
