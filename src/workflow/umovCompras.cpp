@@ -660,10 +660,7 @@ void TmovCompras::montarProcura() {
     tblSelecionarCentroCusto = ListaCentrosCusto(QStringLiteral("tblSelecionarCentroCusto"));
 
     QWidget* p = pnlSelecao;
-    edtProcurarDataInicial = new wdg::DateLineEdit(p);
-    edtProcurarDataInicial->setObjectName(QStringLiteral("edtProcurarDataInicial"));
-    edtProcurarDataFinal = new wdg::DateLineEdit(p);
-    edtProcurarDataFinal->setObjectName(QStringLiteral("edtProcurarDataFinal"));
+    QWidget* datas = CampoPeriodo(p);
     edtProcurarDocumento = new QLineEdit(p);
     edtProcurarDocumento->setObjectName(QStringLiteral("edtProcurarDocumento"));
     edtProcurarDocumento->setMaxLength(10);
@@ -680,7 +677,6 @@ void TmovCompras::montarProcura() {
     edtProcurarFornecedor =
         procura("edtProcurarFornecedor", tblSelecionarFornecedor.get(), "ID_FORNECEDOR", "TX_NOME");
 
-    QWidget* datas = CampoPeriodo(p, edtProcurarDataInicial, edtProcurarDataFinal);
     AdicionarCampoSelecao(QStringLiteral("Data Emissão "), datas);
     AdicionarCampoSelecao(QStringLiteral("Nº Documento"), edtProcurarDocumento);
     AdicionarCampoSelecao(QStringLiteral("Ordem de Compra"), edtProcurarOrdem);
@@ -959,8 +955,7 @@ void TmovCompras::TabSheet2Exit() {
 }
 
 void TmovCompras::MontarSelecao(TSelecao& selecao) {
-    selecao.DataInicial(QStringLiteral("DT_COMPRA"), edtProcurarDataInicial->date());
-    selecao.DataFinal(QStringLiteral("DT_COMPRA"), edtProcurarDataFinal->date());
+    SelecionarPeriodo(selecao);
     selecao.Texto(QStringLiteral("CD_DOCUMENTO"), edtProcurarDocumento->text());
     edtProcurarCentroCusto->commitText();
     if (!edtProcurarCentroCusto->currentText().isEmpty())

@@ -113,8 +113,6 @@ public:
     wdg::DbGrid* grdOrdens = nullptr;
 
     // ---- search
-    wdg::DateLineEdit* edtProcurarDataInicial = nullptr;
-    wdg::DateLineEdit* edtProcurarDataFinal = nullptr;
     QLineEdit* edtProcurarDocumento = nullptr;
     QLineEdit* edtProcurarOrdem = nullptr;
     wdg::LookupBox* edtProcurarCentroCusto = nullptr;

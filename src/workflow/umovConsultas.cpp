@@ -163,15 +163,10 @@ void TmovConsultas::montarProcura() {
     edtProcurarNumero = new QLineEdit(p);
     edtProcurarNumero->setObjectName(QStringLiteral("edtProcurarNumero"));
     edtProcurarNumero->setMaxLength(10);
-    edtProcurarDataInicial = new wdg::DateLineEdit(p);
-    edtProcurarDataInicial->setObjectName(QStringLiteral("edtProcurarDataInicial"));
-    edtProcurarDataFinal = new wdg::DateLineEdit(p);
-    edtProcurarDataFinal->setObjectName(QStringLiteral("edtProcurarDataFinal"));
+    QWidget* datas = CampoPeriodo(p);
     cbxProcurarSituacao = new QComboBox(p);
     cbxProcurarSituacao->setObjectName(QStringLiteral("cbxProcurarSituacao"));
     cbxProcurarSituacao->addItems({QString(), QStringLiteral("Aguardando"), QStringLiteral("Finalizada")});
-
-    QWidget* datas = CampoPeriodo(p, edtProcurarDataInicial, edtProcurarDataFinal);
 
     AdicionarCampoSelecao(QStringLiteral("Nº Consulta"), edtProcurarNumero);
     AdicionarCampoSelecao(QStringLiteral("Data Consulta"), datas);
@@ -210,8 +205,7 @@ void TmovConsultas::FormCreate() {
 
 void TmovConsultas::MontarSelecao(TSelecao& selecao) {
     selecao.Texto(QStringLiteral("CD_CONSULTA"), edtProcurarNumero->text());
-    selecao.DataInicial(QStringLiteral("DT_CONSULTA"), edtProcurarDataInicial->date());
-    selecao.DataFinal(QStringLiteral("DT_CONSULTA"), edtProcurarDataFinal->date());
+    SelecionarPeriodo(selecao);
     // No inquiry is ever 'F': the finished ones are those closed ('E').
     switch (cbxProcurarSituacao->currentIndex()) {
     case 1:

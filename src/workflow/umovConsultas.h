@@ -38,8 +38,6 @@ public:
 
     // ---- search
     QLineEdit* edtProcurarNumero = nullptr;
-    wdg::DateLineEdit* edtProcurarDataInicial = nullptr;
-    wdg::DateLineEdit* edtProcurarDataFinal = nullptr;
     QComboBox* cbxProcurarSituacao = nullptr;
 
     // ---- handlers

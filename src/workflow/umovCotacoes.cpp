@@ -428,10 +428,7 @@ void TmovCotacoes::montarProcura() {
     edtProcurarNumero = new QLineEdit(p);
     edtProcurarNumero->setObjectName(QStringLiteral("edtProcurarNumero"));
     edtProcurarNumero->setMaxLength(10);
-    edtProcurarDataInicial = new wdg::DateLineEdit(p);
-    edtProcurarDataInicial->setObjectName(QStringLiteral("edtProcurarDataInicial"));
-    edtProcurarDataFinal = new wdg::DateLineEdit(p);
-    edtProcurarDataFinal->setObjectName(QStringLiteral("edtProcurarDataFinal"));
+    QWidget* datas = CampoPeriodo(p);
     edtProcurarFornecedor =
         CaixaProcura(p, "edtProcurarFornecedor", tblSelecionarFornecedor.get(), "ID_FORNECEDOR", "TX_NOME");
     edtProcurarCentroCusto = CaixaProcura(p, "edtProcurarCentroCusto", tblSelecionarCentroCusto.get(),
@@ -443,8 +440,6 @@ void TmovCotacoes::montarProcura() {
     edtProcurarRequisicao = new QLineEdit(p);
     edtProcurarRequisicao->setObjectName(QStringLiteral("edtProcurarRequisicao"));
     edtProcurarRequisicao->setMaxLength(10);
-
-    QWidget* datas = CampoPeriodo(p, edtProcurarDataInicial, edtProcurarDataFinal);
 
     AdicionarCampoSelecao(QStringLiteral("Nº Cotação"), edtProcurarNumero);
     AdicionarCampoSelecao(QStringLiteral("Data Emissão "), datas);
@@ -545,8 +540,7 @@ void TmovCotacoes::MontarSelecao(TSelecao& selecao) {
     edtProcurarFornecedor->commitText();
     if (!edtProcurarFornecedor->currentText().isEmpty())
         selecao.Inteiro(QStringLiteral("ID_FORNECEDOR"), edtProcurarFornecedor->key());
-    selecao.DataInicial(QStringLiteral("DT_COTACAO"), edtProcurarDataInicial->date());
-    selecao.DataFinal(QStringLiteral("DT_COTACAO"), edtProcurarDataFinal->date());
+    SelecionarPeriodo(selecao);
     const QString situacao = QStringLiteral("TP_SITUACAO");
     switch (cbxProcurarSituacao->currentIndex()) {
     case 1:

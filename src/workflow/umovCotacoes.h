@@ -122,8 +122,6 @@ public:
 
     // ---- search
     QLineEdit* edtProcurarNumero = nullptr;
-    wdg::DateLineEdit* edtProcurarDataInicial = nullptr;
-    wdg::DateLineEdit* edtProcurarDataFinal = nullptr;
     wdg::LookupBox* edtProcurarFornecedor = nullptr;
     wdg::LookupBox* edtProcurarCentroCusto = nullptr;
     QComboBox* cbxProcurarSituacao = nullptr;

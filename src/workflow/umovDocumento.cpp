@@ -7,6 +7,7 @@
 #include "platform/firebird/Connection.h"
 #include "platform/os/Messages.h"
 #include "platform/report/Report.h"
+#include "platform/widgets/DateEdit.h"
 #include "platform/widgets/DbComboBox.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
@@ -209,14 +210,23 @@ void TmovDocumento::AdicionarCampoSelecao(const QString& rotulo, QWidget* campo,
     m_camposSelecao += colunas;
 }
 
-QWidget* TmovDocumento::CampoPeriodo(QWidget* pai, QWidget* inicial, QWidget* final) {
+QWidget* TmovDocumento::CampoPeriodo(QWidget* pai) {
     auto* datas = new QWidget(pai);
+    edtProcurarDataInicial = new wdg::DateLineEdit(datas);
+    edtProcurarDataInicial->setObjectName(QStringLiteral("edtProcurarDataInicial"));
+    edtProcurarDataFinal = new wdg::DateLineEdit(datas);
+    edtProcurarDataFinal->setObjectName(QStringLiteral("edtProcurarDataFinal"));
     auto* linha = new QHBoxLayout(datas);
     linha->setContentsMargins(0, 0, 0, 0);
-    linha->addWidget(inicial, 1);
+    linha->addWidget(edtProcurarDataInicial, 1);
     linha->addWidget(new QLabel(QStringLiteral("a"), datas));
-    linha->addWidget(final, 1);
+    linha->addWidget(edtProcurarDataFinal, 1);
     return datas;
+}
+
+void TmovDocumento::SelecionarPeriodo(TSelecao& selecao) const {
+    selecao.DataInicial(m_doc.CampoData, edtProcurarDataInicial->date());
+    selecao.DataFinal(m_doc.CampoData, edtProcurarDataFinal->date());
 }
 
 void TmovDocumento::SomenteAtivos(ds::Query& lista, bool somente) {

@@ -35,6 +35,7 @@ namespace wdg {
 class DbComboBox;
 class DbLookupCombo;
 class DbNumberEdit;
+class DateLineEdit;
 class LookupBox;
 } // namespace wdg
 
@@ -133,6 +134,9 @@ public:
     QToolButton* btnImprimir = nullptr; // "&Imprimir"
     QToolButton* btnProdutos = nullptr; // "&Produtos" (TcadProdutos)
     QGroupBox* GroupBox1 = nullptr;     // the header panel; descendants fill its grid
+    // The period of the search ("Data Emissão "), made by CampoPeriodo.
+    wdg::DateLineEdit* edtProcurarDataInicial = nullptr;
+    wdg::DateLineEdit* edtProcurarDataFinal = nullptr;
     QGridLayout* LayoutCabecalho = nullptr;
     QTabWidget* pcProdutos = nullptr; // the items tab and the document's further tabs
     QWidget* tshProdutos = nullptr;   // "P&rodutos"
@@ -260,8 +264,10 @@ protected:
     QAction* AdicionarImpressao(const QString& nome, const QString& texto);
     // A search field with its caption, in the next free place of the search panel.
     void AdicionarCampoSelecao(const QString& rotulo, QWidget* campo, int colunas = 1);
-    // The period of the search: the two dates side by side, "a" between them.
-    QWidget* CampoPeriodo(QWidget* pai, QWidget* inicial, QWidget* final);
+    // The period of the search: its two dates side by side, "a" between them.
+    QWidget* CampoPeriodo(QWidget* pai);
+    // The period's condition on the document's date (CampoData), each end when given.
+    void SelecionarPeriodo(TSelecao& selecao) const;
     // Opens a dataset that is not open yet.
     static void Abrir(ds::Dataset& dataset);
     // The linked documents of a selection: the ids (colunaId of tabela) whose colunaVinculo is the

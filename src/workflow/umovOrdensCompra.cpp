@@ -503,10 +503,7 @@ void TmovOrdensCompra::montarProcura() {
     edtProcurarNumero = new QLineEdit(p);
     edtProcurarNumero->setObjectName(QStringLiteral("edtProcurarNumero"));
     edtProcurarNumero->setMaxLength(10);
-    edtProcurarDataInicial = new wdg::DateLineEdit(p);
-    edtProcurarDataInicial->setObjectName(QStringLiteral("edtProcurarDataInicial"));
-    edtProcurarDataFinal = new wdg::DateLineEdit(p);
-    edtProcurarDataFinal->setObjectName(QStringLiteral("edtProcurarDataFinal"));
+    QWidget* datas = CampoPeriodo(p);
     edtProcurarFornecedor =
         CaixaProcura(p, "edtProcurarFornecedor", tblProcurarFornecedor.get(), "ID_FORNECEDOR", "TX_NOME");
     cbxProcurarSituacao = new QComboBox(p);
@@ -522,8 +519,6 @@ void TmovOrdensCompra::montarProcura() {
     edtProcurarCotacao = new QLineEdit(p);
     edtProcurarCotacao->setObjectName(QStringLiteral("edtProcurarCotacao"));
     edtProcurarCotacao->setMaxLength(10);
-
-    QWidget* datas = CampoPeriodo(p, edtProcurarDataInicial, edtProcurarDataFinal);
 
     AdicionarCampoSelecao(QStringLiteral("Nº Ordem Compra"), edtProcurarNumero);
     AdicionarCampoSelecao(QStringLiteral("Data Emissão "), datas);
@@ -698,8 +693,7 @@ void TmovOrdensCompra::MontarSelecao(TSelecao& selecao) {
     };
     selecao.Inteiro(QStringLiteral("ID_CENTROCUSTO"), escolhido(edtProcurarCentroCusto));
     selecao.Inteiro(QStringLiteral("ID_FORNECEDOR"), escolhido(edtProcurarFornecedor));
-    selecao.DataInicial(QStringLiteral("DT_ORDEMCOMPRA"), edtProcurarDataInicial->date());
-    selecao.DataFinal(QStringLiteral("DT_ORDEMCOMPRA"), edtProcurarDataFinal->date());
+    SelecionarPeriodo(selecao);
     const QString situacao = cbxProcurarSituacao->currentData().toString();
     if (!situacao.isEmpty()) selecao.Adicionar(ds::Condition::eq(QStringLiteral("TP_SITUACAO"), situacao));
     SelecionarVinculado(selecao, dtmDrevo->tblRequisicoes, QStringLiteral("CD_REQUISICAO"),

@@ -93,8 +93,6 @@ public:
 
     // ---- search
     QLineEdit* edtProcurarNumero = nullptr;
-    wdg::DateLineEdit* edtProcurarDataInicial = nullptr;
-    wdg::DateLineEdit* edtProcurarDataFinal = nullptr;
     wdg::LookupBox* edtProcurarFornecedor = nullptr;
     QComboBox* cbxProcurarSituacao = nullptr;
     wdg::LookupBox* edtProcurarCentroCusto = nullptr;

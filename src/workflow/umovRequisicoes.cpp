@@ -238,15 +238,10 @@ void TmovRequisicoes::montarProcura() {
     edtProcurarSolicitante->setObjectName(QStringLiteral("edtProcurarSolicitante"));
     edtProcurarCentroCusto = CaixaProcura(p, "edtProcurarCentroCusto", tblProcurarCentroCusto.get(),
                                           "ID_CENTROCUSTO", "TX_TITULO");
-    edtProcurarDataInicial = new wdg::DateLineEdit(p);
-    edtProcurarDataInicial->setObjectName(QStringLiteral("edtProcurarDataInicial"));
-    edtProcurarDataFinal = new wdg::DateLineEdit(p);
-    edtProcurarDataFinal->setObjectName(QStringLiteral("edtProcurarDataFinal"));
+    QWidget* datas = CampoPeriodo(p);
     cbxProcurarSituacao = new QComboBox(p);
     cbxProcurarSituacao->setObjectName(QStringLiteral("cbxProcurarSituacao"));
     cbxProcurarSituacao->addItems({QString(), QStringLiteral("Aguardando"), QStringLiteral("Finalizada")});
-
-    QWidget* datas = CampoPeriodo(p, edtProcurarDataInicial, edtProcurarDataFinal);
 
     AdicionarCampoSelecao(QStringLiteral("Nº Requisição"), edtProcurarNumero);
     AdicionarCampoSelecao(QStringLiteral("Nº Documento"), edtProcurarDocumento);
@@ -422,8 +417,7 @@ void TmovRequisicoes::MontarSelecao(TSelecao& selecao) {
     edtProcurarCentroCusto->commitText();
     if (!edtProcurarCentroCusto->currentText().isEmpty())
         selecao.Inteiro(QStringLiteral("ID_CENTROCUSTO"), edtProcurarCentroCusto->key());
-    selecao.DataInicial(QStringLiteral("DT_REQUISICAO"), edtProcurarDataInicial->date());
-    selecao.DataFinal(QStringLiteral("DT_REQUISICAO"), edtProcurarDataFinal->date());
+    SelecionarPeriodo(selecao);
     // No requisition is ever 'F': the finished ones are those closed ('E').
     switch (cbxProcurarSituacao->currentIndex()) {
     case 1:

@@ -52,8 +52,6 @@ public:
     QLineEdit* edtProcurarDocumento = nullptr;
     QLineEdit* edtProcurarSolicitante = nullptr;
     wdg::LookupBox* edtProcurarCentroCusto = nullptr;
-    wdg::DateLineEdit* edtProcurarDataInicial = nullptr;
-    wdg::DateLineEdit* edtProcurarDataFinal = nullptr;
     QComboBox* cbxProcurarSituacao = nullptr;
     std::unique_ptr<ds::Query> tblProcurarCentroCusto;
 

@@ -341,10 +341,7 @@ void TmovRetorno::montarProcura() {
     edtProcurarNota = new QLineEdit(p);
     edtProcurarNota->setObjectName(QStringLiteral("edtProcurarNota"));
     edtProcurarNota->setMaxLength(10);
-    edtProcurarDataInicial = new wdg::DateLineEdit(p);
-    edtProcurarDataInicial->setObjectName(QStringLiteral("edtProcurarDataInicial"));
-    edtProcurarDataFinal = new wdg::DateLineEdit(p);
-    edtProcurarDataFinal->setObjectName(QStringLiteral("edtProcurarDataFinal"));
+    QWidget* datas = CampoPeriodo(p);
     edtProcurarFornecedor =
         CaixaProcura(p, "edtProcurarFornecedor", tblProcurarFornecedor.get(), "ID_FORNECEDOR", "TX_NOME");
     cbxProcurarSituacao = new QComboBox(p);
@@ -352,8 +349,6 @@ void TmovRetorno::montarProcura() {
     cbxProcurarSituacao->addItem(QString());
     for (const auto& [texto, codigo] : kSituacoes)
         cbxProcurarSituacao->addItem(texto, codigo);
-
-    QWidget* datas = CampoPeriodo(p, edtProcurarDataInicial, edtProcurarDataFinal);
 
     AdicionarCampoSelecao(QStringLiteral("Nº Devolução"), edtProcurarNota);
     AdicionarCampoSelecao(QStringLiteral("Data Devolução"), datas);

@@ -58,8 +58,6 @@ public:
 
     // ---- search
     QLineEdit* edtProcurarNota = nullptr; // "Nº Devolução"
-    wdg::DateLineEdit* edtProcurarDataInicial = nullptr;
-    wdg::DateLineEdit* edtProcurarDataFinal = nullptr;
     wdg::LookupBox* edtProcurarFornecedor = nullptr;
     QComboBox* cbxProcurarSituacao = nullptr;
     QPushButton* btnTodos = nullptr;
