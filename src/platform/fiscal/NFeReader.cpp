@@ -23,7 +23,7 @@ struct Node {
     std::vector<int> children;
     QString text;
     QList<std::pair<QString, QString>> attributes; // only those read
-    QHash<QString, int> seen;                       // children met, by name
+    QHash<QString, int> seen;                      // children met, by name
 
     QString attribute(QStringView name) const {
         for (const auto& [key, value] : attributes)
@@ -112,7 +112,8 @@ const GroupLine kLayout[] = {
 };
 
 // The attributes read, by group.
-const GroupLine kAttributes[] = {{"infNFe", "versao Id"}, {"det", "nItem"}, {"obsCont", "xCampo"}, {"obsFisco", "xCampo"}};
+const GroupLine kAttributes[] = {
+    {"infNFe", "versao Id"}, {"det", "nItem"}, {"obsCont", "xCampo"}, {"obsFisco", "xCampo"}};
 
 struct Child {
     int group = -1; // -1: a value
@@ -356,9 +357,7 @@ private:
     }
     // The child element whatever its name: the groups that hold one of several alternatives
     // (ICMS00 or ICMSSN102...).
-    int firstChild(int n) const {
-        return n < 0 || at(n).children.empty() ? -1 : at(n).children.front();
-    }
+    int firstChild(int n) const { return n < 0 || at(n).children.empty() ? -1 : at(n).children.front(); }
 
     QString str(int n, QStringView name) const {
         const int c = child(n, name);
