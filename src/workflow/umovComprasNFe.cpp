@@ -14,6 +14,7 @@
 #include "platform/os/TextCodec.h"
 #include "platform/widgets/Dialogs.h"
 #include "workflow/RelatorioDANFE.h"
+#include "workflow/umovComprasOrdens.h"
 
 #include <QApplication>
 #include <QDir>
@@ -181,6 +182,22 @@ private:
         dinheiro(c, "VL_ICMS", t.vICMS);
         dinheiro(c, "VL_SEGURO", t.vSeg);
         dinheiro(c, "VL_IPI", t.vIPI);
+        dinheiro(c, "VL_BASE_CALCULO", t.vBC);
+        dinheiro(c, "VL_BASE_SUBSTITUICAO", t.vBCST);
+        // The substitution's poverty-fund share is charged with it on the note's total.
+        dinheiro(c, "VL_ICMS_SUBSTITUICAO", t.vST + t.vFCPST);
+        if (t.vProd > 0) valor(c, "PR_DESCONTO", t.vDesc.toDouble() / t.vProd.toDouble() * 100);
+        // Who pays the freight as the note says; the note's total holds its freight and insurance
+        // whenever it states them, so those are the issuer's to charge.
+        const int modFrete = m_nota.transport.modFrete;
+        const bool doEmitente = modFrete == 0 || modFrete == 3 || t.vFrete > 0 || t.vSeg > 0;
+        texto(c, "TP_FRETE", doEmitente ? QStringLiteral("E") : QStringLiteral("D"));
+        // The note's freight is spread over its items' costs by their value unless the invoice
+        // says otherwise; the IPI is the note's, on the items' value.
+        if (c.fieldByName(QStringLiteral("TP_RATEIO")).asString().trimmed().isEmpty())
+            texto(c, "TP_RATEIO", QStringLiteral("V"));
+        if (c.fieldByName(QStringLiteral("TP_IPI")).asString().trimmed().isEmpty())
+            texto(c, "TP_IPI", QStringLiteral("T"));
 
         const fiscal::NFeAdditionalInfo& a = m_nota.additionalInfo;
         QString obs = a.infAdFisco + QLatin1Char('\n');
@@ -298,6 +315,16 @@ private:
     // note's totals.
     void itens() {
         ds::Query& itens = dtmDrevo->tblComprasProdutos;
+        // The order items the replaced items delivered are open again, and their orders say so.
+        QList<int> ordens;
+        if (itens.active()) {
+            itens.refresh();
+            for (itens.first(); !itens.eof(); itens.next()) {
+                const int ordem = itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA")).asInteger();
+                if (ordem != 0 && compras::LiberarItemDaCompra(itens) && !ordens.contains(ordem))
+                    ordens << ordem;
+            }
+        }
         ds::executeSql(banco(),
                        QStringLiteral("DELETE FROM DVO_COMPRAS_PRODUTOS WHERE ID_COMPRA = :ID_COMPRA"),
                        {{QStringLiteral("ID_COMPRA"),
@@ -314,9 +341,14 @@ private:
             texto(itens, "TX_UNIDADE", p.uCom);
             valor(itens, "NR_QUANTIDADE", p.qCom);
             dinheiro(itens, "VL_UNITARIO", Currency(p.vUnCom));
-            dinheiro(itens, "VL_TOTAL", Currency(p.qCom * p.vUnCom));
+            // The value the note states for the item, as its total adds up from it.
+            dinheiro(itens, "VL_TOTAL", p.vProd != 0 ? p.vProd : Currency(p.qCom * p.vUnCom));
+            valor(itens, "PR_IPI", item.imposto.IPI.pIPI);
+            valor(itens, "PR_ICMS", item.imposto.ICMS.pICMS);
             itens.post();
         }
+        for (const int ordem : ordens)
+            compras::AtualizarSituacaoOrdem(ordem);
     }
 
     void parcelas() {

@@ -93,7 +93,8 @@ TEST_F(NFeImportacao, TheHeaderSupplierAndCarrierComeFromTheNote) {
     EXPECT_FALSE(drevo->tblCompras.isEditing());
 }
 
-// Every product of the note is an item at the note's quantity and unit price; the products not yet
+// Every product of the note is an item at the note's quantity, unit price, value and tax
+// percentages; the products not yet
 // registered are, with the supplier's code as the maker's code.
 TEST_F(NFeImportacao, ItemsAndTheirNewProductsComeFromTheNote) {
     ASSERT_TRUE(importar(fixture("nfe-autorizada.xml")));
@@ -101,8 +102,9 @@ TEST_F(NFeImportacao, ItemsAndTheirNewProductsComeFromTheNote) {
         linhas("SELECT P.CD_PRODUTO_FABRICANTE, I.TX_UNIDADE, I.NR_QUANTIDADE, I.VL_UNITARIO, I.VL_TOTAL, "
                "I.PR_DESCONTO, I.PR_IPI, I.PR_ICMS FROM DVO_COMPRAS_PRODUTOS I JOIN DVO_PRODUTOS P ON "
                "P.ID_PRODUTO = I.ID_PRODUTO ORDER BY I.ID_ITEM"),
-        (QStringList{"FV-1001|CX|10|45,5|455|||", "FV-2040|KG|2,5|12,344|30,86|||",
-                     "FV-3300|UN|4|27,9|111,6|||"}));
+        (QStringList{"FV-1001|CX|10|45,5|455||5|12", "FV-2040|KG|2,5|12,344|30,86||5|12",
+                     "FV-3300|UN|4|27,9|111,6||0|12"}))
+        << "the note's IPI and ICMS percentages; its discount is the header's";
     EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS", QStringLiteral("ID_COMPRA = %1").arg(idCompra())), 3);
 
     EXPECT_EQ(
