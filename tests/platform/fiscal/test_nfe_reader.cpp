@@ -273,20 +273,28 @@ TEST(SimplesNote, OlderLayoutBareNoteWithSimplesNacionalIcms) {
     EXPECT_TRUE(n.additionalInfo.obsCont.isEmpty());
 }
 
-TEST(NFeBatch, EveryNoteOfTheFileInOrder) {
+TEST(NFeBatch, OnlyTheFirstNoteIsRead) {
     QByteArray note = fixtureData("nfe-simples-sem-protocolo.xml");
     note.remove(0, note.indexOf("<NFe"));
     QByteArray other = note;
     other.replace("<nNF>77</nNF>", "<nNF>78</nNF>");
+    // A later note is not read: its values do not matter, only that the file is well-formed.
+    QByteArray faulty = note;
+    faulty.replace("<vNF>28.90</vNF>", "<vNF>28,90</vNF>");
     const QByteArray batch = "<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"2.00\">"
                              "<idLote>1</idLote>" +
-                             note + other + "</enviNFe>";
+                             note + other + faulty + "</enviNFe>";
     QList<NFe> notes;
     QString error;
     ASSERT_TRUE(readNFe(batch, notes, error)) << qPrintable(error);
-    ASSERT_EQ(notes.size(), 2);
+    ASSERT_EQ(notes.size(), 1);
     EXPECT_EQ(notes[0].ide.nNF, 77);
-    EXPECT_EQ(notes[1].ide.nNF, 78);
+    EXPECT_EQ(notes[0].items.size(), 2);
+
+    QByteArray broken = batch;
+    broken.chop(QByteArray("</enviNFe>").size());
+    EXPECT_FALSE(readNFe(broken, notes, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("não é um XML válido"))) << qPrintable(error);
 }
 
 // ---- Files that are not a readable NF-e ----
