@@ -1,5 +1,6 @@
 #include "data/uFuncoes.h"
 
+#include "platform/fiscal/DocumentValidator.h"
 #include "platform/money/Errors.h"
 #include "platform/os/ComputerName.h"
 #include "platform/os/FileIO.h"
@@ -176,20 +177,16 @@ bool ValidarCPF(const QString& CPF) {
 }
 
 bool ValidarCNPJ(const QString& CNPJ) {
-    QString digits;
+    QString caracteres;
     if (CNPJ.size() == 14) {
-        digits = CNPJ;
+        caracteres = CNPJ;
     } else if (CNPJ.size() == 18 && CNPJ[2] == QLatin1Char('.') && CNPJ[6] == QLatin1Char('.') &&
                CNPJ[10] == QLatin1Char('/') && CNPJ[15] == QLatin1Char('-')) {
-        digits = CNPJ.mid(0, 2) + CNPJ.mid(3, 3) + CNPJ.mid(7, 3) + CNPJ.mid(11, 4) + CNPJ.mid(16, 2);
+        caracteres = CNPJ.mid(0, 2) + CNPJ.mid(3, 3) + CNPJ.mid(7, 3) + CNPJ.mid(11, 4) + CNPJ.mid(16, 2);
     } else {
         return false;
     }
-    if (!allDigits(digits)) return false;
-    static const int first[] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    static const int second[] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    return checkDigit(digits, first, 12) == digits[12].unicode() - '0' &&
-           checkDigit(digits, second, 13) == digits[13].unicode() - '0';
+    return fiscal::cnpjCheckDigitsMatch(caracteres);
 }
 
 QString NomeComputador() {

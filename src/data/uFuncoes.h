@@ -43,7 +43,8 @@ QString MinutosParaHora(int Minutos);
 
 // The CPF check digits of 11 digits, or of "999.999.999-99".
 bool ValidarCPF(const QString& CPF);
-// The CNPJ check digits of 14 digits, or of "99.999.999/9999-99".
+// The CNPJ check digits of 14 characters, or of "AA.AAA.AAA/AAAA-DD": twelve capitals or digits
+// and two digits, by the program's one CNPJ rule (fiscal::cnpjCheckDigitsMatch).
 bool ValidarCNPJ(const QString& CNPJ);
 
 // The workstation's name in at most 15 characters; empty when it cannot be read.

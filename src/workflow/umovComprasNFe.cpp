@@ -6,6 +6,7 @@
 #include "data/udtmSistema.h"
 #include "platform/dataset/Query.h"
 #include "platform/firebird/Statement.h"
+#include "platform/fiscal/DocumentValidator.h"
 #include "platform/fiscal/NFeReader.h"
 #include "platform/money/Formats.h"
 #include "platform/money/Masks.h"
@@ -84,32 +85,29 @@ QDateTime meiaNoite(QDate dia) {
     return QDateTime(dia, QTime(0, 0));
 }
 
-// 14 digits or nothing: a document that is not a CNPJ names no supplier or carrier.
-QString digitosCnpj(const QString& cnpj) {
-    const QString d = SomenteNumeros(cnpj);
-    return d.size() == 14 ? d : QString();
-}
-
-QString mascaraCnpj(const QString& digitos) {
-    return money::FormatMaskText(QStringLiteral("00\\.000\\.000\\/0000\\-00;0;"), digitos);
-}
-
-// A register row by its CNPJ, however its punctuation was typed; the lowest id of several.
-QVariant porCnpj(const char* tabela, const char* chave, const QString& digitos) {
+// A register row by its CNPJ's 14 characters (fiscal::plainCnpj), however its punctuation and
+// case were typed; the lowest id of several.
+QVariant porCnpj(const char* tabela, const char* chave, const QString& cnpj) {
     return consultar(
-        QStringLiteral("SELECT %1 FROM %2\nWHERE REPLACE(REPLACE(REPLACE(REPLACE(TX_CNPJ, '.', ''), "
-                       "'/', ''), '-', ''), ' ', '') = :CNPJ\nORDER BY %1")
+        QStringLiteral("SELECT %1 FROM %2\nWHERE UPPER(REPLACE(REPLACE(REPLACE(REPLACE(TX_CNPJ, '.', ''), "
+                       "'/', ''), '-', ''), ' ', '')) = :CNPJ\nORDER BY %1")
             .arg(QLatin1String(chave), QLatin1String(tabela)),
-        {{QStringLiteral("CNPJ"), digitos}});
+        {{QStringLiteral("CNPJ"), cnpj}});
 }
 
-// The CNPJ digits of a supplier as registered now.
+// The CNPJ of a supplier as registered now.
 QString cnpjDoFornecedor(const QVariant& idFornecedor) {
     if (idFornecedor.isNull()) return {};
-    return SomenteNumeros(
-        consultar(QStringLiteral("SELECT TX_CNPJ FROM KLV_FORNECEDORES WHERE ID_FORNECEDOR = :ID"),
-                  {{QStringLiteral("ID"), idFornecedor}})
-            .toString());
+    return consultar(QStringLiteral("SELECT TX_CNPJ FROM KLV_FORNECEDORES WHERE ID_FORNECEDOR = :ID"),
+                     {{QStringLiteral("ID"), idFornecedor}})
+        .toString();
+}
+
+// The folder of a CNPJ in the archive: its 14 characters, letters kept (two CNPJs that differ
+// only in a letter are two folders); the digits of a text that is no CNPJ, as ever.
+QString pastaCnpj(const QString& cnpj) {
+    const QString caracteres = fiscal::plainCnpj(cnpj);
+    return caracteres.isEmpty() ? SomenteNumeros(cnpj) : caracteres;
 }
 
 // The issuer's document inside the access key: the archive's folder when the invoice's supplier
@@ -222,17 +220,18 @@ private:
 
     void fornecedor() {
         const fiscal::NFeParty& emitente = m_nota.issuer;
-        const QString digitos = digitosCnpj(emitente.CNPJ);
-        if (digitos.isEmpty()) return;
+        // A document that is not a CNPJ names no supplier.
+        const QString cnpj = fiscal::plainCnpj(emitente.CNPJ);
+        if (cnpj.isEmpty()) return;
         ds::Query& f = dtmKalvorin->tblFornecedores;
-        QVariant id = porCnpj("KLV_FORNECEDORES", "ID_FORNECEDOR", digitos);
+        QVariant id = porCnpj("KLV_FORNECEDORES", "ID_FORNECEDOR", cnpj);
         if (id.isNull()) {
             abrir(f);
             ContaDoFornecedor conta;
             f.append();
             texto(f, "TX_NOME", emitente.xNome);
             texto(f, "TX_FANTASIA", emitente.xFant);
-            texto(f, "TX_CNPJ", mascaraCnpj(digitos));
+            texto(f, "TX_CNPJ", fiscal::formatCnpj(cnpj));
             texto(f, "TX_IE", emitente.IE);
             texto(f, "TX_IM", emitente.IM);
             texto(f, "TX_ENDERECO", QStringLiteral("%1 %2").arg(emitente.address.xLgr, emitente.address.nro));
@@ -251,15 +250,15 @@ private:
 
     void transportadora() {
         const fiscal::NFeCarrier& t = m_nota.transport.transporta;
-        const QString digitos = digitosCnpj(t.CNPJ);
-        if (digitos.isEmpty()) return;
+        const QString cnpj = fiscal::plainCnpj(t.CNPJ);
+        if (cnpj.isEmpty()) return;
         ds::Query& tr = dtmDrevo->tblTransportadoras;
-        QVariant id = porCnpj("DVO_TRANSPORTADORAS", "ID_TRANSPORTADORA", digitos);
+        QVariant id = porCnpj("DVO_TRANSPORTADORAS", "ID_TRANSPORTADORA", cnpj);
         if (id.isNull()) {
             abrir(tr);
             tr.append();
             texto(tr, "TX_NOME", t.xNome);
-            texto(tr, "TX_CNPJ", mascaraCnpj(digitos));
+            texto(tr, "TX_CNPJ", fiscal::formatCnpj(cnpj));
             texto(tr, "TX_IE", t.IE);
             texto(tr, "TX_ENDERECO", t.xEnder);
             texto(tr, "TX_CIDADE", t.xMun);
@@ -496,7 +495,7 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
             abrir(compras);
             Importacao(nota, vincular).executar();
             const QVariant fornecedor = compras.fieldByName(QStringLiteral("ID_FORNECEDOR")).value();
-            QString cnpj = cnpjDoFornecedor(fornecedor);
+            QString cnpj = pastaCnpj(cnpjDoFornecedor(fornecedor));
             if (cnpj.isEmpty()) cnpj = cnpjDaChave(nota.key);
             arquivar(conteudo, cnpj, nota.key);
             transacao.commit();
@@ -556,9 +555,9 @@ QStringList PastasNFeRecebidas() {
 }
 
 QString ArquivoNFeRecebida(const QString& pasta, const QString& cnpj, const QString& chave) {
-    const QString digitos = SomenteNumeros(cnpj);
-    if (digitos.isEmpty() || !fiscal::isValidAccessKey(chave)) return {};
-    return pasta + digitos + QLatin1Char('/') + chave + QStringLiteral("-nfe.xml");
+    const QString nome = pastaCnpj(cnpj);
+    if (nome.isEmpty() || !fiscal::isValidAccessKey(chave)) return {};
+    return pasta + nome + QLatin1Char('/') + chave + QStringLiteral("-nfe.xml");
 }
 
 void ImprimirDANFE(const fiscal::NFe& nota) {
@@ -575,8 +574,9 @@ void ReimprimirDANFE(QWidget* owner) {
     bool impresso = false;
     try {
         // The key may have been typed: only a valid one names a file.
-        QStringList cnpjs{cnpjDoFornecedor(compras.fieldByName(QStringLiteral("ID_FORNECEDOR")).value()),
-                          cnpjDaChave(chave)};
+        QStringList cnpjs{
+            pastaCnpj(cnpjDoFornecedor(compras.fieldByName(QStringLiteral("ID_FORNECEDOR")).value())),
+            cnpjDaChave(chave)};
         cnpjs.removeAll(QString());
         cnpjs.removeDuplicates();
         for (const QString& pasta : PastasNFeRecebidas()) {

@@ -741,9 +741,13 @@ private:
 
 bool isValidAccessKey(QStringView key) {
     if (key.size() != 44) return false;
-    for (QChar c : key)
-        if (c < u'0' || c > u'9') return false;
-    // Weights 2 to 9 from the right, repeating.
+    // The issuer's CNPJ sits at 6..19; its first twelve characters may be capitals.
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const QChar c = key.at(i);
+        const bool letter = i >= 6 && i < 18 && c >= u'A' && c <= u'Z';
+        if (!letter && (c < u'0' || c > u'9')) return false;
+    }
+    // Weights 2 to 9 from the right, repeating, over each character's code minus '0'.
     int sum = 0;
     for (int i = 42, w = 2; i >= 0; --i, w = w == 9 ? 2 : w + 1)
         sum += (key.at(i).unicode() - u'0') * w;

@@ -428,4 +428,27 @@ TEST(AccessKey, FortyFourDigitsWithTheModulo11CheckDigit) {
     EXPECT_FALSE(isValidAccessKey(u""));
 }
 
+// An issuer whose CNPJ holds letters: they may stand in the first twelve characters of the CNPJ
+// inside the key (6 to 17), and the check digit counts each as its code minus '0', as the CNPJ
+// does. Keys worked out from that rule.
+TEST(AccessKey, TheIssuersCnpjMayHoldCapitals) {
+    struct Case {
+        const char* key;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"352607K3M5P7R9000191550010000002011202607017", true},
+        {"352607AB1CD2EF3G4H71550010000005551123456781", true},
+        {"352607K3M5P7R9000191550010000002011202607015", false}, // letters taken as 0
+        {"352607K3M5P7R9000191550010000002011202607014", false}, // 'A' taken as 10
+        {"352607k3m5p7r9000191550010000002011202607017", false}, // lower case
+        // a letter anywhere else, with the check digit that would match it
+        {"352607K3M5P7R90001A1550010000002011202607012", false},
+        {"352607K3M5P7R90001915500100000B2011202607019", false},
+        {"35260CK3M5P7R9000191550010000002011202607010", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isValidAccessKey(QString::fromLatin1(c.key)), c.valid) << c.key;
+}
+
 } // namespace
