@@ -372,23 +372,26 @@ TEST_F(SistemaModuloTest, RealErrorsReachTheTable) {
         "CREATE TABLE T_PAI (ID INTEGER NOT NULL PRIMARY KEY);"
         "CREATE TABLE T_FILHO (ID INTEGER NOT NULL PRIMARY KEY, ID_PAI INTEGER REFERENCES T_PAI(ID));"
         "INSERT INTO T_PAI VALUES (1); INSERT INTO T_FILHO VALUES (1, 1);");
-    ds::Query q(sistema->IBODatabase, "q");
-    q.setSQL("SELECT * FROM T_PAI");
-    q.open();
-    // Deleting a row others depend on: integrity violation, a warning, and the program goes on.
-    EXPECT_THROW(q.remove(), ds::AbortException);
-    ASSERT_EQ(mensagens.boxes.size(), 1u);
-    EXPECT_TRUE(mensagens.boxes[0].text.startsWith("Houve uma violação de integridade"));
-    EXPECT_EQ(q.recordCount(), 1);
-    // A duplicate key.
-    q.append();
-    q.fieldByName("ID").setAsInteger(1);
-    EXPECT_THROW(q.post(), ds::AbortException);
-    EXPECT_TRUE(mensagens.boxes.back().text.startsWith("Não é possível confirmar um registro duplicado"));
-    EXPECT_EQ(q.state(), ds::DataSetState::Insert);
-    q.cancel();
+    {
+        // The query goes before the module whose database it uses is made again.
+        ds::Query q(sistema->IBODatabase, "q");
+        q.setSQL("SELECT * FROM T_PAI");
+        q.open();
+        // Deleting a row others depend on: integrity violation, a warning, and the program goes on.
+        EXPECT_THROW(q.remove(), ds::AbortException);
+        ASSERT_EQ(mensagens.boxes.size(), 1u);
+        EXPECT_TRUE(mensagens.boxes[0].text.startsWith("Houve uma violação de integridade"));
+        EXPECT_EQ(q.recordCount(), 1);
+        // A duplicate key.
+        q.append();
+        q.fieldByName("ID").setAsInteger(1);
+        EXPECT_THROW(q.post(), ds::AbortException);
+        EXPECT_TRUE(mensagens.boxes.back().text.startsWith("Não é possível confirmar um registro duplicado"));
+        EXPECT_EQ(q.state(), ds::DataSetState::Insert);
+        q.cancel();
+        q.close();
+    }
     // A row locked by another workstation, with a short wait configured.
-    q.close();
     os::IniFile(programDir.filePath("sistema.ini")).writeInteger("Dados", "EsperaBloqueio", 1);
     criarSistema();
     fb::Connection outra;

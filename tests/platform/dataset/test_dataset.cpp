@@ -8,6 +8,7 @@
 
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace ds;
 
@@ -552,6 +553,31 @@ TEST(MemTableTest, TabTextLoaderAndEditing) {
     EXPECT_EQ(t.recordCount(), 1) << "a bad line adds nothing";
     t.emptyTable();
     EXPECT_TRUE(t.isEmpty());
+}
+
+TEST(MemTableTest, NumbersIntoIntegerFieldsKeepTheirRange) {
+    MemTable t("tblQuantidades");
+    t.addField("NR_QUANTIDADE", FieldType::Integer);
+    t.addField("NR_GRANDE", FieldType::LargeInt);
+    t.open();
+    t.append();
+    Field& small = t.fieldByName("NR_QUANTIDADE");
+    Field& large = t.fieldByName("NR_GRANDE");
+    small.setValue(3.7);
+    EXPECT_EQ(small.asInteger(), 3);
+    small.setValue(-2147483648.0);
+    EXPECT_EQ(small.asInteger(), std::numeric_limits<int>::min());
+    large.setValue(9.0e15);
+    EXPECT_EQ(large.asLargeInt(), 9'000'000'000'000'000LL);
+    for (double v : {2147483648.0, -2147483649.0, 1e19, std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_THROW(small.setValue(v), DatasetError) << v;
+        EXPECT_EQ(small.asInteger(), std::numeric_limits<int>::min()) << "a refused value changes nothing";
+    }
+    EXPECT_THROW(small.setValue(QVariant::fromValue(qint64(1) << 40)), DatasetError);
+    for (double v : {9.3e18, -1e19, 1e300})
+        EXPECT_THROW(large.setValue(v), DatasetError) << v;
+    EXPECT_EQ(large.asLargeInt(), 9'000'000'000'000'000LL);
 }
 
 TEST(MemTableTest, Windows1252File) {
