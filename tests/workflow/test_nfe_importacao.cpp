@@ -442,4 +442,26 @@ TEST_F(NFeImportacaoRecusada, AFailureHalfwayLeavesNoHalfInvoice) {
     EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS"), 4);
 }
 
+// The database refusing the commit of an import: nothing of the note is saved, then or by a later
+// save, its archived copy does not stay, and the note can be imported afterwards.
+TEST_F(NFeImportacao, ARefusedCommitLeavesNeitherRowsNorArchive) {
+    kalvorin->tblFornecedores.open();
+    drevo->tblProdutos.open();
+    const int produtosNaLista = drevo->tblProdutos.recordCount();
+    semGravarComRecusa({"DVO_COMPRAS", "DVO_COMPRAS_PRODUTOS", "KLV_PAGAMENTOS", "KLV_FORNECEDORES",
+                        "DVO_PRODUTOS", "DVO_TRANSPORTADORAS", "KLV_PLANOCONTAS",
+                        "DVO_PRODUTOS_FORNECEDORES"},
+                       [&] { EXPECT_FALSE(importar(fixture("nfe-autorizada.xml"))); });
+    EXPECT_TRUE(mensagens.texts().last().startsWith(kNaoImportada))
+        << mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(arquivos(), QStringList());
+    EXPECT_EQ(drevo->tblCompras.recordCount(), 0) << "no header left in the list";
+    EXPECT_EQ(drevo->tblProdutos.recordCount(), produtosNaLista);
+    EXPECT_EQ(kalvorin->tblFornecedores.recordCount(), 0);
+
+    mensagens.clear();
+    EXPECT_TRUE(importar(fixture("nfe-autorizada.xml")));
+    EXPECT_EQ(arquivos().size(), 1);
+}
+
 } // namespace
