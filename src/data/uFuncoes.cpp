@@ -104,9 +104,11 @@ bool enderecoAceito(const QString& email) {
 } // namespace
 
 money::Currency ArredondarValor(money::Currency Valor) {
-    // (scaled x 100 + 5000) / 10000, truncated: on 128 bits, so the largest values are exact too.
-    const __int128 cents = (static_cast<__int128>(Valor.raw()) * 100 + 5000) / 10000;
-    return money::Currency::fromRaw(static_cast<qint64>(cents * 100));
+    // Half a cent away from zero, a negative value as the mirror of its positive one: on 128 bits,
+    // so the largest values are exact too.
+    const __int128 raw = Valor.raw();
+    const __int128 cents = ((raw < 0 ? -raw : raw) * 100 + 5000) / 10000;
+    return money::Currency::fromRaw(static_cast<qint64>((raw < 0 ? -cents : cents) * 100));
 }
 
 QString StrZero(const QString& Texto, int Tamanho) {

@@ -15,6 +15,7 @@
 #include "platform/os/TextCodec.h"
 #include "platform/widgets/Dialogs.h"
 #include "workflow/RelatorioDANFE.h"
+#include "workflow/umovComprasOrdens.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <optional>
 
 using money::Currency;
 using wdg::Dialogs;
@@ -179,6 +181,22 @@ private:
         dinheiro(c, "VL_ICMS", t.vICMS);
         dinheiro(c, "VL_SEGURO", t.vSeg);
         dinheiro(c, "VL_IPI", t.vIPI);
+        dinheiro(c, "VL_BASE_CALCULO", t.vBC);
+        dinheiro(c, "VL_BASE_SUBSTITUICAO", t.vBCST);
+        // The substitution's poverty-fund share is charged with it on the note's total.
+        dinheiro(c, "VL_ICMS_SUBSTITUICAO", t.vST + t.vFCPST);
+        if (t.vProd > 0) valor(c, "PR_DESCONTO", t.vDesc.toDouble() / t.vProd.toDouble() * 100);
+        // Who pays the freight as the note says; the note's total holds its freight and insurance
+        // whenever it states them, so those are the issuer's to charge.
+        const int modFrete = m_nota.transport.modFrete;
+        const bool doEmitente = modFrete == 0 || modFrete == 3 || t.vFrete > 0 || t.vSeg > 0;
+        texto(c, "TP_FRETE", doEmitente ? QStringLiteral("E") : QStringLiteral("D"));
+        // The note's freight is spread over its items' costs by their value unless the invoice
+        // says otherwise; the IPI is the note's, on the items' value.
+        if (c.fieldByName(QStringLiteral("TP_RATEIO")).asString().trimmed().isEmpty())
+            texto(c, "TP_RATEIO", QStringLiteral("V"));
+        if (c.fieldByName(QStringLiteral("TP_IPI")).asString().trimmed().isEmpty())
+            texto(c, "TP_IPI", QStringLiteral("T"));
 
         const fiscal::NFeAdditionalInfo& a = m_nota.additionalInfo;
         QString obs = a.infAdFisco + QLatin1Char('\n');
@@ -297,6 +315,16 @@ private:
     // note's totals.
     void itens() {
         ds::Query& itens = dtmDrevo->tblComprasProdutos;
+        // The order items the replaced items delivered are open again, and their orders say so.
+        QList<int> ordens;
+        if (itens.active()) {
+            itens.refresh();
+            for (itens.first(); !itens.eof(); itens.next()) {
+                const int ordem = itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA")).asInteger();
+                if (ordem != 0 && compras::LiberarItemDaCompra(itens) && !ordens.contains(ordem))
+                    ordens << ordem;
+            }
+        }
         ds::executeSql(banco(),
                        QStringLiteral("DELETE FROM DVO_COMPRAS_PRODUTOS WHERE ID_COMPRA = :ID_COMPRA"),
                        {{QStringLiteral("ID_COMPRA"),
@@ -313,9 +341,14 @@ private:
             texto(itens, "TX_UNIDADE", p.uCom);
             valor(itens, "NR_QUANTIDADE", p.qCom);
             dinheiro(itens, "VL_UNITARIO", Currency(p.vUnCom));
-            dinheiro(itens, "VL_TOTAL", Currency(p.qCom * p.vUnCom));
+            // The value the note states for the item, as its total adds up from it.
+            dinheiro(itens, "VL_TOTAL", p.vProd != 0 ? p.vProd : Currency(p.qCom * p.vUnCom));
+            valor(itens, "PR_IPI", item.imposto.IPI.pIPI);
+            valor(itens, "PR_ICMS", item.imposto.ICMS.pICMS);
             itens.post();
         }
+        for (const int ordem : ordens)
+            compras::AtualizarSituacaoOrdem(ordem);
     }
 
     void parcelas() {
@@ -344,8 +377,27 @@ private:
     bool m_vincular;
 };
 
+// The archived copy of a note, until the import's commit decides whether it stays.
+struct CopiaArquivada {
+    QString caminho;
+    std::optional<QByteArray> anterior; // what the file held before, when it existed
+
+    // The import was not saved: the folder goes back to what it held.
+    void desfazer() const {
+        if (caminho.isEmpty()) return;
+        try {
+            if (anterior)
+                os::writeWholeFile(caminho, *anterior);
+            else
+                QFile::remove(caminho);
+        } catch (const os::FileError&) {
+            QFile::remove(caminho);
+        }
+    }
+};
+
 // Keeps the file as it was read and accepted, under the first archive folder that takes it.
-void arquivar(const QByteArray& conteudo, const QString& cnpj, const QString& chave) {
+CopiaArquivada arquivar(const QByteArray& conteudo, const QString& cnpj, const QString& chave) {
     QString falha;
     for (const QString& pasta : PastasNFeRecebidas()) {
         const QString destino = ArquivoNFeRecebida(pasta, cnpj, chave);
@@ -354,9 +406,14 @@ void arquivar(const QByteArray& conteudo, const QString& cnpj, const QString& ch
             falha = QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(QFileInfo(destino).path());
             continue;
         }
+        CopiaArquivada copia{destino, std::nullopt};
+        if (QFileInfo(destino).isFile()) {
+            QFile antigo(destino);
+            if (antigo.open(QIODevice::ReadOnly)) copia.anterior = antigo.readAll();
+        }
         try {
             os::writeWholeFile(destino, conteudo);
-            return;
+            return copia;
         } catch (const os::FileError& e) {
             falha = e.message();
         }
@@ -457,6 +514,7 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
     bool gravado = false;
     bool mostrado = false;
     QString motivo;
+    CopiaArquivada copia;
     {
         fb::TransactionGuard transacao(banco().connection());
         try {
@@ -465,7 +523,7 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
             const QVariant fornecedor = compras.fieldByName(QStringLiteral("ID_FORNECEDOR")).value();
             QString cnpj = pastaCnpj(cnpjDoFornecedor(fornecedor));
             if (cnpj.isEmpty()) cnpj = cnpjDaChave(nota.key);
-            arquivar(conteudo, cnpj, nota.key);
+            copia = arquivar(conteudo, cnpj, nota.key);
             transacao.commit();
             gravado = true;
         } catch (const os::HaltRequested&) {
@@ -481,6 +539,7 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
         }
     }
     if (!gravado) {
+        copia.desfazer();
         ressincronizar();
         cursor.release();
         if (mostrado)

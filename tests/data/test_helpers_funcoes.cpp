@@ -20,24 +20,41 @@ Currency C(const char* text) {
 
 } // namespace
 
-// Negative values keep the old rule's cut toward zero after adding half a cent: -2.344 gives -2.33.
-TEST(ArredondarValor, RoundsHalfACentUpAndNegativesTowardZero) {
+// A negative value rounds as the mirror of its positive one: -7,00 stays -7,00, -1,005 is -1,01.
+TEST(ArredondarValor, RoundsHalfACentAwayFromZeroOnBothSides) {
     const struct {
         const char* valor;
         const char* esperado;
     } casos[] = {
-        {"1,005", "1,01"},    {"2,344", "2,34"},   {"0,125", "0,13"},   {"1,0049", "1,00"},
-        {"12,3456", "12,35"}, {"7", "7"},          {"0", "0"},          {"0,0050", "0,01"},
-        {"-1,005", "-1,00"},  {"-1,006", "-1,00"}, {"-0,125", "-0,12"}, {"-1,015", "-1,01"},
-        {"-1,0099", "-1,00"}, {"-2,344", "-2,33"}, {"-0,0050", "0"},
+        {"1,005", "1,01"},
+        {"2,344", "2,34"},
+        {"0,125", "0,13"},
+        {"1,0049", "1,00"},
+        {"12,3456", "12,35"},
+        {"7", "7"},
+        {"0", "0"},
+        {"0,0050", "0,01"},
+        {"-7", "-7"},
+        {"-10", "-10"},
+        {"-1,005", "-1,01"},
+        {"-1,006", "-1,01"},
+        {"-0,125", "-0,13"},
+        {"-1,015", "-1,02"},
+        {"-1,0099", "-1,01"},
+        {"-2,344", "-2,34"},
+        {"-0,0050", "-0,01"},
+        {"-0,0049", "0"},
+        {"-12,3456", "-12,35"},
     };
-    for (const auto& caso : casos)
+    for (const auto& caso : casos) {
         EXPECT_EQ(ArredondarValor(C(caso.valor)), C(caso.esperado)) << caso.valor;
+        EXPECT_EQ(ArredondarValor(-C(caso.valor)), -ArredondarValor(C(caso.valor))) << caso.valor;
+    }
 }
 
 TEST(ArredondarValor, IsExactAtTheEndsOfTheCurrencyRange) {
     EXPECT_EQ(ArredondarValor(Currency::max()).raw(), 9223372036854775800LL);
-    EXPECT_EQ(ArredondarValor(Currency::min()).raw(), -9223372036854775700LL);
+    EXPECT_EQ(ArredondarValor(Currency::min()).raw(), -9223372036854775800LL);
     // Half a cent below the top still rounds up without leaving the range.
     EXPECT_EQ(ArredondarValor(Currency::fromRaw(9223372036854775750LL)).raw(), 9223372036854775800LL);
     EXPECT_EQ(ArredondarValor(Currency::fromRaw(9223372036854775749LL)).raw(), 9223372036854775700LL);

@@ -11,6 +11,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
+// Sanitizer builds: leaks are not looked for (the embedded engine and Qt keep memory to the end).
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList files;

@@ -574,7 +574,8 @@ TEST_F(FornecedoresCadastroTest, PlacesTypedThatTheListsLackAreAdded) {
         {"cbxCidade", "Campinas", "TX_CIDADE", "Campinas", "BRN_CIDADES", 1, false},
         {"cbxPais", "Brasil", "TX_PAIS", "Brasil", "BRN_PAISES", 1, false},
         {"cbxEstado", "rj", "TX_ESTADO", "RJ", "BRN_ESTADOS", 2, false},
-        {"cbxEstado", "Rio", "TX_ESTADO", "RJ", "BRN_ESTADOS", 2, true}, // no state's letters: refused
+        // The combo holds its field's two letters: a third one is not taken.
+        {"cbxEstado", "rjo", "TX_ESTADO", "RJ", "BRN_ESTADOS", 2, false},
     };
     abrir();
     clicar(wdg::NavButton::Edit);

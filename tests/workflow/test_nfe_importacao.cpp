@@ -93,7 +93,8 @@ TEST_F(NFeImportacao, TheHeaderSupplierAndCarrierComeFromTheNote) {
     EXPECT_FALSE(drevo->tblCompras.isEditing());
 }
 
-// Every product of the note is an item at the note's quantity and unit price; the products not yet
+// Every product of the note is an item at the note's quantity, unit price, value and tax
+// percentages; the products not yet
 // registered are, with the supplier's code as the maker's code.
 TEST_F(NFeImportacao, ItemsAndTheirNewProductsComeFromTheNote) {
     ASSERT_TRUE(importar(fixture("nfe-autorizada.xml")));
@@ -101,8 +102,9 @@ TEST_F(NFeImportacao, ItemsAndTheirNewProductsComeFromTheNote) {
         linhas("SELECT P.CD_PRODUTO_FABRICANTE, I.TX_UNIDADE, I.NR_QUANTIDADE, I.VL_UNITARIO, I.VL_TOTAL, "
                "I.PR_DESCONTO, I.PR_IPI, I.PR_ICMS FROM DVO_COMPRAS_PRODUTOS I JOIN DVO_PRODUTOS P ON "
                "P.ID_PRODUTO = I.ID_PRODUTO ORDER BY I.ID_ITEM"),
-        (QStringList{"FV-1001|CX|10|45,5|455|||", "FV-2040|KG|2,5|12,344|30,86|||",
-                     "FV-3300|UN|4|27,9|111,6|||"}));
+        (QStringList{"FV-1001|CX|10|45,5|455||5|12", "FV-2040|KG|2,5|12,344|30,86||5|12",
+                     "FV-3300|UN|4|27,9|111,6||0|12"}))
+        << "the note's IPI and ICMS percentages; its discount is the header's";
     EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS", QStringLiteral("ID_COMPRA = %1").arg(idCompra())), 3);
 
     EXPECT_EQ(
@@ -461,6 +463,28 @@ TEST_F(NFeImportacaoRecusada, AFailureHalfwayLeavesNoHalfInvoice) {
     mensagens.clear();
     EXPECT_TRUE(importar(fixture("nfe-ferravento-segunda.xml")));
     EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS"), 4);
+}
+
+// The database refusing the commit of an import: nothing of the note is saved, then or by a later
+// save, its archived copy does not stay, and the note can be imported afterwards.
+TEST_F(NFeImportacao, ARefusedCommitLeavesNeitherRowsNorArchive) {
+    kalvorin->tblFornecedores.open();
+    drevo->tblProdutos.open();
+    const int produtosNaLista = drevo->tblProdutos.recordCount();
+    semGravarComRecusa({"DVO_COMPRAS", "DVO_COMPRAS_PRODUTOS", "KLV_PAGAMENTOS", "KLV_FORNECEDORES",
+                        "DVO_PRODUTOS", "DVO_TRANSPORTADORAS", "KLV_PLANOCONTAS",
+                        "DVO_PRODUTOS_FORNECEDORES"},
+                       [&] { EXPECT_FALSE(importar(fixture("nfe-autorizada.xml"))); });
+    EXPECT_TRUE(mensagens.texts().last().startsWith(kNaoImportada))
+        << mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(arquivos(), QStringList());
+    EXPECT_EQ(drevo->tblCompras.recordCount(), 0) << "no header left in the list";
+    EXPECT_EQ(drevo->tblProdutos.recordCount(), produtosNaLista);
+    EXPECT_EQ(kalvorin->tblFornecedores.recordCount(), 0);
+
+    mensagens.clear();
+    EXPECT_TRUE(importar(fixture("nfe-autorizada.xml")));
+    EXPECT_EQ(arquivos().size(), 1);
 }
 
 } // namespace
