@@ -287,6 +287,10 @@ protected:
     void LembrarProduto();
     // After a post or cancel: the window leaves editing (nothing while the header is still edited).
     void fimDaEdicao();
+    // Deletes the current document with its items and dependants in one transaction, then gives
+    // its number back (checking first that it is still the series' last, unless the caller did).
+    // False, with the failure shown and the document listed as the database kept it, when it fails.
+    bool ApagarDocumento(bool numeracaoConferida);
 
 private:
     void montarJanela();

@@ -225,7 +225,7 @@ QVariant DbGridModel::headerData(int section, Qt::Orientation orientation, int r
         if (section < 0 || section >= columnCount()) return {};
         const GridColumn& c = m_columns[static_cast<size_t>(section)];
         if (role == Qt::DisplayRole) {
-            if (!c.title.isEmpty()) return c.title;
+            if (!c.title.isEmpty() || c.fixedTitle) return c.title;
             const ds::Field* f = columnField(section);
             if (f && !f->displayLabel.isEmpty()) return f->displayLabel;
             return c.fieldName;
