@@ -195,8 +195,10 @@ TEST_F(EstacoesTest, FourWorkstationsThroughAPurchasingDayLeaveTheDatabaseConsis
         if (bloqueio.isActive() && liberar.hasExpired()) bloqueio.commit();
         if (prontas) {
             ++largadas;
-            for (auto& e : estacoes)
+            for (auto& e : estacoes) {
                 e->processo->write("VAI\n");
+                e->processo->waitForBytesWritten(10000);
+            }
         }
         if (todas) break;
         if (prazo.hasExpired()) {
