@@ -52,9 +52,12 @@ using namespace testing_support;
 
 namespace {
 
+// A record another workstation was saving, or saved since this one read it: confirmed again.
 const QString kBloqueios[] = {
     QStringLiteral("Este registro está em uso por outro usuário. Clique OK para continuar"),
-    QStringLiteral("Ocorreu uma atualização simultânea de registro.")};
+    QStringLiteral("Ocorreu uma atualização simultânea de registro."),
+    QStringLiteral("Este registro foi alterado por outro usuário depois que você o leu.\r\r"
+                   "Cancele as modificações e clique em Atualizar para ver a alteração.")};
 
 const char* const kFornecedores[] = {"ACME", "BRASFER", "CASA DA"};
 const char* const kProdutos[] = {"P0001", "P0002", "P0003", "P0004", "P0005", "P0006"};
@@ -85,7 +88,7 @@ public:
     bool bloqueio(size_t desde) const {
         for (size_t i = desde; i < boxes.size(); ++i)
             for (const QString& b : kBloqueios)
-                if (boxes[i].text == b) return true;
+                if (boxes[i].text.startsWith(b.section(QLatin1Char('\r'), 0, 0))) return true;
         return false;
     }
 };
