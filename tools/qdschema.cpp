@@ -1,5 +1,7 @@
 // Creates a database of the family's schema: qdschema <database> <script.sql>...
-// The database is created (SQL dialect 1, WIN1252) when missing; the scripts run in order.
+// The database is created (SQL dialect 1, WIN1252) when missing; the scripts run in order. A
+// database on a server ("host:path", "host/port:path") is created there, logging in as ISC_USER
+// (default SYSDBA) with the password of ISC_PASSWORD.
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/ScriptRunner.h"
 #include "platform/firebird/Statement.h"
@@ -8,6 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+
+namespace {
+// The server found no such file (and so took the login).
+constexpr std::int64_t kArquivoInexistente = 335544344;
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -18,11 +26,23 @@ int main(int argc, char** argv) {
     }
     fb::ConnectionParams params;
     params.database = args.first();
+    if (qEnvironmentVariableIsSet("ISC_USER")) params.user = qEnvironmentVariable("ISC_USER");
+    params.password = qEnvironmentVariable("ISC_PASSWORD");
     try {
-        if (!params.database.contains(':') && !QFileInfo::exists(params.database))
-            fb::Connection::createDatabase(params);
         fb::Connection connection;
-        connection.open(params);
+        if (!params.database.contains(':')) {
+            if (!QFileInfo::exists(params.database)) fb::Connection::createDatabase(params);
+            connection.open(params);
+        } else {
+            // Only the server knows whether its file is there.
+            try {
+                connection.open(params);
+            } catch (const fb::FirebirdError& e) {
+                if (!e.hasCode(kArquivoInexistente)) throw;
+                fb::Connection::createDatabase(params);
+                connection.open(params);
+            }
+        }
         for (const QString& path : args.mid(1)) {
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly)) {

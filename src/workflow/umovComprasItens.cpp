@@ -372,6 +372,9 @@ void TmovCompras::GravarCustos(const QHash<int, QString>& series) {
     // Every product can be reached, whatever the lookups left of the list.
     listarTodosProdutos();
     produtos.setFiltered(false);
+    // The rows as they stand now: another workstation's invoice may have set these costs since the
+    // list was read, and this newer purchase supersedes it instead of being refused as stale.
+    produtos.refresh();
     Abrir(fornecedores);
 
     const std::vector<Currency> fretes =

@@ -18,6 +18,7 @@
 #include "workflow/umovComprasOrdens.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -474,6 +475,28 @@ bool jaRegistrada(const QString& chave) {
     return n >= 1;
 }
 
+// Imports take this row first, one workstation at a time: two importing one note at once (or
+// two notes of one new supplier) would each find it missing and register it twice.
+const QString kVezDeImportar = QStringLiteral("NFE_IMPORTACAO");
+
+// Waits while another workstation imports; raises its conflict once that one has saved.
+void aguardarVez() {
+    fb::execute(
+        banco().connection(),
+        QStringLiteral("UPDATE OR INSERT INTO SIS_CODIGOS (TX_TABELA, ID_CODIGO, DT_ATUALIZACAO) "
+                       "VALUES (:T, 0, :AGORA) MATCHING (TX_TABELA)"),
+        {{QStringLiteral("T"), kVezDeImportar}, {QStringLiteral("AGORA"), QDateTime::currentDateTime()}});
+}
+
+bool outraImportacao(const fb::FirebirdError& e) {
+    return e.hasCode(fb::isc::deadlock) || e.hasCode(fb::isc::update_conflict) ||
+           e.hasCode(fb::isc::lock_conflict) || e.hasCode(fb::isc::unique_key_violation);
+}
+
+void avisarRegistrada(const QString& chave) {
+    Dialogs::warning(QStringLiteral("A NFe \"%1\" já se encontra registrada no sistema").arg(chave));
+}
+
 bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirEdicao) {
     ds::Query& compras = dtmDrevo->tblCompras;
     if (vincular && (!compras.active() || compras.isEmpty())) {
@@ -492,7 +515,7 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
         return false;
     }
     if (jaRegistrada(nota.key)) {
-        Dialogs::warning(QStringLiteral("A NFe \"%1\" já se encontra registrada no sistema").arg(nota.key));
+        avisarRegistrada(nota.key);
         return false;
     }
 
@@ -513,11 +536,23 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
     // or not at all.
     bool gravado = false;
     bool mostrado = false;
+    bool registrada = false;
     QString motivo;
     CopiaArquivada copia;
-    {
+    // Another workstation's import of the same note may have been saved while this one waited.
+    for (int tentativa = 0; !gravado && !registrada && motivo.isEmpty() && !mostrado; ++tentativa) {
         fb::TransactionGuard transacao(banco().connection());
         try {
+            try {
+                aguardarVez();
+            } catch (const fb::FirebirdError& e) {
+                if (!outraImportacao(e) || tentativa >= 5) throw;
+                continue;
+            }
+            if (jaRegistrada(nota.key)) {
+                registrada = true;
+                break;
+            }
             abrir(compras);
             Importacao(nota, vincular).executar();
             const QVariant fornecedor = compras.fieldByName(QStringLiteral("ID_FORNECEDOR")).value();
@@ -542,7 +577,9 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
         copia.desfazer();
         ressincronizar();
         cursor.release();
-        if (mostrado)
+        if (registrada)
+            avisarRegistrada(nota.key);
+        else if (mostrado)
             Dialogs::warning(kNaoImportada);
         else
             Dialogs::error(kNaoImportada + QLatin1Char('\r') + motivo);

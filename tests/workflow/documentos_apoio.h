@@ -27,6 +27,7 @@
 #include "platform/widgets/Navigator.h"
 #include "platform/widgets/StatusBar.h"
 #include "support/CommitRecusado.h"
+#include "support/Operador.h"
 #include "support/SistemaTest.h"
 #include "workflow/umovDocumento.h"
 #include "workflow/umovRequisicoes.h"
@@ -348,22 +349,12 @@ protected:
     static void clicar(QWidget* w, const char* nome) {
         if (auto* b = componente<QAbstractButton>(w, nome)) b->click();
     }
-    static void focar(QWidget* w) {
-        w->setFocus(Qt::OtherFocusReason);
-        QCoreApplication::processEvents();
-    }
-    // Types into a lookup and leaves it for `depois`, as Tab would.
+    static void focar(QWidget* w) { testing_support::focar(w); }
     static void escolher(wdg::DbLookupCombo* lookup, const QString& texto, QWidget* depois) {
-        focar(lookup);
-        lookup->lineEdit()->selectAll();
-        QTest::keyClicks(lookup->lineEdit(), texto);
-        focar(depois);
+        testing_support::escolher(lookup, texto, depois);
     }
     static void digitar(QLineEdit* campo, const QString& texto, QWidget* depois) {
-        focar(campo);
-        campo->selectAll();
-        QTest::keyClicks(campo, texto);
-        focar(depois);
+        testing_support::digitar(campo, texto, depois);
     }
     // A new item row typed in the entry line and confirmed with the items' navigator.
     static void lancarItem(TmovRequisicoes* w, const QString& codigo, const QString& quantidade,

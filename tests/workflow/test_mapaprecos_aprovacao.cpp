@@ -24,13 +24,7 @@ protected:
     }
     // Double-clicks a cell of the price grid as the mouse does.
     static void duploClique(TmovMapaPrecos* w, int linha, int coluna) {
-        TGradeMapa* g = w->grdMapaPrecos;
-        const QModelIndex i = g->model()->index(linha, coluna);
-        g->scrollTo(i);
-        const QPoint centro = g->visualRect(i).center();
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, centro);
-        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, centro);
-        QCoreApplication::processEvents();
+        testing_support::duploClique(w->grdMapaPrecos, linha, coluna);
     }
     static QString aprovacao(TmovMapaPrecos* w, int linha, int cotacao) {
         return w->tblMapaPrecos

@@ -1,5 +1,7 @@
 #include "platform/firebird/Connection.h"
 
+#include "platform/firebird/TempoBanco.h"
+
 #include "platform/firebird/EmbeddedRoot.h"
 #include "platform/firebird/Master.h"
 
@@ -67,6 +69,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::start() {
+    const detalhe::MedidaBanco medida;
     if (m_handle) return;
     Status st;
     auto* tpb = master()->getUtilInterface()->getXpbBuilder(&st, Firebird::IXpbBuilder::TPB, nullptr, 0);
@@ -101,6 +104,7 @@ void Transaction::release() {
 }
 
 void Transaction::commit() {
+    const detalhe::MedidaBanco medida;
     if (!m_handle) return;
     Status st;
     m_handle->commit(&st);
@@ -108,12 +112,14 @@ void Transaction::commit() {
 }
 
 void Transaction::commitRetaining() {
+    const detalhe::MedidaBanco medida;
     if (!m_handle) return;
     Status st;
     m_handle->commitRetaining(&st);
 }
 
 void Transaction::rollback() {
+    const detalhe::MedidaBanco medida;
     if (!m_handle) return;
     Status st;
     try {
@@ -126,6 +132,7 @@ void Transaction::rollback() {
 }
 
 void Transaction::rollbackRetaining() {
+    const detalhe::MedidaBanco medida;
     if (!m_handle) return;
     Status st;
     m_handle->rollbackRetaining(&st);
@@ -236,6 +243,7 @@ void Connection::commitOrUndo() {
 }
 
 void Connection::executeImmediate(const QString& sql, Transaction* transaction) {
+    const detalhe::MedidaBanco medida;
     Transaction& tr = transaction ? *transaction : this->transaction();
     Status st;
     handle()->execute(&st, tr.handle(), 0, sql.toUtf8().constData(), dialect, nullptr, nullptr, nullptr,
@@ -269,6 +277,15 @@ void TransactionGuard::commit() {
             "A conexão com o banco de dados foi perdida durante a operação: nada foi gravado."));
     if (m_outermost) m_connection.commitOrUndo();
     m_done = true;
+}
+
+namespace detalhe {
+std::atomic<qint64> tempoNoBanco{0};
+thread_local int medidasAbertas = 0;
+} // namespace detalhe
+
+qint64 tempoNoBanco() {
+    return detalhe::tempoNoBanco.load(std::memory_order_relaxed);
 }
 
 } // namespace fb

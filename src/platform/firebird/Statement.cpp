@@ -1,5 +1,7 @@
 #include "platform/firebird/Statement.h"
 
+#include "platform/firebird/TempoBanco.h"
+
 #include "platform/firebird/Master.h"
 
 #include <QDate>
@@ -207,6 +209,7 @@ bool Statement::isPrepared() const {
 }
 
 void Statement::prepare(const QString& sql) {
+    const detalhe::MedidaBanco medida;
     d->reset();
     m_sql = sql;
     m_columns.clear();
@@ -300,6 +303,7 @@ void Statement::closeCursor() {
 }
 
 void Statement::execute() {
+    const detalhe::MedidaBanco medida;
     if (!d->stmt) throw FirebirdError::layer(QStringLiteral("Comando não preparado."));
     closeCursor();
     Status& st = d->st;
@@ -482,6 +486,7 @@ void Statement::execute() {
 }
 
 bool Statement::fetch() {
+    const detalhe::MedidaBanco medida;
     Status& st = d->st;
     if (d->pendingRow) {
         d->pendingRow = false;

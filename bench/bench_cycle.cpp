@@ -1,0 +1,286 @@
+// The purchasing cycle on a Firebird server of its own (see qdestacao, the workstation of the
+// tests): cycles per second with one workstation and with four at once, and the database work of
+// one cycle (the time its process spends in the Firebird layer) against the same rows written
+// through the bare Firebird layer in one transaction.
+#include "BenchDatabase.h"
+#include "support/ServidorFirebird.h"
+
+#include <BuildInfo.h>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using testing_support::ServidorFirebird;
+
+constexpr int kCiclos = 3;
+
+// The rows a cycle writes, by table and key, in the order they may be inserted.
+struct Tabela {
+    const char* nome;
+    const char* chave;
+};
+constexpr Tabela kTabelas[] = {
+    {"DVO_REQUISICOES", "ID_REQUISICAO"},   {"DVO_REQUISICOES_PRODUTOS", "ID_ITEM"},
+    {"DVO_COTACOES", "ID_COTACAO"},         {"DVO_COTACOES_PRODUTOS", "ID_ITEM"},
+    {"DVO_ORDENSCOMPRA", "ID_ORDEMCOMPRA"}, {"DVO_ORDENSCOMPRA_PRODUTOS", "ID_ITEM"},
+    {"DVO_COMPRAS", "ID_COMPRA"},           {"DVO_COMPRAS_PRODUTOS", "ID_ITEM"},
+    {"KLV_PAGAMENTOS", "ID_PAGAMENTO"},
+};
+
+void semear(fb::Connection& c) {
+    QFile f(QStringLiteral(QUINDAR_FIXTURES "/compras/dia.sql"));
+    f.open(QIODevice::ReadOnly);
+    fb::ScriptRunner(c).run(QString::fromUtf8(f.readAll()));
+    c.autoCommit();
+}
+
+struct Servidor {
+    ServidorFirebird servidor;
+    QString erro;
+    bool pronto = false;
+    Servidor() {
+        if (!ServidorFirebird::instalado()) {
+            erro = QStringLiteral("Firebird server not installed");
+            return;
+        }
+        if (!servidor.iniciar(QStringLiteral("ciclo.fdb"), QStringLiteral(QUINDAR_TEST_TEMPLATE), erro))
+            return;
+        QFile::copy(servidor.pasta() + QStringLiteral("/ciclo.fdb"),
+                    servidor.pasta() + QStringLiteral("/bare.fdb"));
+        for (const char* banco : {"ciclo.fdb", "bare.fdb"}) {
+            fb::Connection c;
+            c.open(servidor.parametros(QLatin1String(banco)));
+            semear(c);
+        }
+        pronto = true;
+    }
+};
+
+Servidor& servidor() {
+    static Servidor s;
+    return s;
+}
+
+struct Rodada {
+    double segundos = 0;
+    std::vector<qint64> banco; // nanoseconds in the database, per cycle
+    std::vector<qint64> total; // nanoseconds in all, per cycle
+};
+
+// `estacoes` workstations, each through kCiclos cycles, started at the same moment; the time
+// from the start to the last one's end.
+Rodada rodar(int estacoes) {
+    ServidorFirebird& s = servidor().servidor;
+    std::vector<std::unique_ptr<QTemporaryDir>> pastas;
+    std::vector<std::unique_ptr<QProcess>> processos;
+    QProcessEnvironment ambiente = ServidorFirebird::ambienteCliente();
+    ambiente.insert(QStringLiteral("ISC_PASSWORD"), s.senha());
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (int i = 0; i < estacoes; ++i) {
+        auto pasta = std::make_unique<QTemporaryDir>();
+        QFile ini(pasta->filePath(QStringLiteral("sistema.ini")));
+        ini.open(QIODevice::WriteOnly);
+        ini.write(QStringLiteral("[Dados]\nDir=%1\n[Sistema]\nAjustarDataHora=0\n")
+                      .arg(s.endereco(QStringLiteral("ciclo.fdb")))
+                      .toUtf8());
+        ini.close();
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(ambiente);
+        p->start(QStringLiteral(QUINDAR_BINARY_DIR "/tests/qdestacao"),
+                 {pasta->path(), QString::number(i), QString::number(kCiclos), QStringLiteral("-")});
+        pastas.push_back(std::move(pasta));
+        processos.push_back(std::move(p));
+    }
+    std::vector<QByteArray> saidas(processos.size());
+    for (size_t i = 0; i < processos.size(); ++i)
+        while (!saidas[i].contains("PRONTO\n") && processos[i]->waitForReadyRead(60000))
+            saidas[i] += processos[i]->readAllStandardOutput();
+    QElapsedTimer relogio;
+    relogio.start();
+    for (auto& p : processos) {
+        p->write("VAI\n");
+        p->waitForBytesWritten(10000);
+    }
+    Rodada r;
+    for (size_t i = 0; i < processos.size(); ++i) {
+        processos[i]->waitForFinished(600000);
+        saidas[i] += processos[i]->readAllStandardOutput();
+    }
+    r.segundos = relogio.nsecsElapsed() / 1e9;
+    for (size_t i = 0; i < processos.size(); ++i) {
+        if (processos[i]->exitCode() != 0)
+            std::fprintf(stderr, "workstation %zu: %s\n", i,
+                         processos[i]->readAllStandardError().constData());
+        for (const QByteArray& l : saidas[i].split('\n'))
+            if (l.startsWith("CICLO ")) {
+                r.banco.push_back(l.split(' ').value(2).toLongLong());
+                r.total.push_back(l.split(' ').value(3).toLongLong());
+            }
+    }
+    return r;
+}
+
+void BM_CiclosPorSegundo(benchmark::State& state) {
+    if (!servidor().pronto) {
+        static const std::string erro = servidor().erro.toStdString();
+        state.SkipWithError(erro.c_str());
+        return;
+    }
+    const int estacoes = static_cast<int>(state.range(0));
+    double segundos = 0, banco = 0, total = 0;
+    size_t ciclos = 0;
+    for (auto _ : state) {
+        const Rodada r = rodar(estacoes);
+        state.SetIterationTime(r.segundos);
+        segundos += r.segundos;
+        ciclos += r.banco.size();
+        for (size_t i = 0; i < r.banco.size(); ++i) {
+            banco += r.banco[i] / 1e9;
+            total += r.total[i] / 1e9;
+        }
+    }
+    state.counters["ciclos"] = static_cast<double>(ciclos);
+    // What one cycle takes at its workstation, and the share of it spent in the database.
+    state.counters["s_por_ciclo"] = ciclos ? total / ciclos : 0;
+    state.counters["banco_s_por_ciclo"] = ciclos ? banco / ciclos : 0;
+    state.counters["ciclos_por_s"] = segundos > 0 ? ciclos / segundos : 0;
+}
+BENCHMARK(BM_CiclosPorSegundo)->Arg(1)->Arg(4)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The rows of the last cycle of one workstation alone: what it inserted (by key, the ones after
+// what was there before) and the products, quotation items, quotations, orders and requisition
+// it changed.
+struct Linhas {
+    QString tabela, chave;
+    QStringList colunas;
+    std::vector<std::vector<QVariant>> valores;
+};
+
+qint64 maiorChave(fb::Connection& c, const Tabela& t) {
+    return fb::selectValue(c, QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2")
+                                  .arg(QLatin1String(t.chave), QLatin1String(t.nome)))
+        .toLongLong();
+}
+
+std::vector<Linhas> linhasDoCiclo(fb::Connection& c, const std::vector<qint64>& antes) {
+    std::vector<Linhas> r;
+    for (size_t i = 0; i < std::size(kTabelas); ++i) {
+        const Tabela& t = kTabelas[i];
+        fb::Statement s(c);
+        s.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 > %3 ORDER BY %2")
+                      .arg(QLatin1String(t.nome), QLatin1String(t.chave))
+                      .arg(antes[i]));
+        s.execute();
+        Linhas l{QLatin1String(t.nome), QLatin1String(t.chave), {}, {}};
+        for (const fb::ColumnInfo& col : s.columns())
+            l.colunas << col.name;
+        while (s.fetch())
+            l.valores.push_back(s.row());
+        r.push_back(std::move(l));
+    }
+    return r;
+}
+
+// The same rows through the bare layer in one transaction: inserted, and the changed ones
+// updated by key again.
+void escrever(fb::Connection& c, const std::vector<Linhas>& linhas, const QStringList& alteracoes) {
+    fb::Transaction tr(c);
+    for (const Linhas& l : linhas) {
+        if (l.valores.empty()) continue;
+        QStringList marcas;
+        for (int i = 0; i < l.colunas.size(); ++i)
+            marcas << QStringLiteral(":P%1").arg(i);
+        fb::Statement s(c, &tr);
+        s.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(l.tabela, l.colunas.join(','), marcas.join(',')));
+        for (const std::vector<QVariant>& v : l.valores) {
+            for (size_t i = 0; i < v.size(); ++i)
+                s.setParam(static_cast<int>(i), v[i]);
+            s.execute();
+        }
+    }
+    for (const QString& sql : alteracoes)
+        fb::execute(c, sql, {}, &tr);
+    tr.commit();
+}
+
+void apagar(fb::Connection& c, const std::vector<Linhas>& linhas) {
+    fb::Transaction tr(c);
+    for (auto l = linhas.rbegin(); l != linhas.rend(); ++l)
+        for (const std::vector<QVariant>& v : l->valores)
+            fb::execute(c, QStringLiteral("DELETE FROM %1 WHERE %2 = :K").arg(l->tabela, l->chave),
+                        {{QStringLiteral("K"), v[static_cast<size_t>(l->colunas.indexOf(l->chave))]}}, &tr);
+    tr.commit();
+}
+
+void BM_BancoDoCicloContraCamadaNua(benchmark::State& state) {
+    if (!servidor().pronto) {
+        static const std::string erro = servidor().erro.toStdString();
+        state.SkipWithError(erro.c_str());
+        return;
+    }
+    ServidorFirebird& s = servidor().servidor;
+    fb::Connection ciclo;
+    ciclo.open(s.parametros(QStringLiteral("ciclo.fdb")));
+    std::vector<qint64> antes;
+    for (const Tabela& t : kTabelas)
+        antes.push_back(maiorChave(ciclo, t));
+    ciclo.close();
+    const Rodada r = rodar(1);
+    const double bancoCiclo = r.banco.empty() ? 0 : r.banco.back() / 1e9;
+    // Only the last cycle's rows: the keys after what the earlier cycles left.
+    ciclo.open(s.parametros(QStringLiteral("ciclo.fdb")));
+    std::vector<Linhas> todas = linhasDoCiclo(ciclo, antes);
+    std::vector<Linhas> linhas;
+    for (const Linhas& l : todas) {
+        Linhas ultima{l.tabela, l.chave, l.colunas, {}};
+        const size_t n = l.valores.size() / kCiclos;
+        ultima.valores.assign(l.valores.end() - static_cast<std::ptrdiff_t>(n), l.valores.end());
+        linhas.push_back(std::move(ultima));
+    }
+    const QStringList alteracoes{
+        QStringLiteral("UPDATE DVO_PRODUTOS SET VL_CUSTO = VL_CUSTO + 0, DT_COMPRA = CURRENT_TIMESTAMP WHERE "
+                       "ID_PRODUTO IN "
+                       "(1, 2, 3, 4)"),
+        QStringLiteral(
+            "UPDATE DVO_COTACOES_PRODUTOS SET TP_APROVADO = 'N' WHERE ID_COTACAO IN (SELECT ID_COTACAO "
+            "FROM DVO_COTACOES WHERE ID_REQUISICAO = 1)"),
+        QStringLiteral("UPDATE DVO_ORDENSCOMPRA SET TP_SITUACAO = TP_SITUACAO WHERE ID_ORDEMCOMPRA <= 3"),
+        QStringLiteral("UPDATE DVO_REQUISICOES SET TP_SITUACAO = TP_SITUACAO WHERE ID_REQUISICAO = 1"),
+    };
+    fb::Connection nua;
+    nua.open(s.parametros(QStringLiteral("bare.fdb")));
+    double bare = 0;
+    int vezes = 0;
+    for (auto _ : state) {
+        QElapsedTimer relogio;
+        relogio.start();
+        escrever(nua, linhas, alteracoes);
+        const double t = relogio.nsecsElapsed() / 1e9;
+        state.SetIterationTime(t);
+        bare += t;
+        ++vezes;
+        state.PauseTiming();
+        apagar(nua, linhas);
+        state.ResumeTiming();
+    }
+    size_t total = 0;
+    for (const Linhas& l : linhas)
+        total += l.valores.size();
+    const double media = vezes ? bare / vezes : 0;
+    state.counters["linhas"] = static_cast<double>(total + 4);
+    state.counters["banco_ciclo_ms"] = bancoCiclo * 1e3;
+    state.counters["camada_nua_ms"] = media * 1e3;
+    state.counters["razao"] = media > 0 ? bancoCiclo / media : 0;
+}
+BENCHMARK(BM_BancoDoCicloContraCamadaNua)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return bench::run(argc, argv, [] { servidor(); });
+}

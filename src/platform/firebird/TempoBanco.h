@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QtGlobal>
+#include <atomic>
+#include <chrono>
+
+namespace fb {
+
+// Nanoseconds this process has spent in the calls of this layer that go to the database (prepare,
+// execute, fetch, transaction starts and ends): what a benchmark reads to tell the database's
+// share of a piece of work from the rest.
+qint64 tempoNoBanco();
+
+namespace detalhe {
+extern std::atomic<qint64> tempoNoBanco;
+extern thread_local int medidasAbertas;
+
+// Adds its lifetime to the total; one inside another (a statement starting its transaction)
+// counts once.
+class MedidaBanco {
+public:
+    MedidaBanco() : m_inicio(std::chrono::steady_clock::now()) { ++medidasAbertas; }
+    ~MedidaBanco() {
+        if (--medidasAbertas > 0) return;
+        tempoNoBanco.fetch_add(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - m_inicio)
+                .count(),
+            std::memory_order_relaxed);
+    }
+    MedidaBanco(const MedidaBanco&) = delete;
+    MedidaBanco& operator=(const MedidaBanco&) = delete;
+
+private:
+    std::chrono::steady_clock::time_point m_inicio;
+};
+} // namespace detalhe
+
+} // namespace fb

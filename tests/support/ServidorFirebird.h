@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/firebird/Connection.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testing_support {
+
+// A Firebird server of its own on 127.0.0.1: its own root folder, security database, SYSDBA
+// password and port, so it never meets the system's service nor another test. Needs the server
+// package (firebird3.0-server) and isql.
+class ServidorFirebird {
+public:
+    ServidorFirebird() = default;
+    ~ServidorFirebird();
+    ServidorFirebird(const ServidorFirebird&) = delete;
+    ServidorFirebird& operator=(const ServidorFirebird&) = delete;
+
+    // False when this machine has no server to start: the caller skips.
+    static bool instalado();
+    // Starts it with `banco` (a file name in its folder) copied from `modelo`, or with no database
+    // when `modelo` is empty; false with `erro` said when it did not answer.
+    bool iniciar(const QString& banco, const QString& modelo, QString& erro);
+    void parar();
+
+    // "127.0.0.1/port:path" of a file in the server's folder.
+    QString endereco(const QString& banco) const;
+    fb::ConnectionParams parametros(const QString& banco) const;
+    const QString& senha() const { return m_senha; }
+    const QString& pasta() const { return m_raiz; }
+    quint16 porta() const { return m_porta; }
+    // The environment a client process of the server's databases takes: the test's own client
+    // root, never the user's cache.
+    static QProcessEnvironment ambienteCliente();
+    // The server's own log, for a failure's message.
+    QString registro() const;
+
+private:
+    QProcessEnvironment ambienteServidor() const;
+    bool montarRaiz(QString& erro);
+    bool escreverConfiguracao();
+    bool criarSeguranca(QString& erro);
+    bool aguardar(const QString& banco, QString& erro);
+
+    QTemporaryDir m_dir;
+    QString m_raiz, m_senha;
+    quint16 m_porta = 0;
+    QProcess m_servidor;
+};
+
+} // namespace testing_support

@@ -1,0 +1,391 @@
+// One workstation of a purchasing day, in a process of its own, so that several can share one
+// database server: the program's data modules on the database its folder's sistema.ini names,
+// and the windows worked offscreen as a buyer does, `ciclos` times over: a requisition, its
+// quotations from three suppliers, the approvals on the price map, an order per approved
+// quotation, an invoice from each order confirmed (the product costs) and its instalments. Then
+// one NF-e imported (none for "-"). The cycles and the import each start when a line comes on
+// stdin, so that several workstations start them at the same moment.
+//   qdestacao <pasta> <estação> <ciclos> <nfe.xml|->
+// Prints "PRONTO" and "PRONTO NFE" before waiting, each message box ("CAIXA <text>"), what it
+// saved ("REQ", "COT", "ORD", "NOTA" with the number or id), "CICLO <n> <nanoseconds spent in the
+// database> <nanoseconds in all>", "NFE importada|recusada|falhou" and "FIM"; a step that did not happen is
+// written to stderr and the exit code is 1.
+#include "app/Program.h"
+#include "data/udtmBrenmolt.h"
+#include "data/udtmDrevo.h"
+#include "data/udtmGromb.h"
+#include "data/udtmKalvorin.h"
+#include "data/udtmLintaro.h"
+#include "data/udtmSistema.h"
+#include "data/udtmUlvan.h"
+#include "data/udtmZorvane.h"
+#include "platform/firebird/TempoBanco.h"
+#include "platform/os/UserSettings.h"
+#include "platform/widgets/DateEdit.h"
+#include "platform/widgets/DbComboBox.h"
+#include "platform/widgets/DbEdit.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/DbNumberEdit.h"
+#include "support/Operador.h"
+#include "support/ScriptedMessages.h"
+#include "workflow/umovCompras.h"
+#include "workflow/umovComprasNFe.h"
+#include "workflow/umovComprasOrdens.h"
+#include "workflow/umovCotacoes.h"
+#include "workflow/umovMapaPrecos.h"
+#include "workflow/umovOrdensCompra.h"
+#include "workflow/umovRequisicoes.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+using namespace testing_support;
+
+namespace {
+
+// A record another workstation was saving, or saved since this one read it: confirmed again.
+const QString kBloqueios[] = {
+    QStringLiteral("Este registro está em uso por outro usuário. Clique OK para continuar"),
+    QStringLiteral("Ocorreu uma atualização simultânea de registro."),
+    QStringLiteral("Este registro foi alterado por outro usuário depois que você o leu.\r\r"
+                   "Cancele as modificações e clique em Atualizar para ver a alteração.")};
+
+const char* const kFornecedores[] = {"ACME", "BRASFER", "CASA DA"};
+const char* const kProdutos[] = {"P0001", "P0002", "P0003", "P0004", "P0005", "P0006"};
+
+void linha(const QString& texto) {
+    std::printf("%s\n", qPrintable(texto));
+    std::fflush(stdout);
+}
+
+int falhas = 0;
+void exigir(bool condicao, const QString& passo) {
+    if (condicao) return;
+    ++falhas;
+    std::fprintf(stderr, "%s\n", qPrintable(passo));
+}
+
+// Every box is said on stdout, answered as the scripted boxes are (OK, Yes).
+class Caixas : public ScriptedMessages {
+public:
+    os::MessageButton show(os::MessageKind kind, const QString& text,
+                           const std::vector<os::MessageButton>& buttons, const QString& caption) override {
+        QString t = text;
+        t.replace('\r', ' ').replace('\n', ' ');
+        linha(QStringLiteral("CAIXA ") + t);
+        return ScriptedMessages::show(kind, text, buttons, caption);
+    }
+    // True when a box since `desde` said a record was held by another workstation.
+    bool bloqueio(size_t desde) const {
+        for (size_t i = desde; i < boxes.size(); ++i)
+            for (const QString& b : kBloqueios)
+                if (boxes[i].text.startsWith(b.section(QLatin1Char('\r'), 0, 0))) return true;
+        return false;
+    }
+};
+
+// Runs `acao` on a window of class T as soon as it shows (a modal dialog), then closes it.
+template <class T> class AoMostrar : public QObject {
+public:
+    explicit AoMostrar(std::function<void(T*)> acao) : m_acao(std::move(acao)) {
+        qApp->installEventFilter(this);
+    }
+    ~AoMostrar() override { qApp->removeEventFilter(this); }
+    bool mostrado = false;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* d = qobject_cast<T*>(o);
+        if (d && e->type() == QEvent::Show && !mostrado) {
+            mostrado = true;
+            QPointer<T> dialogo(d);
+            QMetaObject::invokeMethod(
+                this,
+                [this, dialogo] {
+                    QApplication::setActiveWindow(dialogo);
+                    dialogo->activateWindow();
+                    QCoreApplication::processEvents();
+                    m_acao(dialogo);
+                    if (dialogo && dialogo->isVisible()) dialogo->close();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(T*)> m_acao;
+};
+
+class Estacao {
+public:
+    Estacao(const QString& pasta, int numero) : m_numero(numero) {
+        os::UserSettings::setRootFolder(m_registro.path());
+        TdtmSistemaOptions options;
+        options.diretorioSistema = pasta;
+        sistema = std::make_unique<TdtmSistema>(options);
+        brenmolt = std::make_unique<TdtmBrenmolt>();
+        kalvorin = std::make_unique<TdtmKalvorin>();
+        drevo = std::make_unique<TdtmDrevo>();
+        zorvane = std::make_unique<TdtmZorvane>();
+        lintaro = std::make_unique<TdtmLintaro>();
+        ulvan = std::make_unique<TdtmUlvan>();
+        gromb = std::make_unique<TdtmGromb>();
+        sistema->visualizador = [](report::Report&) {};
+        RegistrarJanelas();
+    }
+    ~Estacao() {
+        fecharJanelas();
+        gromb.reset();
+        ulvan.reset();
+        lintaro.reset();
+        zorvane.reset();
+        drevo.reset();
+        kalvorin.reset();
+        brenmolt.reset();
+        sistema.reset();
+    }
+
+    void ciclo(int n) {
+        const qint64 antes = fb::tempoNoBanco();
+        QElapsedTimer relogio;
+        relogio.start();
+        cicloSemMedida(n);
+        linha(QStringLiteral("CICLO %1 %2 %3")
+                  .arg(n)
+                  .arg(fb::tempoNoBanco() - antes)
+                  .arg(relogio.nsecsElapsed()));
+    }
+
+    void importar(const QString& nfe) {
+        EscolherArquivoNFe = [nfe](QWidget*) { return nfe; };
+        auto* w = abrir<TmovCompras>();
+        esperarVez(QStringLiteral("PRONTO NFE"));
+        const size_t antes = caixas.boxes.size();
+        QAction* acao = w->findChild<QAction*>(QStringLiteral("ImportarNotadeCompra1"));
+        exigir(acao, QStringLiteral("no import action"));
+        if (acao) acao->trigger();
+        // A note imported waits in the window for Confirmar, as one typed does.
+        if (w->EmEdicao()) confirmar(w, QStringLiteral("the imported invoice"));
+        QString resultado = QStringLiteral("importada");
+        for (size_t i = antes; i < caixas.boxes.size(); ++i) {
+            if (caixas.boxes[i].text.contains(QStringLiteral("já se encontra registrada")))
+                resultado = QStringLiteral("recusada");
+            else if (caixas.boxes[i].text.contains(QStringLiteral("não foi importada")))
+                resultado = QStringLiteral("falhou");
+        }
+        linha(QStringLiteral("NFE ") + resultado);
+        fecharJanelas();
+    }
+
+    // Says it is ready and waits for the line that lets it go.
+    static void esperarVez(const QString& pronto) {
+        linha(pronto);
+        std::string vai;
+        std::getline(std::cin, vai);
+    }
+
+private:
+    void cicloSemMedida(int n) {
+        const QString requisicao = requisitar(n);
+        if (requisicao.isEmpty()) return;
+        QStringList cotacoes;
+        for (int f = 0; f < 3; ++f)
+            cotacoes << cotar(requisicao, f, n);
+        if (cotacoes.contains(QString())) return;
+        aprovar(requisicao, n);
+        for (int f = 0; f < 3; ++f) {
+            const QString ordem = ordenar(cotacoes[f]);
+            if (!ordem.isEmpty()) faturar(ordem, f, n);
+        }
+        fecharJanelas();
+    }
+
+    template <class T> T* abrir() {
+        auto* w = TJanela::Nova<T>(nullptr);
+        w->resize(1280, 760);
+        w->show();
+        QApplication::setActiveWindow(w);
+        w->activateWindow();
+        m_janelas << w;
+        return w;
+    }
+    void fecharJanelas() {
+        for (const QPointer<QWidget>& w : m_janelas)
+            if (w) w->close();
+        m_janelas.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Confirmar until it saves: a record another workstation holds is waited for and said, and
+    // the same edit confirmed again; any other refusal ends the step.
+    bool confirmar(TmstCadastro* w, const QString& passo) {
+        for (int tentativa = 0; tentativa < 50; ++tentativa) {
+            const size_t antes = caixas.boxes.size();
+            clicar(w, "btnConfirmar");
+            if (!w->EmEdicao()) return true;
+            if (!caixas.bloqueio(antes)) break;
+        }
+        exigir(false, QStringLiteral("%1 was not saved").arg(passo));
+        return false;
+    }
+
+    QString requisitar(int ciclo) {
+        auto* w = abrir<TmovRequisicoes>();
+        clicar(w, "btnNovo");
+        escolher(w->edtCentroCusto, QStringLiteral("MANUTEN"), w->edtDocumento);
+        escolher(w->edtEstoque, QStringLiteral("ALMOX"), w->edtDocumento);
+        // Four of the six products, a different four each time.
+        for (int i = 0; i < 4; ++i) {
+            clicar(w, "btnProdInserir");
+            escolher(w->edtProdutoCodigo, QString::fromLatin1(kProdutos[(m_numero + ciclo + i) % 6]),
+                     w->edtUnidade);
+            digitar(w->edtQuantidade, QString::number(1 + i + ciclo), w->edtObservacao);
+            clicar(w, "btnProdConfirmar");
+        }
+        if (!confirmar(w, QStringLiteral("requisition"))) return {};
+        const QString numero =
+            dtmDrevo->tblRequisicoes.fieldByName(QStringLiteral("CD_REQUISICAO")).asString();
+        linha(QStringLiteral("REQ ") + numero);
+        return numero;
+    }
+
+    // Each supplier's price of a product differs from every other price of the day: the cost a
+    // product ends with names the invoice it came from.
+    QString preco(int fornecedor, int item, int ciclo) const {
+        const int centavos = 1000 + item * 100 + fornecedor * 30 + m_numero * 7 + ciclo;
+        return QStringLiteral("%1,%2").arg(centavos / 100).arg(centavos % 100, 2, 10, QLatin1Char('0'));
+    }
+
+    QString cotar(const QString& requisicao, int fornecedor, int ciclo) {
+        auto* w = abrir<TmovCotacoes>();
+        clicar(w, "btnNovo");
+        escolher(w->lcbFornecedor, QString::fromLatin1(kFornecedores[fornecedor]), w->edtRequisicao);
+        escolher(w->edtRequisicao, requisicao, w->wwDBLookupCombo1);
+        escolher(w->edtFormaPagamento, QStringLiteral("BOLETO"), w->edtPrazoPagamento);
+        escolher(w->edtPrazoPagamento, QStringLiteral("30/60"), w->wwDBLookupCombo1);
+        ds::Query& itens = dtmDrevo->tblCotacoesProdutos;
+        int item = 0;
+        for (itens.first(); !itens.eof(); itens.next(), ++item) {
+            digitar(w->edtValorUnitario, preco(fornecedor, item, ciclo), w->edtItemDesconto);
+            clicar(w, "btnProdConfirmar");
+        }
+        exigir(item == 4, QStringLiteral("quotation of %1 copied %2 items").arg(requisicao).arg(item));
+        if (!confirmar(w, QStringLiteral("quotation"))) return {};
+        const QString numero = dtmDrevo->tblCotacoes.fieldByName(QStringLiteral("CD_COTACAO")).asString();
+        linha(QStringLiteral("COT ") + numero);
+        return numero;
+    }
+
+    // Each product approved at one of the three suppliers, in turn.
+    void aprovar(const QString& requisicao, int ciclo) {
+        auto* w = abrir<TmovMapaPrecos>();
+        focar(w->edtRequisicao);
+        w->edtRequisicao->lineEdit()->selectAll();
+        QTest::keyClicks(w->edtRequisicao->lineEdit(), requisicao);
+        focar(w->btnMapaPrecos);
+        w->btnMapaPrecos->click();
+        exigir(
+            w->CotacoesMostradas() == 3,
+            QStringLiteral("the map of %1 shows %2 quotations").arg(requisicao).arg(w->CotacoesMostradas()));
+        const int linhas = w->grdMapaPrecos->model()->rowCount();
+        for (int l = 0; l < linhas; ++l)
+            duploClique(w->grdMapaPrecos, l, 3 + 2 * ((l + ciclo + m_numero) % 3));
+        QPointer<TmovMapaPrecos> mapa(w);
+        clicar(w, "btnConfirmar");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        exigir(!mapa || !mapa->isVisible(),
+               QStringLiteral("the approvals of %1 were not saved").arg(requisicao));
+    }
+
+    // The order of an approved quotation; empty when it had no approval.
+    QString ordenar(const QString& cotacao) {
+        auto* w = abrir<TmovOrdensCompra>();
+        clicar(w, "btnNovo");
+        escolher(w->edtCotacao, cotacao, w->wwDBLookupCombo6);
+        if (dtmDrevo->tblOrdensCompraProdutos.isEmpty()) {
+            clicar(w, "btnCancelar");
+            return {};
+        }
+        if (!confirmar(w, QStringLiteral("order"))) return {};
+        const QString numero =
+            dtmDrevo->tblOrdensCompra.fieldByName(QStringLiteral("CD_ORDEMCOMPRA")).asString();
+        linha(QStringLiteral("ORD ") + numero);
+        return numero;
+    }
+
+    void faturar(const QString& ordem, int fornecedor, int ciclo) {
+        auto* w = abrir<TmovCompras>();
+        clicar(w, "btnNovo");
+        escolher(w->edtFornecedor, QString::fromLatin1(kFornecedores[fornecedor]), w->edtDocumento);
+        digitar(w->edtDocumento, QStringLiteral("%1%2%3").arg(m_numero).arg(ciclo).arg(fornecedor),
+                w->edtDataEmissao);
+        AoMostrar<TmovComprasOrdens> dialogo([ordem](TmovComprasOrdens* d) {
+            if (dtmDrevo->tblOrdensCompra.locate(QStringLiteral("CD_ORDEMCOMPRA"), ordem))
+                d->btnFaturarOrdem->click();
+        });
+        clicar(w, "RxSpeedButton2");
+        exigir(dialogo.mostrado, QStringLiteral("no orders dialog for %1").arg(ordem));
+        exigir(!dtmDrevo->tblComprasProdutos.isEmpty(),
+               QStringLiteral("order %1 brought no items").arg(ordem));
+        if (!confirmar(w, QStringLiteral("invoice of order %1").arg(ordem))) return;
+        const int id = dtmDrevo->tblCompras.fieldByName(QStringLiteral("ID_COMPRA")).asInteger();
+        // The instalments of the order's term.
+        clicar(w, "btnModificar");
+        w->pcProdutos->setCurrentWidget(w->TabSheet3);
+        clicar(w, "btnLancarPagamentos");
+        if (!confirmar(w, QStringLiteral("instalments of order %1").arg(ordem))) return;
+        linha(QStringLiteral("NOTA %1").arg(id));
+    }
+
+    int m_numero;
+    QTemporaryDir m_registro;
+    QList<QPointer<QWidget>> m_janelas;
+
+public:
+    Caixas caixas;
+    std::unique_ptr<TdtmSistema> sistema;
+    std::unique_ptr<TdtmBrenmolt> brenmolt;
+    std::unique_ptr<TdtmKalvorin> kalvorin;
+    std::unique_ptr<TdtmDrevo> drevo;
+    std::unique_ptr<TdtmZorvane> zorvane;
+    std::unique_ptr<TdtmLintaro> lintaro;
+    std::unique_ptr<TdtmUlvan> ulvan;
+    std::unique_ptr<TdtmGromb> gromb;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    bool ok = false;
+    const int ciclos = args.size() == 4 ? args.at(2).toInt(&ok) : 0;
+    if (!ok || ciclos < 0) {
+        std::fprintf(stderr, "uso: qdestacao <pasta> <estação> <ciclos> <nfe.xml>\n");
+        return 2;
+    }
+    try {
+        Estacao estacao(args.at(0), args.at(1).toInt());
+        Estacao::esperarVez(QStringLiteral("PRONTO"));
+        for (int c = 0; c < ciclos; ++c)
+            estacao.ciclo(c);
+        if (args.at(3) != QLatin1String("-")) estacao.importar(args.at(3));
+    } catch (const os::HaltRequested& h) {
+        std::fprintf(stderr, "halted (%d)\n", h.code);
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    linha(QStringLiteral("FIM"));
+    return falhas == 0 ? 0 : 1;
+}
