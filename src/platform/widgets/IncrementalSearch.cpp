@@ -11,7 +11,7 @@ namespace wdg {
 IncrementalSearch::IncrementalSearch(QWidget* parent) : QLineEdit(parent) {
     setClearButtonEnabled(false);
     connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (!m_loading) search(t);
+        if (!m_loading) search(m_rule ? m_rule(t) : t);
     });
 }
 
@@ -45,7 +45,7 @@ bool IncrementalSearch::search(const QString& text) {
 
 void IncrementalSearch::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Backspace && backspaceOverMatch(this)) {
-        search(text());
+        search(m_rule ? m_rule(text()) : text());
         event->accept();
         return;
     }
