@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <cmath>
 #include <QSet>
+#include <cmath>
 
 namespace ds {
 
@@ -45,23 +45,6 @@ bool sameValue(const QVariant& a, const QVariant& b) {
     return a == b;
 }
 
-// Whether a column still holds what this workstation read: compared as the read gives it, a
-// scaled number within its rounding.
-bool sameAsRead(const QVariant& now, const QVariant& read, const fb::ColumnInfo& column) {
-    if (now.isNull() || read.isNull()) return now.isNull() == read.isNull();
-    switch (column.type) {
-    case fb::ColumnType::Float: {
-        const double tolerance = column.scale < 0 ? 0.5 * std::pow(10.0, column.scale) : 0.0;
-        return std::fabs(now.toDouble() - read.toDouble()) <= tolerance + 1e-9 * std::fabs(now.toDouble());
-    }
-    case fb::ColumnType::Timestamp:
-    case fb::ColumnType::Date:
-        return now.toDateTime() == read.toDateTime();
-    default:
-        return now == read;
-    }
-}
-
 // Details follow their master at once on the first moves of a turn of the event loop; moves after
 // them in the same turn (code walking the master) leave them stale until they are used, or until
 // the loop turns again and the controls showing them must see the rows.
@@ -86,6 +69,23 @@ void scheduleTurn() {
                 if (staleQueries().contains(q)) q->settle();
         },
         Qt::QueuedConnection);
+}
+
+// Whether a column still holds what this workstation read: compared as the read gives it, a
+// scaled number within its rounding.
+bool sameAsRead(const QVariant& now, const QVariant& read, const fb::ColumnInfo& column) {
+    if (now.isNull() || read.isNull()) return now.isNull() == read.isNull();
+    switch (column.type) {
+    case fb::ColumnType::Float: {
+        const double tolerance = column.scale < 0 ? 0.5 * std::pow(10.0, column.scale) : 0.0;
+        return std::fabs(now.toDouble() - read.toDouble()) <= tolerance + 1e-9 * std::fabs(now.toDouble());
+    }
+    case fb::ColumnType::Timestamp:
+    case fb::ColumnType::Date:
+        return now.toDateTime() == read.toDateTime();
+    default:
+        return now == read;
+    }
 }
 
 } // namespace
