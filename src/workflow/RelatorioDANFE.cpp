@@ -523,7 +523,7 @@ QVector<int> Code128(const QString& texto) {
     // Set C packs two digits in a symbol; it pays from four digits on (or a text of two).
     const auto valeC = [&](qsizetype i) {
         const qsizetype n = digitosSeguidos(texto, i);
-        return n >= 4 || (n == 2 && i + n == texto.size());
+        return n >= 4 || (n == 2 && texto.size() == 2);
     };
     bool setC = valeC(0);
     QVector<int> simbolos{setC ? kInicioC : kInicioB};

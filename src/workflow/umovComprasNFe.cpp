@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <optional>
 
 using money::Currency;
 using wdg::Dialogs;
@@ -376,8 +377,27 @@ private:
     bool m_vincular;
 };
 
+// The archived copy of a note, until the import's commit decides whether it stays.
+struct CopiaArquivada {
+    QString caminho;
+    std::optional<QByteArray> anterior; // what the file held before, when it existed
+
+    // The import was not saved: the folder goes back to what it held.
+    void desfazer() const {
+        if (caminho.isEmpty()) return;
+        try {
+            if (anterior)
+                os::writeWholeFile(caminho, *anterior);
+            else
+                QFile::remove(caminho);
+        } catch (const os::FileError&) {
+            QFile::remove(caminho);
+        }
+    }
+};
+
 // Keeps the file as it was read and accepted, under the first archive folder that takes it.
-void arquivar(const QByteArray& conteudo, const QString& cnpj, const QString& chave) {
+CopiaArquivada arquivar(const QByteArray& conteudo, const QString& cnpj, const QString& chave) {
     QString falha;
     for (const QString& pasta : PastasNFeRecebidas()) {
         const QString destino = ArquivoNFeRecebida(pasta, cnpj, chave);
@@ -386,9 +406,14 @@ void arquivar(const QByteArray& conteudo, const QString& cnpj, const QString& ch
             falha = QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(QFileInfo(destino).path());
             continue;
         }
+        CopiaArquivada copia{destino, std::nullopt};
+        if (QFileInfo(destino).isFile()) {
+            QFile antigo(destino);
+            if (antigo.open(QIODevice::ReadOnly)) copia.anterior = antigo.readAll();
+        }
         try {
             os::writeWholeFile(destino, conteudo);
-            return;
+            return copia;
         } catch (const os::FileError& e) {
             falha = e.message();
         }
@@ -489,6 +514,7 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
     bool gravado = false;
     bool mostrado = false;
     QString motivo;
+    CopiaArquivada copia;
     {
         fb::TransactionGuard transacao(banco().connection());
         try {
@@ -497,7 +523,7 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
             const QVariant fornecedor = compras.fieldByName(QStringLiteral("ID_FORNECEDOR")).value();
             QString cnpj = pastaCnpj(cnpjDoFornecedor(fornecedor));
             if (cnpj.isEmpty()) cnpj = cnpjDaChave(nota.key);
-            arquivar(conteudo, cnpj, nota.key);
+            copia = arquivar(conteudo, cnpj, nota.key);
             transacao.commit();
             gravado = true;
         } catch (const os::HaltRequested&) {
@@ -513,6 +539,7 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
         }
     }
     if (!gravado) {
+        copia.desfazer();
         ressincronizar();
         cursor.release();
         if (mostrado)

@@ -390,29 +390,64 @@ void AtualizarPrecos(const std::function<void()>& aCadaItem) {
     abrir(itens);
     abrir(produtos);
     abrir(fornecedores);
+    // A product list not read to its end is not read for this: each product is written through a
+    // query of its own row and the supplier rows of it, with the list's rules; the list and its
+    // details are read again afterwards.
+    const bool porProduto = !produtos.allFetched();
+    ds::Query produto(banco(), QStringLiteral("qryAtualizarProduto"));
+    ds::Query precos(banco(), QStringLiteral("qryAtualizarFornecedores"));
+    if (porProduto) {
+        produto.setSQL(QStringLiteral("SELECT * FROM DVO_PRODUTOS WHERE ID_PRODUTO = :ID_PRODUTO"));
+        produto.setKeyFields(QStringLiteral("ID_PRODUTO"));
+        produto.beforeEdit = produtos.beforeEdit;
+        produto.beforePost = produtos.beforePost;
+        produto.afterPost = produtos.afterPost;
+        precos.setSQL(
+            QStringLiteral("SELECT * FROM DVO_PRODUTOS_FORNECEDORES WHERE ID_PRODUTO = :ID_PRODUTO"));
+        precos.beforeEdit = fornecedores.beforeEdit;
+        precos.beforePost = fornecedores.beforePost;
+        precos.afterPost = fornecedores.afterPost;
+    }
+    ds::Query& alvo = porProduto ? produto : produtos;
+    ds::Query& alvoFornecedores = porProduto ? precos : fornecedores;
+    const auto achar = [&](const QVariant& id) {
+        if (!porProduto) return produtos.locate(QStringLiteral("ID_PRODUTO"), id);
+        if (id.isNull()) return false;
+        produto.close();
+        produto.setParam(QStringLiteral("ID_PRODUTO"), id);
+        produto.open();
+        precos.close();
+        precos.setParam(QStringLiteral("ID_PRODUTO"), id);
+        precos.open();
+        return !produto.isEmpty();
+    };
     EmTransacao(
         [&] {
             for (ordens.first(); !ordens.eof(); ordens.next()) {
                 const QVariant fornecedor = valor(ordens, "ID_FORNECEDOR");
                 for (itens.first(); !itens.eof(); itens.next()) {
-                    if (!produtos.locate(QStringLiteral("ID_PRODUTO"), valor(itens, "ID_PRODUTO"))) continue;
+                    if (!achar(valor(itens, "ID_PRODUTO"))) continue;
                     const Currency preco = itens.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency();
-                    produtos.edit();
-                    produtos.fieldByName(QStringLiteral("VL_CUSTO")).setAsCurrency(preco);
-                    produtos.fieldByName(QStringLiteral("VL_COMPRA")).setAsCurrency(preco);
-                    produtos.post();
-                    fornecedores.refresh();
+                    alvo.edit();
+                    alvo.fieldByName(QStringLiteral("VL_CUSTO")).setAsCurrency(preco);
+                    alvo.fieldByName(QStringLiteral("VL_COMPRA")).setAsCurrency(preco);
+                    alvo.post();
+                    if (!porProduto) fornecedores.refresh();
                     if (!fornecedor.isNull() &&
-                        fornecedores.locate(QStringLiteral("ID_FORNECEDOR"), fornecedor)) {
-                        fornecedores.edit();
-                        fornecedores.fieldByName(QStringLiteral("VL_COMPRA")).setAsCurrency(preco);
-                        fornecedores.post();
+                        alvoFornecedores.locate(QStringLiteral("ID_FORNECEDOR"), fornecedor)) {
+                        alvoFornecedores.edit();
+                        alvoFornecedores.fieldByName(QStringLiteral("VL_COMPRA")).setAsCurrency(preco);
+                        alvoFornecedores.post();
                     }
                     if (aCadaItem) aCadaItem();
                 }
             }
         },
         {&produtos, &fornecedores});
+    if (porProduto) {
+        produtos.refresh();
+        fornecedores.refresh();
+    }
     ordens.last();
 }
 

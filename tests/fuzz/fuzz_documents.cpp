@@ -1,5 +1,5 @@
-// The CPF, CNPJ and state-registration validators over any text: an answer, never more. The first
-// line is the state of the registration.
+// The CPF, CNPJ and state-registration validators and the CNPJ forms over any text: an answer, never more.
+// The first line is the state of the registration.
 #include "platform/fiscal/DocumentValidator.h"
 
 #include <cstdint>
@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)fiscal::isValidStateRegistration(number, uf);
     (void)fiscal::isValidCpf(number, u"");
     (void)fiscal::isValidCnpj(number, u"");
+    (void)fiscal::cnpjCheckDigitsMatch(number);
+    (void)fiscal::formatCnpj(number);
+    (void)fiscal::formatCnpjPrefix(number);
     fiscal::DocumentValidator v;
     v.setKind(fiscal::DocumentKind::docInscEst);
     v.setDocument(number);

@@ -42,7 +42,8 @@ protected:
              {{"I", idCusto}, {"P", pagamento}});
     }
     QVariant primeiraParcela() {
-        return valor("SELECT MIN(ID_PAGAMENTO) FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 10 AND TP_LANCAMENTO = 'SCP'");
+        return valor("SELECT MIN(ID_PAGAMENTO) FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 10 AND "
+                     "TP_LANCAMENTO = 'SCP'");
     }
 };
 
@@ -258,7 +259,8 @@ TEST_F(ComprasPagamentos, DeletingTheInvoiceTakesEverythingOfIt) {
     clicar(w, "btnConfirmar");
     mensagens.clear();
     clicar(w, "btnApagar");
-    EXPECT_EQ(mensagens.texts(), QStringList{"Todos os produtos e pagamentos lançados serão apagados. Confirma?"});
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"Todos os produtos e pagamentos lançados serão apagados. Confirma?"});
     EXPECT_EQ(contar("DVO_COMPRAS"), 0);
     EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS"), 0);
     EXPECT_EQ(contar("KLV_PAGAMENTOS"), 0);
@@ -316,6 +318,43 @@ TEST_F(ComprasPagamentos, AReferenceOfManyOrdersIsCutToItsColumn) {
     EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
     EXPECT_EQ(valor("SELECT MIN(TX_REFERENCIA) FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 10").toString(),
               "00012/00015/00016/00");
+}
+
+// Confirming the invoice, raising its instalments and deleting it, with the database refusing the
+// commit: nothing of it is saved, then or by a later save, and the window shows the database's rows.
+TEST_F(ComprasPagamentos, ARefusedCommitLeavesTheInvoiceAsItWas) {
+    const QStringList tabelas{
+        "DVO_COMPRAS",  "DVO_COMPRAS_PRODUTOS",      "KLV_PAGAMENTOS",   "KLV_PAGAMENTOS_CUSTOS",
+        "DVO_PRODUTOS", "DVO_PRODUTOS_FORNECEDORES", "DVO_ORDENSCOMPRA", "DVO_ORDENSCOMPRA_PRODUTOS"};
+    struct Caso {
+        const char* nome;
+        std::function<void(TmovCompras*)> agir;
+    };
+    const Caso casos[] = {
+        {"confirmar a nota",
+         [this](TmovCompras* w) {
+             drevo->tblCompras.fieldByName("CD_DOCUMENTO").setAsString("4712");
+             clicar(w, "btnConfirmar");
+         }},
+        {"lançar as parcelas", [](TmovCompras* w) { clicar(w, "btnLancarPagamentos"); }},
+        {"apagar a nota",
+         [](TmovCompras* w) {
+             clicar(w, "btnCancelar");
+             clicar(w, "btnApagar");
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TmovCompras* w = editar();
+        semGravarComRecusa(tabelas, [&] { c.agir(w); });
+        if (drevo->tblCompras.isEditing()) clicar(w, "btnCancelar");
+        ASSERT_TRUE(drevo->tblCompras.locate("ID_COMPRA", 10)) << "the invoice is still listed";
+        EXPECT_EQ(drevo->tblCompras.fieldByName("CD_DOCUMENTO").asString(), "4711");
+        EXPECT_EQ(drevo->tblComprasProdutos.recordCount(), contar("DVO_COMPRAS_PRODUTOS", "ID_COMPRA = 10"));
+        EXPECT_EQ(drevo->tblComprasPagamentos.recordCount(), contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 10"));
+        w->close();
+        liberarPendentes();
+    }
 }
 
 } // namespace

@@ -310,4 +310,21 @@ TEST_F(ComprasRateioFalha, ARowAndTheBalanceAreSavedTogether) {
     EXPECT_EQ(depois, (QStringList{"33.33", "33.33", "33.33"})) << "the 50,00 went back with the balance";
 }
 
+// "Lançar" with the database refusing the commit: the old rows stay, in the database and the grid.
+TEST_F(ComprasRateio, ARefusedCommitKeepsTheOldApportionment) {
+    TmovCompras* w = comParcela();
+    exec("INSERT INTO KLV_PAGAMENTOS_CUSTOS (ID_CUSTO, ID_PAGAMENTO, VL_PAGAMENTO) VALUES (1, :P, 100)",
+         {{"P", parcela()}});
+    int naGrade = -1;
+    AoMostrar<TmovPagamentosCustos> dialogo;
+    dialogo.acao = [&](TmovPagamentosCustos* d) {
+        semGravarComRecusa({"KLV_PAGAMENTOS_CUSTOS", "KLV_PAGAMENTOS"}, [&] { lancar(d, "3"); });
+        naGrade = kalvorin->tblPagamentosCustos.recordCount();
+    };
+    clicar(w, "SpeedButton5");
+    ASSERT_TRUE(dialogo.mostrou);
+    EXPECT_EQ(rateio(), QStringList{"100.00"});
+    EXPECT_EQ(naGrade, 1) << "the grid shows the row the database kept";
+}
+
 } // namespace

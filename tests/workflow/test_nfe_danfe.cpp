@@ -250,8 +250,16 @@ TEST(NFeCode128, DigitsGoInPairsAndLettersOneBySymbol) {
     // start C, 3 pairs, to B, 8 characters, to C, 15 pairs, check character, stop
     EXPECT_EQ(modulos(relatorio_danfe::Code128("352607K3M5P7R9000191550010000002011202607017")),
               11 * (1 + 3 + 1 + 8 + 1 + 15 + 1) + 13);
+    EXPECT_EQ(modulos(relatorio_danfe::Code128("A12")), 11 * (1 + 3 + 1) + 13) << "two digits stay in set B";
     for (const char* texto : {"", "12\n4", "AÇO"})
         EXPECT_TRUE(relatorio_danfe::Code128(QString::fromUtf8(texto)).isEmpty()) << texto;
+    // Read back between quiet zones.
+    for (const char* texto : {"12", "A12", "A12345", "AB1CD2EF3G4H71", "1234A5678",
+                              "352607K3M5P7R9000191550010000002011202607017"}) {
+        QVector<int> runs{10};
+        runs << relatorio_danfe::Code128(QString::fromLatin1(texto)) << 10;
+        EXPECT_EQ(lerCode128(runs, 1), QString::fromLatin1(texto));
+    }
 }
 
 // Code 128 C takes pairs of digits only.

@@ -258,6 +258,29 @@ TEST_P(NFeAlfanumerica, TheIssuerIsFoundOrRegisteredWithItsLetters) {
 INSTANTIATE_TEST_SUITE_P(NFe, NFeAlfanumerica,
                          testing::Values("", "K3.M5P.7R9/0001-91", "K3M5P7R9000191", "k3.m5p.7r9/0001-91"));
 
+// The archive's file: the folder is the CNPJ's 14 characters in capitals, letters kept, or the
+// digits of a text that is no CNPJ; nothing but letters and digits, and only for a valid key.
+TEST(ArquivoNFeRecebida, TheFolderKeepsTheCnpjsLettersAndNothingElse) {
+    const QString alfanumerica = QStringLiteral("352607K3M5P7R9000191550010000002011202607017");
+    const struct {
+        const char* cnpj;
+        QString chave;
+        QString esperado;
+    } casos[] = {
+        {"48.291.357/0001-00", kChave, "/p/48291357000100/" + kChave + "-nfe.xml"},
+        {"48291357000100", kChave, "/p/48291357000100/" + kChave + "-nfe.xml"},
+        {"K3.M5P.7R9/0001-91", alfanumerica, "/p/K3M5P7R9000191/" + alfanumerica + "-nfe.xml"},
+        {"k3m5p7r9000191", alfanumerica, "/p/K3M5P7R9000191/" + alfanumerica + "-nfe.xml"},
+        {"../../etc/48291357000100", kChave, "/p/48291357000100/" + kChave + "-nfe.xml"},
+        {"ISENTO", kChave, QString()},
+        {"../..", kChave, QString()},
+        {"48.291.357/0001-00", "../../etc/passwd", QString()},
+        {"K3.M5P.7R9/0001-91", alfanumerica.toLower(), QString()},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ArquivoNFeRecebida("/p/", QString::fromLatin1(c.cnpj), c.chave), c.esperado) << c.cnpj;
+}
+
 // The same key is refused whichever invoice holds it, before anything is asked or written.
 TEST_F(NFeImportacao, TheSameNoteIsRefusedTheSecondTime) {
     ASSERT_TRUE(importar(fixture("nfe-autorizada.xml")));
@@ -440,6 +463,28 @@ TEST_F(NFeImportacaoRecusada, AFailureHalfwayLeavesNoHalfInvoice) {
     mensagens.clear();
     EXPECT_TRUE(importar(fixture("nfe-ferravento-segunda.xml")));
     EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS"), 4);
+}
+
+// The database refusing the commit of an import: nothing of the note is saved, then or by a later
+// save, its archived copy does not stay, and the note can be imported afterwards.
+TEST_F(NFeImportacao, ARefusedCommitLeavesNeitherRowsNorArchive) {
+    kalvorin->tblFornecedores.open();
+    drevo->tblProdutos.open();
+    const int produtosNaLista = drevo->tblProdutos.recordCount();
+    semGravarComRecusa({"DVO_COMPRAS", "DVO_COMPRAS_PRODUTOS", "KLV_PAGAMENTOS", "KLV_FORNECEDORES",
+                        "DVO_PRODUTOS", "DVO_TRANSPORTADORAS", "KLV_PLANOCONTAS",
+                        "DVO_PRODUTOS_FORNECEDORES"},
+                       [&] { EXPECT_FALSE(importar(fixture("nfe-autorizada.xml"))); });
+    EXPECT_TRUE(mensagens.texts().last().startsWith(kNaoImportada))
+        << mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(arquivos(), QStringList());
+    EXPECT_EQ(drevo->tblCompras.recordCount(), 0) << "no header left in the list";
+    EXPECT_EQ(drevo->tblProdutos.recordCount(), produtosNaLista);
+    EXPECT_EQ(kalvorin->tblFornecedores.recordCount(), 0);
+
+    mensagens.clear();
+    EXPECT_TRUE(importar(fixture("nfe-autorizada.xml")));
+    EXPECT_EQ(arquivos().size(), 1);
 }
 
 } // namespace

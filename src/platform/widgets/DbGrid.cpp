@@ -148,12 +148,12 @@ bool DbGrid::moveDataset(int row) {
     if (!d || !d->active()) return false;
     const bool ok = runGuarded([&] {
         int target = row;
-        const int before = d->recordCount();
+        const int before = d->fetchedCount();
         const int cur = d->recNo() - 1;
         // Leaving a row posts it, or drops an untouched new one (which moves the rows below it).
         d->checkBrowseMode();
-        if (d->recordCount() < before && target > cur) --target;
-        if (target >= 0 && target < d->recordCount()) d->setRecNo(target + 1);
+        if (d->fetchedCount() < before && target > cur) --target;
+        if (target >= 0 && target < d->fetchedCount()) d->setRecNo(target + 1);
     });
     syncFromDataset();
     return ok;

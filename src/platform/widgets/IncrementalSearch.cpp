@@ -11,7 +11,7 @@ namespace wdg {
 IncrementalSearch::IncrementalSearch(QWidget* parent) : QLineEdit(parent) {
     setClearButtonEnabled(false);
     connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (!m_loading) search(m_rule ? m_rule(t) : t);
+        if (!m_loading) search(t);
     });
 }
 
@@ -21,7 +21,8 @@ QString IncrementalSearch::typedText() const {
     return text();
 }
 
-bool IncrementalSearch::search(const QString& text) {
+bool IncrementalSearch::search(const QString& typed) {
+    const QString text = m_rule ? m_rule(typed) : typed;
     ds::Dataset* d = m_source ? m_source->dataset() : nullptr;
     if (!d || !d->active() || m_field.isEmpty() || text.isEmpty()) {
         if (text != this->text()) setText(text);
@@ -45,7 +46,7 @@ bool IncrementalSearch::search(const QString& text) {
 
 void IncrementalSearch::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Backspace && backspaceOverMatch(this)) {
-        search(m_rule ? m_rule(text()) : text());
+        search(text());
         event->accept();
         return;
     }

@@ -30,8 +30,9 @@ public:
 
     // The part the user typed (the rest is the found row's).
     QString typedText() const;
-    // Searches for a text as if it had been typed; true when a row was found.
-    bool search(const QString& text);
+    // Searches for a text as if it had been typed (the typing rule applies); true when a row was
+    // found.
+    bool search(const QString& typed);
 
 signals:
     void found(bool any);

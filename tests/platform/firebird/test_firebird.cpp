@@ -248,7 +248,7 @@ TEST_F(FirebirdTest, GuardRollsBackUnlessCommitted) {
 // A commit the database refuses: the work is rolled back then, and no later commit saves it.
 TEST_F(FirebirdTest, RefusedCommitLeavesNothingPending) {
     using testing_support::CommitRecusado;
-    CommitRecusado::instalar(conn(), {QStringLiteral("T_TIPOS")});
+    CommitRecusado::vigiar(conn(), {QStringLiteral("T_TIPOS")});
     ScriptRunner(conn()).run(QStringLiteral("CREATE TABLE T_OUTRA (ID INTEGER);"));
     struct Caso {
         const char* nome;
