@@ -33,7 +33,8 @@ fi
 
 BUILD_DIR=${BUILD_DIR:-build}
 echo "Configurando a compilação em $BUILD_DIR/..."
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# shellcheck disable=SC2086 # CMAKE_EXTRA_ARGS holds several arguments
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_EXTRA_ARGS:-} >/dev/null
 if [ -x "$BUILD_DIR/quindar" ]; then
     echo "Compilando o que mudou..."
 else

@@ -40,8 +40,15 @@ int quindarMain(int argc, char** argv) {
     wdg::applyLook(app);
     wdg::Dialogs::setApplicationTitle(QStringLiteral("Quindar"));
 
+    // From the first box on: a session's end or a kill while a start-up box is open ends in order.
+    os::quitOnTerminationSignals();
+
     os::SingleInstance instancia(QStringLiteral("TfrmQuindar"));
-    if (!VerificarInstanciaUnica(instancia)) return 0;
+    try {
+        if (!VerificarInstanciaUnica(instancia)) return 0;
+    } catch (const os::HaltRequested& h) {
+        return h.code;
+    }
 
     RegistrarJanelas();
     TdtmSistemaOptions opcoes;
@@ -79,8 +86,10 @@ int quindarMain(int argc, char** argv) {
             gromb = std::make_unique<TdtmGromb>();
         }
     });
-    if (!criado) return 1;
+    if (!criado) return os::terminationRequested() ? 0 : 1;
+    // Taken back from the engine, which took them when it loaded.
     os::quitOnTerminationSignals();
+    if (os::terminationRequested()) return 0;
 
     principal->showMaximized();
     const int resultado = QApplication::exec();

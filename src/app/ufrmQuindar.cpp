@@ -444,7 +444,11 @@ void TfrmQuindar::tmrLoginTimer() {
 
     ds::Query& usuarios = dtmSistema->tblUsuarios;
     if (!usuarios.active()) usuarios.open();
-    if (usuarios.isEmpty()) return;
+    // Never without a login: a database whose users were all removed gets its first user again.
+    if (usuarios.isEmpty()) {
+        usuarios.refresh();
+        dtmSistema->SemearPrimeiroUsuario();
+    }
     if (!passoLogin || !passoLogin(this)) return;
 
     StatusBar->setPanelText(

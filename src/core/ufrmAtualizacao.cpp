@@ -140,7 +140,17 @@ bool VersaoMaisNova(const QString& disponivel, const QString& atual) {
     return QVersionNumber::compare(d, a) > 0;
 }
 
-int GravarConfiguracao(os::IniFile& ini, const QJsonObject& resposta) {
+bool EntradaProtegida(const QString& sessao, const QString& chave) {
+    const auto igual = [](const QString& a, const char* b) {
+        return a.compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
+    };
+    // The database connection, and the programs this one starts, are the installation's alone.
+    if (igual(sessao, "Dados") || igual(sessao, "Bancos")) return true;
+    if (igual(sessao, "Sistema") && igual(chave, "ComandoEmail")) return true;
+    return (igual(sessao, "Atualização") || igual(sessao, "Atualizacao")) && igual(chave, "Atualizador");
+}
+
+int GravarConfiguracao(os::IniFile& ini, const QJsonObject& resposta, QStringList* recusadas) {
     const auto total = inteiro(resposta.value(QLatin1String("count")));
     if (!total) return 0;
     const QJsonArray resultados = resposta.value(QLatin1String("results")).toArray();
@@ -159,6 +169,10 @@ int GravarConfiguracao(os::IniFile& ini, const QJsonObject& resposta) {
         if (s.isEmpty() || k.isEmpty() || temQuebra(s) || temQuebra(k) || temQuebra(v) || s.contains(']') ||
             k.contains('=') || k.startsWith(';') || k.startsWith('['))
             break;
+        if (EntradaProtegida(s, k)) {
+            if (recusadas) *recusadas << QStringLiteral("[%1] %2=%3").arg(s, k, v);
+            continue;
+        }
         if (!ini.writeString(s, k, v)) break;
         ++gravadas;
     }
@@ -369,7 +383,15 @@ void TfrmAtualizacao::BaixarConfiguracao() {
         QStringLiteral("%1/api/v2/configuracao/%2/")
             .arg(configuracao.endereco, QString::fromLatin1(QUrl::toPercentEncoding(configuracao.cliente))));
     os::IniFile ini(dtmSistema->DiretorioSistema + QStringLiteral("sistema.ini"));
-    atualizacao::GravarConfiguracao(ini, resposta);
+    QStringList recusadas;
+    atualizacao::GravarConfiguracao(ini, resposta, &recusadas);
+    if (!recusadas.isEmpty()) {
+        recusadas.prepend(
+            kPrefixoLog +
+            QStringLiteral("entradas de configuração recusadas (conexão com o banco de dados ou "
+                           "programas iniciados pelo sistema não mudam pela atualização):"));
+        dtmSistema->RegistrarErro(recusadas);
+    }
 }
 
 void TfrmAtualizacao::OferecerAtualizacao(const DadosVersao& dados) {

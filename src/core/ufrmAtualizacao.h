@@ -51,9 +51,14 @@ DadosVersao LerDadosVersao(const QJsonObject& resposta);
 QStringList Linhas(const QString& texto);
 // Whether the offered version is newer than the running one (dotted numbers compared in order).
 bool VersaoMaisNova(const QString& disponivel, const QString& atual);
+// Whether a configuration entry is one the update step may not write: the database connection
+// ([Dados], [Bancos]) or a program the program starts ([Sistema] ComandoEmail, [Atualização]
+// Atualizador).
+bool EntradaProtegida(const QString& sessao, const QString& chave);
 // Writes the entries of a configuration answer into the INI file, as many as "count" says; the
-// first bad entry (or a bad count) ends the writing. Returns how many were written.
-int GravarConfiguracao(os::IniFile& ini, const QJsonObject& resposta);
+// first bad entry (or a bad count) ends the writing; a protected entry is skipped and listed in
+// *recusadas. Returns how many were written.
+int GravarConfiguracao(os::IniFile& ini, const QJsonObject& resposta, QStringList* recusadas = nullptr);
 
 } // namespace atualizacao
 

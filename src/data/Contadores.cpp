@@ -100,9 +100,47 @@ int proximoCodigo(fb::Connection& c, const QString& tabela) {
             return 1;
         } catch (const fb::FirebirdError& e) {
             if (tentativa < kTentativas && conflito(e)) continue;
+            // Two rows of this name: one with the larger value, then the draw again.
+            if (tentativa < kTentativas && e.hasCode(fb::isc::sing_select_err)) {
+                tr.rollback();
+                unirContadoresDuplicados(c, tabela);
+                continue;
+            }
             throw;
         }
     }
+}
+
+QStringList unirContadoresDuplicados(fb::Connection& c, const QString& tabela) {
+    fb::Transaction tr(c);
+    QStringList nomes;
+    {
+        fb::Statement s(c, &tr);
+        s.prepare(QStringLiteral("SELECT TX_TABELA FROM SIS_CODIGOS ") +
+                  (tabela.isEmpty() ? QString() : QStringLiteral("WHERE TX_TABELA = :T ")) +
+                  QStringLiteral("GROUP BY TX_TABELA HAVING COUNT(*) > 1"));
+        if (!tabela.isEmpty()) s.setParam(QStringLiteral("T"), tabela);
+        s.execute();
+        while (s.fetch())
+            nomes << s.value(0).toString();
+        s.closeCursor();
+    }
+    for (const QString& nome : nomes) {
+        const QVariantMap p{{QStringLiteral("T"), nome}};
+        const QVariant maior = fb::selectValue(
+            c, QStringLiteral("SELECT MAX(ID_CODIGO) FROM SIS_CODIGOS WHERE TX_TABELA = :T"), p, &tr);
+        const QVariant data = fb::selectValue(
+            c, QStringLiteral("SELECT MAX(DT_ATUALIZACAO) FROM SIS_CODIGOS WHERE TX_TABELA = :T"), p, &tr);
+        fb::execute(c, QStringLiteral("DELETE FROM SIS_CODIGOS WHERE TX_TABELA = :T"), p, &tr);
+        fb::execute(
+            c,
+            QStringLiteral("INSERT INTO SIS_CODIGOS (TX_TABELA, ID_CODIGO, DT_ATUALIZACAO) "
+                           "VALUES (:T, :ID, :DATA)"),
+            {{QStringLiteral("T"), nome}, {QStringLiteral("ID"), maior}, {QStringLiteral("DATA"), data}},
+            &tr);
+    }
+    tr.commit();
+    return nomes;
 }
 
 QString gerarNumeracao(fb::Connection& c, const QString& tabela, int usuarioId) {

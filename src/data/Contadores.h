@@ -3,6 +3,7 @@
 #include "platform/firebird/Connection.h"
 
 #include <QString>
+#include <QStringList>
 
 // The id counters (SIS_CODIGOS) and document series (SIS_NUMERACAO). Each draw is one
 // compare-and-set on the server in a transaction of its own, committed at once and tried again
@@ -18,6 +19,9 @@ bool conferirNumeracao(fb::Connection& c, const QString& tabela, const QString& 
 // Raises money::ConvertError when the number is not an integer.
 bool estornarNumeracao(fb::Connection& c, const QString& tabela, const QString& numero, int usuarioId);
 bool numeracaoAutomatica(fb::Connection& c, const QString& tabela);
+// Merges counter rows that share one name (databases of other modules may hold them): one row
+// stays with the larger value. Returns the names merged.
+QStringList unirContadoresDuplicados(fb::Connection& c, const QString& tabela = {});
 // "00000" form: at least five digits.
 QString cincoDigitos(qint64 n);
 

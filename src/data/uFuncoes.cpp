@@ -1,5 +1,6 @@
 #include "data/uFuncoes.h"
 
+#include "platform/fiscal/DocumentValidator.h"
 #include "platform/money/Errors.h"
 #include "platform/os/ComputerName.h"
 #include "platform/os/FileIO.h"
@@ -103,9 +104,11 @@ bool enderecoAceito(const QString& email) {
 } // namespace
 
 money::Currency ArredondarValor(money::Currency Valor) {
-    // (scaled x 100 + 5000) / 10000, truncated: on 128 bits, so the largest values are exact too.
-    const __int128 cents = (static_cast<__int128>(Valor.raw()) * 100 + 5000) / 10000;
-    return money::Currency::fromRaw(static_cast<qint64>(cents * 100));
+    // Half a cent away from zero, a negative value as the mirror of its positive one: on 128 bits,
+    // so the largest values are exact too.
+    const __int128 raw = Valor.raw();
+    const __int128 cents = ((raw < 0 ? -raw : raw) * 100 + 5000) / 10000;
+    return money::Currency::fromRaw(static_cast<qint64>((raw < 0 ? -cents : cents) * 100));
 }
 
 QString StrZero(const QString& Texto, int Tamanho) {
@@ -174,20 +177,16 @@ bool ValidarCPF(const QString& CPF) {
 }
 
 bool ValidarCNPJ(const QString& CNPJ) {
-    QString digits;
+    QString caracteres;
     if (CNPJ.size() == 14) {
-        digits = CNPJ;
+        caracteres = CNPJ;
     } else if (CNPJ.size() == 18 && CNPJ[2] == QLatin1Char('.') && CNPJ[6] == QLatin1Char('.') &&
                CNPJ[10] == QLatin1Char('/') && CNPJ[15] == QLatin1Char('-')) {
-        digits = CNPJ.mid(0, 2) + CNPJ.mid(3, 3) + CNPJ.mid(7, 3) + CNPJ.mid(11, 4) + CNPJ.mid(16, 2);
+        caracteres = CNPJ.mid(0, 2) + CNPJ.mid(3, 3) + CNPJ.mid(7, 3) + CNPJ.mid(11, 4) + CNPJ.mid(16, 2);
     } else {
         return false;
     }
-    if (!allDigits(digits)) return false;
-    static const int first[] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    static const int second[] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    return checkDigit(digits, first, 12) == digits[12].unicode() - '0' &&
-           checkDigit(digits, second, 13) == digits[13].unicode() - '0';
+    return fiscal::cnpjCheckDigitsMatch(caracteres);
 }
 
 QString NomeComputador() {

@@ -9,8 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-// Cents, half a cent up: Trunc(v x 100 + 0.5) / 100 on the exact value. Trunc cuts toward zero,
-// so negative values are not rounded away from zero: -1.005 and -1.006 both give -1.00.
+// Cents, half a cent away from zero on the exact value: 1.005 gives 1.01; a negative value is the
+// mirror of its positive one, -1.005 gives -1.01 and -7.00 stays -7.00.
 money::Currency ArredondarValor(money::Currency Valor);
 
 // The last `Tamanho` characters of `Tamanho` zeros followed by `Texto`: "7" -> "00007" and
@@ -43,7 +43,8 @@ QString MinutosParaHora(int Minutos);
 
 // The CPF check digits of 11 digits, or of "999.999.999-99".
 bool ValidarCPF(const QString& CPF);
-// The CNPJ check digits of 14 digits, or of "99.999.999/9999-99".
+// The CNPJ check digits of 14 characters, or of "AA.AAA.AAA/AAAA-DD": twelve capitals or digits
+// and two digits, by the program's one CNPJ rule (fiscal::cnpjCheckDigitsMatch).
 bool ValidarCNPJ(const QString& CNPJ);
 
 // The workstation's name in at most 15 characters; empty when it cannot be read.

@@ -416,8 +416,6 @@ void TdtmDrevo::tblComprasPagamentosAfterInsert(ds::Dataset& DataSet) {
     atribuir(DataSet, "ID_LANCAMENTO", valor(tblCompras, "ID_COMPRA"));
     texto(DataSet, "TP_LANCAMENTO", QStringLiteral("SCP"));
     texto(DataSet, "TP_PAGAMENTO", QStringLiteral("R"));
-    // The centre starts as the invoice's; after that it is the user's (or the apportionment's,
-    // which empties it), and saving the row never puts the invoice's back.
     atribuir(DataSet, "ID_CENTROCUSTO", valor(tblCompras, "ID_CENTROCUSTO"));
 }
 
@@ -427,7 +425,13 @@ void TdtmDrevo::tblComprasPagamentosBeforePost(ds::Dataset& DataSet) {
     if (const auto conta = ValorDoCadastro("KLV_FORNECEDORES", "ID_FORNECEDOR", "ID_PLANOCONTA",
                                            valor(compra, "ID_FORNECEDOR")))
         atribuir(DataSet, "ID_CONTA_CREDITO", *conta);
-    for (const char* c : {"ID_CONTA_DESPESA", "ID_TIPODOCUMENTO"})
-        atribuir(DataSet, c, valor(compra, c));
+    // An apportioned instalment's centre and account live in its apportionment rows only, both
+    // empty together; any other follows its invoice's.
+    const bool rateado =
+        ValorDoCadastro("KLV_PAGAMENTOS_CUSTOS", "ID_PAGAMENTO", "ID_CUSTO", valor(DataSet, "ID_PAGAMENTO"))
+            .has_value();
+    for (const char* c : {"ID_CONTA_DESPESA", "ID_CENTROCUSTO"})
+        atribuir(DataSet, c, rateado ? QVariant() : valor(compra, c));
+    atribuir(DataSet, "ID_TIPODOCUMENTO", valor(compra, "ID_TIPODOCUMENTO"));
     atribuir(DataSet, "ID_FORMA_CREDITO", valor(compra, "ID_FORMAPAGAMENTO"));
 }

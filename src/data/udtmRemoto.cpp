@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <array>
 
 TdtmRemoto* dtmRemoto = nullptr;
@@ -394,6 +395,19 @@ Resposta ClienteHttp::Get(const QString& endereco) {
         reply->abort();
     });
     if (tempoLimite > 0) relogio.start(tempoLimite);
+    // An answer over the limit is dropped when announced or as soon as it passes it.
+    bool grande = false;
+    const auto recusarGrande = [&](qint64 tamanho) {
+        if (grande || tamanho <= tamanhoMaximo) return;
+        grande = true;
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &espera, [&] {
+        const QVariant anunciado = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (anunciado.isValid()) recusarGrande(anunciado.toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &espera,
+                     [&](qint64 recebido, qint64 total) { recusarGrande(std::max(recebido, total)); });
     if (!reply->isFinished()) espera.exec();
     relogio.stop();
     m_pedido = nullptr;
@@ -401,6 +415,12 @@ Resposta ClienteHttp::Get(const QString& endereco) {
         reply, [](QNetworkReply* p) { p->deleteLater(); });
 
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (grande) {
+        r.erro = QStringLiteral("A resposta de %1 passa do limite de %2 bytes e foi recusada.")
+                     .arg(endereco)
+                     .arg(tamanhoMaximo);
+        return r;
+    }
     if (m_abortado) {
         r.interrompida = true;
         r.erro = QStringLiteral("Consulta interrompida: %1").arg(endereco);
@@ -422,7 +442,7 @@ Resposta ClienteHttp::Get(const QString& endereco) {
     }
     bool descompactado = false;
     const QByteArray corpo =
-        Descompactar(reply->readAll(), reply->rawHeader("Content-Encoding"), &descompactado);
+        Descompactar(reply->readAll(), reply->rawHeader("Content-Encoding"), &descompactado, tamanhoMaximo);
     if (!descompactado) {
         r.erro = QStringLiteral("Resposta de %1 com codificação \"%2\" ilegível.")
                      .arg(endereco, QString::fromLatin1(reply->rawHeader("Content-Encoding")));

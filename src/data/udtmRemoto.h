@@ -36,6 +36,10 @@ QString NormalizarEndereco(const QString& endereco);
 QByteArray Descompactar(const QByteArray& corpo, const QByteArray& codificacao, bool* ok,
                         qsizetype limite = 64 * 1024 * 1024);
 
+// The largest answer the update step takes (the body as sent and as decompressed): 4 MiB. A larger
+// one is refused as soon as it is announced or passes the limit, never read whole.
+constexpr qint64 kTamanhoMaximoResposta = 4 * 1024 * 1024;
+
 // A blocking GET client for the user-interface thread: waits in a local event loop (the window
 // stays painted), sends the given headers exactly, follows redirects only to the same scheme, host
 // and port, and expects a JSON object back.
@@ -48,6 +52,7 @@ public:
 
     QList<std::pair<QByteArray, QByteArray>> cabecalhos;
     int tempoLimite = 20000; // milliseconds for the whole request; 0 waits for ever
+    qint64 tamanhoMaximo = kTamanhoMaximoResposta;
 
     Resposta Get(const QString& endereco);
     // Ends the request in progress; its answer is an interrupted failure.

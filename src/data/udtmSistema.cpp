@@ -2,6 +2,7 @@
 
 #include "data/Contadores.h"
 #include "data/DatasetRules.h"
+#include "data/Reparos.h"
 #include "data/Senhas.h"
 #include "data/uFuncoes.h"
 #include "platform/firebird/Statement.h"
@@ -17,6 +18,7 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <cerrno>
 
 TdtmSistema* dtmSistema = nullptr;
 
@@ -251,7 +253,57 @@ void TdtmSistema::criarDatasets() {
 // connection
 
 void TdtmSistema::conectar() {
+    struct Conectando {
+        bool& flag;
+        explicit Conectando(bool& f) : flag(f) { flag = true; }
+        ~Conectando() { flag = false; }
+    } conectando(m_conectando);
     IBODatabase.open();
+}
+
+QString TdtmSistema::CausaFalhaBanco(const fb::FirebirdError& erro) const {
+    const QString banco = IBODatabase.databaseName();
+    const int so = erro.osError();
+    const QString texto = erro.message();
+    const bool local = !banco.contains(':') || (banco.size() > 1 && banco.at(1) == ':');
+    const QFileInfo arquivo(banco);
+    if (erro.hasCode(fb::isc::login))
+        return QStringLiteral(
+                   "O servidor do banco de dados %1 recusou o usuário ou a senha.\r\rVerifique [Dados] "
+                   "Usuario no arquivo SISTEMA.INI e a senha (ISC_PASSWORD ou o arquivo de [Dados] "
+                   "ArquivoSenha).")
+            .arg(banco);
+    if (erro.hasCode(fb::isc::bad_db_format))
+        return QStringLiteral(
+                   "O arquivo %1 não é um banco de dados do sistema.\r\rVerifique o caminho informado "
+                   "em [Dados] Dir no arquivo SISTEMA.INI.")
+            .arg(banco);
+    if (so == ENOSPC || texto.contains(QLatin1String("No space left"), Qt::CaseInsensitive))
+        return QStringLiteral(
+                   "Não há espaço livre no disco do banco de dados %1.\r\rLibere espaço no disco e "
+                   "inicie o sistema novamente.")
+            .arg(banco);
+    const bool somenteLeitura =
+        so == EROFS || erro.hasCode(fb::isc::read_only_database) ||
+        (erro.hasCode(fb::isc::no_priv) && texto.contains(QLatin1String("read-write"))) ||
+        (local && (so == EACCES || so == EPERM) && arquivo.isReadable() && !arquivo.isWritable());
+    if (somenteLeitura)
+        return QStringLiteral(
+                   "O banco de dados %1 está somente para leitura (o arquivo ou a sua pasta).\r\rO "
+                   "sistema precisa gravar nele: peça ao administrador permissão de gravação.")
+            .arg(banco);
+    if (so == EACCES || so == EPERM || erro.hasCode(fb::isc::no_priv) ||
+        erro.hasCode(fb::isc::lock_dir_access))
+        return QStringLiteral(
+                   "Sem permissão para abrir o banco de dados %1.\r\rPeça ao administrador permissão de "
+                   "leitura e gravação no arquivo e na sua pasta.")
+            .arg(banco);
+    if (so == ENOENT || so == ENOTDIR || (local && erro.hasCode(fb::isc::io_error) && !arquivo.exists()))
+        return QStringLiteral(
+                   "O banco de dados %1 não foi encontrado.\r\rVerifique o caminho informado em [Dados] "
+                   "Dir no arquivo SISTEMA.INI.")
+            .arg(banco);
+    return {};
 }
 
 void TdtmSistema::tmrConexaoTimer() {
@@ -259,30 +311,12 @@ void TdtmSistema::tmrConexaoTimer() {
     conectar();
     // 2.
     if (m_ajustarDataHora) AjustarDataHora(DataHoraServidor());
-    // 3. A database without groups gets the administrators' group.
+    // Databases made by the family's other modules are brought to what this program writes.
+    const QStringList feitos = reparos::repararBanco(IBODatabase.connection());
+    if (!feitos.isEmpty()) RegistrarErro(feitos);
+    // 3. and 4.
     tblAcessos.open();
-    tblGrupos.open();
-    if (tblGrupos.isEmpty()) {
-        tblGrupos.append();
-        tblGrupos.fieldByName(QStringLiteral("TX_DESCRICAO"))
-            .setAsString(QStringLiteral("ADMINISTRADOR DO SISTEMA"));
-        tblGrupos.post();
-    }
-    // 4. ... and its first user, who must choose a password at the first login.
-    tblUsuarios.open();
-    if (tblUsuarios.isEmpty()) {
-        tblUsuarios.append();
-        tblUsuarios.fieldByName(QStringLiteral("TX_NOME")).setAsString(m_usuarioInicial);
-        tblUsuarios.fieldByName(QStringLiteral("TX_USUARIO")).setAsString(m_usuarioInicial);
-        tblUsuarios.fieldByName(QStringLiteral("TX_SENHA")).setAsString(senhas::hashLogin(m_senhaInicial));
-        tblUsuarios.fieldByName(QStringLiteral("TX_SENHA2")).setAsString(senhas::hashExato(m_senhaInicial));
-        tblUsuarios.fieldByName(QStringLiteral("TX_DESCRICAO"))
-            .setAsString(QStringLiteral("ADMINISTRADOR DO SISTEMA"));
-        tblUsuarios.fieldByName(QStringLiteral("TP_ALTERAR_LOGON")).setAsString(QStringLiteral("S"));
-        tblUsuarios.fieldByName(QStringLiteral("ID_GRUPO"))
-            .setValue(tblGrupos.fieldByName(QStringLiteral("ID_GRUPO")).value());
-        tblUsuarios.post();
-    }
+    SemearPrimeiroUsuario();
     // 5.
     tblGruposAcessos.open();
     // 6.
@@ -323,6 +357,32 @@ void TdtmSistema::tmrConexaoTimer() {
         tblBackup.post();
     }
     tblBackup.close();
+}
+
+bool TdtmSistema::SemearPrimeiroUsuario() {
+    // A database without groups gets the administrators' group.
+    if (!tblGrupos.active()) tblGrupos.open();
+    if (tblGrupos.isEmpty()) {
+        tblGrupos.append();
+        tblGrupos.fieldByName(QStringLiteral("TX_DESCRICAO"))
+            .setAsString(QStringLiteral("ADMINISTRADOR DO SISTEMA"));
+        tblGrupos.post();
+    }
+    // ... and its first user, who must choose a password at the first login.
+    if (!tblUsuarios.active()) tblUsuarios.open();
+    if (!tblUsuarios.isEmpty()) return false;
+    tblUsuarios.append();
+    tblUsuarios.fieldByName(QStringLiteral("TX_NOME")).setAsString(m_usuarioInicial);
+    tblUsuarios.fieldByName(QStringLiteral("TX_USUARIO")).setAsString(m_usuarioInicial);
+    tblUsuarios.fieldByName(QStringLiteral("TX_SENHA")).setAsString(senhas::hashLogin(m_senhaInicial));
+    tblUsuarios.fieldByName(QStringLiteral("TX_SENHA2")).setAsString(senhas::hashExato(m_senhaInicial));
+    tblUsuarios.fieldByName(QStringLiteral("TX_DESCRICAO"))
+        .setAsString(QStringLiteral("ADMINISTRADOR DO SISTEMA"));
+    tblUsuarios.fieldByName(QStringLiteral("TP_ALTERAR_LOGON")).setAsString(QStringLiteral("S"));
+    tblUsuarios.fieldByName(QStringLiteral("ID_GRUPO"))
+        .setValue(tblGrupos.fieldByName(QStringLiteral("ID_GRUPO")).value());
+    tblUsuarios.post();
+    return true;
 }
 
 void TdtmSistema::IBODatabaseAfterConnect() {
@@ -379,9 +439,42 @@ void TdtmSistema::IBODatabaseError(ds::Database::ErrorEvent& event) {
     // 1.
     event.raise = false;
     // 2.
-    RegistrarErro(event.error.lines());
+    QStringList linhas = event.error.lines();
+    if (m_conectando) linhas.prepend(QStringLiteral("Banco de dados: ") + IBODatabase.databaseName());
+    RegistrarErro(linhas);
     // 3.
     const QString suporte = QStringLiteral("\r\rPor favor, contacte o administrador do sistema.");
+    // A database that cannot be opened or written, by its cause: at the start the program then
+    // ends; later the action is refused and the work in the windows stays.
+    const QString causa = CausaFalhaBanco(event.error);
+    if (!causa.isEmpty()) {
+        os::error(causa);
+        if (m_conectando || !IBODatabase.connected()) os::halt(1);
+        return;
+    }
+    if (m_conectando && !event.error.hasCode(fb::isc::network_error) &&
+        !event.error.hasCode(fb::isc::unavailable) && !event.error.hasCode(fb::isc::net_lookup_err) &&
+        !event.error.hasCode(fb::isc::lost_db_connection)) {
+        os::error(
+            QStringLiteral("Não foi possível abrir o banco de dados %1.\r\rOs detalhes foram gravados no "
+                           "registro de erros do dia.")
+                .arg(IBODatabase.databaseName()) +
+            suporte);
+        os::halt(1);
+    }
+    // What the user typed that the database cannot store: the action is refused, nothing more.
+    if (event.error.hasCode(fb::isc::transliteration_failed)) {
+        os::warning(
+            QStringLiteral("O texto informado contém caracteres que o banco de dados não aceita "
+                           "(por exemplo, emojis ou ideogramas).\r\rCorrija o texto e tente novamente."));
+        return;
+    }
+    if (event.error.hasCode(fb::isc::string_truncation)) {
+        os::warning(
+            QStringLiteral("O texto informado é maior do que o campo aceita.\r\rCorrija o texto e tente "
+                           "novamente."));
+        return;
+    }
     switch (event.error.code()) {
     case 335544333:
         os::error(QStringLiteral("O banco de dados parece estar inconsistente.") + suporte);

@@ -94,6 +94,10 @@ public:
     void RegistrarSaida() {}
     QVariant pplSistemaGetFieldValue(const QString& fieldName) const;
 
+    // Seeds the administrators' group and the first user into a database without users (as on a
+    // new database); true when it did.
+    bool SemearPrimeiroUsuario();
+
     // Fills the user context from the current row of tblUsuarios (after a successful login).
     void DefinirUsuario();
 
@@ -102,6 +106,10 @@ public:
     void IBODatabaseAfterConnect();
     void IBODatabaseError(ds::Database::ErrorEvent& event);
     bool IB_ScriptError(const fb::ScriptError& error);
+
+    // The message for a database that cannot be opened or written, by its cause (missing file, not
+    // a database, read-only, no permission, full disk, refused login); empty for other errors.
+    QString CausaFalhaBanco(const fb::FirebirdError& erro) const;
 
     // Appends one block to the day's error log.
     void RegistrarErro(const QStringList& linhas);
@@ -115,6 +123,7 @@ private:
     void criarDatasets();
     void conectar();
     bool m_ajustarDataHora = true;
+    bool m_conectando = false;
     QString m_usuarioInicial;
     QString m_senhaInicial;
 };

@@ -39,6 +39,9 @@ const Pares& ParesSituacao();
 const QStringList& Estados();
 // An editable combo of the state codes whose typing is raised to capitals.
 void ListaEstados(wdg::DbComboBox* combo);
+// The input mask of a CNPJ edit, AA.AAA.AAA/AAAA-DD: twelve letters or digits, raised to
+// capitals, and two check digits.
+inline const QString kMascaraCnpj = QStringLiteral(">NN.NNN.NNN/NNNN-99");
 
 // One box of the " Procurar " group: its object name, caption, the field it searches and its share
 // of the width.

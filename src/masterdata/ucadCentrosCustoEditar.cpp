@@ -108,6 +108,7 @@ TcadCentrosCustoEditar::TcadCentrosCustoEditar(QWidget* AOwner) : TmstMaster(AOw
     edtCep = edit(info, "edtCep", "TX_CEP");
     edtMunicipio = edit(info, "edtMunicipio", "CD_MUNICIPIO");
     edtCnpj = edit(info, "edtCnpj", "TX_CNPJ");
+    edtCnpj->setCharCase(wdg::DbEdit::CharCase::Upper); // a CNPJ's letters are capitals
     edtIe = edit(info, "edtIe", "TX_IE");
     edtTelefone = edit(info, "edtTelefone", "TX_TELEFONE");
     edtNome = edit(info, "edtNome", "TX_NOME");

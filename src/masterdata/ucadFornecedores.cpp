@@ -4,6 +4,7 @@
 #include "data/udtmBrenmolt.h"
 #include "data/udtmKalvorin.h"
 #include "data/udtmSistema.h"
+#include "masterdata/CadastrosApoio.h"
 #include "masterdata/ucadAtividades.h"
 #include "masterdata/ucadFornecedoresControles.h"
 #include "masterdata/ucadPerfisFornecedores.h"
@@ -286,8 +287,7 @@ void TcadFornecedores::AjustarTipoFornecedor() {
     const bool pessoa = atual == F;
     lblCnpjcpf->setText(pessoa ? QStringLiteral("CPF") : QStringLiteral("CNPJ"));
     edtCnpjcpf->setDataField(pessoa ? QStringLiteral("TX_CPF") : QStringLiteral("TX_CNPJ"));
-    edtCnpjcpf->setEditMask(pessoa ? QStringLiteral("999.999.999-99;_")
-                                   : QStringLiteral("99.999.999/9999-99;_"));
+    edtCnpjcpf->setEditMask(pessoa ? QStringLiteral("999.999.999-99;_") : cadastros::kMascaraCnpj + ";_");
     lblCiIe->setText(pessoa ? QStringLiteral("Carteira Identidade") : QStringLiteral("Inscrição Estadual"));
     edtCiIe->setDataField(pessoa ? QStringLiteral("TX_CI") : QStringLiteral("TX_IE"));
     lblDtNascDtFund->setText(pessoa ? QStringLiteral("Data de Nascimento")

@@ -8,6 +8,7 @@
 #include "masterdata/ucadFornecedores.h"
 #include "masterdata/ucadFornecedoresControles.h"
 #include "masterdata/ucadFornecedoresProdutos.h"
+#include "platform/fiscal/DocumentValidator.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Guard.h"
@@ -77,6 +78,16 @@ QGroupBox* grupoRadio(QWidget* pai, const char* nome, const QString& titulo, QBu
     }
     grupo->button(0)->setChecked(true);
     return caixa;
+}
+
+// The search box on a field; on the CNPJ, typing is laid on its mask in capitals, as the CNPJs
+// are kept.
+void procurarEm(wdg::IncrementalSearch* caixa, const QString& campo) {
+    caixa->setSearchField(campo);
+    if (campo == QLatin1String("TX_CNPJ"))
+        caixa->setTypingRule([](const QString& t) { return fiscal::formatCnpjPrefix(t); });
+    else
+        caixa->setTypingRule({});
 }
 
 } // namespace
@@ -271,11 +282,11 @@ void TcadFornecedores::rgpProcurarClick() {
         static const char* const campos[] = {"TX_NOME", "TX_FANTASIA", "CD_FORNECEDOR", "TX_CPF", "TX_CNPJ"};
         const int i = std::clamp(ProcurarPor(), 0, 4);
         Ordenar(QLatin1String(ordens[i]));
-        edtProcurar->setSearchField(QLatin1String(campos[i]));
+        procurarEm(edtProcurar, QLatin1String(campos[i]));
         ds::Dataset* d = dtsDB->dataset();
         if (d && d->active() && !d->isEditing()) d->first();
     } else {
-        edtProcurar->setSearchField({});
+        procurarEm(edtProcurar, {});
     }
     edtProcurar->setFocus();
 }
@@ -301,7 +312,7 @@ void TcadFornecedores::grdProcurarTitleButtonClick(int coluna) {
     static const char* const campos[] = {"TX_NOME", "TX_FANTASIA", "CD_FORNECEDOR"};
     if (coluna < 0 || coluna > 2) return;
     if (coluna < 2) Ordenar(QLatin1String(campos[coluna]));
-    edtProcurar->setSearchField(QLatin1String(campos[coluna]));
+    procurarEm(edtProcurar, QLatin1String(campos[coluna]));
 }
 
 void TcadFornecedores::btnLetraClick(const QString& letra) {

@@ -23,7 +23,7 @@
 
 namespace {
 
-// A document number typed through a picture ("##.###.###/####-##"): the picture's separators
+// A document number typed through a picture ("AA.AAA.AAA/AAAA-DD"): the picture's separators
 // alone are no number, and leave the column empty.
 class EdtDocumento : public wdg::DbEdit {
 public:
@@ -34,8 +34,8 @@ protected:
         ds::Field* f = m_link->field();
         if (!f) return;
         const QString t = text();
-        const bool temDigito = std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
-        f->setValue(temDigito ? QVariant(t) : QVariant());
+        const bool preenchido = std::any_of(t.begin(), t.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        f->setValue(preenchido ? QVariant(t) : QVariant());
     }
 };
 
@@ -213,7 +213,7 @@ void TcadTransportadoras::MostrarDocumentos(bool pessoa) {
     if (edtCnpjcpf->dataField() == documento) return;
     lblCnpjcpf->setText(pessoa ? QStringLiteral("CPF") : QStringLiteral("CNPJ"));
     lblIeci->setText(pessoa ? QStringLiteral("Carteira Identidade") : QStringLiteral("Inscrição Estadual"));
-    edtCnpjcpf->setEditMask(pessoa ? QStringLiteral("999.999.999-99") : QStringLiteral("99.999.999/9999-99"));
+    edtCnpjcpf->setEditMask(pessoa ? QStringLiteral("999.999.999-99") : cadastros::kMascaraCnpj);
     edtCnpjcpf->setDataField(documento);
     edtIeci->setDataField(pessoa ? QStringLiteral("TX_CI") : QStringLiteral("TX_IE"));
 }

@@ -36,8 +36,9 @@ Currency TotalItem(double quantidade, Currency unitario, double percentualDescon
 
 // ---------------------------------------------------------------------------------------------
 
-TotaisNota TotalizarNota(const std::vector<ItemNota>& itens, const CabecalhoNota& c,
-                         DescontoInformado informado) {
+std::vector<Currency> RateioFrete(const std::vector<ItemNota>& itens, const QString& rateio, Currency frete) {
+    std::vector<Currency> partes(itens.size());
+    const QString tipo = rateio.trimmed();
     double pesoTotal = 0, quantidadeTotal = 0;
     Currency valorItens;
     for (const ItemNota& i : itens) {
@@ -45,36 +46,33 @@ TotaisNota TotalizarNota(const std::vector<ItemNota>& itens, const CabecalhoNota
         quantidadeTotal += i.quantidade;
         valorItens += i.total;
     }
-    const QString rateio = c.rateio.trimmed();
-    const double frete = c.valorFrete.toDouble();
+    const double f = frete.toDouble();
+    for (size_t n = 0; n < itens.size(); ++n) {
+        const ItemNota& i = itens[n];
+        if (tipo == QLatin1String("P") && pesoTotal > 0)
+            partes[n] = dinheiro(f * i.quantidade * i.peso / pesoTotal);
+        else if (tipo == QLatin1String("V") && valorItens > 0)
+            partes[n] = dinheiro(f * i.total.toDouble() / valorItens.toDouble());
+        else if (tipo == QLatin1String("Q") && quantidadeTotal > 0)
+            partes[n] = dinheiro(f * i.quantidade / quantidadeTotal);
+    }
+    return partes;
+}
+
+TotaisNota TotalizarNota(const std::vector<ItemNota>& itens, const CabecalhoNota& c,
+                         DescontoInformado informado) {
+    const std::vector<Currency> partes = RateioFrete(itens, c.rateio, c.valorFrete);
+    const bool ipiComFrete = c.baseIpi.trimmed() == QLatin1String("F");
 
     TotaisNota t;
     Currency freteRateado, base, icms, ipi;
-    for (const ItemNota& i : itens) {
+    for (size_t n = 0; n < itens.size(); ++n) {
+        const ItemNota& i = itens[n];
         t.subtotal += i.total;
-        Currency parte;
-        bool semBase = false;
-        if (rateio == QLatin1String("P")) {
-            if (pesoTotal > 0)
-                parte = dinheiro(frete * i.quantidade * i.peso / pesoTotal);
-            else
-                semBase = true;
-        } else if (rateio == QLatin1String("V")) {
-            if (valorItens > 0)
-                parte = dinheiro(frete * i.total.toDouble() / valorItens.toDouble());
-            else
-                semBase = true;
-        } else if (rateio == QLatin1String("Q")) {
-            if (quantidadeTotal > 0)
-                parte = dinheiro(frete * i.quantidade / quantidadeTotal);
-            else
-                semBase = true;
-        }
-        freteRateado = semBase ? Currency() : freteRateado + parte;
+        freteRateado += partes[n];
         if (i.icms > 0) base += i.total;
         icms += Percentual(i.total, i.icms);
-        ipi += c.baseIpi.trimmed() == QLatin1String("F") ? Percentual(i.total + parte, i.ipi)
-                                                         : Percentual(i.total, i.ipi);
+        ipi += ipiComFrete ? Percentual(i.total + partes[n], i.ipi) : Percentual(i.total, i.ipi);
     }
 
     Currency total = t.subtotal;
@@ -82,6 +80,11 @@ TotaisNota TotalizarNota(const std::vector<ItemNota>& itens, const CabecalhoNota
     t.freteRateado = freteRateado.truncated(2);
     t.icms = icms;
     t.ipi = ipi;
+    if (c.impostosDaNota) {
+        t.icms = c.impostosDaNota->icms;
+        t.ipi = c.impostosDaNota->ipi;
+        total += c.impostosDaNota->icmsSubstituicao;
+    }
 
     t.percentualDesconto = c.percentualDesconto;
     t.valorDesconto = c.valorDesconto;
@@ -90,47 +93,38 @@ TotaisNota TotalizarNota(const std::vector<ItemNota>& itens, const CabecalhoNota
     else if (t.subtotal > 0)
         t.percentualDesconto = c.valorDesconto.toDouble() / t.subtotal.toDouble() * 100;
     // The base takes the discount as it now stands, whichever half of the pair was typed.
-    t.baseCalculo = base + t.freteRateado - t.valorDesconto;
-    t.total = total + ipi - t.valorDesconto;
+    t.baseCalculo =
+        c.impostosDaNota ? c.impostosDaNota->baseCalculo : base + t.freteRateado - t.valorDesconto;
+    t.total = total + t.ipi - t.valorDesconto;
     return t;
 }
 
 // ---------------------------------------------------------------------------------------------
 
+Currency ParaUnidadeEstoque(Currency valor, const ProdutoCusto& produto, const QString& unidade) {
+    if (produto.fatorCompra > 0 && mesmaUnidade(produto.unidadeCompra, unidade))
+        valor = produto.tipoFator.trimmed() == QLatin1String("X") ? valor / produto.fatorCompra
+                                                                  : valor * produto.fatorCompra;
+    if (produto.quantidadeEmbalagem > 0 && mesmaUnidade(produto.unidadeEmbalagem, unidade))
+        valor = valor / produto.quantidadeEmbalagem;
+    return valor;
+}
+
 Currency CustoProduto(const ItemCusto& item, const ProdutoCusto& produto, double percentualDesconto) {
-    Currency custo = item.unitario + Percentual(item.unitario, item.ipi);
-    // The invoice's discount; the item's own is not a cost reduction.
+    // IPI on the discounted price, as the item's total takes it.
+    Currency custo = Descontar(item.unitario, item.desconto);
+    custo = custo + Percentual(custo, item.ipi);
     custo = Descontar(custo, percentualDesconto);
-    if (produto.fatorCompra > 0 && mesmaUnidade(produto.unidadeCompra, item.unidade))
-        custo = produto.tipoFator.trimmed() == QLatin1String("X") ? custo / produto.fatorCompra
-                                                                  : custo * produto.fatorCompra;
-    if (produto.quantidadeEmbalagem > 0 && mesmaUnidade(produto.unidadeEmbalagem, item.unidade))
-        custo = custo / produto.quantidadeEmbalagem;
-    return custo;
+    return ParaUnidadeEstoque(custo, produto, item.unidade);
 }
 
-Currency FreteUnitario(const ItemCusto& item, const NotaCusto& nota) {
-    const QString rateio = nota.rateio.trimmed();
-    const double frete = nota.valorFrete.toDouble();
-    if (item.quantidade <= 0) return {};
-    if (rateio == QLatin1String("V")) {
-        if (nota.valorTotal <= 0 || item.total <= 0) return {};
-        return dinheiro((item.total.toDouble() / nota.valorTotal.toDouble() * 100) / item.quantidade * frete /
-                        100);
-    }
-    if (rateio == QLatin1String("Q")) {
-        if (nota.quantidadeTotal <= 0) return {};
-        return dinheiro(frete / nota.quantidadeTotal);
-    }
-    if (rateio == QLatin1String("P")) {
-        if (nota.pesoTotal <= 0) return {};
-        return dinheiro(frete * item.quantidade * item.peso / nota.pesoTotal / item.quantidade);
-    }
-    return {};
+Currency FreteUnitario(const ItemCusto& item, const ProdutoCusto& produto) {
+    if (item.quantidade <= 0 || item.frete == 0) return {};
+    return ParaUnidadeEstoque(dinheiro(item.frete.toDouble() / item.quantidade), produto, item.unidade);
 }
 
-Currency CustoCompra(const ItemCusto& item, const ProdutoCusto& produto, const NotaCusto& nota) {
-    return CustoProduto(item, produto, nota.percentualDesconto) + FreteUnitario(item, nota);
+Currency CustoCompra(const ItemCusto& item, const ProdutoCusto& produto, double percentualDesconto) {
+    return CustoProduto(item, produto, percentualDesconto) + FreteUnitario(item, produto);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -39,6 +39,14 @@ struct ItemNota {
     double ipi = 0;  // per cent
 };
 
+// The taxes an NF-e states, kept as the note has them.
+struct ImpostosNota {
+    Currency baseCalculo;      // VL_BASE_CALCULO
+    Currency icms;             // VL_ICMS
+    Currency ipi;              // VL_IPI
+    Currency icmsSubstituicao; // VL_ICMS_SUBSTITUICAO, part of the note's total
+};
+
 struct CabecalhoNota {
     QString rateio;  // TP_RATEIO: 'V' by value, 'P' by weight, 'Q' by quantity, else none
     QString baseIpi; // TP_IPI: 'F' the item's freight share is part of its IPI base
@@ -47,6 +55,9 @@ struct CabecalhoNota {
     Currency valorSeguro;
     double percentualDesconto = 0;
     Currency valorDesconto;
+    // An invoice read from an NF-e: its taxes are the note's, not worked out again from the
+    // items' percentages (which the note rounds its own way).
+    std::optional<ImpostosNota> impostosDaNota;
 };
 
 // Which half of the discount pair the user typed: the other one follows from the subtotal.
@@ -68,6 +79,11 @@ struct TotaisNota {
 TotaisNota TotalizarNota(const std::vector<ItemNota>& itens, const CabecalhoNota& cabecalho,
                          DescontoInformado informado);
 
+// Each item's share of the invoice's freight by the apportionment kind, rounded, in the items'
+// order: by value over the items' sum, by weight over the items' weight, by quantity over their
+// quantity. All nothing when the invoice apportions no freight or its items give no base.
+std::vector<Currency> RateioFrete(const std::vector<ItemNota>& itens, const QString& rateio, Currency frete);
+
 // ---- cost of the products of an invoice
 
 struct ProdutoCusto {
@@ -80,29 +96,24 @@ struct ProdutoCusto {
 
 struct ItemCusto {
     Currency unitario; // VL_UNITARIO, as invoiced
-    Currency total;    // VL_TOTAL
     double quantidade = 0;
-    double peso = 0;
+    double desconto = 0; // the item's own PR_DESCONTO
     double ipi = 0;
     QString unidade; // the unit it was bought in
+    Currency frete;  // the item's share of the invoice's freight (RateioFrete)
 };
 
-struct NotaCusto {
-    QString rateio;
-    Currency valorFrete;
-    Currency valorTotal; // the invoice's VL_TOTAL
-    double percentualDesconto = 0;
-    double quantidadeTotal = 0; // of every item
-    double pesoTotal = 0;       // Σ quantity × unit weight
-};
-
-// The unit price plus IPI, less the invoice's discount percentage, in the product's stock unit.
+// A value of one purchased unit in the product's stock unit: by the purchase factor when bought in
+// the purchase unit, by the packaging when bought in the packaging unit.
+Currency ParaUnidadeEstoque(Currency valor, const ProdutoCusto& produto, const QString& unidade);
+// The unit price less the item's discount, plus IPI on what is left, less the invoice's discount
+// percentage, in the product's stock unit.
 Currency CustoProduto(const ItemCusto& item, const ProdutoCusto& produto, double percentualDesconto);
-// The freight one unit of the item carries by the invoice's apportionment kind: nothing when the
-// invoice apportions no freight or the item gives no base for its share.
-Currency FreteUnitario(const ItemCusto& item, const NotaCusto& nota);
+// The freight one stock unit of the item carries: its share over its quantity, converted like the
+// price.
+Currency FreteUnitario(const ItemCusto& item, const ProdutoCusto& produto);
 // The product's new VL_CUSTO.
-Currency CustoCompra(const ItemCusto& item, const ProdutoCusto& produto, const NotaCusto& nota);
+Currency CustoCompra(const ItemCusto& item, const ProdutoCusto& produto, double percentualDesconto);
 
 // ---- instalments of an invoice
 

@@ -1,5 +1,6 @@
 #include "workflow/RelatorioDANFE.h"
 
+#include "platform/fiscal/DocumentValidator.h"
 #include "platform/money/Formats.h"
 #include "platform/money/Masks.h"
 
@@ -36,6 +37,9 @@ const char* const kPadroes[] = {
     "214121", "412121", "111143", "111341", "131141", "114113", "114311",  "411113", "411311", "113141",
     "114131", "311141", "411131", "211412", "211214", "211232", "2331112",
 };
+constexpr int kCodigoC = 99;  // switch to set C, in set B
+constexpr int kCodigoB = 100; // switch to set B, in set C
+constexpr int kInicioB = 104;
 constexpr int kInicioC = 105;
 constexpr int kParada = 106;
 constexpr int kZonaClara = 10; // modules of white on each side
@@ -496,14 +500,53 @@ QByteArray png(const QImage& imagem) {
 
 // ---------------------------------------------------------------------------------------------
 
-QVector<int> Code128C(const QString& digitos) {
-    if (digitos.isEmpty() || digitos.size() % 2 != 0) return {};
-    for (const QChar c : digitos)
-        if (c < u'0' || c > u'9') return {};
-    QVector<int> simbolos{kInicioC};
-    for (qsizetype i = 0; i < digitos.size(); i += 2)
-        simbolos << digitos.mid(i, 2).toInt();
-    int soma = kInicioC;
+namespace {
+
+bool digito(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// The digits in a row from `i`.
+qsizetype digitosSeguidos(const QString& texto, qsizetype i) {
+    qsizetype n = 0;
+    while (i + n < texto.size() && digito(texto.at(i + n)))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+QVector<int> Code128(const QString& texto) {
+    if (texto.isEmpty()) return {};
+    for (const QChar c : texto)
+        if (c < u' ' || c > u'~') return {};
+    // Set C packs two digits in a symbol; it pays from four digits on (or a text of two).
+    const auto valeC = [&](qsizetype i) {
+        const qsizetype n = digitosSeguidos(texto, i);
+        return n >= 4 || (n == 2 && texto.size() == 2);
+    };
+    bool setC = valeC(0);
+    QVector<int> simbolos{setC ? kInicioC : kInicioB};
+    for (qsizetype i = 0; i < texto.size();) {
+        if (setC) {
+            if (i + 1 < texto.size() && digito(texto.at(i)) && digito(texto.at(i + 1))) {
+                simbolos << texto.mid(i, 2).toInt();
+                i += 2;
+                continue;
+            }
+            simbolos << kCodigoB;
+            setC = false;
+            continue;
+        }
+        if (valeC(i) && digitosSeguidos(texto, i) % 2 == 0) {
+            simbolos << kCodigoC;
+            setC = true;
+            continue;
+        }
+        simbolos << texto.at(i).unicode() - u' ';
+        ++i;
+    }
+    int soma = simbolos.front();
     for (qsizetype i = 1; i < simbolos.size(); ++i)
         soma += static_cast<int>(i) * simbolos[i];
     simbolos << soma % 103 << kParada;
@@ -515,8 +558,15 @@ QVector<int> Code128C(const QString& digitos) {
     return larguras;
 }
 
-QImage ImagemCode128C(const QString& digitos, int pixels) {
-    const QVector<int> larguras = Code128C(digitos);
+QVector<int> Code128C(const QString& digitos) {
+    if (digitos.isEmpty() || digitos.size() % 2 != 0) return {};
+    for (const QChar c : digitos)
+        if (!digito(c)) return {};
+    return Code128(digitos);
+}
+
+QImage ImagemCode128(const QString& texto, int pixels) {
+    const QVector<int> larguras = Code128(texto);
     if (larguras.isEmpty() || pixels < 1) return {};
     int modulos = 2 * kZonaClara;
     for (const int l : larguras)
@@ -547,8 +597,7 @@ QString FormatarNumero(int numero) {
 }
 
 QString FormatarDocumento(const fiscal::NFeParty& p) {
-    if (p.CNPJ.size() == 14)
-        return money::FormatMaskText(QStringLiteral("00\\.000\\.000\\/0000\\-00;0;"), p.CNPJ);
+    if (p.CNPJ.size() == 14) return fiscal::formatCnpj(p.CNPJ);
     if (p.CPF.size() == 11) return money::FormatMaskText(QStringLiteral("000\\.000\\.000\\-00;0;"), p.CPF);
     return p.CNPJ.isEmpty() ? p.CPF : p.CNPJ;
 }
@@ -602,7 +651,7 @@ void TDanfe::preencherNota(const fiscal::NFe& nota) {
 
     QVariantMap v;
     v[QStringLiteral("TX_CHAVE")] = FormatarChave(nota.key);
-    v[QStringLiteral("BL_CODIGO_BARRAS")] = png(ImagemCode128C(nota.key));
+    v[QStringLiteral("BL_CODIGO_BARRAS")] = png(ImagemCode128(nota.key));
     v[QStringLiteral("NR_NOTA")] = FormatarNumero(ide.nNF);
     v[QStringLiteral("NR_SERIE")] = QString::number(ide.serie).rightJustified(3, QLatin1Char('0'));
     v[QStringLiteral("TP_NF")] = ide.tpNF >= 0 ? QString::number(ide.tpNF) : QString();

@@ -29,16 +29,20 @@ inline constexpr int DuplicatasPorLinha = 6;
 
 report::Layout Layout();
 
-// Code 128 set C of an even number of digits: the widths, in modules, of bar, space, bar...
-// from the start character to the stop character, check character included. Empty when the
-// text is not an even number of digits.
+// Code 128 of a text of printable ASCII characters: the widths, in modules, of bar, space,
+// bar... from the start character to the stop character, check character included. Runs of
+// digits go in set C, two to a symbol, the rest (the letters of an issuer's CNPJ in the key) in
+// set B. Empty for an empty text or one with other characters.
+QVector<int> Code128(const QString& texto);
+// Set C alone, of an even number of digits (the same symbol Code128 makes of it); empty for any
+// other text.
 QVector<int> Code128C(const QString& digitos);
 // The code as a black-and-white picture, `pixels` wide per module, with the ten-module quiet
 // zone on each side.
-QImage ImagemCode128C(const QString& digitos, int pixels = 3);
+QImage ImagemCode128(const QString& texto, int pixels = 3);
 
 // The texts the DANFE prints, in its own formats.
-QString FormatarChave(const QString& chave);          // eleven groups of four digits
+QString FormatarChave(const QString& chave);          // eleven groups of four characters
 QString FormatarNumero(int numero);                   // "000.004.521"
 QString FormatarDocumento(const fiscal::NFeParty& p); // CNPJ or CPF with its mask
 QString FormatarCep(const QString& cep);              // "04571-010"

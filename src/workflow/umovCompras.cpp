@@ -881,10 +881,20 @@ void TmovCompras::btnConfirmarClick() {
         bool& b;
         ~Fim() { b = false; }
     } fim{m_calculando};
-    compras::EmTransacao({&d.tblProdutos, &d.tblProdutosFornecedores, &d.tblComprasProdutos}, [&] {
-        GravarCustos(series);
-        compra.post();
-    });
+    try {
+        compras::EmTransacao({&d.tblProdutos, &d.tblProdutosFornecedores, &d.tblComprasProdutos}, [&] {
+            GravarCustos(series);
+            compra.post();
+        });
+    } catch (...) {
+        // Posted, then refused at the commit: the list shows the invoice as the database kept it,
+        // and the window is no longer editing. A refused post stays in editing as typed.
+        if (!compra.isEditing()) {
+            compra.refresh();
+            fimDaEdicao();
+        }
+        throw;
+    }
     d.tblProdutos.setFiltered(false);
     SomenteAtivos(dtmKalvorin->tblFornecedores, false);
 }

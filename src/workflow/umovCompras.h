@@ -214,6 +214,8 @@ private:
     // Whether the user may change or delete an invoice in this situation.
     bool PodeAlterar() const;
     std::vector<compras::ItemNota> ItensNota() const;
+    // The invoice was read from an NF-e (it carries the note's key): its figures are the note's.
+    bool DaNotaEletronica() const;
     // Asks the serial numbers the cost update needs, before anything is written. False when the
     // invoice holds no item at all.
     QHash<int, QString> PerguntarSeries();

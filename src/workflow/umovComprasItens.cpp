@@ -91,10 +91,18 @@ void TmovCompras::grdProdutosColExit() {
     if (ItemEmEdicao()) CalcularItemCompra();
 }
 
+bool TmovCompras::DaNotaEletronica() const {
+    const ds::Query& compra = dtmDrevo->tblCompras;
+    return compra.active() &&
+           !compra.fieldByName(QStringLiteral("CD_NFE_CHAVE")).asString().trimmed().isEmpty();
+}
+
 void TmovCompras::RecalcularItens() {
     ds::Query& itens = dtmDrevo->tblComprasProdutos;
     if (!itens.active()) return;
-    {
+    // The items of a note hold the values the note states; a row typed over is worked out as it
+    // is left.
+    if (!DaNotaEletronica()) {
         TPausaControles pausa(itens);
         m_calculando = true;
         struct Fim {
@@ -211,10 +219,7 @@ void TmovCompras::ConferirPedidoAoMudarQuantidade() {
     // the quantity that delivers it.
     compras::EmTransacao({&d.tblOrdensCompra, &d.tblOrdensCompraProdutos, &d.tblOrdensCompraPagamentos}, [&] {
         pedida = compras::DividirItemOrdem(
-            ordem, itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA_ITEM")).value(), quantidade,
-            itens.fieldByName(kProduto).value(), itens.fieldByName(QStringLiteral("TX_UNIDADE")).asString(),
-            itens.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency(),
-            itens.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat());
+            ordem, itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA_ITEM")).value(), quantidade);
         if (pedida && *pedida == quantidade && itens.isEditing()) itens.post();
     });
     if (!pedida) return;
@@ -310,6 +315,10 @@ void TmovCompras::CalcularTotal(QObject* Sender) {
     cabecalho.valorSeguro = dinheiro("VL_SEGURO");
     cabecalho.percentualDesconto = compra.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat();
     cabecalho.valorDesconto = dinheiro("VL_DESCONTO");
+    if (DaNotaEletronica())
+        cabecalho.impostosDaNota =
+            compras::ImpostosNota{dinheiro("VL_BASE_CALCULO"), dinheiro("VL_ICMS"), dinheiro("VL_IPI"),
+                                  dinheiro("VL_ICMS_SUBSTITUICAO")};
     const auto informado = Sender && Sender == edtPercentualDesconto ? compras::DescontoInformado::Percentual
                                                                      : compras::DescontoInformado::Valor;
     const compras::TotaisNota t = compras::TotalizarNota(ItensNota(), cabecalho, informado);
@@ -365,29 +374,25 @@ void TmovCompras::GravarCustos(const QHash<int, QString>& series) {
     produtos.setFiltered(false);
     Abrir(fornecedores);
 
-    compras::NotaCusto nota;
-    nota.rateio = compra.fieldByName(QStringLiteral("TP_RATEIO")).asString();
-    nota.valorFrete = compra.fieldByName(QStringLiteral("VL_FRETE")).asCurrency();
-    nota.valorTotal = compra.fieldByName(QStringLiteral("VL_TOTAL")).asCurrency();
-    nota.percentualDesconto = compra.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat();
-    for (const compras::ItemNota& i : ItensNota()) {
-        nota.quantidadeTotal += i.quantidade;
-        nota.pesoTotal += i.quantidade * i.peso;
-    }
+    const std::vector<Currency> fretes =
+        compras::RateioFrete(ItensNota(), compra.fieldByName(QStringLiteral("TP_RATEIO")).asString(),
+                             compra.fieldByName(QStringLiteral("VL_FRETE")).asCurrency());
+    const double desconto = compra.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat();
     const QVariant fornecedor = compra.fieldByName(QStringLiteral("ID_FORNECEDOR")).value();
     const QDateTime dataCompra = compra.fieldByName(QStringLiteral("DT_COMPRA")).asDateTime();
 
     TPausaControles pausa(itens);
-    for (itens.first(); !itens.eof(); itens.next()) {
+    size_t n = 0;
+    for (itens.first(); !itens.eof(); itens.next(), ++n) {
         const QVariant produto = itens.fieldByName(kProduto).value();
         if (produto.isNull() || !produtos.locate(kProduto, produto)) continue;
         compras::ItemCusto item;
         item.unitario = itens.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency();
-        item.total = itens.fieldByName(QStringLiteral("VL_TOTAL")).asCurrency();
         item.quantidade = itens.fieldByName(QStringLiteral("NR_QUANTIDADE")).asFloat();
-        item.peso = itens.fieldByName(QStringLiteral("NR_PESO")).asFloat();
+        item.desconto = itens.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat();
         item.ipi = itens.fieldByName(QStringLiteral("PR_IPI")).asFloat();
         item.unidade = itens.fieldByName(QStringLiteral("TX_UNIDADE")).asString();
+        if (n < fretes.size()) item.frete = fretes[n];
         compras::ProdutoCusto cadastro;
         cadastro.fatorCompra = produtos.fieldByName(QStringLiteral("NR_FATOR_COMPRA")).asFloat();
         cadastro.tipoFator = produtos.fieldByName(QStringLiteral("TP_FATOR_COMPRA")).asString();
@@ -398,7 +403,7 @@ void TmovCompras::GravarCustos(const QHash<int, QString>& series) {
 
         produtos.edit();
         produtos.fieldByName(QStringLiteral("VL_CUSTO"))
-            .setAsCurrency(compras::CustoCompra(item, cadastro, nota));
+            .setAsCurrency(compras::CustoCompra(item, cadastro, desconto));
         produtos.fieldByName(QStringLiteral("DT_COMPRA")).setAsDateTime(dataCompra);
         d.CalcularPrecosVenda();
         produtos.post();

@@ -6,6 +6,7 @@
 #include "data/udtmSistema.h"
 #include "platform/dataset/Query.h"
 #include "platform/firebird/Statement.h"
+#include "platform/fiscal/DocumentValidator.h"
 #include "platform/fiscal/NFeReader.h"
 #include "platform/money/Formats.h"
 #include "platform/money/Masks.h"
@@ -14,6 +15,7 @@
 #include "platform/os/TextCodec.h"
 #include "platform/widgets/Dialogs.h"
 #include "workflow/RelatorioDANFE.h"
+#include "workflow/umovComprasOrdens.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <optional>
 
 using money::Currency;
 using wdg::Dialogs;
@@ -83,32 +86,29 @@ QDateTime meiaNoite(QDate dia) {
     return QDateTime(dia, QTime(0, 0));
 }
 
-// 14 digits or nothing: a document that is not a CNPJ names no supplier or carrier.
-QString digitosCnpj(const QString& cnpj) {
-    const QString d = SomenteNumeros(cnpj);
-    return d.size() == 14 ? d : QString();
-}
-
-QString mascaraCnpj(const QString& digitos) {
-    return money::FormatMaskText(QStringLiteral("00\\.000\\.000\\/0000\\-00;0;"), digitos);
-}
-
-// A register row by its CNPJ, however its punctuation was typed; the lowest id of several.
-QVariant porCnpj(const char* tabela, const char* chave, const QString& digitos) {
+// A register row by its CNPJ's 14 characters (fiscal::plainCnpj), however its punctuation and
+// case were typed; the lowest id of several.
+QVariant porCnpj(const char* tabela, const char* chave, const QString& cnpj) {
     return consultar(
-        QStringLiteral("SELECT %1 FROM %2\nWHERE REPLACE(REPLACE(REPLACE(REPLACE(TX_CNPJ, '.', ''), "
-                       "'/', ''), '-', ''), ' ', '') = :CNPJ\nORDER BY %1")
+        QStringLiteral("SELECT %1 FROM %2\nWHERE UPPER(REPLACE(REPLACE(REPLACE(REPLACE(TX_CNPJ, '.', ''), "
+                       "'/', ''), '-', ''), ' ', '')) = :CNPJ\nORDER BY %1")
             .arg(QLatin1String(chave), QLatin1String(tabela)),
-        {{QStringLiteral("CNPJ"), digitos}});
+        {{QStringLiteral("CNPJ"), cnpj}});
 }
 
-// The CNPJ digits of a supplier as registered now.
+// The CNPJ of a supplier as registered now.
 QString cnpjDoFornecedor(const QVariant& idFornecedor) {
     if (idFornecedor.isNull()) return {};
-    return SomenteNumeros(
-        consultar(QStringLiteral("SELECT TX_CNPJ FROM KLV_FORNECEDORES WHERE ID_FORNECEDOR = :ID"),
-                  {{QStringLiteral("ID"), idFornecedor}})
-            .toString());
+    return consultar(QStringLiteral("SELECT TX_CNPJ FROM KLV_FORNECEDORES WHERE ID_FORNECEDOR = :ID"),
+                     {{QStringLiteral("ID"), idFornecedor}})
+        .toString();
+}
+
+// The folder of a CNPJ in the archive: its 14 characters, letters kept (two CNPJs that differ
+// only in a letter are two folders); the digits of a text that is no CNPJ, as ever.
+QString pastaCnpj(const QString& cnpj) {
+    const QString caracteres = fiscal::plainCnpj(cnpj);
+    return caracteres.isEmpty() ? SomenteNumeros(cnpj) : caracteres;
 }
 
 // The issuer's document inside the access key: the archive's folder when the invoice's supplier
@@ -181,6 +181,22 @@ private:
         dinheiro(c, "VL_ICMS", t.vICMS);
         dinheiro(c, "VL_SEGURO", t.vSeg);
         dinheiro(c, "VL_IPI", t.vIPI);
+        dinheiro(c, "VL_BASE_CALCULO", t.vBC);
+        dinheiro(c, "VL_BASE_SUBSTITUICAO", t.vBCST);
+        // The substitution's poverty-fund share is charged with it on the note's total.
+        dinheiro(c, "VL_ICMS_SUBSTITUICAO", t.vST + t.vFCPST);
+        if (t.vProd > 0) valor(c, "PR_DESCONTO", t.vDesc.toDouble() / t.vProd.toDouble() * 100);
+        // Who pays the freight as the note says; the note's total holds its freight and insurance
+        // whenever it states them, so those are the issuer's to charge.
+        const int modFrete = m_nota.transport.modFrete;
+        const bool doEmitente = modFrete == 0 || modFrete == 3 || t.vFrete > 0 || t.vSeg > 0;
+        texto(c, "TP_FRETE", doEmitente ? QStringLiteral("E") : QStringLiteral("D"));
+        // The note's freight is spread over its items' costs by their value unless the invoice
+        // says otherwise; the IPI is the note's, on the items' value.
+        if (c.fieldByName(QStringLiteral("TP_RATEIO")).asString().trimmed().isEmpty())
+            texto(c, "TP_RATEIO", QStringLiteral("V"));
+        if (c.fieldByName(QStringLiteral("TP_IPI")).asString().trimmed().isEmpty())
+            texto(c, "TP_IPI", QStringLiteral("T"));
 
         const fiscal::NFeAdditionalInfo& a = m_nota.additionalInfo;
         QString obs = a.infAdFisco + QLatin1Char('\n');
@@ -205,17 +221,18 @@ private:
 
     void fornecedor() {
         const fiscal::NFeParty& emitente = m_nota.issuer;
-        const QString digitos = digitosCnpj(emitente.CNPJ);
-        if (digitos.isEmpty()) return;
+        // A document that is not a CNPJ names no supplier.
+        const QString cnpj = fiscal::plainCnpj(emitente.CNPJ);
+        if (cnpj.isEmpty()) return;
         ds::Query& f = dtmKalvorin->tblFornecedores;
-        QVariant id = porCnpj("KLV_FORNECEDORES", "ID_FORNECEDOR", digitos);
+        QVariant id = porCnpj("KLV_FORNECEDORES", "ID_FORNECEDOR", cnpj);
         if (id.isNull()) {
             abrir(f);
             ContaDoFornecedor conta;
             f.append();
             texto(f, "TX_NOME", emitente.xNome);
             texto(f, "TX_FANTASIA", emitente.xFant);
-            texto(f, "TX_CNPJ", mascaraCnpj(digitos));
+            texto(f, "TX_CNPJ", fiscal::formatCnpj(cnpj));
             texto(f, "TX_IE", emitente.IE);
             texto(f, "TX_IM", emitente.IM);
             texto(f, "TX_ENDERECO", QStringLiteral("%1 %2").arg(emitente.address.xLgr, emitente.address.nro));
@@ -234,15 +251,15 @@ private:
 
     void transportadora() {
         const fiscal::NFeCarrier& t = m_nota.transport.transporta;
-        const QString digitos = digitosCnpj(t.CNPJ);
-        if (digitos.isEmpty()) return;
+        const QString cnpj = fiscal::plainCnpj(t.CNPJ);
+        if (cnpj.isEmpty()) return;
         ds::Query& tr = dtmDrevo->tblTransportadoras;
-        QVariant id = porCnpj("DVO_TRANSPORTADORAS", "ID_TRANSPORTADORA", digitos);
+        QVariant id = porCnpj("DVO_TRANSPORTADORAS", "ID_TRANSPORTADORA", cnpj);
         if (id.isNull()) {
             abrir(tr);
             tr.append();
             texto(tr, "TX_NOME", t.xNome);
-            texto(tr, "TX_CNPJ", mascaraCnpj(digitos));
+            texto(tr, "TX_CNPJ", fiscal::formatCnpj(cnpj));
             texto(tr, "TX_IE", t.IE);
             texto(tr, "TX_ENDERECO", t.xEnder);
             texto(tr, "TX_CIDADE", t.xMun);
@@ -298,6 +315,16 @@ private:
     // note's totals.
     void itens() {
         ds::Query& itens = dtmDrevo->tblComprasProdutos;
+        // The order items the replaced items delivered are open again, and their orders say so.
+        QList<int> ordens;
+        if (itens.active()) {
+            itens.refresh();
+            for (itens.first(); !itens.eof(); itens.next()) {
+                const int ordem = itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA")).asInteger();
+                if (ordem != 0 && compras::LiberarItemDaCompra(itens) && !ordens.contains(ordem))
+                    ordens << ordem;
+            }
+        }
         ds::executeSql(banco(),
                        QStringLiteral("DELETE FROM DVO_COMPRAS_PRODUTOS WHERE ID_COMPRA = :ID_COMPRA"),
                        {{QStringLiteral("ID_COMPRA"),
@@ -314,9 +341,14 @@ private:
             texto(itens, "TX_UNIDADE", p.uCom);
             valor(itens, "NR_QUANTIDADE", p.qCom);
             dinheiro(itens, "VL_UNITARIO", Currency(p.vUnCom));
-            dinheiro(itens, "VL_TOTAL", Currency(p.qCom * p.vUnCom));
+            // The value the note states for the item, as its total adds up from it.
+            dinheiro(itens, "VL_TOTAL", p.vProd != 0 ? p.vProd : Currency(p.qCom * p.vUnCom));
+            valor(itens, "PR_IPI", item.imposto.IPI.pIPI);
+            valor(itens, "PR_ICMS", item.imposto.ICMS.pICMS);
             itens.post();
         }
+        for (const int ordem : ordens)
+            compras::AtualizarSituacaoOrdem(ordem);
     }
 
     void parcelas() {
@@ -345,8 +377,27 @@ private:
     bool m_vincular;
 };
 
+// The archived copy of a note, until the import's commit decides whether it stays.
+struct CopiaArquivada {
+    QString caminho;
+    std::optional<QByteArray> anterior; // what the file held before, when it existed
+
+    // The import was not saved: the folder goes back to what it held.
+    void desfazer() const {
+        if (caminho.isEmpty()) return;
+        try {
+            if (anterior)
+                os::writeWholeFile(caminho, *anterior);
+            else
+                QFile::remove(caminho);
+        } catch (const os::FileError&) {
+            QFile::remove(caminho);
+        }
+    }
+};
+
 // Keeps the file as it was read and accepted, under the first archive folder that takes it.
-void arquivar(const QByteArray& conteudo, const QString& cnpj, const QString& chave) {
+CopiaArquivada arquivar(const QByteArray& conteudo, const QString& cnpj, const QString& chave) {
     QString falha;
     for (const QString& pasta : PastasNFeRecebidas()) {
         const QString destino = ArquivoNFeRecebida(pasta, cnpj, chave);
@@ -355,9 +406,14 @@ void arquivar(const QByteArray& conteudo, const QString& cnpj, const QString& ch
             falha = QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(QFileInfo(destino).path());
             continue;
         }
+        CopiaArquivada copia{destino, std::nullopt};
+        if (QFileInfo(destino).isFile()) {
+            QFile antigo(destino);
+            if (antigo.open(QIODevice::ReadOnly)) copia.anterior = antigo.readAll();
+        }
         try {
             os::writeWholeFile(destino, conteudo);
-            return;
+            return copia;
         } catch (const os::FileError& e) {
             falha = e.message();
         }
@@ -458,15 +514,16 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
     bool gravado = false;
     bool mostrado = false;
     QString motivo;
+    CopiaArquivada copia;
     {
         fb::TransactionGuard transacao(banco().connection());
         try {
             abrir(compras);
             Importacao(nota, vincular).executar();
             const QVariant fornecedor = compras.fieldByName(QStringLiteral("ID_FORNECEDOR")).value();
-            QString cnpj = cnpjDoFornecedor(fornecedor);
+            QString cnpj = pastaCnpj(cnpjDoFornecedor(fornecedor));
             if (cnpj.isEmpty()) cnpj = cnpjDaChave(nota.key);
-            arquivar(conteudo, cnpj, nota.key);
+            copia = arquivar(conteudo, cnpj, nota.key);
             transacao.commit();
             gravado = true;
         } catch (const os::HaltRequested&) {
@@ -482,6 +539,7 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
         }
     }
     if (!gravado) {
+        copia.desfazer();
         ressincronizar();
         cursor.release();
         if (mostrado)
@@ -524,9 +582,9 @@ QStringList PastasNFeRecebidas() {
 }
 
 QString ArquivoNFeRecebida(const QString& pasta, const QString& cnpj, const QString& chave) {
-    const QString digitos = SomenteNumeros(cnpj);
-    if (digitos.isEmpty() || !fiscal::isValidAccessKey(chave)) return {};
-    return pasta + digitos + QLatin1Char('/') + chave + QStringLiteral("-nfe.xml");
+    const QString nome = pastaCnpj(cnpj);
+    if (nome.isEmpty() || !fiscal::isValidAccessKey(chave)) return {};
+    return pasta + nome + QLatin1Char('/') + chave + QStringLiteral("-nfe.xml");
 }
 
 void ImprimirDANFE(const fiscal::NFe& nota) {
@@ -543,8 +601,9 @@ void ReimprimirDANFE(QWidget* owner) {
     bool impresso = false;
     try {
         // The key may have been typed: only a valid one names a file.
-        QStringList cnpjs{cnpjDoFornecedor(compras.fieldByName(QStringLiteral("ID_FORNECEDOR")).value()),
-                          cnpjDaChave(chave)};
+        QStringList cnpjs{
+            pastaCnpj(cnpjDoFornecedor(compras.fieldByName(QStringLiteral("ID_FORNECEDOR")).value())),
+            cnpjDaChave(chave)};
         cnpjs.removeAll(QString());
         cnpjs.removeDuplicates();
         for (const QString& pasta : PastasNFeRecebidas()) {

@@ -42,9 +42,10 @@ void ReimprimirDANFE(QWidget* owner);
 // the program's folder (dtmSistema->DiretorioSistema), then under the user's data folder, for a
 // workstation where the program's folder cannot be written to.
 QStringList PastasNFeRecebidas();
-// The archived copy of a note: "<pasta><CNPJ digits>/<key>-nfe.xml". Only the CNPJ's digits and a
-// valid 44-digit key make the name, so no text of a file can lead it elsewhere; empty when the
-// key is not valid or the CNPJ has no digits.
+// The archived copy of a note: "<pasta><CNPJ>/<key>-nfe.xml", the CNPJ's 14 characters in
+// capitals without punctuation (only the digits of a text that is no CNPJ). Only those letters
+// and digits and a valid 44-character key make the name, so no text of a file can lead it
+// elsewhere; empty when the key is not valid or the CNPJ has neither.
 QString ArquivoNFeRecebida(const QString& pasta, const QString& cnpj, const QString& chave);
 
 // Shows the DANFE of a note through the system's report routine.

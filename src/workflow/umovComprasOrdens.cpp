@@ -144,9 +144,7 @@ bool LiberarItemOrdem(const QVariant& ordemId, const QVariant& itemId) {
     return true;
 }
 
-std::optional<double> DividirItemOrdem(const QVariant& ordemId, const QVariant& itemId, double entregue,
-                                       const QVariant& produto, const QString& unidade, Currency unitario,
-                                       double desconto) {
+std::optional<double> DividirItemOrdem(const QVariant& ordemId, const QVariant& itemId, double entregue) {
     if (vazio(ordemId)) return std::nullopt;
     ds::Query& ordens = dtmDrevo->tblOrdensCompra;
     ds::Query& itens = dtmDrevo->tblOrdensCompraProdutos;
@@ -157,21 +155,30 @@ std::optional<double> DividirItemOrdem(const QVariant& ordemId, const QVariant& 
     const double pedido = itens.fieldByName(QStringLiteral("NR_QUANTIDADE")).asFloat();
     if (pedido <= entregue) return pedido;
 
+    // The open remainder is the same order item for the rest of its quantity: every column of it
+    // kept, both rows' totals less its discount.
+    static const char* const colunas[] = {"ID_PRODUTO",  "TX_UNIDADE",   "VL_UNITARIO",
+                                          "PR_DESCONTO", "PR_IPI",       "NR_PESO",
+                                          "TP_ESTOQUE",  "ID_APLICACAO", "TX_OBSERVACAO"};
+    QVariantMap pedidoItem;
+    for (const char* c : colunas)
+        pedidoItem.insert(QLatin1String(c), itens.fieldByName(QLatin1String(c)).value());
     const Currency precoPedido = itens.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency();
+    const double descontoPedido = itens.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat();
     itens.edit();
     itens.fieldByName(QStringLiteral("NR_QUANTIDADE")).setAsFloat(entregue);
-    itens.fieldByName(QStringLiteral("VL_TOTAL")).setAsCurrency(precoPedido * entregue);
+    itens.fieldByName(QStringLiteral("VL_TOTAL"))
+        .setAsCurrency(TotalItem(entregue, precoPedido, descontoPedido));
     itens.post();
 
     const double resto = pedido - entregue;
     itens.append();
     itens.fieldByName(kIdOrdem).setValue(ordemId);
-    itens.fieldByName(QStringLiteral("ID_PRODUTO")).setValue(produto);
-    itens.fieldByName(QStringLiteral("TX_UNIDADE")).setAsString(unidade);
+    for (auto it = pedidoItem.cbegin(); it != pedidoItem.cend(); ++it)
+        itens.fieldByName(it.key()).setValue(it.value());
     itens.fieldByName(QStringLiteral("NR_QUANTIDADE")).setAsFloat(resto);
-    itens.fieldByName(QStringLiteral("VL_UNITARIO")).setAsCurrency(unitario);
-    itens.fieldByName(QStringLiteral("PR_DESCONTO")).setAsFloat(desconto);
-    itens.fieldByName(QStringLiteral("VL_TOTAL")).setAsCurrency(unitario * resto);
+    itens.fieldByName(QStringLiteral("VL_TOTAL"))
+        .setAsCurrency(TotalItem(resto, precoPedido, descontoPedido));
     itens.post();
 
     AtualizarSituacaoOrdem(ordemId);

@@ -42,11 +42,9 @@ bool LiberarItemOrdem(const QVariant& ordemId, const QVariant& itemId);
 // the caller). False when the item delivers none, or the order or its item is not there.
 bool LiberarItemDaCompra(const ds::Dataset& itemCompra);
 // Lowering a delivered quantity: the order item keeps what this invoice delivers and a new open
-// item holds the rest, at the invoice item's unit price and discount. Returns the order item's
-// quantity as it stands afterwards; nothing when the order or its item is not there.
-std::optional<double> DividirItemOrdem(const QVariant& ordemId, const QVariant& itemId, double entregue,
-                                       const QVariant& produto, const QString& unidade,
-                                       money::Currency unitario, double desconto);
+// item, a copy of it, holds the rest. Returns the order item's quantity as it stands afterwards;
+// nothing when the order or its item is not there.
+std::optional<double> DividirItemOrdem(const QVariant& ordemId, const QVariant& itemId, double entregue);
 
 // The orders the invoice dialog offers: those still open (waiting or partly delivered) of the
 // supplier, and those the invoice already serves, so that they can be removed from it.

@@ -37,6 +37,21 @@ void apagarParcelas(ds::Query& parcelas) {
     }
 }
 
+// The code of the invoice's first settled instalment; empty when none is settled.
+QString parcelaQuitada(const QVariant& compra) {
+    if (vazio(compra)) return {};
+    ds::Query q(dtmSistema->IBODatabase);
+    q.setSQL(
+        QStringLiteral("SELECT CD_CREDITO FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = :C AND TP_LANCAMENTO = "
+                       "'SCP' AND TP_PAGAMENTO = 'R' AND TP_SITUACAO = 'B' ORDER BY DT_VENCIMENTO, "
+                       "CD_CREDITO"));
+    q.setParam(QStringLiteral("C"), compra);
+    q.open();
+    if (q.isEmpty()) return {};
+    const QString codigo = q.fieldByName(QStringLiteral("CD_CREDITO")).asString().trimmed();
+    return codigo.isEmpty() ? QStringLiteral("sem número") : codigo;
+}
+
 // A text cut to what its column holds.
 QString caber(const ds::Field& campo, const QString& texto) {
     return campo.size() > 0 ? texto.left(campo.size()) : texto;
@@ -74,6 +89,15 @@ void TmovCompras::btnLancarPagamentosClick() {
     }
     Abrir(k.tblFormasPagamento);
     k.tblFormasPagamento.locate(QStringLiteral("ID_FORMAPAGAMENTO"), forma);
+    // A settled instalment is a payment made: it is never replaced.
+    const QString quitada = parcelaQuitada(compra.fieldByName(QStringLiteral("ID_COMPRA")).value());
+    if (!quitada.isEmpty()) {
+        wdg::Dialogs::warning(
+            QStringLiteral("O pagamento %1 desta NOTA DE COMPRA já foi baixado: os pagamentos "
+                           "não podem ser lançados novamente.")
+                .arg(quitada));
+        ds::Abort();
+    }
     // The instalments belong to a saved invoice.
     if (compra.state() == ds::DataSetState::Insert) {
         compra.post();
@@ -168,7 +192,9 @@ void TmovCompras::LancarDiaFixo(ds::Dataset& prazo) {
     }
     const QString referencia = ReferenciaParcelas();
     Abrir(parcelas);
-    compras::EmTransacao({&parcelas}, [&] {
+    // Pressed again, the fixed day replaces the instalments instead of adding one.
+    compras::EmTransacao({&parcelas, &dtmKalvorin->tblPagamentosCustos}, [&] {
+        apagarParcelas(parcelas);
         parcelas.append();
         parcelas.fieldByName(QStringLiteral("TP_SITUACAO")).setAsString(QStringLiteral("A"));
         parcelas.fieldByName(QStringLiteral("CD_CREDITO"))
@@ -184,6 +210,7 @@ void TmovCompras::LancarDiaFixo(ds::Dataset& prazo) {
         ref.setAsString(caber(ref, referencia));
         parcelas.post();
     });
+    if (dtmKalvorin->tblPagamentosCustos.active()) dtmKalvorin->tblPagamentosCustos.refresh();
 }
 
 void TmovCompras::lcbPrazoPgtoExit() {
@@ -236,6 +263,14 @@ void TmovCompras::btnApagarClick() {
     ds::Query& parcelas = d.tblComprasPagamentos;
     if (!compra.active() || (compra.isEmpty() && !compra.isEditing())) ds::Abort();
     if (!PodeAlterar()) ds::Abort();
+    // A settled instalment is a payment made: its invoice stays.
+    const QString quitada = parcelaQuitada(compra.fieldByName(QStringLiteral("ID_COMPRA")).value());
+    if (!quitada.isEmpty()) {
+        wdg::Dialogs::warning(
+            QStringLiteral("Esta NOTA DE COMPRA não pode ser apagada: o pagamento %1 já foi baixado.")
+                .arg(quitada));
+        ds::Abort();
+    }
     if (!wdg::Dialogs::ask(Documento().Mensagens.ConfirmarApagar)) ds::Abort();
 
     // Order items released, items, instalments with their apportionment and the header go

@@ -525,6 +525,7 @@ void TmovDocumento::btnApagarClick() {
         ds::Abort();
     }
     const QString numero = cabecalho.fieldByName(m_doc.CampoNumero).asString();
+    const QVariant id = cabecalho.fieldByName(m_doc.Chave).value();
     if (!m_doc.Serie.isEmpty() && !dtmSistema->ConferirNumeracao(m_doc.Serie, numero)) {
         wdg::Dialogs::warning(textos.SomenteCancelar);
         ds::Abort();
@@ -553,6 +554,9 @@ void TmovDocumento::btnApagarClick() {
         }
     }
     if (!apagado) {
+        // The header may be gone from the list while the database kept it.
+        cabecalho.refresh();
+        cabecalho.locate(m_doc.Chave, id);
         itens.refresh();
         wdg::Dialogs::warning(textos.FalhaApagar);
         ds::Abort();

@@ -287,6 +287,8 @@ protected:
     // again only when the order changes), and the item's product as it was.
     void OrdenarProdutos(const QString& ordem);
     void LembrarProduto();
+    // After a post or cancel: the window leaves editing (nothing while the header is still edited).
+    void fimDaEdicao();
 
 private:
     void montarJanela();
@@ -297,7 +299,6 @@ private:
     void aoMudarFoco(QWidget* antigo, QWidget* novo);
     void mesclarItens();
     void conferirQuantidadeAoGravar(ds::Dataset& itens);
-    void fimDaEdicao();
     void atualizarAtalhos();
 
     TDocumento m_doc;

@@ -56,14 +56,15 @@ QString TextoSituacao(const QString& codigo) {
 }
 
 std::vector<Parcela> Parcelas(const QString& numeroOrdem, const QDateTime& emissao, Currency total, int n,
-                              const std::vector<std::optional<int>>& dias, const QString& situacao) {
+                              const std::vector<std::optional<int>>& dias, const QString& situacao,
+                              int primeiraLetra) {
     if (n < 1 || n > MaximoParcelas) throw std::invalid_argument("numero de parcelas fora de 1..12");
     const Currency parcela = total / n;
     std::vector<Parcela> parcelas;
     parcelas.reserve(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i) {
         Parcela p;
-        p.documento = numeroOrdem + QLatin1Char('-') + QChar(u'A' + (i - 1));
+        p.documento = numeroOrdem + QLatin1Char('-') + QChar(u'A' + (primeiraLetra + i - 1));
         p.numero = i;
         p.parcelas = n;
         p.valor = i < n ? parcela : total - parcela * (n - 1);

@@ -68,9 +68,10 @@ struct Parcela {
 // The instalments of a total over a payment term: n rows lettered A, B, C ... after the order's
 // number, due `dias[i]` days after the order's date (a missing offset counts as 0). Each takes
 // the total / n to four decimals and the last one the remainder, so that they add up to the
-// total. n must be between 1 and MaximoParcelas.
+// total. n must be between 1 and MaximoParcelas. `primeiraLetra` letters are skipped, so that a
+// second set of one order continues the letters of the first.
 std::vector<Parcela> Parcelas(const QString& numeroOrdem, const QDateTime& emissao, money::Currency total,
                               int n, const std::vector<std::optional<int>>& dias,
-                              const QString& situacao = QStringLiteral("A"));
+                              const QString& situacao = QStringLiteral("A"), int primeiraLetra = 0);
 
 } // namespace ordem_compra

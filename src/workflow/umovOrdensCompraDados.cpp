@@ -337,6 +337,8 @@ bool GerarPrevisaoOrdem(int idOrdem) {
     ds::Query& ordem = dtmDrevo->tblOrdensCompra;
     ordem.refresh();
     if (!ordem.locate(QStringLiteral("ID_ORDEMCOMPRA"), idOrdem)) return false;
+    // A cancelled order owes nothing more: it is never given a new forecast.
+    if (ordem.fieldByName(QStringLiteral("TP_SITUACAO")).asString() == QLatin1String("X")) return false;
     const QVariant idPrazo = valor(ordem, "ID_PRAZOPAGAMENTO");
     if (idPrazo.isNull() || idPrazo.toInt() == 0) return false;
     const std::optional<PrazoPagamento> prazo = LerPrazo(idPrazo);
@@ -347,7 +349,15 @@ bool GerarPrevisaoOrdem(int idOrdem) {
                                      "WHERE ID_ORDEMCOMPRA = :ID AND COALESCE(ID_COMPRA, 0) <> 0"),
                       {{QStringLiteral("ID"), idOrdem}});
     const Currency entregueTotal(entregue ? entregue->at(0).toDouble() : 0.0);
-    const Currency restante = ordem.fieldByName(QStringLiteral("VL_TOTAL")).asCurrency() - entregueTotal;
+    const auto abertos =
+        primeiraLinha(QStringLiteral("SELECT COUNT(*) FROM DVO_ORDENSCOMPRA_PRODUTOS\n"
+                                     "WHERE ID_ORDEMCOMPRA = :ID AND COALESCE(ID_COMPRA, 0) = 0"),
+                      {{QStringLiteral("ID"), idOrdem}});
+    // Every item delivered: nothing of the order is still to come, whatever its total says.
+    const bool tudoEntregue = entregueTotal > 0 && abertos && abertos->at(0).toInt() == 0;
+    const Currency restante =
+        tudoEntregue ? Currency()
+                     : ordem.fieldByName(QStringLiteral("VL_TOTAL")).asCurrency() - entregueTotal;
     const QString numero = ordem.fieldByName(QStringLiteral("CD_ORDEMCOMPRA")).asString();
     const QDateTime emissao = ordem.fieldByName(QStringLiteral("DT_ORDEMCOMPRA")).asDateTime();
 
@@ -358,9 +368,10 @@ bool GerarPrevisaoOrdem(int idOrdem) {
             for (const Parcela& p :
                  Parcelas(numero, emissao, entregueTotal, prazo->parcelas, prazo->dias, QStringLiteral("X")))
                 parcelas.push_back(p);
+        // The letters go on after the delivered part's, so every code of the order is its own.
         if (restante > 0)
-            for (const Parcela& p :
-                 Parcelas(numero, emissao, restante, prazo->parcelas, prazo->dias, QStringLiteral("A")))
+            for (const Parcela& p : Parcelas(numero, emissao, restante, prazo->parcelas, prazo->dias,
+                                             QStringLiteral("A"), static_cast<int>(parcelas.size())))
                 parcelas.push_back(p);
     }
     GravarParcelas(parcelas);

@@ -3,7 +3,9 @@
 #include "data/udtmKalvorin.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
+#include "platform/money/Formats.h"
 #include "platform/widgets/DbGrid.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/Navigator.h"
 #include "workflow/CalculoCompras.h"
@@ -93,17 +95,32 @@ TmovPagamentosCustos::TmovPagamentosCustos(QWidget* AOwner) : TmstMaster(AOwner)
                 if (atual.column() == 0) wdg::runGuarded([this] { edtCentroCustoEnter(); });
             });
 
-    // Every row saved, however it is saved, is followed by the balancing.
+    // Every row saved, however it is saved, is checked first and then written together with the
+    // balancing and the payable's own centre and account in one transaction.
     ds::Query& custos = k.tblPagamentosCustos;
+    m_antesGravarAnterior = custos.beforePost;
+    custos.beforePost = [this, anterior = m_antesGravarAnterior](ds::Dataset& d) {
+        if (m_lancando || m_balanceando || m_gravando) {
+            if (anterior) anterior(d);
+            return;
+        }
+        GravarLinha(d);
+    };
     m_aposGravarAnterior = custos.afterPost;
     custos.afterPost = [this, anterior = m_aposGravarAnterior](ds::Dataset& d) {
         if (anterior) anterior(d);
-        wdg::runGuarded([this] { dtsPagamentosUpdateData(); });
+        // Inside a row's save the balance fails with it, so that neither stays.
+        if (m_gravando)
+            dtsPagamentosUpdateData();
+        else
+            wdg::runGuarded([this] { dtsPagamentosUpdateData(); });
     };
 }
 
 TmovPagamentosCustos::~TmovPagamentosCustos() {
-    if (dtmKalvorin) dtmKalvorin->tblPagamentosCustos.afterPost = m_aposGravarAnterior;
+    if (!dtmKalvorin) return;
+    dtmKalvorin->tblPagamentosCustos.beforePost = m_antesGravarAnterior;
+    dtmKalvorin->tblPagamentosCustos.afterPost = m_aposGravarAnterior;
 }
 
 void TmovPagamentosCustos::FormCreate() {
@@ -117,15 +134,8 @@ void TmovPagamentosCustos::FormCreate() {
 
 void TmovPagamentosCustos::FormShow() {
     TmstMaster::FormShow();
-    if (m_mostrado) return;
-    m_mostrado = true;
-    // Once apportioned, the payable's centre and account live only in its rows.
-    ds::Query& pagamento = dtmKalvorin->tblPagamentos;
-    if (!pagamento.active() || pagamento.isEmpty()) return;
-    pagamento.edit();
-    pagamento.fieldByName(QStringLiteral("ID_CENTROCUSTO")).clear();
-    pagamento.fieldByName(QStringLiteral("ID_CONTA_DESPESA")).clear();
-    pagamento.post();
+    // Nothing is written on opening: the payable keeps its centre and account until rows of its
+    // apportionment are saved.
 }
 
 void TmovPagamentosCustos::FormCloseQuery(bool& CanClose) {
@@ -148,8 +158,9 @@ void TmovPagamentosCustos::btnCancelarClick() {
         ~Fim() { b = false; }
     } fim{m_lancando};
     custos.cancel();
-    // The old rows go and the new ones come together.
-    compras::EmTransacao({&custos}, [&] {
+    // The old rows go and the new ones come together, and the payable's centre and account with
+    // them.
+    compras::EmTransacao({&custos, &pagamento}, [&] {
         TPausaControles pausa(custos);
         while (!custos.isEmpty()) {
             custos.first();
@@ -165,6 +176,56 @@ void TmovPagamentosCustos::btnCancelarClick() {
             custos.post();
         }
         custos.first();
+        if (!valores.empty()) EsvaziarPagamento();
+    });
+}
+
+void TmovPagamentosCustos::EsvaziarPagamento() {
+    // Once apportioned, the payable's centre and account live only in its rows.
+    ds::Query& pagamento = dtmKalvorin->tblPagamentos;
+    ds::Field& centro = pagamento.fieldByName(QStringLiteral("ID_CENTROCUSTO"));
+    ds::Field& conta = pagamento.fieldByName(QStringLiteral("ID_CONTA_DESPESA"));
+    if (centro.isNull() && conta.isNull()) return;
+    pagamento.edit();
+    centro.clear();
+    conta.clear();
+    pagamento.post();
+}
+
+std::optional<Currency> TmovPagamentosCustos::UltimoComLinha(const ds::Dataset& custos,
+                                                             Currency editado) const {
+    ds::Query& pagamento = dtmKalvorin->tblPagamentos;
+    std::vector<Currency> valores;
+    const ds::Field& valor = custos.fieldByName(kValor);
+    const int atual = custos.recNo() - 1;
+    for (int i = 0; i < custos.recordCount(); ++i)
+        valores.push_back(i == atual ? editado : Currency(custos.valueAt(i, valor).toDouble()));
+    if (custos.state() == ds::DataSetState::Insert) valores.push_back(editado);
+    return compras::UltimoRateioAjustado(valores,
+                                         pagamento.fieldByName(QStringLiteral("VL_DOCUMENTO")).asCurrency());
+}
+
+void TmovPagamentosCustos::GravarLinha(ds::Dataset& custos) {
+    ds::Query& pagamento = dtmKalvorin->tblPagamentos;
+    if (!pagamento.active() || pagamento.isEmpty()) return;
+    const std::optional<Currency> ultimo = UltimoComLinha(custos, custos.fieldByName(kValor).asCurrency());
+    if (ultimo && *ultimo < 0) {
+        wdg::Dialogs::warning(
+            QStringLiteral(
+                "A soma dos lançamentos ultrapassa o valor do pagamento (%1). Informe um valor menor.")
+                .arg(money::FormatFloat(QStringLiteral("#,##0.00"),
+                                        pagamento.fieldByName(QStringLiteral("VL_DOCUMENTO")).asFloat())));
+        ds::Abort();
+    }
+    m_gravando = true;
+    struct Fim {
+        bool& b;
+        ~Fim() { b = false; }
+    } fim{m_gravando};
+    // The row, the last row's balance and the payable's centre and account, all or none.
+    compras::EmTransacao({&dtmKalvorin->tblPagamentosCustos, &pagamento}, [&] {
+        custos.post();
+        EsvaziarPagamento();
     });
 }
 
@@ -193,12 +254,23 @@ void TmovPagamentosCustos::Balancear() {
     const std::optional<Currency> ultimo = compras::UltimoRateioAjustado(
         valores, pagamento.fieldByName(QStringLiteral("VL_DOCUMENTO")).asCurrency());
     if (!ultimo) return;
+    // Rows already saved beyond the payable's amount are not balanced into a negative one.
+    if (*ultimo < 0) return;
     TPausaControles pausa(custos);
     const int posicao = custos.recNo();
-    custos.last();
-    custos.edit();
-    custos.fieldByName(kValor).setAsCurrency(*ultimo);
-    custos.post();
+    const auto escrever = [&] {
+        custos.last();
+        custos.edit();
+        custos.fieldByName(kValor).setAsCurrency(*ultimo);
+        custos.post();
+    };
+    if (m_gravando)
+        escrever();
+    else
+        compras::EmTransacao({&custos, &pagamento}, [&] {
+            escrever();
+            EsvaziarPagamento();
+        });
     if (posicao > 0 && posicao <= custos.recordCount()) custos.setRecNo(posicao);
 }
 

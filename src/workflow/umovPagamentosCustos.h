@@ -5,8 +5,10 @@
 // always takes what makes them add up to the payable's amount.
 
 #include "core/umstMaster.h"
+#include "platform/money/Currency.h"
 
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -46,9 +48,16 @@ public:
 
 private:
     void Balancear();
+    // A row about to be saved: refused when it would leave the last row negative, otherwise
+    // written in one transaction with the balance and the payable's own centre and account.
+    void GravarLinha(ds::Dataset& custos);
+    // What the last row must become with the current row at `editado`; nothing when they add up.
+    std::optional<money::Currency> UltimoComLinha(const ds::Dataset& custos, money::Currency editado) const;
+    void EsvaziarPagamento();
 
     bool m_lancando = false;
     bool m_balanceando = false;
-    bool m_mostrado = false;
+    bool m_gravando = false;
+    std::function<void(ds::Dataset&)> m_antesGravarAnterior;
     std::function<void(ds::Dataset&)> m_aposGravarAnterior;
 };

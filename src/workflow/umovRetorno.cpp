@@ -473,8 +473,10 @@ void TmovRetorno::edtPedidoEnter() {
     notas.setFiltered(false);
     Abrir(notas);
     notas.refresh();
-    // The return's supplier's invoices; without a supplier, every supplier's.
-    ds::Condition condicao = ds::Condition::eq(QStringLiteral("TP_SITUACAO"), QStringLiteral("A"));
+    // The return's supplier's invoices, typed ('A') or read from an NF-e ('E'); without a
+    // supplier, every supplier's.
+    ds::Condition condicao = ds::Condition::eq(QStringLiteral("TP_SITUACAO"), QStringLiteral("A")) ||
+                             ds::Condition::eq(QStringLiteral("TP_SITUACAO"), QStringLiteral("E"));
     const QVariant fornecedor = dtmDrevo->tblRetorno.fieldByName(QStringLiteral("ID_FORNECEDOR")).value();
     if (!fornecedor.isNull() && fornecedor.toInt() != 0)
         condicao = ds::Condition::eq(QStringLiteral("ID_FORNECEDOR"), fornecedor.toInt()) && condicao;

@@ -91,7 +91,7 @@ TEST_F(InicioTest, TheLoginSequenceWithTheRealDialogs) {
     EXPECT_EQ(verificacoes, 1);
 }
 
-TEST_F(InicioTest, ARefusedLoginOrNoUsersStopTheSequence) {
+TEST_F(InicioTest, ARefusedLoginStopsTheSequenceAndNoUsersGetTheFirstOneBack) {
     frm->show();
     entrarComo = [] { return false; };
     frm->tmrLoginTimer();
@@ -103,7 +103,9 @@ TEST_F(InicioTest, ARefusedLoginOrNoUsersStopTheSequence) {
     frm->mnuEfetuarLogoffClick();
     frm->tmrLoginTimer();
     EXPECT_EQ(verificacoes, 2);
-    EXPECT_EQ(logins, 1) << "no users: no login dialog, the window stays usable";
+    EXPECT_EQ(logins, 2) << "no users: the first user is seeded and the login asked for";
+    EXPECT_EQ(valor(QStringLiteral("SELECT TX_USUARIO FROM SIS_USUARIOS")).toString(), "ADMIN");
+    EXPECT_EQ(painel(0), "");
     EXPECT_FALSE(mensagens.halted);
 }
 

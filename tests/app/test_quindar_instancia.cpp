@@ -61,10 +61,14 @@ protected:
         }
     }
 
-    QProcess* iniciar(const QString& resposta) {
+    QProcess* iniciar(const QString& resposta, const QString& tela = {}) {
         auto* p = new QProcess;
         processos.push_back(p);
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        if (!tela.isEmpty()) {
+            ambiente.remove(QStringLiteral("WAYLAND_DISPLAY"));
+            ambiente.insert(QStringLiteral("DISPLAY"), tela);
+        }
         ambiente.insert(QLatin1String(kNome), nome);
         ambiente.insert(QLatin1String(kResposta), resposta);
         ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -129,6 +133,21 @@ TEST_F(SegundaInstanciaTest, YesRunsASecondIndependentCopy) {
     EXPECT_EQ(ler(terceira), (QStringList{pergunta, "encerra"}));
     EXPECT_EQ(ler(primeira, QStringLiteral("mostrar")), QStringList{"mostrar"})
         << "the first is the one shown";
+}
+
+// The same user on another display (another graphical session) has a copy of its own.
+TEST_F(SegundaInstanciaTest, AnotherDisplayIsAnotherSession) {
+    QProcess* primeira = iniciar(QStringLiteral("nao"), QStringLiteral(":71"));
+    ASSERT_EQ(ler(primeira, QStringLiteral("escutando")).size(), 2);
+
+    QProcess* outraTela = iniciar(QStringLiteral("nao"), QStringLiteral(":72"));
+    EXPECT_EQ(ler(outraTela, QStringLiteral("escutando")), (QStringList{"segue", "escutando"}))
+        << "nothing is open on this display";
+
+    QProcess* mesmaTela = iniciar(QStringLiteral("nao"), QStringLiteral(":71"));
+    ASSERT_TRUE(terminou(mesmaTela));
+    EXPECT_EQ(ler(mesmaTela), (QStringList{pergunta, "encerra"}));
+    EXPECT_EQ(ler(primeira, QStringLiteral("mostrar")), QStringList{"mostrar"});
 }
 
 TEST_F(SegundaInstanciaTest, ACopyThatCrashedDoesNotBlockTheNextStart) {

@@ -1,6 +1,8 @@
 #include "core/test_atualizacao_apoio.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <utility>
 
 using teste_atualizacao::AtualizacaoTest;
 
@@ -29,6 +31,43 @@ TEST_F(ConfiguracaoTest, TheCountSaysHowManyEntriesAreWritten) {
     EXPECT_EQ(lerIni("Sistema", "Intervalo"), "15");
     EXPECT_FALSE(os::IniFile(arquivoIni()).valueExists("Empresa", "Terceira"));
     EXPECT_EQ(lerIni("Dados", "Dir"), db.path()) << "the rest of the file stays";
+}
+
+// The connection and the programs the program starts are never changed from afar: such entries
+// are refused and logged, the others written.
+TEST_F(ConfiguracaoTest, EntriesForTheConnectionOrTheProgramsStartedAreRefusedAndLogged) {
+    versao(0);
+    servidor.responderJson(
+        caminhoConfiguracao,
+        QJsonObject{{"count", 8},
+                    {"results", QJsonArray{entrada("Dados", "Dir", "servidor:/outro.fdb"),
+                                           entrada("Empresa", "Filial", "Matriz"),
+                                           entrada("sistema", "comandoemail", "/tmp/pega-anexos"),
+                                           entrada("Sistema", "Intervalo", 15),
+                                           entrada("Atualização", "Atualizador", "/tmp/outro-atualizador"),
+                                           entrada("DADOS", "Usuario", "INVASOR"),
+                                           entrada("Bancos", "DirFIL", "/tmp/filial.fdb"),
+                                           entrada("Atualização", "Pausa", 0)}}});
+    TfrmAtualizacao frm;
+    EXPECT_EQ(executar(frm), QDialog::Accepted);
+    EXPECT_EQ(lerIni("Empresa", "Filial"), "Matriz");
+    EXPECT_EQ(lerIni("Sistema", "Intervalo"), "15");
+    EXPECT_EQ(lerIni("Atualização", "Pausa"), "0");
+    EXPECT_EQ(lerIni("Dados", "Dir"), db.path());
+    os::IniFile ini(arquivoIni());
+    for (const auto& [sessao, chave] : {std::pair{"Sistema", "ComandoEmail"},
+                                        {"Atualização", "Atualizador"},
+                                        {"Dados", "Usuario"},
+                                        {"Bancos", "DirFIL"}})
+        EXPECT_FALSE(ini.valueExists(sessao, chave)) << sessao << " " << chave;
+    QFile log(sistema->ArquivoLog(QDate::currentDate()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString registrado = QString::fromUtf8(log.readAll());
+    for (const char* linha : {"[Dados] Dir=servidor:/outro.fdb", "[sistema] comandoemail=/tmp/pega-anexos",
+                              "[Atualização] Atualizador=/tmp/outro-atualizador", "[DADOS] Usuario=INVASOR",
+                              "[Bancos] DirFIL=/tmp/filial.fdb"})
+        EXPECT_TRUE(registrado.contains(QString::fromUtf8(linha))) << linha;
+    EXPECT_FALSE(registrado.contains("Filial=Matriz"));
 }
 
 TEST_F(ConfiguracaoTest, TheFirstBadEntryEndsTheWritingAndKeepsWhatCameBefore) {

@@ -180,6 +180,51 @@ TEST_F(CadastroTest, ConfirmarWritesWhatIsBeingTyped) {
     frm->close();
 }
 
+// Pasted text the database cannot store, or longer than its column, never halts: the save is
+// refused naming the field and the record stays in edit with the user's text.
+TEST_F(CadastroTest, TextTheDatabaseCannotStoreIsRefusedNamingTheFieldAndKeptInEdit) {
+    struct Caso {
+        const char* nome;
+        QString texto;
+        QString trecho;
+    };
+    const Caso casos[] = {
+        {"emoji", QStringLiteral("ACME \U0001F600 LTDA"),
+         QStringLiteral("caracteres que o banco de dados não aceita: \U0001F600")},
+        {"CJK", QStringLiteral("東京 COMERCIAL"), QStringLiteral("não aceita: 東京")},
+        {"maior ou igual", QStringLiteral("PESO ≥ 10"), QStringLiteral("não aceita: ≥")},
+        {"longo demais", QString(41, QChar('X')),
+         QStringLiteral("no máximo 40 caracteres; o texto informado tem 41")},
+    };
+    for (const Caso& caso : casos) {
+        QPointer<TcadFabricantes> frm = abrir();
+        EXPECT_EQ(frm->edtNome->maxLength(), 40) << "the edit holds the column's length";
+        fabricantes->locate(QStringLiteral("ID_FABRICANTE"), 2);
+        const QString antes = nomeAtual();
+        botao(frm, "btnModificar")->click();
+        fabricantes->fieldByName(QStringLiteral("TX_NOME")).setAsString(caso.texto); // as a paste would
+        mensagens.clear();
+        botao(frm, "btnConfirmar")->click();
+        ASSERT_EQ(mensagens.boxes.size(), 1u) << caso.nome;
+        EXPECT_TRUE(mensagens.boxes[0].text.startsWith(QStringLiteral("O campo 'TX_NOME' ")))
+            << caso.nome << ": " << mensagens.boxes[0].text.toStdString();
+        EXPECT_TRUE(mensagens.boxes[0].text.contains(caso.trecho))
+            << caso.nome << ": " << mensagens.boxes[0].text.toStdString();
+        EXPECT_FALSE(mensagens.halted) << caso.nome;
+        EXPECT_EQ(fabricantes->state(), ds::DataSetState::Edit) << caso.nome;
+        EXPECT_EQ(nomeAtual(), caso.texto) << caso.nome << ": the user's text is kept";
+        EXPECT_EQ(valor("SELECT TX_NOME FROM DVO_FABRICANTES WHERE ID_FABRICANTE = 2").toString(), antes);
+        // Corrected, it is saved: the code page's own letters and signs are welcome.
+        const QString corrigido = QStringLiteral("BETA AÇÃO € %1").arg(caso.nome).left(40);
+        fabricantes->fieldByName(QStringLiteral("TX_NOME")).setAsString(corrigido);
+        botao(frm, "btnConfirmar")->click();
+        EXPECT_EQ(fabricantes->state(), ds::DataSetState::Browse) << caso.nome;
+        EXPECT_EQ(valor("SELECT TX_NOME FROM DVO_FABRICANTES WHERE ID_FABRICANTE = 2").toString(), corrigido);
+        frm->close();
+        liberarPendentes();
+    }
+}
+
 TEST_F(CadastroTest, ApagarDeletesOnlyOnYes) {
     TcadFabricantes* frm = abrir();
     fabricantes->setRecNo(2);

@@ -110,9 +110,10 @@ TEST_F(DrevoPagamentosTest, AnOrderWhoseSupplierIsNotRegisteredLeavesTheCreditAc
     EXPECT_TRUE(drevo->tblOrdensCompraPagamentos.fieldByName("ID_CONTA_CREDITO").isNull());
 }
 
-// Each save of an instalment takes the invoice's supplier account, expense account, document type
-// and form again; its cost centre is the invoice's when it is made and the user's afterwards.
-TEST_F(DrevoPagamentosTest, AnInvoiceInstalmentFollowsItsInvoiceButKeepsTheCostCentreItWasGiven) {
+// Each save of an instalment takes the invoice's supplier account, expense account, cost centre,
+// document type and form again; an apportioned instalment keeps its centre and account empty
+// together, as they live in its apportionment rows.
+TEST_F(DrevoPagamentosTest, AnInvoiceInstalmentFollowsItsInvoiceUnlessApportioned) {
     ds::Query& compras = drevo->tblCompras;
     compras.open();
     compras.append();
@@ -138,29 +139,33 @@ TEST_F(DrevoPagamentosTest, AnInvoiceInstalmentFollowsItsInvoiceButKeepsTheCostC
     EXPECT_EQ(pago("ID_FORMA_CREDITO", id).toInt(), 60);
     EXPECT_EQ(pago("ID_CENTROCUSTO", id).toInt(), 40);
 
-    // The invoice changes; so does the instalment when it is saved, all but a centre of its own.
+    // The invoice changes; so does the instalment when it is saved.
     compras.fieldByName("ID_FORNECEDOR").setAsInteger(OUTRO);
     compras.fieldByName("ID_CONTA_DESPESA").setAsInteger(31);
     compras.fieldByName("ID_CENTROCUSTO").setAsInteger(41);
     compras.fieldByName("ID_TIPODOCUMENTO").setAsInteger(51);
     compras.fieldByName("ID_FORMAPAGAMENTO").setAsInteger(61);
     compras.post();
-    const struct {
-        QVariant centro;
-        const char* caso;
-    } centros[] = {{45, "a centre the user chose"}, {QVariant(), "a centre emptied by the apportionment"}};
-    for (const auto& c : centros) {
-        parcelas.edit();
-        parcelas.fieldByName("ID_CENTROCUSTO").setValue(c.centro);
-        parcelas.post();
-        const QVariant centro = pago("ID_CENTROCUSTO", id);
-        EXPECT_EQ(centro.isNull(), c.centro.isNull()) << c.caso;
-        EXPECT_EQ(centro.toInt(), c.centro.toInt()) << c.caso;
-        EXPECT_EQ(pago("ID_CONTA_CREDITO", id).toInt(), CONTA_OUTRO);
-        EXPECT_EQ(pago("ID_CONTA_DESPESA", id).toInt(), 31);
-        EXPECT_EQ(pago("ID_TIPODOCUMENTO", id).toInt(), 51);
-        EXPECT_EQ(pago("ID_FORMA_CREDITO", id).toInt(), 61);
-    }
+    parcelas.edit();
+    parcelas.fieldByName("ID_CENTROCUSTO").setAsInteger(45);
+    parcelas.post();
+    EXPECT_EQ(pago("ID_CENTROCUSTO", id).toInt(), 41);
+    EXPECT_EQ(pago("ID_CONTA_DESPESA", id).toInt(), 31);
+    EXPECT_EQ(pago("ID_CONTA_CREDITO", id).toInt(), CONTA_OUTRO);
+    EXPECT_EQ(pago("ID_TIPODOCUMENTO", id).toInt(), 51);
+    EXPECT_EQ(pago("ID_FORMA_CREDITO", id).toInt(), 61);
+
+    // Apportioned: centre and account stay empty together, the rest still follows the invoice.
+    exec(QStringLiteral(
+             "INSERT INTO KLV_PAGAMENTOS_CUSTOS (ID_CUSTO, ID_PAGAMENTO, VL_PAGAMENTO) VALUES (1, %1, 100)")
+             .arg(id));
+    parcelas.edit();
+    parcelas.fieldByName("TX_DESCRICAO").setAsString(QStringLiteral("RATEADA"));
+    parcelas.post();
+    EXPECT_TRUE(pago("ID_CENTROCUSTO", id).isNull());
+    EXPECT_TRUE(pago("ID_CONTA_DESPESA", id).isNull());
+    EXPECT_EQ(pago("ID_TIPODOCUMENTO", id).toInt(), 51);
+    EXPECT_EQ(pago("ID_FORMA_CREDITO", id).toInt(), 61);
 }
 
 TEST_F(DrevoPagamentosTest, AnInvoiceWhoseSupplierIsNotRegisteredKeepsTheInstalmentsCreditAccount) {

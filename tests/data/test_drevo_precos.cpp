@@ -88,9 +88,11 @@ TEST(MargemVenda, FromPriceAndCostRoundedLikeAPrice) {
     EXPECT_EQ(margem, C("33,30"));
     ASSERT_TRUE(drevo::margemVenda(13.3333, 10, QStringLiteral("4"), &margem));
     EXPECT_EQ(margem, C("34,00")) << "the price rounding applies to the margin too";
-    // Below cost the cut to cents is ArredondarValor's, which adds half a cent and cuts toward zero.
+    // Below cost the margin is negative and reads as the mirror of the same margin above cost.
     ASSERT_TRUE(drevo::margemVenda(9, 10, QStringLiteral("0"), &margem));
-    EXPECT_EQ(margem, C("-9,99"));
+    EXPECT_EQ(margem, C("-10,00"));
+    ASSERT_TRUE(drevo::margemVenda(9.3, 10, QStringLiteral("0"), &margem));
+    EXPECT_EQ(margem, C("-7,00"));
     margem = C("12,5");
     EXPECT_FALSE(drevo::margemVenda(13.33, 0, QStringLiteral("0"), &margem));
     EXPECT_EQ(margem, C("12,5")) << "no cost, no margin: nothing is written";

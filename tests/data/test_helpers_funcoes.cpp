@@ -1,5 +1,6 @@
 #include "data/uFuncoes.h"
 
+#include "platform/fiscal/DocumentValidator.h"
 #include "platform/money/Errors.h"
 #include "platform/os/FileIO.h"
 #include "platform/os/SystemClock.h"
@@ -19,24 +20,41 @@ Currency C(const char* text) {
 
 } // namespace
 
-// Negative values keep the old rule's cut toward zero after adding half a cent: -2.344 gives -2.33.
-TEST(ArredondarValor, RoundsHalfACentUpAndNegativesTowardZero) {
+// A negative value rounds as the mirror of its positive one: -7,00 stays -7,00, -1,005 is -1,01.
+TEST(ArredondarValor, RoundsHalfACentAwayFromZeroOnBothSides) {
     const struct {
         const char* valor;
         const char* esperado;
     } casos[] = {
-        {"1,005", "1,01"},    {"2,344", "2,34"},   {"0,125", "0,13"},   {"1,0049", "1,00"},
-        {"12,3456", "12,35"}, {"7", "7"},          {"0", "0"},          {"0,0050", "0,01"},
-        {"-1,005", "-1,00"},  {"-1,006", "-1,00"}, {"-0,125", "-0,12"}, {"-1,015", "-1,01"},
-        {"-1,0099", "-1,00"}, {"-2,344", "-2,33"}, {"-0,0050", "0"},
+        {"1,005", "1,01"},
+        {"2,344", "2,34"},
+        {"0,125", "0,13"},
+        {"1,0049", "1,00"},
+        {"12,3456", "12,35"},
+        {"7", "7"},
+        {"0", "0"},
+        {"0,0050", "0,01"},
+        {"-7", "-7"},
+        {"-10", "-10"},
+        {"-1,005", "-1,01"},
+        {"-1,006", "-1,01"},
+        {"-0,125", "-0,13"},
+        {"-1,015", "-1,02"},
+        {"-1,0099", "-1,01"},
+        {"-2,344", "-2,34"},
+        {"-0,0050", "-0,01"},
+        {"-0,0049", "0"},
+        {"-12,3456", "-12,35"},
     };
-    for (const auto& caso : casos)
+    for (const auto& caso : casos) {
         EXPECT_EQ(ArredondarValor(C(caso.valor)), C(caso.esperado)) << caso.valor;
+        EXPECT_EQ(ArredondarValor(-C(caso.valor)), -ArredondarValor(C(caso.valor))) << caso.valor;
+    }
 }
 
 TEST(ArredondarValor, IsExactAtTheEndsOfTheCurrencyRange) {
     EXPECT_EQ(ArredondarValor(Currency::max()).raw(), 9223372036854775800LL);
-    EXPECT_EQ(ArredondarValor(Currency::min()).raw(), -9223372036854775700LL);
+    EXPECT_EQ(ArredondarValor(Currency::min()).raw(), -9223372036854775800LL);
     // Half a cent below the top still rounds up without leaving the range.
     EXPECT_EQ(ArredondarValor(Currency::fromRaw(9223372036854775750LL)).raw(), 9223372036854775800LL);
     EXPECT_EQ(ArredondarValor(Currency::fromRaw(9223372036854775749LL)).raw(), 9223372036854775700LL);
@@ -170,13 +188,35 @@ TEST(ValidarCNPJ, ChecksBothDigitsInEitherForm) {
         const char* cnpj;
         bool valido;
     } casos[] = {
-        {"11.222.333/0001-81", true},  {"11222333000181", true},      {"10.000.000/0009-00", true},
-        {"11111111111180", true},      {"11222333000182", false},     {"11222333000191", false},
-        {"11.222.333-0001/81", false}, {"11,222,333/0001-81", false}, {"1122233300018", false},
-        {"112223330001811", false},    {"1122233300018a", false},     {"11.222.333/0001-8 ", false},
+        {"11.222.333/0001-81", true},  {"11222333000181", true},       {"10.000.000/0009-00", true},
+        {"11111111111180", true},      {"11222333000182", false},      {"11222333000191", false},
+        {"11.222.333-0001/81", false}, {"11,222,333/0001-81", false},  {"1122233300018", false},
+        {"112223330001811", false},    {"1122233300018a", false},      {"11.222.333/0001-8 ", false},
+        {"Q7-RT2.K9A/0001.22", false}, {"Q7.RT2.K9A/0001-022", false},
     };
     for (const auto& caso : casos)
         EXPECT_EQ(ValidarCNPJ(caso.cnpj), caso.valido) << caso.cnpj;
+}
+
+// One CNPJ rule for the whole program: ValidarCNPJ answers as the validator of the edits, for
+// numbers and for the alphanumeric CNPJ (check digits worked out from the registry's rule, each
+// character worth its code minus '0').
+TEST(ValidarCNPJ, FollowsTheProgramsOneRule) {
+    const struct {
+        const char* cnpj;
+        bool valido;
+    } casos[] = {
+        {"30.715.826/0001-06", true},  {"30715826000106", true},  {"30.715.826/0001-07", false},
+        {"Q7.RT2.K9A/0001-22", true},  {"Q7RT2K9A000122", true},  {"AB.1CD.2EF/3G4H-71", true},
+        {"72CEWXY7000103", true},      {"LTQ0TXA6000140", true},  {"ZZ.9XY.8WV/0001-94", true},
+        {"Q7.RT2.K9A/0001-23", false}, {"Q7RT2K9A000132", false}, {"Q7RT2K9A000151", false},
+        {"q7.rt2.k9a/0001-22", false}, {"zz9xy8wv000194", false}, {"Q7.RT2.K9A/0001-2B", false},
+        {"Q7RT2K9A0001AB", false},     {"Q7RT2K9A00012", false},  {"Q7RT2K9A0001222", false},
+    };
+    for (const auto& caso : casos) {
+        EXPECT_EQ(ValidarCNPJ(caso.cnpj), caso.valido) << caso.cnpj;
+        EXPECT_EQ(fiscal::isValidCnpj(QString::fromLatin1(caso.cnpj)), caso.valido) << caso.cnpj;
+    }
 }
 
 TEST(NomeComputador, IsTheHostNameInFifteenCharacters) {

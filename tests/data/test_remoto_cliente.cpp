@@ -221,6 +221,46 @@ TEST(RemotoCliente, FailuresComeBackWithTheirReason) {
     EXPECT_TRUE(r.erro.contains("Falha na comunicação")) << r.erro.toStdString();
 }
 
+// An answer over the limit (4 MiB) is refused, announced or not, compressed or not; one under it
+// is read.
+TEST(RemotoCliente, AnswersOverTheSizeLimitAreRefused) {
+    ASSERT_EQ(remoto::kTamanhoMaximoResposta, 4 * 1024 * 1024);
+    const auto objeto = [](qsizetype tamanho) {
+        QByteArray corpo = "{\"notes\": \"";
+        corpo += QByteArray(tamanho - corpo.size() - 2, 'a');
+        return corpo + "\"}";
+    };
+    ServidorHttp servidor;
+    RespostaHttp anunciada{200, objeto(remoto::kTamanhoMaximoResposta + 1), {}, false};
+    servidor.responder("/anunciada/", anunciada);
+    RespostaHttp semTamanho{200, objeto(3 * remoto::kTamanhoMaximoResposta), {}, false};
+    semTamanho.semTamanho = true;
+    servidor.responder("/sem-tamanho/", semTamanho);
+    RespostaHttp compactada{200, zlib(objeto(remoto::kTamanhoMaximoResposta + 10), 9), {}, false};
+    compactada.cabecalhos.emplaceBack("Content-Encoding", "deflate");
+    servidor.responder("/compactada/", compactada);
+    RespostaHttp cabe{200, objeto(remoto::kTamanhoMaximoResposta - 100), {}, false};
+    cabe.semTamanho = true;
+    servidor.responder("/cabe/", cabe);
+
+    remoto::ClienteHttp cliente;
+    cliente.tempoLimite = 60000;
+    for (const char* caminho : {"/anunciada/", "/sem-tamanho/", "/compactada/"}) {
+        const remoto::Resposta r = cliente.Get(servidor.base() + caminho);
+        EXPECT_FALSE(r.ok) << caminho;
+        EXPECT_TRUE(r.json.isEmpty()) << caminho;
+        EXPECT_FALSE(r.erro.isEmpty()) << caminho;
+    }
+    for (const char* caminho : {"/anunciada/", "/sem-tamanho/"}) {
+        const remoto::Resposta r = cliente.Get(servidor.base() + caminho);
+        EXPECT_TRUE(r.erro.contains("passa do limite de 4194304 bytes"))
+            << caminho << ": " << r.erro.toStdString();
+    }
+    const remoto::Resposta r = cliente.Get(servidor.base() + "/cabe/");
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    EXPECT_EQ(r.json.value("notes").toString().size(), remoto::kTamanhoMaximoResposta - 100 - 13);
+}
+
 TEST(RemotoCliente, APlainHttpAddressElsewhereIsNeverAsked) {
     const QString ip = TdtmRemoto::EnderecoIP();
     if (ip.isEmpty()) GTEST_SKIP() << "este computador não tem endereço de rede além do loopback";

@@ -23,7 +23,8 @@ struct RespostaHttp {
     int status = 200;
     QByteArray corpo;
     QList<std::pair<QByteArray, QByteArray>> cabecalhos;
-    bool silencio = false; // reads the request and never answers
+    bool silencio = false;   // reads the request and never answers
+    bool semTamanho = false; // no Content-Length: the body ends when the connection closes
 };
 
 struct PedidoHttp {
@@ -121,7 +122,8 @@ private:
         QByteArray texto = "HTTP/1.1 " + QByteArray::number(r.status) + " Resposta\r\n";
         for (const auto& [n, v] : r.cabecalhos)
             texto += n + ": " + v + "\r\n";
-        texto += "Content-Length: " + QByteArray::number(r.corpo.size()) + "\r\nConnection: close\r\n\r\n";
+        if (!r.semTamanho) texto += "Content-Length: " + QByteArray::number(r.corpo.size()) + "\r\n";
+        texto += "Connection: close\r\n\r\n";
         texto += r.corpo;
         s->write(texto);
         s->disconnectFromHost();

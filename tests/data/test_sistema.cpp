@@ -7,10 +7,13 @@
 #include "support/SistemaTest.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -98,6 +101,115 @@ TEST_F(InicioTest, CommandLineChoosesTheDatabase) {
     EXPECT_EQ(caminho, db.path());
     EXPECT_TRUE(iniciar({"BD=QQQ"}));
     EXPECT_EQ(mensagens.texts().last(), semIni);
+}
+
+// A database that cannot be opened: its own message naming the file, the details in the log,
+// and the program ends.
+TEST_F(InicioTest, StartUpFailuresNameTheirCauseAndTheDatabase) {
+    QFile texto(pasta.filePath("notas.fdb"));
+    ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+    texto.write(QByteArray(64 * 1024, 'x'));
+    texto.close();
+    quint16 porta = 0;
+    {
+        QTcpServer livre;
+        ASSERT_TRUE(livre.listen(QHostAddress::LocalHost, 0));
+        porta = livre.serverPort();
+    }
+    const QString semArquivo = pasta.filePath("nao-existe.fdb");
+    const QString semPasta = pasta.filePath("sem/pasta/banco.fdb");
+    const QString servidor = QStringLiteral("127.0.0.1/%1:/dados/banco.fdb").arg(porta);
+    const struct {
+        QString banco;
+        QString mensagem;
+    } casos[] = {
+        {semArquivo, "O banco de dados " + semArquivo +
+                         " não foi encontrado.\r\rVerifique o caminho informado em [Dados] Dir no arquivo "
+                         "SISTEMA.INI."},
+        {semPasta, "O banco de dados " + semPasta +
+                       " não foi encontrado.\r\rVerifique o caminho informado em [Dados] Dir no arquivo "
+                       "SISTEMA.INI."},
+        {texto.fileName(),
+         "O arquivo " + texto.fileName() +
+             " não é um banco de dados do sistema.\r\rVerifique o caminho informado em [Dados] "
+             "Dir no arquivo SISTEMA.INI."},
+        {servidor, "Não foi possível conectar ao banco:" + servidor +
+                       "\r\rPor favor, contacte o administrador da rede."},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.banco.toStdString());
+        mensagens.clear();
+        escrever("[Dados]\nDir=" + caso.banco + "\n[Sistema]\nAjustarDataHora=0\n");
+        EXPECT_TRUE(iniciar());
+        EXPECT_EQ(mensagens.haltCode, 1);
+        ASSERT_EQ(mensagens.boxes.size(), 1u);
+        EXPECT_EQ(mensagens.boxes[0].kind, os::MessageKind::Error);
+        EXPECT_EQ(mensagens.boxes[0].text, caso.mensagem);
+    }
+    QFile log(pasta.filePath("log/log_" + QDate::currentDate().toString("yyyyMMdd") + ".txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString registrado = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(registrado.contains("Banco de dados: " + semArquivo));
+    EXPECT_TRUE(registrado.contains("Banco de dados: " + texto.fileName()));
+}
+
+// The causes a test running as root cannot bring about on a real file, by the engine's status:
+// each its own message naming the database, never the generic one.
+TEST_F(InicioTest, EachCauseOfAFailedOpenHasItsMessage) {
+    escrever("[Dados]\nDir=" + db.path() + "\n[Sistema]\nAjustarDataHora=0\n");
+    TdtmSistemaOptions o;
+    o.diretorioSistema = pasta.path();
+    TdtmSistema s(o);
+    const QString banco = db.path();
+    const struct {
+        const char* causa;
+        fb::FirebirdError erro;
+        QString mensagem;
+    } casos[] = {
+        {"somente leitura (arquivo)",
+         fb::FirebirdError({fb::isc::no_priv}, {"no permission for read-write access to database " + banco}),
+         "O banco de dados " + banco +
+             " está somente para leitura (o arquivo ou a sua pasta).\r\rO sistema precisa gravar nele: peça "
+             "ao "
+             "administrador permissão de gravação."},
+        {"somente leitura (pasta)",
+         fb::FirebirdError({fb::isc::io_error, 335544734}, {"I/O error during \"open\" operation"}, {}, 0,
+                           EROFS),
+         "O banco de dados " + banco +
+             " está somente para leitura (o arquivo ou a sua pasta).\r\rO sistema precisa gravar nele: peça "
+             "ao "
+             "administrador permissão de gravação."},
+        {"sem permissão",
+         fb::FirebirdError({fb::isc::io_error, 335544734}, {"I/O error during \"open\" operation"}, {}, 0,
+                           EACCES),
+         "Sem permissão para abrir o banco de dados " + banco +
+             ".\r\rPeça ao administrador permissão de leitura e gravação no arquivo e na sua pasta."},
+        {"pasta de bloqueio",
+         fb::FirebirdError({fb::isc::lock_dir_access}, {"Can't access lock files' directory"}),
+         "Sem permissão para abrir o banco de dados " + banco +
+             ".\r\rPeça ao administrador permissão de leitura e gravação no arquivo e na sua pasta."},
+        {"disco cheio",
+         fb::FirebirdError({fb::isc::io_error, 335544737}, {"I/O error during \"write\" operation"}, {}, 0,
+                           ENOSPC),
+         "Não há espaço livre no disco do banco de dados " + banco +
+             ".\r\rLibere espaço no disco e inicie o sistema novamente."},
+        {"senha do servidor",
+         fb::FirebirdError({fb::isc::login}, {"Your user name and password are not defined"}),
+         "O servidor do banco de dados " + banco +
+             " recusou o usuário ou a senha.\r\rVerifique [Dados] Usuario no arquivo SISTEMA.INI e a senha "
+             "(ISC_PASSWORD ou o arquivo de [Dados] ArquivoSenha)."},
+        {"outro erro", fb::FirebirdError({335544999}, {"?"}), QString()},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.causa);
+        EXPECT_EQ(s.CausaFalhaBanco(caso.erro), caso.mensagem);
+    }
+    // While the program runs, a full disk refuses the action and the program goes on.
+    mensagens.clear();
+    ds::Database::ErrorEvent evento{casos[4].erro};
+    EXPECT_NO_THROW(s.IBODatabaseError(evento));
+    EXPECT_FALSE(mensagens.halted);
+    EXPECT_EQ(mensagens.texts(), QStringList{casos[4].mensagem});
 }
 
 class SistemaModuloTest : public SistemaTest {};
@@ -260,23 +372,26 @@ TEST_F(SistemaModuloTest, RealErrorsReachTheTable) {
         "CREATE TABLE T_PAI (ID INTEGER NOT NULL PRIMARY KEY);"
         "CREATE TABLE T_FILHO (ID INTEGER NOT NULL PRIMARY KEY, ID_PAI INTEGER REFERENCES T_PAI(ID));"
         "INSERT INTO T_PAI VALUES (1); INSERT INTO T_FILHO VALUES (1, 1);");
-    ds::Query q(sistema->IBODatabase, "q");
-    q.setSQL("SELECT * FROM T_PAI");
-    q.open();
-    // Deleting a row others depend on: integrity violation, a warning, and the program goes on.
-    EXPECT_THROW(q.remove(), ds::AbortException);
-    ASSERT_EQ(mensagens.boxes.size(), 1u);
-    EXPECT_TRUE(mensagens.boxes[0].text.startsWith("Houve uma violação de integridade"));
-    EXPECT_EQ(q.recordCount(), 1);
-    // A duplicate key.
-    q.append();
-    q.fieldByName("ID").setAsInteger(1);
-    EXPECT_THROW(q.post(), ds::AbortException);
-    EXPECT_TRUE(mensagens.boxes.back().text.startsWith("Não é possível confirmar um registro duplicado"));
-    EXPECT_EQ(q.state(), ds::DataSetState::Insert);
-    q.cancel();
+    {
+        // The query goes before the module whose database it uses is made again.
+        ds::Query q(sistema->IBODatabase, "q");
+        q.setSQL("SELECT * FROM T_PAI");
+        q.open();
+        // Deleting a row others depend on: integrity violation, a warning, and the program goes on.
+        EXPECT_THROW(q.remove(), ds::AbortException);
+        ASSERT_EQ(mensagens.boxes.size(), 1u);
+        EXPECT_TRUE(mensagens.boxes[0].text.startsWith("Houve uma violação de integridade"));
+        EXPECT_EQ(q.recordCount(), 1);
+        // A duplicate key.
+        q.append();
+        q.fieldByName("ID").setAsInteger(1);
+        EXPECT_THROW(q.post(), ds::AbortException);
+        EXPECT_TRUE(mensagens.boxes.back().text.startsWith("Não é possível confirmar um registro duplicado"));
+        EXPECT_EQ(q.state(), ds::DataSetState::Insert);
+        q.cancel();
+        q.close();
+    }
     // A row locked by another workstation, with a short wait configured.
-    q.close();
     os::IniFile(programDir.filePath("sistema.ini")).writeInteger("Dados", "EsperaBloqueio", 1);
     criarSistema();
     fb::Connection outra;
@@ -285,6 +400,37 @@ TEST_F(SistemaModuloTest, RealErrorsReachTheTable) {
     EXPECT_THROW(executeSql(sistema->IBODatabase, "UPDATE T_PAI SET ID = 2 WHERE ID = 1"),
                  ds::AbortException);
     EXPECT_EQ(mensagens.boxes.back().kind, os::MessageKind::Warning);
+}
+
+// Text the database cannot store that reaches it anyway: a warning, the action refused, no halt.
+TEST_F(SistemaModuloTest, TextTheDatabaseRefusesIsAWarningNotAHalt) {
+    const QString caracteres =
+        QStringLiteral("O texto informado contém caracteres que o banco de dados não aceita");
+    const QString longo = QStringLiteral("O texto informado é maior do que o campo aceita.");
+    const struct {
+        QString texto;
+        QString mensagem;
+    } casos[] = {{QStringLiteral("COMPRAS \U0001F4E6"), caracteres},
+                 {QStringLiteral("採購"), caracteres},
+                 {QStringLiteral("≥ 10"), caracteres},
+                 {QString(61, QChar('A')), longo}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.texto.toStdString());
+        mensagens.clear();
+        EXPECT_THROW(sistema->IBODatabase.run([&] {
+            return fb::execute(sistema->IBODatabase.connection(), "UPDATE SIS_GRUPOS SET TX_DESCRICAO = :T",
+                               {{"T", caso.texto}});
+        }),
+                     ds::AbortException);
+        EXPECT_FALSE(mensagens.halted);
+        ASSERT_EQ(mensagens.boxes.size(), 1u);
+        EXPECT_EQ(mensagens.boxes[0].kind, os::MessageKind::Warning);
+        EXPECT_TRUE(mensagens.boxes[0].text.startsWith(caso.mensagem))
+            << mensagens.boxes[0].text.toStdString();
+    }
+    EXPECT_EQ(fb::selectValue(conn(), "SELECT TX_DESCRICAO FROM SIS_GRUPOS").toString(),
+              "ADMINISTRADOR DO SISTEMA");
+    EXPECT_EQ(sistema->ProximoCodigo("X"), 1) << "the connection goes on";
 }
 
 TEST_F(SistemaModuloTest, LostConnectionOffersToReconnect) {

@@ -82,6 +82,7 @@ TEST_F(CentrosCustoTest, AdicionarShowsTheEditorAndConfirmarSavesTheCentre) {
         cadastros_teste::CadastrosTest::fotografar(e, QStringLiteral("centroscusto_editor"));
         QTest::keyClicks(e->edtClassificacao, QStringLiteral("1.04"));
         QTest::keyClicks(e->edtTitulo, QStringLiteral("MANUTENÇÃO"));
+        QTest::keyClicks(e->edtCnpj, QStringLiteral("q7.rt2.k9a/0001-22")); // a CNPJ's letters are capitals
         e->rgpTipo->botao(QStringLiteral("A"))->click();
         e->btnConfirmar->click();
     });
@@ -89,10 +90,11 @@ TEST_F(CentrosCustoTest, AdicionarShowsTheEditorAndConfirmarSavesTheCentre) {
     EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join('|').toStdString();
     EXPECT_EQ(editor.vistas, QStringList{"cadCentrosCustoEditar"});
     EXPECT_EQ(
-        valor("SELECT CD_CLASSIFICACAO || ' ' || TP_CONTA || TP_SITUACAO || ID_USUARIO FROM KLV_CENTROSCUSTO "
-              "WHERE TX_TITULO = 'MANUTENÇÃO'")
+        valor(
+            "SELECT CD_CLASSIFICACAO || ' ' || TP_CONTA || TP_SITUACAO || ID_USUARIO || ' ' || TX_CNPJ FROM "
+            "KLV_CENTROSCUSTO WHERE TX_TITULO = 'MANUTENÇÃO'")
             .toString(),
-        "1.04 AA7");
+        "1.04 AA7 Q7.RT2.K9A/0001-22");
     EXPECT_TRUE(mostrados().contains("MANUTENÇÃO"));
     frm->close();
 }

@@ -10,6 +10,7 @@
 #include "platform/widgets/DbNumberEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/StatusBar.h"
+#include "support/CommitRecusado.h"
 
 #include <QAction>
 #include <QFile>
@@ -597,6 +598,23 @@ TEST_F(PlanoContasTest, TheListPrintsTheAccountsTheChartSelects) {
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
     EXPECT_FALSE(texto.contains("CONTA INATIVA"));
     EXPECT_EQ(frm->repPlanoContas->templateName(), "Relação de Plano de Contas");
+    frm->close();
+}
+
+// The database refusing the commit of a text-file import: no account, supplier or cash account is
+// kept, then or by a later save, and the list shows what the database holds.
+TEST_F(PlanoContasTest, ARefusedCommitImportsNothing) {
+    configurar();
+    conta(1, "9", "A", "VENDAS DE MERCADORIAS");
+    kalvorin->tblPlanoContas.open();
+    TcadPlanoContas* frm = abrir<TcadPlanoContas>();
+    testing_support::CommitRecusado::conferir(
+        dtmSistema->IBODatabase.connection(), {"KLV_PLANOCONTAS", "KLV_FORNECEDORES", "KLV_CONTASCAIXA"},
+        pastaPrograma(),
+        [&] { EXPECT_FALSE(frm->ImportarPlanoContas(fixture(QStringLiteral("planocontas.txt")))); });
+    EXPECT_FALSE(mensagens.texts().isEmpty()) << "the failure is shown";
+    EXPECT_EQ(mostradas(), QStringList{"9 VENDAS DE MERCADORIAS"});
+    EXPECT_FALSE(kalvorin->tblPlanoContas.isEditing());
     frm->close();
 }
 

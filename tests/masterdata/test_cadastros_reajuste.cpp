@@ -2,6 +2,7 @@
 
 #include "masterdata/ufrmReajustePrecoCompra.h"
 #include "platform/widgets/LookupBox.h"
+#include "support/CommitRecusado.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -212,6 +213,20 @@ TEST_F(ReajusteTest, TheProductWindowKeepsItsOwnFilterAndPendingChangesAreNotTou
     EXPECT_TRUE(produtos.isEditing());
     EXPECT_DOUBLE_EQ(custo(2), 22);
     produtos.cancel();
+    frm->close();
+}
+
+// The database refusing the commit of a readjustment: no cost or price changes, then or by a later
+// save, the product list shows the database's values, and the user is told.
+TEST_F(ReajusteTest, ARefusedCommitReadjustsNothing) {
+    auto* frm = abrir<TfrmReajustePrecoCompra>();
+    testing_support::CommitRecusado::conferir(dtmSistema->IBODatabase.connection(), {"DVO_PRODUTOS"},
+                                              pastaPrograma(),
+                                              [&] { percentual(frm, QStringLiteral("10")); });
+    EXPECT_FALSE(mensagens.texts().isEmpty()) << "the failure is shown";
+    ASSERT_TRUE(drevo->tblProdutos.locate("ID_PRODUTO", 2));
+    EXPECT_DOUBLE_EQ(drevo->tblProdutos.fieldByName("VL_CUSTO").asFloat(), 20);
+    EXPECT_FALSE(drevo->tblProdutos.isEditing());
     frm->close();
 }
 

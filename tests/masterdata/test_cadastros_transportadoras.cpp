@@ -95,6 +95,32 @@ TEST_F(TransportadorasTest, ThePersonOrCompanyDocumentsFollowTheKindAtOnceEachIn
     frm->close();
 }
 
+// A company's CNPJ with letters is typed key by key under the mask AA.AAA.AAA/AAAA-DD, lower case
+// raised to capitals, and saved with its letters, even before its check digits are typed.
+TEST_F(TransportadorasTest, AnAlphanumericCnpjIsTypedAndSavedWithItsLetters) {
+    auto* frm = abrir<TcadTransportadoras>();
+    clicar(frm, "btnNovo");
+    QTest::keyClicks(frm->edtNome, QStringLiteral("EXPRESSO ALVORECER"));
+    EXPECT_EQ(frm->lblCnpjcpf->text(), "CNPJ");
+    frm->edtCnpjcpf->setFocus();
+    frm->edtCnpjcpf->selectAll();
+    QTest::keyClicks(frm->edtCnpjcpf, QStringLiteral("t0rn1q0s0001x9z5"));
+    EXPECT_EQ(frm->edtCnpjcpf->text(), "T0.RN1.Q0S/0001-95");
+    clicar(frm, "btnConfirmar");
+    EXPECT_EQ(valor("SELECT TX_NOME || ' ' || TX_CNPJ FROM DVO_TRANSPORTADORAS").toString(),
+              "EXPRESSO ALVORECER T0.RN1.Q0S/0001-95");
+
+    clicar(frm, "btnModificar");
+    frm->edtCnpjcpf->setFocus();
+    frm->edtCnpjcpf->selectAll();
+    QTest::keyClick(frm->edtCnpjcpf, Qt::Key_Delete);
+    QTest::keyClicks(frm->edtCnpjcpf, QStringLiteral("AB"));
+    clicar(frm, "btnConfirmar");
+    EXPECT_EQ(valor("SELECT TX_CNPJ FROM DVO_TRANSPORTADORAS").toString(), "AB../-")
+        << "letters alone are typing, not the mask's separators";
+    frm->close();
+}
+
 TEST_F(TransportadorasTest, ACarrierMayBeSavedWithoutANameAndItsContactsBelongToIt) {
     auto* frm = abrir<TcadTransportadoras>();
     clicar(frm, "btnNovo");

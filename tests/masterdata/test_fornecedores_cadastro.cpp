@@ -250,9 +250,9 @@ TEST_F(FornecedoresCadastroTest, PersonOrCompanyRebindsTheDocumentIdentityAndDat
     const Caso casos[] = {
         {"F", "CPF", "TX_CPF", "999.999.999-99;_", "Carteira Identidade", "TX_CI", "Data de Nascimento",
          "DT_NASCIMENTO"},
-        {"J", "CNPJ", "TX_CNPJ", "99.999.999/9999-99;_", "Inscrição Estadual", "TX_IE", "Data de Fundação",
+        {"J", "CNPJ", "TX_CNPJ", ">NN.NNN.NNN/NNNN-99;_", "Inscrição Estadual", "TX_IE", "Data de Fundação",
          "DT_FUNDACAO"},
-        {"", "CNPJ", "TX_CNPJ", "99.999.999/9999-99;_", "Inscrição Estadual", "TX_IE", "Data de Fundação",
+        {"", "CNPJ", "TX_CNPJ", ">NN.NNN.NNN/NNNN-99;_", "Inscrição Estadual", "TX_IE", "Data de Fundação",
          "DT_FUNDACAO"},
     };
     int id = 0;
@@ -290,6 +290,32 @@ TEST_F(FornecedoresCadastroTest, SwitchingACompanyToAPersonKeepsItsCnpj) {
     clicar(wdg::NavButton::Post);
     EXPECT_EQ(valor("SELECT TX_CPF || ' ' || TX_CNPJ FROM KLV_FORNECEDORES").toString(),
               "529.982.247-25 11.222.333/0001-81");
+}
+
+// A CNPJ with letters is typed key by key under the mask AA.AAA.AAA/AAAA-DD, lower case raised to
+// capitals, checked by the program's CNPJ rule and saved with its letters; a letter offered where
+// a check digit goes is not taken.
+TEST_F(FornecedoresCadastroTest, AnAlphanumericCnpjIsTypedCheckedAndSavedWithItsLetters) {
+    abrir();
+    clicar(wdg::NavButton::Insert);
+    QTest::keyClicks(janela->edtNome, QStringLiteral("OFICINA QUATRO VENTOS"));
+    janela->cbxTipoFornecedor->setFocus();
+    QTest::keyClick(janela->cbxTipoFornecedor, Qt::Key_End); // "Jurídica"
+    ASSERT_EQ(atual("TP_FORNECEDOR"), "J");
+    EXPECT_EQ(janela->lblCnpjcpf->text(), "CNPJ");
+    mensagens.clear();
+    digitar(janela->edtCnpjcpf, QStringLiteral("k3m5p7r90001x9y1"));
+    EXPECT_EQ(janela->edtCnpjcpf->text(), "K3.M5P.7R9/0001-91");
+    EXPECT_EQ(mensagens.texts(), QStringList());
+    clicar(wdg::NavButton::Post);
+    EXPECT_EQ(fornecedores().state(), ds::DataSetState::Browse);
+    EXPECT_EQ(valor("SELECT TX_CNPJ FROM KLV_FORNECEDORES").toString(), "K3.M5P.7R9/0001-91");
+
+    // Wrong check digits get the window's message, whatever the alphabet.
+    clicar(wdg::NavButton::Edit);
+    digitar(janela->edtCnpjcpf, QStringLiteral("K3M5P7R9000119"));
+    EXPECT_EQ(mensagens.texts(), QStringList{"CNPJ Inválido"});
+    EXPECT_EQ(janela->focusWidget(), janela->edtCnpjcpf);
 }
 
 // A masked edit left blank writes no value, not the mask's punctuation.
@@ -359,6 +385,8 @@ TEST_F(FornecedoresCadastroTest, DocumentsAreCheckedOnLeavingAndOnlyWarned) {
         {"F", "edtCnpjcpf", "", "52998224724", "CPF Inválido"},
         {"J", "edtCnpjcpf", "", "11222333000181", ""},
         {"J", "edtCnpjcpf", "", "11222333000182", "CNPJ Inválido"},
+        {"J", "edtCnpjcpf", "", "ab1cd2ef3g4h71", ""},
+        {"J", "edtCnpjcpf", "", "AB1CD2EF3G4H17", "CNPJ Inválido"},
         {"J", "edtCiIe", "SP", "110.042.490.114", ""},
         {"J", "edtCiIe", "RJ", "110.042.490.114", "Inscrição Estadual Inválida"},
         {"J", "edtCiIe", "SP", "ISENTO", ""},
@@ -546,7 +574,8 @@ TEST_F(FornecedoresCadastroTest, PlacesTypedThatTheListsLackAreAdded) {
         {"cbxCidade", "Campinas", "TX_CIDADE", "Campinas", "BRN_CIDADES", 1, false},
         {"cbxPais", "Brasil", "TX_PAIS", "Brasil", "BRN_PAISES", 1, false},
         {"cbxEstado", "rj", "TX_ESTADO", "RJ", "BRN_ESTADOS", 2, false},
-        {"cbxEstado", "Rio", "TX_ESTADO", "RJ", "BRN_ESTADOS", 2, true}, // no state's letters: refused
+        // The combo holds its field's two letters: a third one is not taken.
+        {"cbxEstado", "rjo", "TX_ESTADO", "RJ", "BRN_ESTADOS", 2, false},
     };
     abrir();
     clicar(wdg::NavButton::Edit);

@@ -112,6 +112,35 @@ TEST_F(FornecedoresProcurarTest, TheIncrementalSearchFindsByTheChosenField) {
     EXPECT_EQ(atual(), "Casa do Parafuso");
 }
 
+// By CNPJ, what is typed is laid on the CNPJ's mask in capitals: a CNPJ with letters is found
+// whether it is typed with or without its punctuation, in any case; the box shows it as kept.
+TEST_F(FornecedoresProcurarTest, ACnpjWithLettersIsFoundHoweverItIsTyped) {
+    fornecedor(5, QStringLiteral("OFICINA QUATRO VENTOS"), {{"TX_CNPJ", "K3.M5P.7R9/0001-91"}});
+    fornecedor(6, QStringLiteral("OFICINA QUATRO ESTRELAS"), {{"TX_CNPJ", "K3.M5P.7R8/0001-47"}});
+    abrir();
+    janela->mnuTodos->trigger();
+    janela->pcClientes->setCurrentWidget(janela->TabSheet2);
+    procurarPor("rbtProcurarCNPJ");
+    for (const char* digitado : {"k3m5p7r9", "K3.M5P.7R9/", "k3.m5p.7r9/0001-91", "K3M5P7R9000191"}) {
+        procurarPor("rbtProcurarNome");
+        fornecedores().first();
+        procurarPor("rbtProcurarCNPJ");
+        janela->edtProcurar->clear();
+        QTest::keyClicks(janela->edtProcurar, QString::fromLatin1(digitado));
+        EXPECT_EQ(atual(), "OFICINA QUATRO VENTOS") << digitado;
+        EXPECT_EQ(janela->edtProcurar->text(), "K3.M5P.7R9/0001-91") << digitado;
+    }
+    janela->edtProcurar->clear();
+    QTest::keyClicks(janela->edtProcurar, QStringLiteral("k3m5p7r8"));
+    EXPECT_EQ(atual(), "OFICINA QUATRO ESTRELAS");
+
+    // Other fields are searched as typed.
+    procurarPor("rbtProcurarNome");
+    janela->edtProcurar->clear();
+    QTest::keyClicks(janela->edtProcurar, QStringLiteral("oficina q"));
+    EXPECT_EQ(janela->edtProcurar->typedText(), "oficina q");
+}
+
 // "Aproximada" filters by any part of the name, over the whole register; "Exata" lifts it.
 TEST_F(FornecedoresProcurarTest, AproximadaFiltersByAnyPartOfTheNameAndExataLiftsIt) {
     abrir();

@@ -49,6 +49,17 @@ TEST_F(FornecedoresRelatoriosTest, TheSupplierListPrintsTheRowsShown) {
     fotografarPdf(pdf, QStringLiteral("relacao"));
 }
 
+// A CNPJ with letters prints as it is kept.
+TEST_F(FornecedoresRelatoriosTest, ACnpjWithLettersIsPrintedWithThem) {
+    fornecedor(4, QStringLiteral("DELTA ALFANUMERICA"),
+               {{"TP_FORNECEDOR", "J"}, {"TX_CNPJ", "ZZ.9XY.8WV/0001-94"}});
+    abrir();
+    janela->mnuRelacao->trigger();
+    const QString lido = pdfTexto(pdf);
+    EXPECT_TRUE(lido.contains(QStringLiteral("DELTA ALFANUMERICA")));
+    EXPECT_TRUE(lido.contains(QStringLiteral("ZZ.9XY.8WV/0001-94")));
+}
+
 TEST_F(FornecedoresRelatoriosTest, TheFormPrintsTheCurrentSupplierOnly) {
     abrir();
     fornecedores().locate("ID_FORNECEDOR", 2);

@@ -3,6 +3,11 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+// Sanitizer builds: leaks are not looked for (the embedded engine and Qt keep memory to the end).
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

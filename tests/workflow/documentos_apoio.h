@@ -26,6 +26,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Navigator.h"
 #include "platform/widgets/StatusBar.h"
+#include "support/CommitRecusado.h"
 #include "support/SistemaTest.h"
 #include "workflow/umovDocumento.h"
 #include "workflow/umovRequisicoes.h"
@@ -161,6 +162,14 @@ protected:
     }
     // DDL a test needs before the modules prepare their statements.
     virtual void antesDosModulos() {}
+    // Runs `acao` with the database refusing its commit: nothing of it stays in the tables, even
+    // after a later save, no file is left in the program's folder, and the user is told.
+    void semGravarComRecusa(const QStringList& tabelas, const std::function<void()>& acao) {
+        mensagens.clear();
+        testing_support::CommitRecusado::conferir(dtmSistema->IBODatabase.connection(), tabelas,
+                                                  pastaPrograma(), acao);
+        EXPECT_FALSE(mensagens.texts().isEmpty()) << "the failure is shown";
+    }
 
     // ---- the database
     void exec(const QString& sql, const QVariantMap& params = {}) {

@@ -59,7 +59,7 @@ TEST_F(Calculo, InvoiceTotalsApportionTheFreightAndSettleTheDiscountPair) {
     const auto cab = [](const char* rateio, const char* baseIpi, const char* frete, const char* valorFrete,
                         const char* seguro, double pr, const char* vl) {
         return CabecalhoNota{QLatin1String(rateio), QLatin1String(baseIpi), QLatin1String(frete), v(valorFrete),
-                             v(seguro), pr, v(vl)};
+                             v(seguro), pr, v(vl), {}};
     };
     const auto valor = DescontoInformado::Valor;
     const auto percentual = DescontoInformado::Percentual;
@@ -111,7 +111,7 @@ TEST_F(Calculo, InvoiceTotalsApportionTheFreightAndSettleTheDiscountPair) {
     }
 }
 
-TEST_F(Calculo, AProductsCostIsItsPriceWithIpiLessTheInvoiceDiscountInItsStockUnit) {
+TEST_F(Calculo, AProductsCostIsItsDiscountedPriceWithIpiLessTheInvoiceDiscountInItsStockUnit) {
     struct Caso {
         const char* nome;
         ItemCusto item;
@@ -119,52 +119,117 @@ TEST_F(Calculo, AProductsCostIsItsPriceWithIpiLessTheInvoiceDiscountInItsStockUn
         double desconto;
         const char* custo;
     };
-    const ItemCusto dezReais{v("10"), v("10"), 1, 0, 10, QStringLiteral("CX")};
+    const auto item = [](const char* unitario, double desconto, double ipi, const char* unidade) {
+        return ItemCusto{v(unitario), 1, desconto, ipi, QLatin1String(unidade), {}};
+    };
+    const ItemCusto dezReais = item("10", 0, 10, "CX");
     const Caso casos[] = {
-        {"IPI e desconto", dezReais, {}, 10, "9,9"},
-        {"caixa de 12 unidades", dezReais, {12, QStringLiteral("X"), QStringLiteral("CX"), 0, {}}, 10, "0,825"},
-        {"unidade que vale 12 caixas", dezReais, {12, QStringLiteral("D"), QStringLiteral("CX"), 0, {}}, 10, "118,8"},
-        {"comprado em outra unidade", dezReais, {12, QStringLiteral("X"), QStringLiteral("UN"), 0, {}}, 10, "9,9"},
+        {"IPI e desconto da nota", dezReais, {}, 10, "9,9"},
+        {"caixa de 12 unidades",
+         dezReais,
+         {12, QStringLiteral("X"), QStringLiteral("CX"), 0, {}},
+         10,
+         "0,825"},
+        {"unidade que vale 12 caixas",
+         dezReais,
+         {12, QStringLiteral("D"), QStringLiteral("CX"), 0, {}},
+         10,
+         "118,8"},
+        {"comprado em outra unidade",
+         dezReais,
+         {12, QStringLiteral("X"), QStringLiteral("UN"), 0, {}},
+         10,
+         "9,9"},
         {"embalagem de 6", dezReais, {0, {}, {}, 6, QStringLiteral("CX")}, 10, "1,65"},
         // 9,9 / 12 = 0,825, then / 4 = 0,20625: to the even 0,2062.
-        {"fator e embalagem", dezReais, {12, QStringLiteral("X"), QStringLiteral("CX"), 4, QStringLiteral("CX")}, 10,
+        {"fator e embalagem",
+         dezReais,
+         {12, QStringLiteral("X"), QStringLiteral("CX"), 4, QStringLiteral("CX")},
+         10,
          "0,2062"},
-        {"desconto do item não conta", {v("10"), v("5"), 1, 0, 0, QStringLiteral("UN")}, {}, 0, "10"},
+        {"desconto do item", item("10", 50, 0, "UN"), {}, 0, "5"},
+        // 120,00 less 10 % is 108,00; 5 % of IPI on it is 5,40 (as the invoice's 10,80 on 216,00).
+        {"IPI sobre o valor com desconto", item("120", 10, 5, "UN"), {}, 0, "113,4"},
+        {"desconto do item e da nota", item("120", 10, 5, "UN"), {}, 10, "102,06"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(CustoProduto(c.item, c.produto, c.desconto), v(c.custo)) << c.nome;
 }
 
-TEST_F(Calculo, EachUnitCarriesItsShareOfTheFreightByTheInvoicesKind) {
+// The freight is shared over the items by the invoice's kind, each share over the item's units
+// and, like the price, in the stock unit.
+TEST_F(Calculo, EachStockUnitCarriesItsItemsShareOfTheFreight) {
+    const auto item = [](double q, const char* total, double peso) {
+        return ItemNota{q, v(total), peso, 0, 0};
+    };
+    // 10 x 10,00 of 2 kg and 2 boxes of 12 worth 216,00 after their discount, of 1 kg.
+    const std::vector<ItemNota> itens{item(10, "100", 2), item(2, "216", 1)};
     struct Caso {
-        const char* nome;
-        ItemCusto item;
-        NotaCusto nota;
+        const char* rateio;
         const char* frete;
-    };
-    const auto item = [](const char* total, double q, double peso) {
-        return ItemCusto{v("1"), v(total), q, peso, 0, QStringLiteral("UN")};
-    };
-    const auto nota = [](const char* rateio, const char* total, double q, double peso) {
-        return NotaCusto{QLatin1String(rateio), v("30"), v(total), 0, q, peso};
+        QStringList partes;
     };
     const Caso casos[] = {
-        // 100 of 300: a third of 30,00 over 4 units.
-        {"por valor", item("100", 4, 0), nota("V", "300", 10, 0), "2,5"},
-        {"por quantidade", item("100", 4, 0), nota("Q", "300", 12, 0), "2,5"},
-        // 4 x 1,5 = 6 of 12 kg: half of 30,00 over 4 units.
-        {"por peso", item("100", 4, 1.5), nota("P", "300", 10, 12), "3,75"},
-        {"por peso sem peso", item("100", 4, 0), nota("P", "300", 10, 0), "0"},
-        {"por valor de nota zerada", item("100", 4, 0), nota("V", "0", 10, 0), "0"},
-        {"item sem quantidade", item("100", 0, 0), nota("Q", "300", 10, 0), "0"},
-        // No apportionment chosen: the freight is not spread over the costs at all.
-        {"sem rateio", item("100", 4, 0), nota("", "300", 10, 0), "0"},
+        // The items' sum, 316,00, not the invoice's total with its freight and IPI, is the base.
+        {"V", "20", {"6.3291", "13.6709"}}, {"Q", "24", {"20.0000", "4.0000"}},
+        {"P", "22", {"20.0000", "2.0000"}}, {"", "20", {"0.0000", "0.0000"}},
+        {"X", "20", {"0.0000", "0.0000"}},
     };
-    for (const Caso& c : casos)
-        EXPECT_EQ(FreteUnitario(c.item, c.nota), v(c.frete)) << c.nome;
-    EXPECT_EQ(CustoCompra(ItemCusto{v("10"), v("40"), 4, 0, 10, QStringLiteral("UN")}, {}, nota("Q", "300", 12, 0)),
-              v("13,5"))
-        << "11,00 with IPI, plus 2,50 of freight";
+    for (const Caso& c : casos) {
+        QStringList partes;
+        for (const Currency& p : RateioFrete(itens, QLatin1String(c.rateio), v(c.frete)))
+            partes << QString::number(p.toDouble(), 'f', 4);
+        EXPECT_EQ(partes, c.partes) << c.rateio;
+    }
+    EXPECT_EQ(RateioFrete({item(0, "0", 0), item(0, "0", 0)}, QStringLiteral("V"), v("20")),
+              (std::vector<Currency>{{}, {}}))
+        << "no base, no share";
+    EXPECT_EQ(RateioFrete({item(2, "10", 0)}, QStringLiteral("P"), v("20")), std::vector<Currency>{{}})
+        << "by weight without weights";
+
+    const ProdutoCusto caixa{12, QStringLiteral("X"), QStringLiteral("CX"), 0, {}};
+    const ProdutoCusto embalagem{0, {}, {}, 12, QStringLiteral("CX")};
+    struct CasoUnitario {
+        const char* nome;
+        ItemCusto item;
+        ProdutoCusto produto;
+        const char* frete;
+    };
+    const auto comFrete = [](double q, const char* unidade, const char* parte) {
+        return ItemCusto{v("1"), q, 0, 0, QLatin1String(unidade), v(parte)};
+    };
+    const CasoUnitario unitarios[] = {
+        {"por unidade", comFrete(10, "UN", "6,3291"), {}, "0,6329"},
+        // 13,6709 over 2 boxes is 6,8354 a box, over 12 screws 0,5696 each.
+        {"caixa de 12", comFrete(2, "CX", "13,6709"), caixa, "0,5696"},
+        {"embalagem de 12", comFrete(2, "CX", "13,6709"), embalagem, "0,5696"},
+        {"comprado na unidade de estoque", comFrete(2, "UN", "13,6709"), caixa, "6,8354"},
+        {"sem quantidade", comFrete(0, "UN", "13,6709"), {}, "0"},
+        {"sem parte", comFrete(4, "UN", "0"), {}, "0"},
+    };
+    for (const CasoUnitario& c : unitarios)
+        EXPECT_EQ(FreteUnitario(c.item, c.produto), v(c.frete)) << c.nome;
+}
+
+// The purchase of the worked example: P1 10 UN x 10,00; P2 2 CX of 12 x 120,00 with 10 % of
+// discount and 5 % of IPI; 20,00 of freight apportioned by value.
+TEST_F(Calculo, TheCostsOfAPurchaseAddTheirFreightInTheStockUnit) {
+    const std::vector<ItemNota> itens{{10, v("100"), 0, 0, 0}, {2, v("216"), 0, 0, 5}};
+    const std::vector<Currency> partes = RateioFrete(itens, QStringLiteral("V"), v("20"));
+    ASSERT_EQ(partes.size(), 2u);
+    EXPECT_EQ(partes[0] + partes[1], v("20")) << "the shares add up to the freight";
+    const ItemCusto p1{v("10"), 10, 0, 0, QStringLiteral("UN"), partes[0]};
+    const ItemCusto p2{v("120"), 2, 10, 5, QStringLiteral("CX"), partes[1]};
+    EXPECT_EQ(CustoCompra(p1, {}, 0), v("10,6329"));
+    EXPECT_EQ(CustoCompra(p2, {12, QStringLiteral("X"), QStringLiteral("CX"), 0, {}}, 0), v("10,0196"));
+
+    const TotaisNota t = TotalizarNota(
+        itens,
+        CabecalhoNota{QStringLiteral("V"), QStringLiteral("T"), QStringLiteral("E"), v("20"), {}, 0, {}, {}},
+        DescontoInformado::Valor);
+    EXPECT_EQ(t.subtotal, v("316"));
+    EXPECT_EQ(t.ipi, v("10,8"));
+    EXPECT_EQ(t.total, v("346,8"));
 }
 
 TEST_F(Calculo, InstalmentsSplitTheTotalInCentsAndTheLastTakesTheRest) {

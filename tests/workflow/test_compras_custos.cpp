@@ -44,7 +44,7 @@ protected:
 };
 
 // Unit price 10,00 with 10 % IPI less the invoice's 10 %: 9,90 a box, 0,825 a screw; 14,00 of
-// freight over 7 units by quantity adds 2,00 to each.
+// freight over 7 units by quantity adds 2,00 to each box and pair: 0,1667 to each screw.
 TEST_F(ComprasCustos, ConfirmingSetsCostsDatesSalePricesAndTheSuppliersPrices) {
     compra(10, "4711", QUIMICA, dia(15), "A",
            {{"PR_DESCONTO", 10}, {"VL_DESCONTO", 4}, {"VL_FRETE", 14}, {"TP_RATEIO", "Q"}});
@@ -55,10 +55,10 @@ TEST_F(ComprasCustos, ConfirmingSetsCostsDatesSalePricesAndTheSuppliersPrices) {
     EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
     EXPECT_FALSE(w->EmEdicao());
     EXPECT_FALSE(w->GroupBox1->isEnabled());
-    EXPECT_DOUBLE_EQ(custo(PARAFUSO), 2.825);
+    EXPECT_DOUBLE_EQ(custo(PARAFUSO), 0.9917);
     EXPECT_DOUBLE_EQ(custo(LUVA), 5.6);
     EXPECT_EQ(produto(PARAFUSO, "DT_COMPRA").toDateTime(), dia(15));
-    EXPECT_DOUBLE_EQ(produto(PARAFUSO, "VL_VENDA_A").toDouble(), 5.65) << "100 % over the new cost";
+    EXPECT_DOUBLE_EQ(produto(PARAFUSO, "VL_VENDA_A").toDouble(), 1.98) << "100 % over the new cost";
     EXPECT_TRUE(produto(LUVA, "VL_VENDA_A").isNull()) << "prices by margin only where the product asks";
     // A product bought from a new supplier gets a row with the invoice's date and unit price.
     EXPECT_EQ(precoFornecedor(PARAFUSO, QUIMICA), "10.00 15/03/2024");
@@ -75,6 +75,29 @@ TEST_F(ComprasCustos, ConfirmingSetsCostsDatesSalePricesAndTheSuppliersPrices) {
     EXPECT_EQ(precoFornecedor(LUVA, QUIMICA), "20.00 15/03/2024");
     EXPECT_DOUBLE_EQ(custo(LUVA), 18);
     EXPECT_EQ(contar("DVO_PRODUTOS_FORNECEDORES"), 4);
+}
+
+// The worked purchase: 10 UN x 10,00 and 2 boxes of 12 x 120,00 with 10 % of discount and 5 % of
+// IPI (10,80 on 216,00); 20,00 of freight charged by the issuer and apportioned by value over the
+// items' 316,00: shares 6,3291 and 13,6709, the second over 24 screws.
+TEST_F(ComprasCustos, TheFreightSharesTheItemsSumAndFollowsTheStockUnit) {
+    compra(10, "4711", QUIMICA, dia(15), "A",
+           {{"VL_FRETE", 20}, {"TP_RATEIO", "V"}, {"TP_FRETE", "E"}, {"TP_IPI", "T"}});
+    itemCompra(100, 10, LUVA, "UN", 10, 10);
+    itemCompra(101, 10, PARAFUSO, "CX", 2, 120, {{"PR_DESCONTO", 10}, {"PR_IPI", 5}});
+    TmovCompras* w = naCompra(10);
+    clicar(w, "btnModificar");
+    // The item grid left: every item and the totals recomputed as the person typing would.
+    focar(w->grdProdutos);
+    focar(w->edtDocumento);
+    clicar(w, "btnConfirmar");
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(valor("SELECT VL_TOTAL FROM DVO_COMPRAS_PRODUTOS WHERE ID_ITEM = 101").toDouble(), 216);
+    EXPECT_DOUBLE_EQ(valor("SELECT VL_IPI FROM DVO_COMPRAS WHERE ID_COMPRA = 10").toDouble(), 10.8);
+    EXPECT_DOUBLE_EQ(valor("SELECT VL_TOTAL FROM DVO_COMPRAS WHERE ID_COMPRA = 10").toDouble(), 346.8);
+    EXPECT_DOUBLE_EQ(custo(LUVA), 10.6329);
+    EXPECT_DOUBLE_EQ(custo(PARAFUSO), 10.0196);
+    EXPECT_DOUBLE_EQ(produto(PARAFUSO, "VL_VENDA_A").toDouble(), 20.04) << "100 % over 10,0196, in cents";
 }
 
 // A product with serial numbers asks for its item's serial at each confirmation until one is

@@ -156,7 +156,8 @@ TEST_F(ComprasOrdens, InvoicingAnOrderCopiesItsOpenItemsAndLinksThemBothWays) {
         << "all of it delivered";
 }
 
-// The delivered part of an order in 'X' rows, the rest in 'A' rows, each set from the letter A.
+// The delivered part of an order in 'X' rows, the rest in 'A' rows, the letters going on from the
+// first set to the second, so that no two rows of the order share a code.
 TEST_F(ComprasOrdens, TheForecastSeparatesWhatWasDeliveredFromWhatIsToCome) {
     ordem(23, "00023", SILVA, dia(3), 300, int(TRES_VEZES), "A");
     itemOrdem(231, 23, PARAFUSO, "CX", 10, 10, 99);
@@ -168,13 +169,45 @@ TEST_F(ComprasOrdens, TheForecastSeparatesWhatWasDeliveredFromWhatIsToCome) {
     const QStringList linhas = previsao(23);
     ASSERT_EQ(linhas.size(), 6) << linhas.join(" | ").toStdString();
     EXPECT_EQ(linhas.mid(0, 2), (QStringList{"00023-A 33.3333 X", "00023-B 33.3333 X"}));
-    EXPECT_TRUE(linhas[2].startsWith("00023-C 33.333") && linhas[2].endsWith(" X")) << linhas[2].toStdString();
-    EXPECT_EQ(linhas.mid(3, 2), (QStringList{"00023-A 66.6667 A", "00023-B 66.6667 A"}));
-    EXPECT_TRUE(linhas[5].startsWith("00023-C 66.666") && linhas[5].endsWith(" A")) << linhas[5].toStdString();
+    EXPECT_TRUE(linhas[2].startsWith("00023-C 33.333") && linhas[2].endsWith(" X"))
+        << linhas[2].toStdString();
+    EXPECT_EQ(linhas.mid(3, 2), (QStringList{"00023-D 66.6667 A", "00023-E 66.6667 A"}));
+    EXPECT_TRUE(linhas[5].startsWith("00023-F 66.666") && linhas[5].endsWith(" A"))
+        << linhas[5].toStdString();
+    EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 23 AND TP_LANCAMENTO = 'SOC'"), 6);
+    EXPECT_EQ(valor("SELECT COUNT(DISTINCT CD_CREDITO) FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 23 AND "
+                    "TP_LANCAMENTO = 'SOC'")
+                  .toInt(),
+              6);
     EXPECT_DOUBLE_EQ(
-        valor("SELECT SUM(VL_DOCUMENTO) FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 23 AND TP_LANCAMENTO = 'SOC'")
+        valor(
+            "SELECT SUM(VL_DOCUMENTO) FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 23 AND TP_LANCAMENTO = 'SOC'")
             .toDouble(),
         300);
+}
+
+// An order whose every item was delivered owes nothing more to come, even when its total (with
+// its freight) is above its items'; a cancelled order is never given a new forecast.
+TEST_F(ComprasOrdens, AFullyDeliveredOrderKeepsNoOpenForecastAndACancelledOneGetsNone) {
+    ordem(24, "00024", SILVA, dia(3), 330, int(TRES_VEZES), "P");
+    itemOrdem(241, 24, PARAFUSO, "CX", 10, 10, 99);
+    itemOrdem(242, 24, LUVA, "PAR", 40, 5, 99);
+    TmovCompras* w = abrirCompras();
+    ASSERT_TRUE(drevo->tblOrdensCompra.locate("ID_ORDEMCOMPRA", 24));
+    w->SituacaoOrdemCompra();
+    EXPECT_EQ(situacaoOrdem(24), "T");
+    EXPECT_EQ(previsao(24), (QStringList{"00024-A 100.0000 X", "00024-B 100.0000 X", "00024-C 100.0000 X"}));
+
+    ordem(25, "00025", SILVA, dia(3), 300, int(TRES_VEZES), "X");
+    itemOrdem(251, 25, PARAFUSO, "CX", 10, 10, 99);
+    itemOrdem(252, 25, LUVA, "PAR", 40, 5);
+    exec("INSERT INTO KLV_PAGAMENTOS (ID_PAGAMENTO, ID_LANCAMENTO, TP_LANCAMENTO, TP_PAGAMENTO, CD_CREDITO, "
+         "VL_DOCUMENTO, TP_SITUACAO) VALUES (900, 25, 'SOC', 'P', '00025-A', 300, 'X')");
+    drevo->tblOrdensCompra.refresh();
+    ASSERT_TRUE(drevo->tblOrdensCompra.locate("ID_ORDEMCOMPRA", 25));
+    w->SituacaoOrdemCompra();
+    EXPECT_EQ(situacaoOrdem(25), "X");
+    EXPECT_EQ(previsao(25), QStringList{"00025-A 300.0000 X"}) << "what it had stays, nothing new";
 }
 
 // Removing an order takes its items off the invoice and gives them back to the order, which
@@ -214,27 +247,32 @@ TEST_F(ComprasOrdens, LoweringADeliveredQuantitySplitsTheOrderItem) {
     ASSERT_TRUE(itens.locate("ID_ITEM", 100));
     digitar(w->edtQuantidade, "6", w->edtValorUnitario);
     EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
-    EXPECT_DOUBLE_EQ(valor("SELECT NR_QUANTIDADE FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM = 201").toDouble(), 6);
-    EXPECT_DOUBLE_EQ(valor("SELECT VL_TOTAL FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM = 201").toDouble(), 60);
+    EXPECT_DOUBLE_EQ(
+        valor("SELECT NR_QUANTIDADE FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM = 201").toDouble(), 6);
+    EXPECT_DOUBLE_EQ(valor("SELECT VL_TOTAL FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM = 201").toDouble(),
+                     60);
     EXPECT_EQ(compraDoItem(201).toInt(), 10);
     EXPECT_EQ(contar("DVO_ORDENSCOMPRA_PRODUTOS",
                      "ID_ORDEMCOMPRA = 20 AND ID_PRODUTO = 1 AND NR_QUANTIDADE = 4 AND ID_COMPRA IS NULL AND "
                      "VL_TOTAL = 40"),
               1);
     EXPECT_EQ(situacaoOrdem(20), "P");
-    EXPECT_DOUBLE_EQ(valor("SELECT NR_QUANTIDADE FROM DVO_COMPRAS_PRODUTOS WHERE ID_ITEM = 100").toDouble(), 6)
+    EXPECT_DOUBLE_EQ(valor("SELECT NR_QUANTIDADE FROM DVO_COMPRAS_PRODUTOS WHERE ID_ITEM = 100").toDouble(),
+                     6)
         << "the invoice item is saved with the order";
     EXPECT_DOUBLE_EQ(itens.fieldByName("VL_TOTAL").asFloat(), 60);
 
     // More than the order holds: the message, the focus back, the value kept.
     ASSERT_TRUE(itens.locate("ID_ITEM", 101));
     digitar(w->edtQuantidade, "25", w->edtValorUnitario);
-    EXPECT_EQ(mensagens.texts(),
-              QStringList{"A QUANTIDADE DESTE ÍTEM NÃO PODE SER MAIOR QUE A QUANTIDADE DA ORDEM DE COMPRA: 20\r\r"
-                          "VOCÊ DEVE CRIAR UM ITEM ADICIONAL"});
+    EXPECT_EQ(
+        mensagens.texts(),
+        QStringList{"A QUANTIDADE DESTE ÍTEM NÃO PODE SER MAIOR QUE A QUANTIDADE DA ORDEM DE COMPRA: 20\r\r"
+                    "VOCÊ DEVE CRIAR UM ITEM ADICIONAL"});
     EXPECT_EQ(QApplication::focusWidget(), w->edtQuantidade);
     EXPECT_DOUBLE_EQ(itens.fieldByName("NR_QUANTIDADE").asFloat(), 25);
-    EXPECT_DOUBLE_EQ(valor("SELECT NR_QUANTIDADE FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM = 202").toDouble(), 20);
+    EXPECT_DOUBLE_EQ(
+        valor("SELECT NR_QUANTIDADE FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM = 202").toDouble(), 20);
     mensagens.answer(os::MessageButton::Yes);
     clicar(w, "btnCancelar");
     w->close();
@@ -252,6 +290,44 @@ TEST_F(ComprasOrdens, LoweringADeliveredQuantitySplitsTheOrderItem) {
     ASSERT_TRUE(novos.locate("ID_PRODUTO", int(PARAFUSO)));
     EXPECT_DOUBLE_EQ(novos.fieldByName("NR_QUANTIDADE").asFloat(), 4);
     EXPECT_EQ(situacaoOrdem(20), "T");
+}
+
+// The open rest of a split order item is the same item for fewer units: its IPI, note,
+// application, weight and discount go with it, and both rows' totals are less the discount.
+TEST_F(ComprasOrdens, TheOpenRestOfASplitItemKeepsEveryColumnOfIt) {
+    compraComOrdem();
+    exec("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET PR_IPI = 5, TX_OBSERVACAO = 'ENTREGAR NA DOCA 2', "
+         "ID_APLICACAO = 1, NR_PESO = 0.25, TP_ESTOQUE = 'S', VL_TOTAL = 90 WHERE ID_ITEM = 202");
+    exec("UPDATE DVO_COMPRAS_PRODUTOS SET PR_DESCONTO = 10, VL_TOTAL = 90 WHERE ID_ITEM = 101");
+    TmovCompras* w = naCompra(10);
+    clicar(w, "btnModificar");
+    ASSERT_TRUE(drevo->tblComprasProdutos.locate("ID_ITEM", 101));
+    digitar(w->edtQuantidade, "12", w->edtValorUnitario);
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    const auto linha = [this](const QString& condicao) {
+        ds::Query q(dtmSistema->IBODatabase);
+        q.setSQL(QStringLiteral("SELECT * FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ORDEMCOMPRA = 20 AND ") +
+                 condicao);
+        q.open();
+        if (q.recordCount() != 1) return QStringLiteral("%1 rows").arg(q.recordCount());
+        return QStringLiteral("%1 %2 x %3 -%4% = %5 IPI %6 %7 apl %8 peso %9 %10 compra %11")
+            .arg(q.fieldByName("ID_PRODUTO").asInteger())
+            .arg(q.fieldByName("NR_QUANTIDADE").asFloat())
+            .arg(q.fieldByName("VL_UNITARIO").asFloat())
+            .arg(q.fieldByName("PR_DESCONTO").asFloat())
+            .arg(q.fieldByName("VL_TOTAL").asFloat())
+            .arg(q.fieldByName("PR_IPI").asFloat())
+            .arg(q.fieldByName("TX_OBSERVACAO").asString())
+            .arg(q.fieldByName("ID_APLICACAO").asInteger())
+            .arg(q.fieldByName("NR_PESO").asFloat())
+            .arg(q.fieldByName("TP_ESTOQUE").asString())
+            .arg(q.fieldByName("ID_COMPRA").asInteger());
+    };
+    EXPECT_EQ(linha("ID_ITEM = 202"),
+              "2 12 x 5 -10% = 54 IPI 5 ENTREGAR NA DOCA 2 apl 1 peso 0.25 S compra 10");
+    EXPECT_EQ(linha("ID_ITEM <> 202 AND ID_PRODUTO = 2"),
+              "2 8 x 5 -10% = 36 IPI 5 ENTREGAR NA DOCA 2 apl 1 peso 0.25 S compra 0");
+    EXPECT_EQ(situacaoOrdem(20), "P");
 }
 
 // An order typed by its number is invoiced at once; only open orders of the supplier are found.

@@ -1,5 +1,5 @@
-// The instalments of an invoice: raised from a term of instalments (replacing the old ones) or of
-// a fixed day (one more each time), their codes, amounts, dates, reference and cost flags; the
+// The instalments of an invoice: raised from a term of instalments or of a fixed day (either
+// replacing the old ones, never a settled one), their codes, amounts, dates, reference and cost flags; the
 // refusals that come before anything is deleted; deleting one with its apportionment; and
 // deleting the whole invoice.
 
@@ -42,7 +42,8 @@ protected:
              {{"I", idCusto}, {"P", pagamento}});
     }
     QVariant primeiraParcela() {
-        return valor("SELECT MIN(ID_PAGAMENTO) FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 10 AND TP_LANCAMENTO = 'SCP'");
+        return valor("SELECT MIN(ID_PAGAMENTO) FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 10 AND "
+                     "TP_LANCAMENTO = 'SCP'");
     }
 };
 
@@ -85,25 +86,111 @@ TEST_F(ComprasPagamentos, ATermOfInstalmentsReplacesTheInvoicesInstalments) {
     EXPECT_EQ(parcelas(10), QStringList{"4711 100.00 10/03/2024"});
 }
 
-// A fixed-day term adds one instalment each time, on that day of the next month; a day the month
-// does not have is said so and nothing is written.
-TEST_F(ComprasPagamentos, AFixedDayTermAddsOneInstalmentAtATime) {
+// A fixed-day term raises one instalment on that day of the next month; pressed again it replaces
+// it (with its apportionment) instead of adding another; a day the month does not have is said
+// so and nothing is written.
+TEST_F(ComprasPagamentos, AFixedDayTermReplacesTheInstalment) {
     TmovCompras* w = editar();
     prazoDaCompra(DIA_10);
     clicar(w, "btnLancarPagamentos");
+    rateio(1, primeiraParcela());
     clicar(w, "btnLancarPagamentos");
-    EXPECT_EQ(parcelas(10), (QStringList{"4711 100.00 10/04/2024", "4711 100.00 10/04/2024"}));
-    EXPECT_EQ(valor("SELECT MIN(DT_LANCAMENTO) FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 10").toDateTime().date(),
-              QDate::currentDate())
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(parcelas(10), QStringList{"4711 100.00 10/04/2024"});
+    EXPECT_EQ(drevo->tblComprasPagamentos.recordCount(), 1);
+    EXPECT_EQ(contar("KLV_PAGAMENTOS_CUSTOS"), 0) << "the replaced one's apportionment went with it";
+    EXPECT_EQ(
+        valor("SELECT MIN(DT_LANCAMENTO) FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 10").toDateTime().date(),
+        QDate::currentDate())
         << "entered today";
     EXPECT_EQ(valor("SELECT MIN(TX_REFERENCIA) FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 10").toString(),
               "00012/00015");
 
+    // Instalments of a term replaced by the fixed day's one, and the other way round.
+    prazoDaCompra(TRES_VEZES);
+    clicar(w, "btnLancarPagamentos");
+    prazoDaCompra(DIA_10);
+    clicar(w, "btnLancarPagamentos");
+    EXPECT_EQ(parcelas(10), QStringList{"4711 100.00 10/04/2024"});
+
     prazoDaCompra(DIA_31);
     clicar(w, "btnLancarPagamentos");
+    EXPECT_EQ(
+        mensagens.texts(),
+        QStringList{"O dia 31 do Prazo de Pagamento não existe em 04/2024. O pagamento não foi lançado."});
+    EXPECT_EQ(parcelas(10), QStringList{"4711 100.00 10/04/2024"});
+}
+
+// A settled instalment ('B') is a payment made: its invoice is not deleted and its instalments
+// are not raised again, by either kind of term; the message names it and nothing is deleted.
+TEST_F(ComprasPagamentos, ASettledInstalmentKeepsItsInvoiceAndInstalments) {
+    TmovCompras* w = editar();
+    clicar(w, "btnLancarPagamentos");
+    rateio(1, primeiraParcela());
+    exec("UPDATE KLV_PAGAMENTOS SET TP_SITUACAO = 'B', VL_PAGAMENTO = 33.33 WHERE CD_CREDITO = '4711-B'");
+    const QStringList tres{"4711-A 33.33 09/04/2024", "4711-B 33.33 09/05/2024", "4711-C 33.34 08/06/2024"};
+    const QString naoLanca = QStringLiteral("O pagamento 4711-B desta NOTA DE COMPRA já foi baixado: os "
+                                            "pagamentos não podem ser lançados novamente.");
+    for (const int prazo : {int(TRES_VEZES), int(DIA_10)}) {
+        prazoDaCompra(prazo);
+        mensagens.clear();
+        clicar(w, "btnLancarPagamentos");
+        EXPECT_EQ(mensagens.texts(), QStringList{naoLanca}) << prazo;
+        EXPECT_EQ(parcelas(10), tres) << prazo;
+        EXPECT_EQ(contar("KLV_PAGAMENTOS_CUSTOS"), 1) << prazo;
+    }
+
+    prazoDaCompra(TRES_VEZES);
+    clicar(w, "btnConfirmar");
+    mensagens.clear();
+    clicar(w, "btnApagar");
     EXPECT_EQ(mensagens.texts(),
-              QStringList{"O dia 31 do Prazo de Pagamento não existe em 04/2024. O pagamento não foi lançado."});
-    EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 10"), 2);
+              QStringList{"Esta NOTA DE COMPRA não pode ser apagada: o pagamento 4711-B já foi baixado."});
+    EXPECT_EQ(contar("DVO_COMPRAS", "ID_COMPRA = 10"), 1);
+    EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS", "ID_COMPRA = 10"), 2);
+    EXPECT_EQ(parcelas(10), tres);
+    EXPECT_EQ(contar("KLV_PAGAMENTOS_CUSTOS"), 1);
+
+    // Open again, the instalments may be raised anew and the invoice deleted.
+    exec("UPDATE KLV_PAGAMENTOS SET TP_SITUACAO = 'A', VL_PAGAMENTO = NULL WHERE CD_CREDITO = '4711-B'");
+    mensagens.clear();
+    clicar(w, "btnApagar");
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"Todos os produtos e pagamentos lançados serão apagados. Confirma?"});
+    EXPECT_EQ(contar("DVO_COMPRAS", "ID_COMPRA = 10"), 0);
+    EXPECT_EQ(contar("KLV_PAGAMENTOS"), 0);
+}
+
+// An instalment saved follows its invoice's centre and account; an apportioned one keeps both
+// empty, whatever the invoice says.
+TEST_F(ComprasPagamentos, AnInstalmentFollowsTheInvoicesCentreUnlessApportioned) {
+    TmovCompras* w = editar();
+    clicar(w, "btnLancarPagamentos");
+    const QVariant primeira = primeiraParcela();
+    rateio(1, primeira);
+    exec("UPDATE KLV_PAGAMENTOS SET ID_CENTROCUSTO = NULL, ID_CONTA_DESPESA = NULL WHERE ID_PAGAMENTO = :P",
+         {{"P", primeira}});
+    drevo->tblComprasPagamentos.refresh();
+    drevo->tblCompras.fieldByName("ID_CENTROCUSTO").setAsInteger(LIMPEZA);
+    drevo->tblCompras.fieldByName("ID_CONTA_DESPESA").setAsInteger(SERVICOS);
+    ds::Query& parcelasGrade = drevo->tblComprasPagamentos;
+    for (parcelasGrade.first(); !parcelasGrade.eof(); parcelasGrade.next()) {
+        parcelasGrade.edit();
+        parcelasGrade.fieldByName("TX_DESCRICAO").setAsString("REVISTA");
+        parcelasGrade.post();
+    }
+    const auto centroConta = [this](const char* documento) {
+        ds::Query q(dtmSistema->IBODatabase);
+        q.setSQL("SELECT ID_CENTROCUSTO, ID_CONTA_DESPESA FROM KLV_PAGAMENTOS WHERE CD_CREDITO = :D");
+        q.setParam("D", QString::fromLatin1(documento));
+        q.open();
+        return QStringLiteral("%1 %2").arg(q.fieldByName("ID_CENTROCUSTO").asString(),
+                                           q.fieldByName("ID_CONTA_DESPESA").asString());
+    };
+    EXPECT_EQ(centroConta("4711-A"), " ") << "apportioned: both empty";
+    EXPECT_EQ(centroConta("4711-B"), QStringLiteral("%1 %2").arg(int(LIMPEZA)).arg(int(SERVICOS)));
+    EXPECT_EQ(centroConta("4711-C"), QStringLiteral("%1 %2").arg(int(LIMPEZA)).arg(int(SERVICOS)));
+    (void)w;
 }
 
 // Without a form, a term or a number of instalments nothing is raised and nothing deleted.
@@ -172,7 +259,8 @@ TEST_F(ComprasPagamentos, DeletingTheInvoiceTakesEverythingOfIt) {
     clicar(w, "btnConfirmar");
     mensagens.clear();
     clicar(w, "btnApagar");
-    EXPECT_EQ(mensagens.texts(), QStringList{"Todos os produtos e pagamentos lançados serão apagados. Confirma?"});
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"Todos os produtos e pagamentos lançados serão apagados. Confirma?"});
     EXPECT_EQ(contar("DVO_COMPRAS"), 0);
     EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS"), 0);
     EXPECT_EQ(contar("KLV_PAGAMENTOS"), 0);
@@ -230,6 +318,43 @@ TEST_F(ComprasPagamentos, AReferenceOfManyOrdersIsCutToItsColumn) {
     EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
     EXPECT_EQ(valor("SELECT MIN(TX_REFERENCIA) FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 10").toString(),
               "00012/00015/00016/00");
+}
+
+// Confirming the invoice, raising its instalments and deleting it, with the database refusing the
+// commit: nothing of it is saved, then or by a later save, and the window shows the database's rows.
+TEST_F(ComprasPagamentos, ARefusedCommitLeavesTheInvoiceAsItWas) {
+    const QStringList tabelas{
+        "DVO_COMPRAS",  "DVO_COMPRAS_PRODUTOS",      "KLV_PAGAMENTOS",   "KLV_PAGAMENTOS_CUSTOS",
+        "DVO_PRODUTOS", "DVO_PRODUTOS_FORNECEDORES", "DVO_ORDENSCOMPRA", "DVO_ORDENSCOMPRA_PRODUTOS"};
+    struct Caso {
+        const char* nome;
+        std::function<void(TmovCompras*)> agir;
+    };
+    const Caso casos[] = {
+        {"confirmar a nota",
+         [this](TmovCompras* w) {
+             drevo->tblCompras.fieldByName("CD_DOCUMENTO").setAsString("4712");
+             clicar(w, "btnConfirmar");
+         }},
+        {"lançar as parcelas", [](TmovCompras* w) { clicar(w, "btnLancarPagamentos"); }},
+        {"apagar a nota",
+         [](TmovCompras* w) {
+             clicar(w, "btnCancelar");
+             clicar(w, "btnApagar");
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TmovCompras* w = editar();
+        semGravarComRecusa(tabelas, [&] { c.agir(w); });
+        if (drevo->tblCompras.isEditing()) clicar(w, "btnCancelar");
+        ASSERT_TRUE(drevo->tblCompras.locate("ID_COMPRA", 10)) << "the invoice is still listed";
+        EXPECT_EQ(drevo->tblCompras.fieldByName("CD_DOCUMENTO").asString(), "4711");
+        EXPECT_EQ(drevo->tblComprasProdutos.recordCount(), contar("DVO_COMPRAS_PRODUTOS", "ID_COMPRA = 10"));
+        EXPECT_EQ(drevo->tblComprasPagamentos.recordCount(), contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 10"));
+        w->close();
+        liberarPendentes();
+    }
 }
 
 } // namespace

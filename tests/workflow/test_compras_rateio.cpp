@@ -120,6 +120,58 @@ TEST_F(ComprasRateio, TheRowsAddUpToTheInstalment) {
         << "the rows hold the centre and account now";
 }
 
+// Opening and closing the dialog writes nothing: the instalment keeps its centre and account
+// until rows are launched or saved. A row that would leave the last one negative is refused with
+// a message and nothing of it is written.
+TEST_F(ComprasRateio, NothingChangesUntilRowsAreSavedAndNoRowGoesNegative) {
+    TmovCompras* w = comParcela();
+    const auto centroConta = [this] {
+        ds::Query q(dtmSistema->IBODatabase);
+        q.setSQL("SELECT ID_CENTROCUSTO, ID_CONTA_DESPESA FROM KLV_PAGAMENTOS WHERE ID_PAGAMENTO = :P");
+        q.setParam("P", parcela());
+        q.open();
+        return QStringLiteral("%1 %2").arg(q.fieldByName("ID_CENTROCUSTO").asString(),
+                                           q.fieldByName("ID_CONTA_DESPESA").asString());
+    };
+    const QString daNota = QStringLiteral("%1 %2").arg(int(MANUTENCAO)).arg(int(MATERIAL));
+    {
+        AoMostrar<TmovPagamentosCustos> dialogo;
+        dialogo.acao = [](TmovPagamentosCustos*) {};
+        clicar(w, "SpeedButton5");
+        ASSERT_TRUE(dialogo.mostrou);
+    }
+    EXPECT_EQ(centroConta(), daNota) << "opened and closed: as it was";
+    EXPECT_EQ(contar("KLV_PAGAMENTOS_CUSTOS"), 0);
+
+    QStringList recusado;
+    QString linhasCentro;
+    AoMostrar<TmovPagamentosCustos> dialogo;
+    dialogo.acao = [&](TmovPagamentosCustos* d) {
+        lancar(d, "2");
+        linhasCentro = QString::number(
+            contar("KLV_PAGAMENTOS_CUSTOS", QStringLiteral("ID_CENTROCUSTO = %1 AND ID_CONTA_DESPESA = %2")
+                                                .arg(int(MANUTENCAO))
+                                                .arg(int(MATERIAL))));
+        mensagens.clear();
+        try {
+            gravarValor(d, 0, "120,00");
+        } catch (const ds::AbortException&) {
+        }
+        recusado = mensagens.texts();
+        recusado << rateio();
+        kalvorin->tblPagamentosCustos.cancel();
+    };
+    clicar(w, "SpeedButton5");
+    ASSERT_TRUE(dialogo.mostrou);
+    EXPECT_EQ(linhasCentro, "2") << "the launched rows start with the instalment's centre and account";
+    EXPECT_EQ(centroConta(), " ") << "launched: the rows hold them now";
+    EXPECT_EQ(recusado,
+              (QStringList{"A soma dos lançamentos ultrapassa o valor do pagamento (100,00). Informe um "
+                           "valor menor.",
+                           "50.00", "50.00"}));
+    EXPECT_EQ(rateio(), (QStringList{"50.00", "50.00"}));
+}
+
 // "Lançar" replaces the rows: a text that is no number launches one, zero launches none.
 TEST_F(ComprasRateio, TheCountOfRowsTyped) {
     TmovCompras* w = comParcela();
@@ -215,6 +267,64 @@ TEST_F(ComprasRateio, TheDetailsOfTheItemsAreSaved) {
     EXPECT_EQ(gravado("CD_SERIE").toString(), "SN-123");
     EXPECT_EQ(gravado("TX_OBSERVACAO").toString(), "CAIXA AMASSADA");
     EXPECT_EQ(gravado("ID_APLICACAO").toInt(), 1);
+}
+
+// A row is saved with the balance of the last one in one transaction: when the balance cannot be
+// written, the row's own value is not either.
+class ComprasRateioFalha : public ComprasRateio {
+protected:
+    void antesDosModulos() override {
+        // Only the amounts listed here may be saved: 16,67 is not.
+        fb::Connection& c = dtmSistema->IBODatabase.connection();
+        fb::Transaction tr(c);
+        c.executeImmediate("CREATE TABLE TST_VALORES (V NUMERIC(15,4) NOT NULL PRIMARY KEY)", &tr);
+        tr.commit();
+        fb::Transaction tr2(c);
+        c.executeImmediate("ALTER TABLE KLV_PAGAMENTOS_CUSTOS ADD CONSTRAINT FK_TST_VALORES FOREIGN KEY "
+                           "(VL_PAGAMENTO) REFERENCES TST_VALORES (V)",
+                           &tr2);
+        c.executeImmediate("INSERT INTO TST_VALORES (V) VALUES (33.33)", &tr2);
+        c.executeImmediate("INSERT INTO TST_VALORES (V) VALUES (50)", &tr2);
+        tr2.commit();
+    }
+};
+
+TEST_F(ComprasRateioFalha, ARowAndTheBalanceAreSavedTogether) {
+    TmovCompras* w = comParcela();
+    bool falhou = false;
+    QStringList depois;
+    AoMostrar<TmovPagamentosCustos> dialogo;
+    dialogo.acao = [&](TmovPagamentosCustos* d) {
+        lancar(d, "3");
+        try {
+            gravarValor(d, 0, "50,00");
+        } catch (const std::exception&) {
+            falhou = true;
+        }
+        depois = rateio();
+        kalvorin->tblPagamentosCustos.cancel();
+    };
+    clicar(w, "SpeedButton5");
+    ASSERT_TRUE(dialogo.mostrou);
+    EXPECT_TRUE(falhou) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(depois, (QStringList{"33.33", "33.33", "33.33"})) << "the 50,00 went back with the balance";
+}
+
+// "Lançar" with the database refusing the commit: the old rows stay, in the database and the grid.
+TEST_F(ComprasRateio, ARefusedCommitKeepsTheOldApportionment) {
+    TmovCompras* w = comParcela();
+    exec("INSERT INTO KLV_PAGAMENTOS_CUSTOS (ID_CUSTO, ID_PAGAMENTO, VL_PAGAMENTO) VALUES (1, :P, 100)",
+         {{"P", parcela()}});
+    int naGrade = -1;
+    AoMostrar<TmovPagamentosCustos> dialogo;
+    dialogo.acao = [&](TmovPagamentosCustos* d) {
+        semGravarComRecusa({"KLV_PAGAMENTOS_CUSTOS", "KLV_PAGAMENTOS"}, [&] { lancar(d, "3"); });
+        naGrade = kalvorin->tblPagamentosCustos.recordCount();
+    };
+    clicar(w, "SpeedButton5");
+    ASSERT_TRUE(dialogo.mostrou);
+    EXPECT_EQ(rateio(), QStringList{"100.00"});
+    EXPECT_EQ(naGrade, 1) << "the grid shows the row the database kept";
 }
 
 } // namespace

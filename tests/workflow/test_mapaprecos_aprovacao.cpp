@@ -210,4 +210,21 @@ TEST_F(MapaAprovacaoFalha, AFailedWriteLeavesEveryQuotationAsItWas) {
     EXPECT_EQ(situacao(2), "P");
 }
 
+// Confirming the approvals with the database refusing the commit: no quotation changes and the map
+// stays open with what was chosen.
+TEST_F(MapaAprovacao, ARefusedCommitWritesNoApproval) {
+    TmovMapaPrecos* w = mapa();
+    duploClique(w, 0, 3);
+    duploClique(w, 2, 6);
+    QPointer<TmovMapaPrecos> janela(w);
+    semGravarComRecusa({"DVO_COTACOES", "DVO_COTACOES_PRODUTOS"}, [&] {
+        clicar(w, "btnConfirmar");
+        liberarPendentes();
+    });
+    ASSERT_TRUE(janela) << "still open";
+    EXPECT_EQ(aprovacao(w, 0, 1), "S") << "the map keeps what was chosen";
+    ASSERT_TRUE(drevo->tblCotacoes.locate("ID_COTACAO", 1));
+    EXPECT_EQ(drevo->tblCotacoes.fieldByName("TP_SITUACAO").asString(), "A");
+}
+
 } // namespace

@@ -181,11 +181,12 @@ inline int padraoCode128(const QVector<int>& runs, int inicio, int elementos) {
     return valores.value(padrao, -1);
 }
 
-// The digits of a Code 128 C symbol whose start character is the black run `k` of a row (runs
-// alternate white, black, white... from the left edge), with its quiet zones and check character
-// verified; empty when there is none there.
-inline QString lerCode128C(const QVector<int>& runs, int k) {
-    if (padraoCode128(runs, k, 6) != 105) return {};
+// The text of a Code 128 symbol in sets B and C whose start character is the black run `k` of a
+// row (runs alternate white, black, white... from the left edge), with its quiet zones and check
+// character verified; empty when there is none there.
+inline QString lerCode128(const QVector<int>& runs, int k) {
+    const int inicio = padraoCode128(runs, k, 6);
+    if (inicio != 104 && inicio != 105) return {};
     const double modulo =
         (runs[k] + runs[k + 1] + runs[k + 2] + runs[k + 3] + runs[k + 4] + runs[k + 5]) / 11.0;
     if (runs[k - 1] < 9.5 * modulo) return {};
@@ -193,24 +194,36 @@ inline QString lerCode128C(const QVector<int>& runs, int k) {
     int pos = k + 6;
     while (padraoCode128(runs, pos, 7) != 106) {
         const int v = padraoCode128(runs, pos, 6);
-        if (v < 0 || v > 99) return {};
+        if (v < 0 || v > 102) return {};
         valores << v;
         pos += 6;
     }
     if (pos + 7 < runs.size() && runs[pos + 7] < 9.5 * modulo) return {};
     if (valores.size() < 2) return {};
     const int verificador = valores.takeLast();
-    int soma = 105;
+    int soma = inicio;
     for (int i = 0; i < valores.size(); ++i)
         soma += (i + 1) * valores[i];
     if (soma % 103 != verificador) return {};
-    QString digitos;
-    for (const int v : valores)
-        digitos += QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-    return digitos;
+    QString texto;
+    bool setC = inicio == 105;
+    for (const int v : valores) {
+        if (setC && v == 100) {
+            setC = false;
+        } else if (!setC && v == 99) {
+            setC = true;
+        } else if (setC && v < 100) {
+            texto += QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+        } else if (!setC && v < 95) {
+            texto += QChar(v + 32);
+        } else {
+            return {};
+        }
+    }
+    return texto;
 }
 
-// Every Code 128 C read across the first page of a PDF rendered at `dpi`, once per value.
+// Every Code 128 read across the first page of a PDF rendered at `dpi`, once per value.
 inline QStringList codigosDeBarras(const QString& pdf, int dpi = 300) {
     QTemporaryDir pasta;
     const QString base = pasta.filePath(QStringLiteral("pagina"));
@@ -233,7 +246,7 @@ inline QStringList codigosDeBarras(const QString& pdf, int dpi = 300) {
             ++runs.last();
         }
         for (int k = 1; k + 13 <= runs.size(); k += 2) {
-            const QString lido = lerCode128C(runs, k);
+            const QString lido = lerCode128(runs, k);
             if (!lido.isEmpty() && !achados.contains(lido)) achados << lido;
         }
     }

@@ -96,6 +96,19 @@ TEST_F(NFeDanfe, TheBarCodeReadsBackAsTheKey) {
     capturar(pdfs[0], "danfe_autorizada");
 }
 
+// An issuer whose CNPJ holds letters: the key and the CNPJs are printed as they are, and the bar
+// code, in sets C and B, reads back as the key.
+TEST_F(NFeDanfe, KeyAndCnpjWithLettersArePrintedAsTheyAre) {
+    ASSERT_TRUE(importar(fixture("nfe-alfanumerica-primeira.xml")));
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString texto = textoPdf(pdfs[0]);
+    for (const char* esperado : {"3526 07K3 M5P7 R900 0191 5500 1000 0002 0112 0260 7017",
+                                 "K3.M5P.7R9/0001-91", "T0.RN1.Q0S/0001-95", "61.520.398/0001-81"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
+    EXPECT_EQ(codigosDeBarras(pdfs[0]), QStringList{"352607K3M5P7R9000191550010000002011202607017"});
+    capturar(pdfs[0], "danfe_alfanumerica");
+}
+
 // The saved layout is the note's as much as the built-in one: printed for another note it shows
 // that note, bar code included.
 TEST_F(NFeDanfe, ALayoutKeptUnderTheTemplateServesTheNextNote) {
@@ -223,6 +236,31 @@ INSTANTIATE_TEST_SUITE_P(NFe, NFeReimpressaoRecusada, testing::ValuesIn(kReimpre
                          [](const testing::TestParamInfo<CasoReimpressao>& i) {
                              return std::string(i.param.nome);
                          });
+
+// Code 128 packs runs of digits in pairs (set C) and the rest one a symbol (set B); a key of
+// digits only is the same symbol as set C alone.
+TEST(NFeCode128, DigitsGoInPairsAndLettersOneBySymbol) {
+    const auto modulos = [](const QVector<int>& larguras) {
+        int m = 0;
+        for (int l : larguras)
+            m += l;
+        return m;
+    };
+    EXPECT_EQ(relatorio_danfe::Code128(kChave), relatorio_danfe::Code128C(kChave));
+    // start C, 3 pairs, to B, 8 characters, to C, 15 pairs, check character, stop
+    EXPECT_EQ(modulos(relatorio_danfe::Code128("352607K3M5P7R9000191550010000002011202607017")),
+              11 * (1 + 3 + 1 + 8 + 1 + 15 + 1) + 13);
+    EXPECT_EQ(modulos(relatorio_danfe::Code128("A12")), 11 * (1 + 3 + 1) + 13) << "two digits stay in set B";
+    for (const char* texto : {"", "12\n4", "AÇO"})
+        EXPECT_TRUE(relatorio_danfe::Code128(QString::fromUtf8(texto)).isEmpty()) << texto;
+    // Read back between quiet zones.
+    for (const char* texto : {"12", "A12", "A12345", "AB1CD2EF3G4H71", "1234A5678",
+                              "352607K3M5P7R9000191550010000002011202607017"}) {
+        QVector<int> runs{10};
+        runs << relatorio_danfe::Code128(QString::fromLatin1(texto)) << 10;
+        EXPECT_EQ(lerCode128(runs, 1), QString::fromLatin1(texto));
+    }
+}
 
 // Code 128 C takes pairs of digits only.
 TEST(NFeCode128C, OnlyPairsOfDigitsAreEncoded) {

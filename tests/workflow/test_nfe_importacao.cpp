@@ -93,7 +93,8 @@ TEST_F(NFeImportacao, TheHeaderSupplierAndCarrierComeFromTheNote) {
     EXPECT_FALSE(drevo->tblCompras.isEditing());
 }
 
-// Every product of the note is an item at the note's quantity and unit price; the products not yet
+// Every product of the note is an item at the note's quantity, unit price, value and tax
+// percentages; the products not yet
 // registered are, with the supplier's code as the maker's code.
 TEST_F(NFeImportacao, ItemsAndTheirNewProductsComeFromTheNote) {
     ASSERT_TRUE(importar(fixture("nfe-autorizada.xml")));
@@ -101,8 +102,9 @@ TEST_F(NFeImportacao, ItemsAndTheirNewProductsComeFromTheNote) {
         linhas("SELECT P.CD_PRODUTO_FABRICANTE, I.TX_UNIDADE, I.NR_QUANTIDADE, I.VL_UNITARIO, I.VL_TOTAL, "
                "I.PR_DESCONTO, I.PR_IPI, I.PR_ICMS FROM DVO_COMPRAS_PRODUTOS I JOIN DVO_PRODUTOS P ON "
                "P.ID_PRODUTO = I.ID_PRODUTO ORDER BY I.ID_ITEM"),
-        (QStringList{"FV-1001|CX|10|45,5|455|||", "FV-2040|KG|2,5|12,344|30,86|||",
-                     "FV-3300|UN|4|27,9|111,6|||"}));
+        (QStringList{"FV-1001|CX|10|45,5|455||5|12", "FV-2040|KG|2,5|12,344|30,86||5|12",
+                     "FV-3300|UN|4|27,9|111,6||0|12"}))
+        << "the note's IPI and ICMS percentages; its discount is the header's";
     EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS", QStringLiteral("ID_COMPRA = %1").arg(idCompra())), 3);
 
     EXPECT_EQ(
@@ -206,6 +208,78 @@ TEST_P(NFeCadastrados, SuppliersCarriersAndProductsAreFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NFe, NFeCadastrados, testing::Values("48.291.357/0001-00", "48291357000100"));
+
+// An issuer whose CNPJ holds letters (and so does its key): the first note registers the supplier
+// and the carrier with their letters under the CNPJ mask, the second finds them again however the
+// supplier's CNPJ was typed, and the archive's folder keeps the letters.
+class NFeAlfanumerica : public NFeImportacao, public testing::WithParamInterface<const char*> {};
+
+TEST_P(NFeAlfanumerica, TheIssuerIsFoundOrRegisteredWithItsLetters) {
+    const QString primeira = QStringLiteral("352607K3M5P7R9000191550010000002011202607017");
+    const QString segunda = QStringLiteral("352607K3M5P7R9000191550010000002021202607022");
+    const QString cadastrado = QString::fromLatin1(GetParam());
+    if (!cadastrado.isEmpty())
+        exec("INSERT INTO KLV_FORNECEDORES (ID_FORNECEDOR, TX_NOME, TX_CNPJ, TP_SITUACAO) VALUES (70, "
+             "'QUATRO VENTOS (CADASTRO ANTIGO)', :C, 'A')",
+             {{"C", cadastrado}});
+    ASSERT_TRUE(importar(fixture("nfe-alfanumerica-primeira.xml")));
+    ASSERT_TRUE(importar(fixture("nfe-alfanumerica-segunda.xml")));
+    EXPECT_EQ(mensagens.texts(), QStringList());
+
+    EXPECT_EQ(fornecedores(), 1);
+    const QVariantMap f = linha("SELECT * FROM KLV_FORNECEDORES");
+    EXPECT_EQ(f["TX_CNPJ"].toString(),
+              cadastrado.isEmpty() ? QStringLiteral("K3.M5P.7R9/0001-91") : cadastrado);
+    if (cadastrado.isEmpty()) {
+        EXPECT_EQ(f["TX_NOME"].toString(), "Oficina Quatro Ventos Ltda");
+    }
+    EXPECT_EQ(linhas("SELECT TX_NOME, TX_CNPJ FROM DVO_TRANSPORTADORAS"),
+              QStringList{"Expresso Alvorecer Ltda|T0.RN1.Q0S/0001-95"});
+    const QString transportadora = valor("SELECT ID_TRANSPORTADORA FROM DVO_TRANSPORTADORAS").toString();
+    const QString fornecedor = f["ID_FORNECEDOR"].toString();
+    EXPECT_EQ(linhas("SELECT CD_NFE_CHAVE, CD_DOCUMENTO, ID_FORNECEDOR, ID_TRANSPORTADORA FROM DVO_COMPRAS "
+                     "ORDER BY ID_COMPRA"),
+              (QStringList{QStringList{primeira, "201", fornecedor, transportadora}.join('|'),
+                           QStringList{segunda, "202", fornecedor, transportadora}.join('|')}));
+    EXPECT_EQ(arquivos(),
+              (QStringList{registradas("K3M5P7R9000191", primeira), registradas("K3M5P7R9000191", segunda)}));
+    EXPECT_EQ(conteudo(pastaPrograma() + registradas("K3M5P7R9000191", segunda)),
+              conteudo(fixture("nfe-alfanumerica-segunda.xml")));
+
+    // The reprint finds the archived file under the same folder.
+    ASSERT_EQ(pdfs.size(), 2);
+    selecionar(valor("SELECT MIN(ID_COMPRA) FROM DVO_COMPRAS").toInt());
+    ReimprimirDANFE(nullptr);
+    EXPECT_EQ(mensagens.texts(), QStringList());
+    ASSERT_EQ(pdfs.size(), 3);
+    EXPECT_TRUE(textoPdf(pdfs[2]).contains("3526 07K3 M5P7 R900 0191 5500 1000 0002 0112 0260 7017"));
+}
+
+INSTANTIATE_TEST_SUITE_P(NFe, NFeAlfanumerica,
+                         testing::Values("", "K3.M5P.7R9/0001-91", "K3M5P7R9000191", "k3.m5p.7r9/0001-91"));
+
+// The archive's file: the folder is the CNPJ's 14 characters in capitals, letters kept, or the
+// digits of a text that is no CNPJ; nothing but letters and digits, and only for a valid key.
+TEST(ArquivoNFeRecebida, TheFolderKeepsTheCnpjsLettersAndNothingElse) {
+    const QString alfanumerica = QStringLiteral("352607K3M5P7R9000191550010000002011202607017");
+    const struct {
+        const char* cnpj;
+        QString chave;
+        QString esperado;
+    } casos[] = {
+        {"48.291.357/0001-00", kChave, "/p/48291357000100/" + kChave + "-nfe.xml"},
+        {"48291357000100", kChave, "/p/48291357000100/" + kChave + "-nfe.xml"},
+        {"K3.M5P.7R9/0001-91", alfanumerica, "/p/K3M5P7R9000191/" + alfanumerica + "-nfe.xml"},
+        {"k3m5p7r9000191", alfanumerica, "/p/K3M5P7R9000191/" + alfanumerica + "-nfe.xml"},
+        {"../../etc/48291357000100", kChave, "/p/48291357000100/" + kChave + "-nfe.xml"},
+        {"ISENTO", kChave, QString()},
+        {"../..", kChave, QString()},
+        {"48.291.357/0001-00", "../../etc/passwd", QString()},
+        {"K3.M5P.7R9/0001-91", alfanumerica.toLower(), QString()},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ArquivoNFeRecebida("/p/", QString::fromLatin1(c.cnpj), c.chave), c.esperado) << c.cnpj;
+}
 
 // The same key is refused whichever invoice holds it, before anything is asked or written.
 TEST_F(NFeImportacao, TheSameNoteIsRefusedTheSecondTime) {
@@ -389,6 +463,28 @@ TEST_F(NFeImportacaoRecusada, AFailureHalfwayLeavesNoHalfInvoice) {
     mensagens.clear();
     EXPECT_TRUE(importar(fixture("nfe-ferravento-segunda.xml")));
     EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS"), 4);
+}
+
+// The database refusing the commit of an import: nothing of the note is saved, then or by a later
+// save, its archived copy does not stay, and the note can be imported afterwards.
+TEST_F(NFeImportacao, ARefusedCommitLeavesNeitherRowsNorArchive) {
+    kalvorin->tblFornecedores.open();
+    drevo->tblProdutos.open();
+    const int produtosNaLista = drevo->tblProdutos.recordCount();
+    semGravarComRecusa({"DVO_COMPRAS", "DVO_COMPRAS_PRODUTOS", "KLV_PAGAMENTOS", "KLV_FORNECEDORES",
+                        "DVO_PRODUTOS", "DVO_TRANSPORTADORAS", "KLV_PLANOCONTAS",
+                        "DVO_PRODUTOS_FORNECEDORES"},
+                       [&] { EXPECT_FALSE(importar(fixture("nfe-autorizada.xml"))); });
+    EXPECT_TRUE(mensagens.texts().last().startsWith(kNaoImportada))
+        << mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(arquivos(), QStringList());
+    EXPECT_EQ(drevo->tblCompras.recordCount(), 0) << "no header left in the list";
+    EXPECT_EQ(drevo->tblProdutos.recordCount(), produtosNaLista);
+    EXPECT_EQ(kalvorin->tblFornecedores.recordCount(), 0);
+
+    mensagens.clear();
+    EXPECT_TRUE(importar(fixture("nfe-autorizada.xml")));
+    EXPECT_EQ(arquivos().size(), 1);
 }
 
 } // namespace

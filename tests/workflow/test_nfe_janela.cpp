@@ -111,6 +111,41 @@ TEST_F(NFeJanela, ImportedThroughTheMenuTheInvoiceWaitsForConfirmar) {
     emEdicao(w, false, "refused");
 }
 
+// The imported invoice keeps the note's percentages on its items, who pays the freight and an
+// apportionment kind on its header, and the note's taxes: worked out again however the buyer
+// leaves the fields, its total stays the note's and its payables add up to it.
+TEST_F(NFeJanela, RecalculatingAnImportedInvoiceKeepsTheNotesTotal) {
+    TmovCompras* w = abrir<TmovCompras>();
+    arquivo = fixture("nfe-autorizada.xml");
+    disparar(w, "ImportarNotadeCompra1");
+    ASSERT_EQ(contar("DVO_COMPRAS"), 1);
+    EXPECT_EQ(linhas("SELECT PR_IPI, PR_ICMS, VL_TOTAL FROM DVO_COMPRAS_PRODUTOS ORDER BY ID_ITEM"),
+              (QStringList{"5|12|455", "5|12|30,86", "0|12|111,6"}));
+
+    ds::Query& c = drevo->tblCompras;
+    focar(w->edtValorFrete);
+    focar(w->edtValorDesconto);
+    focar(w->grdProdutos);
+    focar(w->edtValorFrete);
+    w->CalcularTotal(w);
+    EXPECT_DOUBLE_EQ(c.fieldByName("VL_TOTAL").asFloat(), 650.19);
+    clicar(w, "btnConfirmar");
+    EXPECT_EQ(mensagens.texts(), QStringList());
+    const QVariantMap n = linha("SELECT * FROM DVO_COMPRAS");
+    EXPECT_EQ(n["TP_FRETE"].toString(), "E") << "modFrete 0: the issuer's";
+    EXPECT_EQ(n["TP_RATEIO"].toString(), "V");
+    EXPECT_DOUBLE_EQ(n["VL_SUBTOTAL"].toDouble(), 597.46);
+    EXPECT_DOUBLE_EQ(n["VL_FRETE"].toDouble(), 25);
+    EXPECT_DOUBLE_EQ(n["VL_DESCONTO"].toDouble(), 0.86);
+    EXPECT_DOUBLE_EQ(n["VL_IPI"].toDouble(), 24.25);
+    EXPECT_DOUBLE_EQ(n["VL_ICMS"].toDouble(), 67.13);
+    EXPECT_DOUBLE_EQ(n["VL_BASE_CALCULO"].toDouble(), 559.40);
+    EXPECT_DOUBLE_EQ(n["VL_ICMS_SUBSTITUICAO"].toDouble(), 4.34);
+    EXPECT_DOUBLE_EQ(n["VL_TOTAL"].toDouble(), 650.19) << "597,46 + 25,00 + 24,25 + 4,34 - 0,86";
+    EXPECT_DOUBLE_EQ(
+        valor("SELECT SUM(VL_DOCUMENTO) FROM KLV_PAGAMENTOS WHERE TP_LANCAMENTO = 'SCP'").toDouble(), 650.19);
+}
+
 // The window's own refusal comes where its Adicionar would run: after the file was read and found
 // new, before anything is written.
 TEST_F(NFeJanela, PendingChangesRefuseTheImportAfterTheFileIsChosen) {

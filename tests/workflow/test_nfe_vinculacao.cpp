@@ -1,6 +1,7 @@
 // "Vincular Nota de Compra": the NF-e fills the invoice on screen (typed earlier by hand), replaces
-// its items, keeps its instalments and adds the note's weights to its own; a processed invoice is
-// linked only by a user with the right, and a failure leaves the typed invoice as it was.
+// its items (the order items they delivered open again), keeps its instalments and adds the note's weights to
+// its own; a processed invoice is linked only by a user with the right, and a failure leaves the typed
+// invoice as it was.
 
 #include "test_nfe_apoio.h"
 
@@ -89,8 +90,10 @@ TEST_F(NFeVinculacao, TheNoteFillsTheTypedInvoiceAndReplacesItsItems) {
             "P ON P.ID_PRODUTO = I.ID_PRODUTO WHERE I.ID_COMPRA = 900 ORDER BY I.ID_ITEM"),
         (QStringList{"FV-1001|10", "FV-2040|2,5", "FV-3300|4"}));
     EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS", "ID_ITEM IN (901, 902)"), 0);
-    EXPECT_EQ(valor("SELECT ID_COMPRA FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM = 501").toInt(), kDigitada)
-        << "the order item keeps its link";
+    EXPECT_TRUE(valor("SELECT ID_COMPRA FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM = 501").isNull())
+        << "the replaced item's order item is open again";
+    EXPECT_EQ(valor("SELECT TP_SITUACAO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = 50").toString(), "A")
+        << "and its order can be invoiced again";
     EXPECT_EQ(linhas("SELECT ID_PAGAMENTO, CD_CREDITO FROM KLV_PAGAMENTOS"), QStringList{"950|4521"})
         << "the typed instalment stays, none is added";
 

@@ -334,3 +334,45 @@ TEST_F(OrdensFerramentas, ThePriceUpdateWaitsForPendingChanges) {
 }
 
 } // namespace
+
+namespace {
+
+// Every tool of an order with the database refusing its commit: nothing of it is saved, then or
+// by a later save; the window shows what the database holds and says it failed.
+TEST_F(OrdensFerramentas, ARefusedCommitLeavesEveryToolUndone) {
+    exec("UPDATE DVO_ORDENSCOMPRA SET TP_SITUACAO = 'P' WHERE ID_ORDEMCOMPRA = 71");
+    exec("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET ID_COMPRA = 60 WHERE ID_ITEM = 911");
+    const QStringList tabelas{
+        "DVO_ORDENSCOMPRA", "DVO_ORDENSCOMPRA_PRODUTOS", "KLV_PAGAMENTOS", "SIS_NUMERACAO",
+        "DVO_PRODUTOS",     "DVO_PRODUTOS_FORNECEDORES", "DVO_COTACOES",   "DVO_COTACOES_PRODUTOS"};
+    struct Caso {
+        const char* nome;
+        const char* numero;
+        std::function<void(TmovOrdensCompra*)> agir;
+    };
+    const Caso casos[] = {
+        {"apagar a última, com a numeração", "00011", [](TmovOrdensCompra* w) { clicar(w, "btnApagar"); }},
+        {"cancelar", "00010", [this](TmovOrdensCompra* w) { acionar(w, "Cancelada1"); }},
+        {"excluir os não recebidos", "00011",
+         [this](TmovOrdensCompra* w) { acionar(w, "CancelarProdutosNOEntregues1"); }},
+        {"desvincular", "00010", [this](TmovOrdensCompra* w) { acionar(w, "DesvincuarRequisiodeCompras1"); }},
+        {"atualizar preços", "00011", [this](TmovOrdensCompra* w) { acionar(w, "AtualizarPreos1"); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TmovOrdensCompra* w = naOrdem(c.numero);
+        const int id = campoOrdem("ID_ORDEMCOMPRA").toInt();
+        semGravarComRecusa(tabelas, [&] { c.agir(w); });
+        ASSERT_TRUE(drevo->tblOrdensCompra.locate("ID_ORDEMCOMPRA", id)) << "the order is still listed";
+        EXPECT_FALSE(drevo->tblOrdensCompra.isEditing());
+        EXPECT_EQ(campoOrdem("TP_SITUACAO").toString(),
+                  valor("SELECT TP_SITUACAO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = :I", {{"I", id}})
+                      .toString());
+        EXPECT_EQ(drevo->tblOrdensCompraProdutos.recordCount(),
+                  contar("DVO_ORDENSCOMPRA_PRODUTOS", QStringLiteral("ID_ORDEMCOMPRA = %1").arg(id)));
+        w->close();
+        liberarPendentes();
+    }
+}
+
+} // namespace

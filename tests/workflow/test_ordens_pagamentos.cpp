@@ -179,15 +179,17 @@ TEST_F(OrdensEntrega, TheDeliveryStateFollowsTheReceivedItems) {
 }
 
 // Total 300, term of three instalments, 100 delivered: three rows of the delivered part marked
-// 'X' and three of the rest marked 'A', each set lettered from A and adding up to its part.
+// 'X' and three of the rest marked 'A', the second set's letters following the first's, each
+// set adding up to its part.
 TEST_F(OrdensEntrega, TheForecastIsRebuiltFromWhatWasDelivered) {
     pagamentoPrevisto(900, 50, 300);
     entregar({801});
     EXPECT_TRUE(ordem_compra::GerarPrevisaoOrdem(50));
     EXPECT_EQ(previsao(50),
               (QStringList{"00020-A|1/3|33,3333|31/03/2024|X", "00020-B|2/3|33,3333|30/04/2024|X",
-                           "00020-C|3/3|33,3334|30/05/2024|X", "00020-A|1/3|66,6667|31/03/2024|A",
-                           "00020-B|2/3|66,6667|30/04/2024|A", "00020-C|3/3|66,6666|30/05/2024|A"}));
+                           "00020-C|3/3|33,3334|30/05/2024|X", "00020-D|1/3|66,6667|31/03/2024|A",
+                           "00020-E|2/3|66,6667|30/04/2024|A", "00020-F|3/3|66,6666|30/05/2024|A"}))
+        << "the letters go on, so that no two rows of the order share a code";
     entregar({802, 803});
     EXPECT_TRUE(ordem_compra::GerarPrevisaoOrdem(50));
     EXPECT_EQ(previsao(50), (QStringList{"00020-A|1/3|100|31/03/2024|X", "00020-B|2/3|100|30/04/2024|X",

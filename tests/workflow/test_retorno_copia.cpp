@@ -53,6 +53,26 @@ TEST_F(RetornoCopia, TheInvoicesOfferedAreTheSuppliersWaitingOnes) {
     EXPECT_EQ(itens().recordCount(), 0) << "passing through chooses nothing";
 }
 
+// An invoice read from the supplier's NF-e (situation 'E') is the supplier's invoice all the same:
+// offered and copied like a typed one.
+TEST_F(RetornoCopia, AnInvoiceImportedFromAnNFeIsCopiedLikeATypedOne) {
+    nota(55, "NF-1006", ALFA, dia(15), "E", 0, 2);
+    exec("UPDATE DVO_COMPRAS SET TP_NFE = 'I', CD_NFE_CHAVE = '35240312345678000190550010000010061000010060' "
+         "WHERE ID_COMPRA = 55");
+    notaItem(551, 55, PARAFUSO, "UN", 3, 10, 0, 30);
+    TmovRetorno* w = novoRetorno();
+    escolher(w->edtFornecedor, "DISTRIBUIDORA", w->edtDataDevolucao);
+    focar(w->edtPedido);
+    EXPECT_EQ(notasOferecidas(w), (QStringList{"NF-1001", "NF-1006"}));
+    focar(w->edtDataDevolucao);
+    escolher(w->edtPedido, "NF-1006", w->edtDataDevolucao);
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(cabecalho().fieldByName("ID_COMPRA").asInteger(), 55);
+    EXPECT_EQ(linhas(), QStringList{"P0001 UN 3 10 0 30"});
+    EXPECT_DOUBLE_EQ(coluna("VL_SUBTOTAL"), 30);
+    EXPECT_DOUBLE_EQ(coluna("VL_TOTAL"), 28);
+}
+
 // Every item with its unit price, discount and total (the detergent's total
 // carries the invoice's IPI and is kept as it is); the subtotal is their sum, the discount value
 // the invoice's and the percentage recomputed from it.

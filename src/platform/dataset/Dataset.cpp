@@ -1,5 +1,7 @@
 #include "platform/dataset/Dataset.h"
 
+#include "platform/os/TextCodec.h"
+
 #include "platform/dataset/DataSource.h"
 
 #include <algorithm>
@@ -520,6 +522,32 @@ void Dataset::edit() {
     if (afterEdit) afterEdit(*this);
 }
 
+namespace {
+
+// Text the database would refuse (WIN1252 columns) is refused here, naming the field, so the
+// row stays in edit with what the user typed.
+void conferirTexto(const Field& f) {
+    const QVariant v = f.value();
+    if (v.isNull()) return;
+    const QString texto = v.toString();
+    const QString nome = f.displayLabel.isEmpty() ? f.fieldName() : f.displayLabel;
+    const QString fora = os::outsideWindows1252(texto);
+    if (!fora.isEmpty())
+        throw DatasetError(
+            QStringLiteral("O campo '%1' contém caracteres que o banco de dados não aceita: %2\r\r"
+                           "Corrija o texto e confirme novamente.")
+                .arg(nome, fora));
+    if (f.dataType() == FieldType::String && f.size() > 0 && texto.size() > f.size())
+        throw DatasetError(
+            QStringLiteral("O campo '%1' aceita no máximo %2 caracteres; o texto informado tem %3."
+                           "\r\rCorrija o texto e confirme novamente.")
+                .arg(nome)
+                .arg(f.size())
+                .arg(texto.size()));
+}
+
+} // namespace
+
 void Dataset::post() {
     if (!isEditing()) return;
     notify(DataEvent::UpdateRecord);
@@ -529,6 +557,7 @@ void Dataset::post() {
         if (f->kind() == FieldKind::Data && f->required && f->value().isNull())
             throw DatasetError(QStringLiteral("O campo '%1' precisa ser preenchido.")
                                    .arg(f->displayLabel.isEmpty() ? f->fieldName() : f->displayLabel));
+        if (f->kind() == FieldKind::Data && f->isText() && !f->origin.isEmpty()) conferirTexto(*f);
     }
     const bool inserting = m_state == DataSetState::Insert;
     if (inserting) {

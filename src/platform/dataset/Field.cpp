@@ -5,6 +5,9 @@
 #include "platform/money/Errors.h"
 #include "platform/money/Formats.h"
 
+#include <climits>
+#include <cmath>
+
 namespace ds {
 
 Field::Field(Dataset& dataset, const QString& name, FieldType type, int size, FieldKind kind)
@@ -22,6 +25,20 @@ void Field::setValue(const QVariant& value) {
     m_dataset.writeValue(*this, value);
 }
 
+namespace {
+
+// The whole part of a number going into an integer field; beyond the field's range it is refused,
+// as a cast would be undefined.
+double wholeNumber(double v, double min, double max) {
+    const double whole = std::trunc(v);
+    if (!std::isfinite(whole) || whole < min || whole > max)
+        throw money::ConvertError(
+            QStringLiteral("'%1' não é um valor inteiro válido").arg(QString::number(v, 'g', 17)));
+    return whole;
+}
+
+} // namespace
+
 QVariant Field::convert(const QVariant& v) const {
     if (v.isNull() || !v.isValid()) return QVariant();
     try {
@@ -32,7 +49,10 @@ QVariant Field::convert(const QVariant& v) const {
                 if (t.isEmpty()) return QVariant();
                 return money::StrToInt(t);
             }
-            if (v.typeId() == QMetaType::Double) return static_cast<int>(v.toDouble());
+            if (v.typeId() == QMetaType::Double)
+                return static_cast<int>(wholeNumber(v.toDouble(), INT_MIN, INT_MAX));
+            if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::ULongLong)
+                return static_cast<int>(wholeNumber(v.toDouble(), INT_MIN, INT_MAX));
             return v.toInt();
         case FieldType::LargeInt:
             if (v.typeId() == QMetaType::QString) {
@@ -40,6 +60,9 @@ QVariant Field::convert(const QVariant& v) const {
                 if (t.isEmpty()) return QVariant();
                 return money::StrToInt64(t);
             }
+            if (v.typeId() == QMetaType::Double)
+                return static_cast<qint64>(
+                    wholeNumber(v.toDouble(), -9223372036854775808.0, 9223372036854774784.0));
             return v.toLongLong();
         case FieldType::Float:
             if (v.typeId() == QMetaType::QString) {

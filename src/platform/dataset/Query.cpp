@@ -4,6 +4,7 @@
 #include "platform/firebird/Statement.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 namespace ds {
 
@@ -40,6 +41,23 @@ FieldType fieldTypeOf(fb::ColumnType t) {
 bool sameValue(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
     return a == b;
+}
+
+// Whether a column still holds what this workstation read: compared as the read gives it, a
+// scaled number within its rounding.
+bool sameAsRead(const QVariant& now, const QVariant& read, const fb::ColumnInfo& column) {
+    if (now.isNull() || read.isNull()) return now.isNull() == read.isNull();
+    switch (column.type) {
+    case fb::ColumnType::Float: {
+        const double tolerance = column.scale < 0 ? 0.5 * std::pow(10.0, column.scale) : 0.0;
+        return std::fabs(now.toDouble() - read.toDouble()) <= tolerance + 1e-9 * std::fabs(now.toDouble());
+    }
+    case fb::ColumnType::Timestamp:
+    case fb::ColumnType::Date:
+        return now.toDateTime() == read.toDateTime();
+    default:
+        return now == read;
+    }
 }
 
 } // namespace
@@ -290,6 +308,7 @@ void Query::doPost(Row& row, const Row* old, bool inserting) {
             params.insert(p, row.values[slot]);
         }
         if (sets.isEmpty()) return; // nothing changed
+        refuseChangedByOthers(row, *old);
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(", "), whereKey(*old, params));
     }
     fb::Statement& s = cachedStatement(sql);
@@ -300,6 +319,44 @@ void Query::doPost(Row& row, const Row* old, bool inserting) {
         throw DatasetError(
             QStringLiteral("Este registro não existe mais: foi apagado ou alterado por outro usuário."));
     m_db.connection().autoCommit();
+}
+
+void Query::refuseChangedByOthers(const Row& row, const Row& old) {
+    // The columns this save writes must still hold what was read: another workstation's change to
+    // one of them is not overwritten. Blobs are left out (not comparable on the server).
+    QStringList columns;
+    std::vector<const Field*> fields;
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field& f = field(i);
+        if (f.kind() != FieldKind::Data || f.origin.isEmpty()) continue;
+        if (f.dataType() == FieldType::Memo || f.dataType() == FieldType::Blob) continue;
+        const size_t slot = static_cast<size_t>(f.slot());
+        if (sameValue(row.values[slot], old.values[slot])) continue;
+        columns << f.origin;
+        fields.push_back(&f);
+    }
+    if (columns.isEmpty()) return;
+    QVariantMap params;
+    const QString where = whereKey(old, params);
+    fb::Statement& s = cachedStatement(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(", "), updateTable(), where));
+    for (auto it = params.begin(); it != params.end(); ++it)
+        s.setParam(it.key(), it.value());
+    s.execute();
+    const bool found = s.fetch();
+    bool same = found;
+    for (size_t i = 0; found && i < fields.size(); ++i)
+        same = same &&
+               sameAsRead(s.value(static_cast<int>(i)), old.values[static_cast<size_t>(fields[i]->slot())],
+                          s.column(static_cast<int>(i)));
+    s.closeCursor();
+    if (!found)
+        throw DatasetError(
+            QStringLiteral("Este registro não existe mais: foi apagado ou alterado por outro usuário."));
+    if (!same)
+        throw DatasetError(
+            QStringLiteral("Este registro foi alterado por outro usuário depois que você o leu.\r\r"
+                           "Cancele as modificações e clique em Atualizar para ver a alteração."));
 }
 
 void Query::doDelete(const Row& row) {

@@ -67,6 +67,8 @@ private:
     void bindParams(fb::Statement& statement);
     fb::Statement& cachedStatement(const QString& sql);
     void masterChanged();
+    // Refuses a save whose columns another workstation changed since this one read the row.
+    void refuseChangedByOthers(const Row& row, const Row& old);
     QString whereKey(const Row& row, QVariantMap& params) const;
 
     Database& m_db;

@@ -179,6 +179,7 @@ void Connection::open(const ConnectionParams& params) {
     TransactionOptions options;
     options.lockTimeout = params.lockTimeout;
     m_transaction = std::make_unique<Transaction>(*this, options);
+    ++m_attachments;
     if (afterConnect) afterConnect();
 }
 
@@ -187,7 +188,11 @@ void Connection::close() {
     if (beforeDisconnect) beforeDisconnect();
     if (m_transaction && m_transaction->isActive()) {
         try {
-            m_transaction->commit();
+            // Half an all-or-nothing action is never made durable by leaving.
+            if (inGuard())
+                m_transaction->rollback();
+            else
+                m_transaction->commit();
         } catch (const FirebirdError&) {
             try {
                 m_transaction->rollback();
@@ -213,7 +218,21 @@ Firebird::IAttachment* Connection::handle() const {
 }
 
 void Connection::autoCommit() {
-    if (m_guardDepth == 0 && m_transaction) m_transaction->commitRetaining();
+    if (m_guardDepth == 0 && m_transaction) commitOrUndo();
+}
+
+void Connection::commitOrUndo() {
+    try {
+        m_transaction->commitRetaining();
+    } catch (const FirebirdError&) {
+        // A refused commit leaves the work pending: the next commit would make it durable.
+        try {
+            m_transaction->rollbackRetaining();
+        } catch (const FirebirdError&) {
+            // the connection is gone, and its transaction with it
+        }
+        throw;
+    }
 }
 
 void Connection::executeImmediate(const QString& sql, Transaction* transaction) {
@@ -228,6 +247,7 @@ void Connection::executeImmediate(const QString& sql, Transaction* transaction) 
 TransactionGuard::TransactionGuard(Connection& connection) : m_connection(connection) {
     m_outermost = connection.m_guardDepth == 0;
     if (m_outermost) connection.autoCommit(); // what came before is not ours to undo
+    m_attachment = connection.m_attachments;
     ++connection.m_guardDepth;
 }
 
@@ -242,8 +262,13 @@ TransactionGuard::~TransactionGuard() {
 
 void TransactionGuard::commit() {
     if (m_done) return;
+    if (m_connection.m_attachments != m_attachment || !m_connection.isOpen())
+        // What was written before a reconnection died with the old attachment; the rest alone
+        // would be half of the action.
+        throw FirebirdError::layer(QStringLiteral(
+            "A conexão com o banco de dados foi perdida durante a operação: nada foi gravado."));
+    if (m_outermost) m_connection.commitOrUndo();
     m_done = true;
-    if (m_outermost) m_connection.transaction().commitRetaining();
 }
 
 } // namespace fb

@@ -97,15 +97,19 @@ public:
 
 private:
     friend class TransactionGuard;
+    // Commit retaining; when refused, rolls the work back before passing the error on.
+    void commitOrUndo();
     ConnectionParams m_params;
     Firebird::IAttachment* m_attachment = nullptr;
     std::unique_ptr<Transaction> m_transaction;
     int m_guardDepth = 0;
+    // Counts the attachments made, so a guard knows its transaction outlived no reconnection.
+    unsigned m_attachments = 0;
 };
 
 // Holds several writes in the connection's default transaction as one unit: automatic commits
 // are held back while it lives; commit() makes them durable, leaving its scope without it rolls
-// every one of them back.
+// every one of them back. A refused commit rolls them back at once and raises the error.
 class TransactionGuard {
 public:
     explicit TransactionGuard(Connection& connection);
@@ -118,6 +122,7 @@ private:
     Connection& m_connection;
     bool m_done = false;
     bool m_outermost = false;
+    unsigned m_attachment = 0;
 };
 
 } // namespace fb

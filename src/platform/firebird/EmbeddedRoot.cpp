@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <mutex>
 
 #ifndef QUINDAR_FIREBIRD_ROOT
@@ -43,10 +44,20 @@ QString makeRoot() {
     if (qEnvironmentVariableIsSet("FIREBIRD")) return qEnvironmentVariable("FIREBIRD");
     const QString sys = systemRoot();
     if (sys.isEmpty()) return {};
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (base.isEmpty() || !QDir().mkpath(base)) base = QDir::tempPath();
-    const QString root = base + QStringLiteral("/quindar/firebird-root");
-    if (!QDir().mkpath(root)) return {};
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    QString root = base.isEmpty() ? QString() : base + QStringLiteral("/quindar/firebird-root");
+    if (root.isEmpty() || !QDir().mkpath(root)) {
+        // No cache folder: one of this process's own, never a fixed name others could take first.
+        QTemporaryDir own(QDir::tempPath() + QStringLiteral("/quindar-firebird-XXXXXX"));
+        if (!own.isValid()) return {};
+        own.setAutoRemove(false);
+        root = own.path();
+    }
+    // The engine's lock files beside its configuration: the system's lock folder belongs to the
+    // firebird group, which an ordinary user is not in.
+    const QString lock = root + QStringLiteral("/lock");
+    if (!QDir().mkpath(lock)) return {};
+    QFile::setPermissions(lock, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // The character sets are found only when their module really lies under the root: copied.
     const QString intl = root + QStringLiteral("/intl");
     QFileInfo intlInfo(intl);
@@ -75,6 +86,7 @@ QString makeRoot() {
     }
     if (!writeIfDifferent(root + "/firebird.conf", "ServerMode = SuperClassic\n")) return {};
     qputenv("FIREBIRD", QFile::encodeName(root));
+    if (!qEnvironmentVariableIsSet("FIREBIRD_LOCK")) qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
     return root;
 #endif
 }

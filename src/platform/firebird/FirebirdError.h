@@ -28,12 +28,23 @@ constexpr std::int64_t unique_key_violation = 335544665;
 constexpr std::int64_t net_lookup_err = 335544704;
 constexpr std::int64_t network_error = 335544721;
 constexpr std::int64_t lost_db_connection = 335544741;
+constexpr std::int64_t arith_except = 335544321;
+constexpr std::int64_t transliteration_failed = 335544565;
+constexpr std::int64_t sing_select_err = 335544652;
+constexpr std::int64_t string_truncation = 335544914;
+constexpr std::int64_t bad_db_format = 335544323;
+constexpr std::int64_t io_error = 335544344;
+constexpr std::int64_t no_priv = 335544352;
+constexpr std::int64_t login = 335544472;
+constexpr std::int64_t read_only_database = 335544765;
+constexpr std::int64_t lock_dir_access = 335544992;
 } // namespace isc
 
 // Every failure of the database layer: the whole status vector and its formatted text.
 class FirebirdError : public std::exception {
 public:
-    FirebirdError(std::vector<std::int64_t> codes, QStringList lines, QString sqlState = {}, int sqlCode = 0);
+    FirebirdError(std::vector<std::int64_t> codes, QStringList lines, QString sqlState = {}, int sqlCode = 0,
+                  int osError = 0);
     static FirebirdError fromStatus(const Firebird::IStatus* status);
     // An error of our own layer (no status vector), e.g. an unknown parameter name.
     static FirebirdError layer(const QString& message);
@@ -46,6 +57,8 @@ public:
     QString message() const { return m_lines.join('\n'); }
     const QString& sqlState() const { return m_sqlState; }
     int sqlCode() const { return m_sqlCode; }
+    // The operating system's error number the engine reported (errno), 0 when none.
+    int osError() const { return m_osError; }
     const char* what() const noexcept override { return m_what.c_str(); }
 
 private:
@@ -53,6 +66,7 @@ private:
     QStringList m_lines;
     QString m_sqlState;
     int m_sqlCode = 0;
+    int m_osError = 0;
     std::string m_what;
 };
 

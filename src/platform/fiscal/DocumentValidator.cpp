@@ -15,26 +15,70 @@ bool isValidCpf(QStringView text, QStringView ignored) {
     return d[9] == first && d[10] == second;
 }
 
-bool isValidCnpj(QStringView text, QStringView ignored) {
-    const QString s = detail::withoutIgnored(text, ignored);
+namespace {
+
+bool isCapitalOrDigit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z');
+}
+
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Twelve capitals or digits, then two digits.
+bool hasCnpjForm(QStringView s) {
     if (s.size() != 14) return false;
-    // The alphanumeric CNPJ counts each character as its code minus '0': digits keep their
-    // value, 'A' is 17. The two check digits stay numeric.
+    for (qsizetype i = 0; i < 14; ++i)
+        if (!(i < 12 ? isCapitalOrDigit(s.at(i)) : isDigit(s.at(i)))) return false;
+    return true;
+}
+
+} // namespace
+
+bool cnpjCheckDigitsMatch(QStringView s) {
+    if (!hasCnpjForm(s)) return false;
     std::vector<int> v;
     v.reserve(14);
-    bool numeric = true;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        const bool digit = c >= u'0' && c <= u'9';
-        const bool letter = c >= u'A' && c <= u'Z';
-        if (!digit && !(letter && i < 12)) return false;
-        numeric = numeric && digit;
+    for (QChar c : s)
         v.push_back(c.unicode() - u'0');
-    }
-    if (numeric && detail::allSame(v)) return false;
     const int first = mod11(detail::weightedSum(v, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
     const int second = mod11(detail::weightedSum(v, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
     return v[12] == first && v[13] == second;
+}
+
+bool isValidCnpj(QStringView text, QStringView ignored) {
+    const QString s = detail::withoutIgnored(text, ignored);
+    if (!cnpjCheckDigitsMatch(s)) return false;
+    // A repeated digit passes the arithmetic but is never issued.
+    std::vector<int> d;
+    return !(detail::toDigits(s, d) && detail::allSame(d));
+}
+
+QString plainCnpj(QStringView text) {
+    QString s = detail::withoutIgnored(text, u"./- ");
+    for (QChar& c : s)
+        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
+    return hasCnpjForm(s) ? s : QString();
+}
+
+QString formatCnpj(QStringView text) {
+    const QString s = plainCnpj(text);
+    return s.isEmpty() ? text.toString() : formatCnpjPrefix(s);
+}
+
+QString formatCnpjPrefix(QStringView typed) {
+    QString out;
+    int count = 0;
+    for (QChar c : typed) {
+        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
+        if (!isCapitalOrDigit(c) || count == 14) continue;
+        if (count == 2 || count == 5) out += QLatin1Char('.');
+        if (count == 8) out += QLatin1Char('/');
+        if (count == 12) out += QLatin1Char('-');
+        out += c;
+        ++count;
+    }
+    return out;
 }
 
 QString invalidMessage(DocumentKind kind) {

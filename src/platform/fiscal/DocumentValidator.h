@@ -16,8 +16,23 @@ enum class DocumentKind {
 // `ignored`; what is left must be the number itself, with no other character. A number made of
 // one repeated digit is refused: the registries never issue one.
 bool isValidCpf(QStringView text, QStringView ignored = u"./-");
-// Fourteen characters: twelve letters or digits (the alphanumeric CNPJ) and two check digits.
+// Fourteen characters: twelve capital letters or digits (the alphanumeric CNPJ) and two check
+// digits. Lower case is no CNPJ: the edits turn it into capitals before asking.
 bool isValidCnpj(QStringView text, QStringView ignored = u"./-");
+// The registry's arithmetic alone, over exactly 14 characters as they stand: twelve capital
+// letters or digits, each worth its code minus '0' ('A' is 17), and the two check digits. Every
+// CNPJ check of the program comes down to this one.
+bool cnpjCheckDigitsMatch(QStringView fourteen);
+// The 14 characters of a CNPJ written with or without its punctuation ('.', '/', '-', blanks),
+// lower case turned into capitals; empty when what is left is not twelve letters or digits
+// followed by two digits. How a CNPJ is compared, looked up and named on disk.
+QString plainCnpj(QStringView text);
+// "AA.AAA.AAA/AAAA-DD" of a CNPJ (plainCnpj); a text that is no CNPJ is given back as it is.
+QString formatCnpj(QStringView text);
+// What has been typed of a CNPJ laid on that mask as far as it goes, letters in capitals:
+// "q7rt2" and "Q7.RT2" both give "Q7.RT2". Other characters and any beyond the fourteenth are
+// dropped.
+QString formatCnpjPrefix(QStringView typed);
 // The rule of the state `uf` (two letters, any case). "ISENTO" (exempt, as an NF-e writes it) is
 // valid for any state. An unknown state makes every number invalid.
 bool isValidStateRegistration(QStringView text, QStringView uf, QStringView ignored = u"./-");

@@ -241,7 +241,7 @@ struct NFeProtocol {
 };
 
 struct NFe {
-    QString key;    // the 44-digit access key (chave de acesso)
+    QString key;    // the 44-character access key (chave de acesso)
     QString versao; // the layout version of infNFe, "4.00"
     NFeIde ide;
     NFeParty issuer;      // emit
@@ -257,7 +257,9 @@ struct NFe {
     NFeProtocol protocol; // protNFe/infProt
 };
 
-// Whether `key` is 44 digits whose last one is the modulo-11 check digit of the other 43.
+// Whether `key` is 44 characters whose last one is the modulo-11 check digit of the other 43:
+// digits, except the first twelve of the issuer's CNPJ (6 to 17), which may be capitals; each
+// counts as its code minus '0', as in the CNPJ itself.
 bool isValidAccessKey(QStringView key);
 
 } // namespace fiscal

@@ -4,7 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QXmlStreamReader>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -12,15 +14,22 @@ namespace fiscal {
 
 namespace {
 
-// The document as a flat list of elements: no recursion to build it or to free it, however deep
-// a hostile file nests.
+// The kept part of the document as a flat list of elements: no recursion to build it or to free
+// it. Only the first note (and its protocol) is kept, and of it only what the reader takes.
 struct Node {
     QString name;
-    bool nfe = false; // in the NF-e namespace
-    QString text;
-    QXmlStreamAttributes attributes;
+    int group = -1; // its line of the layout; -1 for a value, which keeps its text
     int parent = -1;
     std::vector<int> children;
+    QString text;
+    QList<std::pair<QString, QString>> attributes; // only those read
+    QHash<QString, int> seen;                      // children met, by name
+
+    QString attribute(QStringView name) const {
+        for (const auto& [key, value] : attributes)
+            if (key == name) return value;
+        return {};
+    }
 };
 
 class ReadError {
@@ -42,9 +51,179 @@ QString quoted(const QString& text) {
            QLatin1Char('"');
 }
 
-std::vector<Node> parse(const QByteArray& xml) {
+// Shapes no NF-e has, refused as soon as they show: a note nests about ten levels, its elements
+// carry a handful of attributes, and the largest file holds some hundred thousand elements.
+constexpr int MaxDepth = 64;
+constexpr int MaxAttributes = 64;
+constexpr qint64 MaxElements = 2'000'000;
+
+// What the reader keeps of the first note: for each group, the elements it reads. "name" is read
+// once (later ones are skipped), "name*N" is a list the layout caps at N entries, "name:group"
+// takes the children of another group, "?:group" is the first element of any name (the groups
+// that hold one of several alternatives: ICMS00 or ICMSSN102...). An element without a line here
+// keeps its text; the others keep only their children.
+struct GroupLine {
+    const char* group;
+    const char* children;
+};
+
+const GroupLine kLayout[] = {
+    {"nfeProc", "NFe protNFe"},
+    {"protNFe", "infProt"},
+    {"infProt", "tpAmb verAplic chNFe dhRecbto nProt digVal cStat xMotivo"},
+    {"NFe", "infNFe"},
+    {"infNFe", "ide emit dest det*990 total transp cobr pag*100 infAdic"},
+    {"ide", "cUF cNF natOp mod serie nNF dhEmi dEmi dhSaiEnt dSaiEnt hSaiEnt tpNF idDest cMunFG tpImp "
+            "tpEmis cDV tpAmb finNFe indFinal indPres procEmi verProc dhCont xJust NFref*500"},
+    {"NFref", "refNFe"},
+    {"emit", "CNPJ CPF idEstrangeiro xNome xFant IE IEST IM ISUF CNAE CRT indIEDest email enderEmit:ender"},
+    {"dest", "CNPJ CPF idEstrangeiro xNome xFant IE IEST IM ISUF CNAE CRT indIEDest email enderDest:ender"},
+    {"ender", "xLgr nro xCpl xBairro cMun xMun UF CEP cPais xPais fone"},
+    {"det", "prod imposto infAdProd"},
+    {"prod", "cProd cEAN xProd NCM CEST EXTIPI CFOP uCom qCom vUnCom vProd cEANTrib uTrib qTrib vUnTrib "
+             "vFrete vSeg vDesc vOutro indTot xPed nItemPed"},
+    {"imposto", "vTotTrib ICMS IPI PIS COFINS"},
+    {"ICMS", "?:ICMSgrupo"},
+    {"ICMSgrupo", "orig CST CSOSN modBC pRedBC vBC pICMS vICMS modBCST pMVAST pRedBCST vBCST pICMSST vICMSST "
+                  "vBCSTRet pST vICMSSubstituto vICMSSTRet vBCFCP pFCP vFCP vBCFCPST pFCPST vFCPST pCredSN "
+                  "vCredICMSSN vICMSDeson motDesICMS vICMSOp pDif vICMSDif"},
+    {"IPI", "cEnq IPITrib:IPIgrupo IPINT:IPIgrupo"},
+    {"IPIgrupo", "CST vBC pIPI qUnid vUnid vIPI"},
+    {"PIS", "?:PISgrupo"},
+    {"PISgrupo", "CST vBC pPIS qBCProd vAliqProd vPIS"},
+    {"COFINS", "?:COFINSgrupo"},
+    {"COFINSgrupo", "CST vBC pCOFINS qBCProd vAliqProd vCOFINS"},
+    {"total", "ICMSTot ISSQNtot"},
+    {"ICMSTot", "vBC vICMS vICMSDeson vFCP vBCST vST vFCPST vFCPSTRet vProd vFrete vSeg vDesc vII vIPI "
+                "vIPIDevol vPIS vCOFINS vOutro vNF vTotTrib"},
+    {"ISSQNtot", "vServ vBC vISS vPIS vCOFINS"},
+    {"transp", "modFrete transporta veicTransp vol*5000"},
+    {"transporta", "CNPJ CPF xNome IE xEnder xMun UF"},
+    {"veicTransp", "placa UF RNTC"},
+    {"vol", "qVol esp marca nVol pesoL pesoB"},
+    {"cobr", "fat dup*120"},
+    {"fat", "nFat vOrig vDesc vLiq"},
+    {"dup", "nDup dVenc vDup"},
+    {"pag", "detPag*100 indPag tPag vPag vTroco"},
+    {"detPag", "indPag tPag vPag"},
+    {"infAdic", "infAdFisco infCpl obsCont*10 obsFisco*10"},
+    {"obsCont", "xCampo xTexto"},
+    {"obsFisco", "xCampo xTexto"},
+};
+
+// The attributes read, by group.
+const GroupLine kAttributes[] = {
+    {"infNFe", "versao Id"}, {"det", "nItem"}, {"obsCont", "xCampo"}, {"obsFisco", "xCampo"}};
+
+struct Child {
+    int group = -1; // -1: a value
+    int cap = 1;
+};
+
+struct Group {
+    QString name;
+    QHash<QString, Child> children;
+    bool anyFirst = false; // the first child of any name, as `any`
+    Child any;
+    QStringList attributes;
+};
+
+class Layout {
+public:
+    Layout() {
+        for (const GroupLine& line : kLayout) {
+            m_index.insert(QString::fromLatin1(line.group), static_cast<int>(m_groups.size()));
+            m_groups.push_back({QString::fromLatin1(line.group), {}, false, {}, {}});
+        }
+        for (const GroupLine& line : kLayout) {
+            Group& g = m_groups[static_cast<size_t>(m_index.value(QString::fromLatin1(line.group)))];
+            for (const QString& token : QString::fromLatin1(line.children).split(u' ', Qt::SkipEmptyParts)) {
+                QString name = token;
+                Child c;
+                if (const qsizetype star = name.indexOf(u'*'); star >= 0) {
+                    c.cap = name.mid(star + 1).toInt();
+                    name.truncate(star);
+                }
+                QString groupName = name;
+                if (const qsizetype colon = name.indexOf(u':'); colon >= 0) {
+                    groupName = name.mid(colon + 1);
+                    name.truncate(colon);
+                }
+                c.group = m_index.value(groupName, -1);
+                if (name == u"?") {
+                    g.anyFirst = true;
+                    g.any = c;
+                } else {
+                    g.children.insert(name, c);
+                }
+            }
+        }
+        for (const GroupLine& line : kAttributes)
+            m_groups[static_cast<size_t>(m_index.value(QString::fromLatin1(line.group)))].attributes =
+                QString::fromLatin1(line.children).split(u' ');
+    }
+    const Group& at(int group) const { return m_groups[static_cast<size_t>(group)]; }
+    int index(const QString& name) const { return m_index.value(name, -1); }
+
+private:
+    std::vector<Group> m_groups;
+    QHash<QString, int> m_index;
+};
+
+const Layout& layout() {
+    static const Layout l;
+    return l;
+}
+
+// Qt's reader compares every attribute of an element with the ones before it: a tag with
+// thousands of them is refused before it reaches the reader.
+void checkAttributeCounts(const QByteArray& xml) {
+    const char* p = xml.constData();
+    const char* const end = p + xml.size();
+    const auto skipPast = [&](const char* from, const char* closing) {
+        const qsizetype at = QByteArrayView(from, end - from).indexOf(QByteArrayView(closing));
+        return at < 0 ? end : from + at + qstrlen(closing);
+    };
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+        if (!p) return;
+        const QByteArrayView rest(p, end - p);
+        if (rest.startsWith("<!--")) {
+            p = skipPast(p + 4, "-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            p = skipPast(p + 9, "]]>");
+        } else if (rest.startsWith("<?")) {
+            p = skipPast(p + 2, "?>");
+        } else if (rest.startsWith("<!")) {
+            return; // a DOCTYPE, refused by the reader before anything after it is read
+        } else {
+            int attributes = 0;
+            for (++p; p < end && *p != '>' && *p != '<'; ++p) {
+                if (*p == '"' || *p == '\'') {
+                    p = static_cast<const char*>(std::memchr(p + 1, *p, static_cast<size_t>(end - p - 1)));
+                    if (!p) return;
+                } else if (*p == '=' && ++attributes > MaxAttributes) {
+                    throw ReadError(notAnNFe());
+                }
+            }
+        }
+    }
+}
+
+struct Document {
     std::vector<Node> nodes;
-    std::vector<int> open;
+    int note = -1; // the first NFe element
+};
+
+Document parse(const QByteArray& xml) {
+    checkAttributeCounts(xml);
+    const Layout& l = layout();
+    const int nfeProcGroup = l.index(QStringLiteral("nfeProc"));
+    const int nfeGroup = l.index(QStringLiteral("NFe"));
+    Document doc;
+    std::vector<Node>& nodes = doc.nodes;
+    std::vector<int> open; // the kept node of each open element, or -1
+    qint64 elements = 0;
     QXmlStreamReader r(xml);
     while (!r.atEnd()) {
         switch (r.readNext()) {
@@ -53,22 +232,69 @@ std::vector<Node> parse(const QByteArray& xml) {
             throw ReadError(
                 QStringLiteral("O arquivo XML traz uma declaração DOCTYPE, que uma NF-e não tem."));
         case QXmlStreamReader::StartElement: {
-            Node n;
-            n.name = r.name().toString();
-            n.nfe = r.namespaceUri() == QStringView(NFeNamespace);
-            n.attributes = r.attributes();
-            n.parent = open.empty() ? -1 : open.back();
-            const int index = static_cast<int>(nodes.size());
-            if (n.parent >= 0) nodes[static_cast<size_t>(n.parent)].children.push_back(index);
-            nodes.push_back(std::move(n));
-            open.push_back(index);
+            if (open.size() >= MaxDepth || ++elements > MaxElements) throw ReadError(notAnNFe());
+            int parent = open.empty() ? -1 : open.back();
+            int group = -1;
+            bool keep = false;
+            if (r.namespaceUri() == QStringView(NFeNamespace)) {
+                const QString name = r.name().toString();
+                const bool inGroup = parent >= 0 && nodes[static_cast<size_t>(parent)].group >= 0;
+                if (inGroup) {
+                    Node& p = nodes[static_cast<size_t>(parent)];
+                    const Group& g = l.at(p.group);
+                    if (g.anyFirst) {
+                        keep = ++p.seen[QString()] == 1;
+                        group = g.any.group;
+                    } else if (const auto c = g.children.constFind(name); c != g.children.cend()) {
+                        if (++p.seen[name] <= c->cap) {
+                            keep = true;
+                            group = c->group;
+                        } else if (c->cap > 1) {
+                            throw ReadError(notAnNFe()); // a list longer than the layout allows
+                        }
+                    }
+                    if (group == nfeGroup && doc.note >= 0) keep = false;
+                }
+                if (!keep && doc.note < 0 && (name == u"NFe" || name == u"nfeProc")) {
+                    // The first note, wherever it lies, or an nfeProc that may hold it.
+                    keep = true;
+                    group = name == u"NFe" ? nfeGroup : nfeProcGroup;
+                    parent = -1;
+                }
+                if (keep) {
+                    Node n;
+                    n.name = name;
+                    n.group = group;
+                    n.parent = parent;
+                    if (group >= 0)
+                        for (const QString& a : l.at(group).attributes)
+                            if (r.attributes().hasAttribute(a))
+                                n.attributes.append({a, r.attributes().value(a).toString()});
+                    const int index = static_cast<int>(nodes.size());
+                    if (n.parent >= 0) nodes[static_cast<size_t>(n.parent)].children.push_back(index);
+                    if (group == nfeGroup && doc.note < 0) doc.note = index;
+                    nodes.push_back(std::move(n));
+                    open.push_back(index);
+                    break;
+                }
+            }
+            open.push_back(-1);
             break;
         }
-        case QXmlStreamReader::EndElement:
+        case QXmlStreamReader::EndElement: {
+            const int closed = open.back();
             open.pop_back();
+            if (closed >= 0 && nodes[static_cast<size_t>(closed)].parent < 0) {
+                // A root: an nfeProc that held no note is not needed.
+                if (doc.note < 0) nodes.resize(static_cast<size_t>(closed));
+            }
             break;
+        }
         case QXmlStreamReader::Characters:
-            if (!open.empty()) nodes[static_cast<size_t>(open.back())].text += r.text();
+            if (!open.empty() && open.back() >= 0) {
+                Node& n = nodes[static_cast<size_t>(open.back())];
+                if (n.group < 0) n.text += r.text();
+            }
             break;
         default:
             break;
@@ -79,7 +305,7 @@ std::vector<Node> parse(const QByteArray& xml) {
                             .arg(r.lineNumber())
                             .arg(r.columnNumber()));
     }
-    return nodes;
+    return doc;
 }
 
 // The layout's decimal: digits, an optional point and more digits, an optional minus sign.
@@ -105,41 +331,33 @@ bool parseDecimal(const QString& s, double& out) {
 
 class Extractor {
 public:
-    explicit Extractor(const std::vector<Node>& nodes) : m_nodes(nodes) {}
+    explicit Extractor(const Document& doc) : m_nodes(doc.nodes), m_note(doc.note) {}
 
-    QList<NFe> notes() const {
-        QList<NFe> result;
-        for (size_t i = 0; i < m_nodes.size(); ++i)
-            if (m_nodes[i].nfe && m_nodes[i].name == u"NFe") result.append(note(static_cast<int>(i)));
-        if (result.isEmpty()) throw ReadError(notAnNFe());
-        return result;
+    NFe firstNote() const {
+        if (m_note < 0) throw ReadError(notAnNFe());
+        return note(m_note);
     }
 
 private:
     const Node& at(int n) const { return m_nodes[static_cast<size_t>(n)]; }
 
-    // The first child element of the NF-e namespace named `name`, or -1 (also for n == -1).
+    // The first child element named `name`, or -1 (also for n == -1).
     int child(int n, QStringView name) const {
         if (n < 0) return -1;
         for (int c : at(n).children)
-            if (at(c).nfe && at(c).name == name) return c;
+            if (at(c).name == name) return c;
         return -1;
     }
     std::vector<int> children(int n, QStringView name) const {
         std::vector<int> out;
         if (n < 0) return out;
         for (int c : at(n).children)
-            if (at(c).nfe && at(c).name == name) out.push_back(c);
+            if (at(c).name == name) out.push_back(c);
         return out;
     }
-    // The first NF-e child element whatever its name: the groups that hold one of several
-    // alternatives (ICMS00 or ICMSSN102, IPITrib or IPINT...).
-    int firstChild(int n) const {
-        if (n < 0) return -1;
-        for (int c : at(n).children)
-            if (at(c).nfe) return c;
-        return -1;
-    }
+    // The child element whatever its name: the groups that hold one of several alternatives
+    // (ICMS00 or ICMSSN102...).
+    int firstChild(int n) const { return n < 0 || at(n).children.empty() ? -1 : at(n).children.front(); }
 
     QString str(int n, QStringView name) const {
         const int c = child(n, name);
@@ -213,14 +431,14 @@ private:
         if (inf < 0) throw ReadError(notAnNFe());
 
         NFe nfe;
-        nfe.versao = at(inf).attributes.value(QStringLiteral("versao")).toString();
-        QString key = at(inf).attributes.value(QStringLiteral("Id")).toString().trimmed();
+        nfe.versao = at(inf).attribute(u"versao");
+        QString key = at(inf).attribute(u"Id").trimmed();
         if (key.startsWith(QStringLiteral("NFe"))) key.remove(0, 3);
 
         // The authorisation that travels with the note in an nfeProc file.
         const int parent = at(nfeNode).parent;
         int infProt = -1;
-        if (parent >= 0 && at(parent).nfe && at(parent).name == u"nfeProc")
+        if (parent >= 0 && at(parent).name == u"nfeProc")
             infProt = child(child(parent, u"protNFe"), u"infProt");
         const QString protocolKey = str(infProt, u"chNFe");
         if (key.isEmpty()) key = protocolKey;
@@ -316,7 +534,7 @@ private:
 
     NFeItem readItem(int det) const {
         NFeItem item;
-        const QString number = at(det).attributes.value(QStringLiteral("nItem")).toString();
+        const QString number = at(det).attribute(u"nItem");
         m_context = QStringLiteral(" (item %1)").arg(quoted(number));
         bool ok = false;
         item.nItem = number.toInt(&ok);
@@ -490,7 +708,7 @@ private:
         a.infCpl = str(n, u"infCpl");
         // xCampo is an attribute in the layout; an element is read too.
         const auto observation = [this](int o) {
-            QString field = at(o).attributes.value(QStringLiteral("xCampo")).toString().trimmed();
+            QString field = at(o).attribute(u"xCampo").trimmed();
             if (field.isEmpty()) field = str(o, u"xCampo");
             return NFeObservation{field, str(o, u"xTexto")};
         };
@@ -515,6 +733,7 @@ private:
     }
 
     const std::vector<Node>& m_nodes;
+    const int m_note;
     mutable QString m_context; // names the item being read in messages
 };
 
@@ -522,9 +741,13 @@ private:
 
 bool isValidAccessKey(QStringView key) {
     if (key.size() != 44) return false;
-    for (QChar c : key)
-        if (c < u'0' || c > u'9') return false;
-    // Weights 2 to 9 from the right, repeating.
+    // The issuer's CNPJ sits at 6..19; its first twelve characters may be capitals.
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const QChar c = key.at(i);
+        const bool letter = i >= 6 && i < 18 && c >= u'A' && c <= u'Z';
+        if (!letter && (c < u'0' || c > u'9')) return false;
+    }
+    // Weights 2 to 9 from the right, repeating, over each character's code minus '0'.
     int sum = 0;
     for (int i = 42, w = 2; i >= 0; --i, w = w == 9 ? 2 : w + 1)
         sum += (key.at(i).unicode() - u'0') * w;
@@ -534,8 +757,8 @@ bool isValidAccessKey(QStringView key) {
 
 bool readNFe(const QByteArray& xml, QList<NFe>& notes, QString& error) {
     try {
-        const std::vector<Node> nodes = parse(xml);
-        notes = Extractor(nodes).notes();
+        const Document doc = parse(xml);
+        notes = {Extractor(doc).firstNote()};
         error.clear();
         return true;
     } catch (const ReadError& e) {

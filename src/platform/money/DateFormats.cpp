@@ -296,7 +296,8 @@ double DateTimeToDouble(const QDateTime& value) {
 }
 
 QDateTime DoubleToDateTime(double value) {
-    if (!std::isfinite(value)) return {};
+    // Beyond any date a QDate holds (some 2e12 days): invalid, as the cast below would overflow.
+    if (!std::isfinite(value) || std::fabs(value) > 1e13) return {};
     const double days = std::trunc(value);
     qint64 ms = std::llround(std::fabs(value - days) * kMsPerDay);
     qint64 wholeDays = static_cast<qint64>(days);

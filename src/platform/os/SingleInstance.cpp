@@ -4,6 +4,10 @@
 #include <QLocalSocket>
 #include <QRegularExpression>
 
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
 namespace os {
 
 namespace {
@@ -20,7 +24,25 @@ QString limpo(QString texto) {
 } // namespace
 
 SingleInstance::SingleInstance(const QString& windowClass, QObject* parent)
-    : QObject(parent), m_name(limpo(windowClass) + '-' + limpo(userName())) {}
+    : QObject(parent),
+      m_name(limpo(windowClass) + '-' + limpo(userName()) + '-' + userId() + '-' + limpo(displayName())) {}
+
+QString SingleInstance::userId() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("0");
+#else
+    return QString::number(::getuid());
+#endif
+}
+
+QString SingleInstance::displayName() {
+    // Each graphical session of the user has its copy: the one of another session is not "open".
+    for (const char* variavel : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        const QString valor = qEnvironmentVariable(variavel);
+        if (!valor.isEmpty()) return valor;
+    }
+    return QStringLiteral("sem-tela");
+}
 
 SingleInstance::~SingleInstance() = default;
 

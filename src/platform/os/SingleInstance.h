@@ -7,8 +7,9 @@ class QLocalServer;
 
 namespace os {
 
-// One running copy per desktop user: the first start answers on a local socket named after its
-// main window's class and the user; a later start finds it there and may ask it to show itself.
+// One running copy per desktop user and graphical session: the first start answers on a local
+// socket named after its main window's class, the user (name and id) and the display; a later
+// start finds it there and may ask it to show itself.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +29,9 @@ public:
 
     // The user's login name, as the socket name carries it.
     static QString userName();
+    // The user's numeric id and the graphical session's display, as the socket name carries them.
+    static QString userId();
+    static QString displayName();
 
 signals:
     // A later start asked this one to show its window.

@@ -1,5 +1,6 @@
 #include "platform/os/TextCodec.h"
 
+#include <QList>
 #include <QStringDecoder>
 
 namespace os {
@@ -38,6 +39,21 @@ QByteArray encodeWindows1252(const QString& text) {
         for (int i = 0; i < 32; ++i)
             if (high[i] == u && u != 0) mapped = static_cast<char>(0x80 + i);
         out += mapped;
+    }
+    return out;
+}
+
+QString outsideWindows1252(const QString& text) {
+    QString out;
+    const QList<uint> codigos = text.toUcs4();
+    for (const uint u : codigos) {
+        bool fits = u < 0x80 || (u >= 0xA0 && u <= 0xFF);
+        for (int i = 0; i < 32 && !fits; ++i)
+            fits = high[i] != 0 && high[i] == u;
+        if (fits) continue;
+        const char32_t c = u;
+        const QString ch = QString::fromUcs4(&c, 1);
+        if (!out.contains(ch)) out += ch;
     }
     return out;
 }

@@ -268,7 +268,12 @@ ReportDesigner::ReportDesigner(const Report& report, QWidget* parent)
     refresh();
 }
 
-ReportDesigner::~ReportDesigner() = default;
+ReportDesigner::~ReportDesigner() {
+    // The stack signals while it clears itself: done here, while the window is still whole, and
+    // without the title update.
+    m_undo->disconnect(this);
+    delete m_undo;
+}
 
 void ReportDesigner::buildActions() {
     auto* file = new QToolBar(QStringLiteral("Arquivo"), this);

@@ -337,11 +337,12 @@ TemplateResult readTemplate(const QByteArray& blob, Layout& out) {
         result.message = QStringLiteral("O modelo gravado do relatório está danificado (versão ausente).");
         return result;
     }
-    if (version.toInt() > kTemplateVersion) {
+    // Compared as the number it is: toInt() gives 0 for anything beyond the int range.
+    if (version.toDouble() > kTemplateVersion) {
         result.status = TemplateStatus::NewerVersion;
         result.message = QStringLiteral("O modelo gravado do relatório é de uma versão mais nova do programa "
                                         "(formato %1; esta versão lê até o %2).")
-                             .arg(version.toInt())
+                             .arg(QString::number(version.toDouble(), 'g', 17))
                              .arg(kTemplateVersion);
         return result;
     }

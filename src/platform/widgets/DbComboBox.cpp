@@ -95,7 +95,12 @@ void DbComboBox::showField() {
 }
 
 void DbComboBox::applyState() {
-    if (isEditable()) lineEdit()->setReadOnly(blocked());
+    if (isEditable()) {
+        lineEdit()->setReadOnly(blocked());
+        const ds::Field* f = m_link->field();
+        const int length = f && f->dataType() == ds::FieldType::String && f->size() > 0 ? f->size() : 32767;
+        if (lineEdit()->maxLength() != length) lineEdit()->setMaxLength(length);
+    }
     if (!m_link->modified()) showField();
 }
 

@@ -426,7 +426,9 @@ void DbGrid::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_Escape:
         if (d && d->isEditing()) {
-            runGuarded([d] { d->cancel(); });
+            // Typed values are not thrown away without the user's word.
+            if (!d->modified() || Dialogs::ask(QStringLiteral("Abandona as alterações nesse registro?")))
+                runGuarded([d] { d->cancel(); });
             event->accept();
             return;
         }

@@ -3,6 +3,7 @@
 #include "platform/widgets/TypedEdit.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace wdg {
 
@@ -12,7 +13,20 @@ DbMemo::DbMemo(QWidget* parent) : DataControl(parent) {
     connect(m_link, &FieldLink::stateChanged, this, &DbMemo::applyState);
     m_link->setWriter([this] { write(); });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_loading) m_link->setModified(true);
+        if (m_loading) return;
+        // A text column holds its length, as a line edit does: typing and pasting stop there.
+        const ds::Field* f = m_link->field();
+        const int limite = f && f->dataType() == ds::FieldType::String ? f->size() : 0;
+        if (limite > 0 && toPlainText().size() > limite) {
+            const int pos = std::min<int>(textCursor().position(), limite);
+            m_loading = true;
+            setPlainText(toPlainText().left(limite));
+            m_loading = false;
+            QTextCursor c = textCursor();
+            c.setPosition(pos);
+            setTextCursor(c);
+        }
+        m_link->setModified(true);
     });
     applyState();
 }

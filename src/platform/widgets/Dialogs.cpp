@@ -1,8 +1,11 @@
 #include "platform/widgets/Dialogs.h"
 
+#include "platform/os/TerminationSignals.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 
@@ -71,7 +74,16 @@ Button showBox(const Box& box) {
 os::MessageButton MessageBoxService::show(os::MessageKind kind, const QString& text,
                                           const std::vector<os::MessageButton>& buttons,
                                           const QString& caption) {
-    return Dialogs::buttonOf(showBox(Dialogs::boxOf(kind, text, buttons, caption)));
+    // Before the main loop runs, a termination signal ends the start: the box (open or about to
+    // open) is left and the start unwinds to the program block, which ends in order.
+    const auto naPartida = [] {
+        return os::terminationRequested() && QThread::currentThread()->loopLevel() == 0;
+    };
+    os::retakeTerminationSignals();
+    if (naPartida()) throw os::HaltRequested{0};
+    const os::MessageButton answer = Dialogs::buttonOf(showBox(Dialogs::boxOf(kind, text, buttons, caption)));
+    if (naPartida()) throw os::HaltRequested{0};
+    return answer;
 }
 
 void MessageBoxService::halt(int exitCode) {

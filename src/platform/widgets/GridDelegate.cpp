@@ -32,6 +32,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         if (c.comboEditable) {
             combo->setInsertPolicy(QComboBox::NoInsert);
             combo->setCompleter(nullptr);
+            if (f && f->dataType() == ds::FieldType::String && f->size() > 0)
+                combo->lineEdit()->setMaxLength(f->size());
         }
         for (const auto& p : c.pairs)
             combo->addItem(p.first, p.second);

@@ -21,7 +21,8 @@ QString IncrementalSearch::typedText() const {
     return text();
 }
 
-bool IncrementalSearch::search(const QString& text) {
+bool IncrementalSearch::search(const QString& typed) {
+    const QString text = m_rule ? m_rule(typed) : typed;
     ds::Dataset* d = m_source ? m_source->dataset() : nullptr;
     if (!d || !d->active() || m_field.isEmpty() || text.isEmpty()) {
         if (text != this->text()) setText(text);

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <functional>
 
 namespace wdg {
 
@@ -21,13 +22,17 @@ public:
     const QString& searchField() const { return m_field; }
     // Off: the edit keeps only what was typed.
     void setShowMatchText(bool on) { m_showMatch = on; }
+    // What typing becomes before it is searched for and shown (a document laid on its mask);
+    // none: the text as typed.
+    void setTypingRule(std::function<QString(const QString&)> rule) { m_rule = std::move(rule); }
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
     // The part the user typed (the rest is the found row's).
     QString typedText() const;
-    // Searches for a text as if it had been typed; true when a row was found.
-    bool search(const QString& text);
+    // Searches for a text as if it had been typed (the typing rule applies); true when a row was
+    // found.
+    bool search(const QString& typed);
 
 signals:
     void found(bool any);
@@ -38,6 +43,7 @@ protected:
 private:
     QPointer<ds::DataSource> m_source;
     QString m_field;
+    std::function<QString(const QString&)> m_rule;
     bool m_showMatch = true;
     bool m_loading = false;
     int m_tag = 0;

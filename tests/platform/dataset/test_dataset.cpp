@@ -8,6 +8,7 @@
 
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace ds;
 
@@ -322,6 +323,76 @@ TEST_F(DatasetTest, RefreshKeepsTheRowByKeyAndSeesOtherWorkstations) {
     EXPECT_EQ(q.recNo(), 4);
 }
 
+// Two workstations read one row; the second to save a column the first changed is refused and
+// keeps its edit, and a refresh shows the first one's change.
+TEST_F(DatasetTest, AChangeSavedByAnotherWorkstationIsNotOverwritten) {
+    Database outraBase;
+    outraBase.params = db.params();
+    outraBase.open();
+    Query minha(database, "minha"), outra(outraBase, "outra");
+    for (Query* q : {&minha, &outra}) {
+        q->setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
+        q->open();
+        ASSERT_TRUE(q->locate("ID_ITEM", 12));
+    }
+    outra.edit();
+    outra.fieldByName("TX_NOME").setAsString("Tinta azul royal");
+    outra.fieldByName("VL_PRECO").setAsFloat(61.5);
+    outra.post();
+
+    const struct {
+        const char* campo;
+        QVariant valor;
+    } casos[] = {{"TX_NOME", QStringLiteral("Tinta azul clara")}, {"VL_PRECO", 58.0}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.campo);
+        minha.edit();
+        minha.fieldByName(caso.campo).setValue(caso.valor);
+        try {
+            minha.post();
+            ADD_FAILURE() << "the other workstation's change was overwritten";
+        } catch (const DatasetError& e) {
+            EXPECT_TRUE(e.message().startsWith("Este registro foi alterado por outro usuário"))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(minha.state(), DataSetState::Edit);
+        EXPECT_EQ(minha.fieldByName(caso.campo).value(), caso.valor) << "the user's value is kept";
+        minha.cancel();
+    }
+    EXPECT_EQ(committedValue("SELECT TX_NOME FROM T_ITENS WHERE ID_ITEM = 12").toString(),
+              "Tinta azul royal");
+    database.commitAndRefresh();
+    EXPECT_EQ(minha.fieldByName("TX_NOME").asString(), "Tinta azul royal");
+    EXPECT_DOUBLE_EQ(minha.fieldByName("VL_PRECO").asFloat(), 61.5);
+    // Read again, the save goes through; a column the other did not touch never conflicts.
+    minha.edit();
+    minha.fieldByName("TX_NOME").setAsString("Tinta azul clara");
+    minha.post();
+    outra.edit();
+    outra.fieldByName("DT_CADASTRO").setAsDateTime(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 123)));
+    outra.post();
+    EXPECT_EQ(committedValue("SELECT TX_NOME FROM T_ITENS WHERE ID_ITEM = 12").toString(),
+              "Tinta azul clara");
+    // A workstation's own saves, one after another, and a row it inserted, edited again.
+    for (int i = 0; i < 3; ++i) {
+        outra.edit();
+        outra.fieldByName("DT_CADASTRO")
+            .setAsDateTime(QDateTime(QDate(2024, 5, 7 + i), QTime(10, 0, 0, 7 * i)));
+        outra.fieldByName("VL_PRECO").setAsFloat(0.1 * (i + 1));
+        EXPECT_NO_THROW(outra.post());
+    }
+    minha.append();
+    minha.fieldByName("ID_ITEM").setAsInteger(20);
+    minha.fieldByName("TX_NOME").setAsString("Rolo");
+    minha.fieldByName("VL_PRECO").setAsFloat(3.333);
+    minha.fieldByName("DT_CADASTRO").setAsDateTime(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 678)));
+    minha.post();
+    minha.edit();
+    minha.fieldByName("VL_PRECO").setAsFloat(4.5);
+    minha.fieldByName("DT_CADASTRO").setAsDateTime(QDateTime(QDate(2024, 1, 3), QTime(3, 4, 5)));
+    EXPECT_NO_THROW(minha.post());
+}
+
 TEST_F(DatasetTest, ClearedDatabaseErrorLeavesTheRowInInsert) {
     Query q(database, "qry");
     q.setSQL("SELECT * FROM T_GRUPOS ORDER BY ID_GRUPO");
@@ -482,6 +553,31 @@ TEST(MemTableTest, TabTextLoaderAndEditing) {
     EXPECT_EQ(t.recordCount(), 1) << "a bad line adds nothing";
     t.emptyTable();
     EXPECT_TRUE(t.isEmpty());
+}
+
+TEST(MemTableTest, NumbersIntoIntegerFieldsKeepTheirRange) {
+    MemTable t("tblQuantidades");
+    t.addField("NR_QUANTIDADE", FieldType::Integer);
+    t.addField("NR_GRANDE", FieldType::LargeInt);
+    t.open();
+    t.append();
+    Field& small = t.fieldByName("NR_QUANTIDADE");
+    Field& large = t.fieldByName("NR_GRANDE");
+    small.setValue(3.7);
+    EXPECT_EQ(small.asInteger(), 3);
+    small.setValue(-2147483648.0);
+    EXPECT_EQ(small.asInteger(), std::numeric_limits<int>::min());
+    large.setValue(9.0e15);
+    EXPECT_EQ(large.asLargeInt(), 9'000'000'000'000'000LL);
+    for (double v : {2147483648.0, -2147483649.0, 1e19, std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_THROW(small.setValue(v), DatasetError) << v;
+        EXPECT_EQ(small.asInteger(), std::numeric_limits<int>::min()) << "a refused value changes nothing";
+    }
+    EXPECT_THROW(small.setValue(QVariant::fromValue(qint64(1) << 40)), DatasetError);
+    for (double v : {9.3e18, -1e19, 1e300})
+        EXPECT_THROW(large.setValue(v), DatasetError) << v;
+    EXPECT_EQ(large.asLargeInt(), 9'000'000'000'000'000LL);
 }
 
 TEST(MemTableTest, Windows1252File) {

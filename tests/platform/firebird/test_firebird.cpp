@@ -1,11 +1,13 @@
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/ScriptRunner.h"
 #include "platform/firebird/Statement.h"
+#include "support/CommitRecusado.h"
 #include "support/TestDatabase.h"
 
 #include <BuildInfo.h>
 #include <QDateTime>
 #include <QProcess>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace fb;
@@ -241,6 +243,93 @@ TEST_F(FirebirdTest, GuardRollsBackUnlessCommitted) {
     Connection other;
     other.open(db.params());
     EXPECT_EQ(selectValue(other, "SELECT COUNT(*) FROM T_TIPOS").toInt(), 1);
+}
+
+// A commit the database refuses: the work is rolled back then, and no later commit saves it.
+TEST_F(FirebirdTest, RefusedCommitLeavesNothingPending) {
+    using testing_support::CommitRecusado;
+    CommitRecusado::vigiar(conn(), {QStringLiteral("T_TIPOS")});
+    ScriptRunner(conn()).run(QStringLiteral("CREATE TABLE T_OUTRA (ID INTEGER);"));
+    struct Caso {
+        const char* nome;
+        std::function<void()> gravar; // raises the refusal
+    };
+    const Caso casos[] = {
+        {"guard",
+         [&] {
+             TransactionGuard guard(conn());
+             insertRow(1, {});
+             conn().autoCommit(); // held back by the guard
+             insertRow(2, {});
+             guard.commit();
+         }},
+        {"nested guards",
+         [&] {
+             TransactionGuard guard(conn());
+             {
+                 TransactionGuard inner(conn());
+                 insertRow(1, {});
+                 inner.commit();
+             }
+             insertRow(2, {});
+             guard.commit();
+         }},
+        {"automatic commit",
+         [&] {
+             insertRow(1, {});
+             conn().autoCommit();
+         }},
+        {"guard kept alive after its refusal",
+         [&] {
+             TransactionGuard guard(conn());
+             insertRow(1, {});
+             try {
+                 guard.commit();
+             } catch (const FirebirdError&) {
+                 CommitRecusado::armar(conn(), false);
+                 conn().autoCommit(); // held back: the guard still lives
+                 throw;
+             }
+         }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        CommitRecusado::armar(conn(), true);
+        try {
+            caso.gravar();
+            ADD_FAILURE() << "the commit was not refused";
+        } catch (const FirebirdError& e) {
+            EXPECT_TRUE(e.message().contains(CommitRecusado::mensagem())) << e.what();
+        }
+        EXPECT_FALSE(conn().inGuard());
+        CommitRecusado::armar(conn(), false);
+        // A later, unrelated save commits nothing of the refused work.
+        fb::execute(conn(), "INSERT INTO T_OUTRA (ID) VALUES (1)");
+        conn().autoCommit();
+        Connection other;
+        other.open(db.params());
+        EXPECT_EQ(selectValue(other, "SELECT COUNT(*) FROM T_TIPOS").toInt(), 0);
+        EXPECT_EQ(selectValue(other, "SELECT COUNT(*) FROM T_OUTRA").toInt(), 1);
+        fb::execute(conn(), "DELETE FROM T_OUTRA");
+        conn().autoCommit();
+    }
+}
+
+// A connection lost and made again in the middle of an action: the guard's commit refuses to save
+// what was written after the reconnection alone.
+TEST_F(FirebirdTest, GuardDoesNotCommitAcrossAReconnection) {
+    {
+        TransactionGuard guard(conn());
+        insertRow(1, {});
+        conn().close();
+        conn().open(db.params());
+        insertRow(2, {});
+        EXPECT_THROW(guard.commit(), FirebirdError);
+    }
+    conn().autoCommit();
+    Connection other;
+    other.open(db.params());
+    EXPECT_EQ(selectValue(other, "SELECT COUNT(*) FROM T_TIPOS").toInt(), 0);
 }
 
 TEST(ScriptSplit, TerminatorsCommentsAndDirectives) {

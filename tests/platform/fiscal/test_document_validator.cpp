@@ -39,6 +39,8 @@ TEST_P(CnpjCase, FollowsTheRegistryRule) {
     EXPECT_EQ(isValidCnpj(QString::fromUtf8(GetParam().text)), GetParam().valid) << GetParam().text;
 }
 
+// Check digits worked out from the registry's rule: each character counts as its code minus '0'
+// ('A' is 17, 'Z' is 42), weights 5..2, 9..2 for the first digit and 6..2, 9..2 for the second.
 INSTANTIATE_TEST_SUITE_P(
     Cnpj, CnpjCase,
     testing::Values(NumberCase{"48.291.357/0001-00", true}, NumberCase{"48291357000100", true},
@@ -46,11 +48,48 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"48.291.357/0001-10", false}, NumberCase{"4829135700010", false},
                     NumberCase{"48.291.357/0001-000", false}, NumberCase{"00.000.000/0000-00", false},
                     NumberCase{"11.111.111/1111-11", false},
-                    // the alphanumeric CNPJ: letters count as their code minus '0'
-                    NumberCase{"12.ABC.345/01DE-35", true}, NumberCase{"12ABC34501DE35", true},
-                    NumberCase{"12.ABC.345/01DE-36", false}, NumberCase{"12.abc.345/01de-35", false},
-                    // check digits stay numeric
-                    NumberCase{"12.ABC.345/01DE-3A", false}));
+                    // letters in the root, in the branch, in both; remainders giving the digit 0
+                    NumberCase{"Q7.RT2.K9A/0001-22", true}, NumberCase{"Q7RT2K9A000122", true},
+                    NumberCase{"AB.1CD.2EF/3G4H-71", true}, NumberCase{"ZZ.9XY.8WV/0001-94", true},
+                    NumberCase{"72.CEW.XY7/0001-03", true}, NumberCase{"LT.Q0T.XA6/0001-40", true},
+                    NumberCase{"Q7.RT2.K9A/0001-23", false}, NumberCase{"Q7.RT2.K9A/0001-12", false},
+                    // the digits a rule counting 'A' as 10 would give
+                    NumberCase{"Q7.RT2.K9A/0001-51", false}, NumberCase{"ZZ.9XY.8WV/0001-91", false},
+                    // lower case is not the registry's form
+                    NumberCase{"q7.rt2.k9a/0001-22", false}, NumberCase{"ab1cd2ef3g4h71", false},
+                    // check digits stay numeric; nothing but letters and digits
+                    NumberCase{"Q7.RT2.K9A/0001-2B", false}, NumberCase{"Q7RT2K9A0001BB", false},
+                    NumberCase{"Q7.RT2.K9Ç/0001-22", false}, NumberCase{"Q7.RT2.K9A/0001-2", false},
+                    NumberCase{"Q7RT2K9A0001222", false}, NumberCase{"", false}));
+
+// How the program compares, stores and shows a CNPJ: without punctuation and in capitals, then
+// under its mask.
+TEST(CnpjText, PlainFormatAndTypedForms) {
+    struct Caso {
+        const char* text;
+        const char* plain; // empty: no CNPJ
+        const char* formatted;
+    };
+    const Caso casos[] = {
+        {"Q7.RT2.K9A/0001-22", "Q7RT2K9A000122", "Q7.RT2.K9A/0001-22"},
+        {"q7rt2k9a000122", "Q7RT2K9A000122", "Q7.RT2.K9A/0001-22"},
+        {" q7 rt2 k9a 0001 22", "Q7RT2K9A000122", "Q7.RT2.K9A/0001-22"},
+        {"48291357000100", "48291357000100", "48.291.357/0001-00"},
+        {"Q7.RT2.K9A/0001-2B", "", "Q7.RT2.K9A/0001-2B"},
+        {"../../tmp/quindar", "", "../../tmp/quindar"},
+        {"Q7RT2K9A00012", "", "Q7RT2K9A00012"},
+        {"", "", ""},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(plainCnpj(QString::fromUtf8(c.text)), QString::fromUtf8(c.plain)) << c.text;
+        EXPECT_EQ(formatCnpj(QString::fromUtf8(c.text)), QString::fromUtf8(c.formatted)) << c.text;
+    }
+    EXPECT_EQ(formatCnpjPrefix(u"q7"), "Q7");
+    EXPECT_EQ(formatCnpjPrefix(u"q7r"), "Q7.R");
+    EXPECT_EQ(formatCnpjPrefix(u"Q7."), "Q7");
+    EXPECT_EQ(formatCnpjPrefix(u"Q7.RT2.K9A/0"), "Q7.RT2.K9A/0");
+    EXPECT_EQ(formatCnpjPrefix(u"q7rt2k9a0001225"), "Q7.RT2.K9A/0001-22");
+}
 
 TEST(DocumentCharacters, OnlyTheIgnoredCharactersAreDropped) {
     EXPECT_TRUE(isValidCpf(u"529.982.247-25"));

@@ -273,20 +273,28 @@ TEST(SimplesNote, OlderLayoutBareNoteWithSimplesNacionalIcms) {
     EXPECT_TRUE(n.additionalInfo.obsCont.isEmpty());
 }
 
-TEST(NFeBatch, EveryNoteOfTheFileInOrder) {
+TEST(NFeBatch, OnlyTheFirstNoteIsRead) {
     QByteArray note = fixtureData("nfe-simples-sem-protocolo.xml");
     note.remove(0, note.indexOf("<NFe"));
     QByteArray other = note;
     other.replace("<nNF>77</nNF>", "<nNF>78</nNF>");
+    // A later note is not read: its values do not matter, only that the file is well-formed.
+    QByteArray faulty = note;
+    faulty.replace("<vNF>28.90</vNF>", "<vNF>28,90</vNF>");
     const QByteArray batch = "<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"2.00\">"
                              "<idLote>1</idLote>" +
-                             note + other + "</enviNFe>";
+                             note + other + faulty + "</enviNFe>";
     QList<NFe> notes;
     QString error;
     ASSERT_TRUE(readNFe(batch, notes, error)) << qPrintable(error);
-    ASSERT_EQ(notes.size(), 2);
+    ASSERT_EQ(notes.size(), 1);
     EXPECT_EQ(notes[0].ide.nNF, 77);
-    EXPECT_EQ(notes[1].ide.nNF, 78);
+    EXPECT_EQ(notes[0].items.size(), 2);
+
+    QByteArray broken = batch;
+    broken.chop(QByteArray("</enviNFe>").size());
+    EXPECT_FALSE(readNFe(broken, notes, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("não é um XML válido"))) << qPrintable(error);
 }
 
 // ---- Files that are not a readable NF-e ----
@@ -418,6 +426,29 @@ TEST(AccessKey, FortyFourDigitsWithTheModulo11CheckDigit) {
     EXPECT_FALSE(isValidAccessKey(u"352403482913570001005500100000452111029384766"));
     EXPECT_FALSE(isValidAccessKey(u"3524034829135700010055001000004521110293847A"));
     EXPECT_FALSE(isValidAccessKey(u""));
+}
+
+// An issuer whose CNPJ holds letters: they may stand in the first twelve characters of the CNPJ
+// inside the key (6 to 17), and the check digit counts each as its code minus '0', as the CNPJ
+// does. Keys worked out from that rule.
+TEST(AccessKey, TheIssuersCnpjMayHoldCapitals) {
+    struct Case {
+        const char* key;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"352607K3M5P7R9000191550010000002011202607017", true},
+        {"352607AB1CD2EF3G4H71550010000005551123456781", true},
+        {"352607K3M5P7R9000191550010000002011202607015", false}, // letters taken as 0
+        {"352607K3M5P7R9000191550010000002011202607014", false}, // 'A' taken as 10
+        {"352607k3m5p7r9000191550010000002011202607017", false}, // lower case
+        // a letter anywhere else, with the check digit that would match it
+        {"352607K3M5P7R90001A1550010000002011202607012", false},
+        {"352607K3M5P7R90001915500100000B2011202607019", false},
+        {"35260CK3M5P7R9000191550010000002011202607010", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isValidAccessKey(QString::fromLatin1(c.key)), c.valid) << c.key;
 }
 
 } // namespace

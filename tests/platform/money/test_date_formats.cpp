@@ -1,6 +1,7 @@
 #include "platform/money/Formats.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace money;
 
@@ -76,6 +77,10 @@ TEST(DateSerial, DaysSinceTheZeroDate) {
     EXPECT_EQ(DoubleToDateTime(45356.5), QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
     EXPECT_EQ(DoubleToDateTime(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
     EXPECT_EQ(DoubleToDateTime(DateTimeToDouble(kWhen)), kWhen);
+    // Serials beyond any date are no date at all.
+    for (double v : {1e19, -1e19, 9.3e18, 1e300, 2e13, std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_FALSE(DoubleToDateTime(v).isValid()) << v;
     EXPECT_EQ(zeroDate(), QDate(1899, 12, 30));
 }
 

@@ -185,45 +185,50 @@ TEST_P(UnreadableTemplate, IsRecognisedAndLeavesTheLayoutAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Blobs, UnreadableTemplate,
-    ::testing::Values(BadBlob{"Empty", QByteArray(), TemplateStatus::Empty, "vazio"},
-                      BadBlob{"Blanks", QByteArray("  \n\t "), TemplateStatus::Empty, "vazio"},
-                      BadBlob{"Binary", QByteArray("\x00\x13\x7f\xfe layout \x01\x02", 16),
-                              TemplateStatus::Foreign, "formato"},
-                      BadBlob{"Xml", QByteArray("<?xml version=\"1.0\"?><report><band/></report>"),
-                              TemplateStatus::Foreign, "formato"},
-                      BadBlob{"OtherJson", QByteArray("{\"format\": \"other\", \"version\": 1}"),
-                              TemplateStatus::Foreign, "formato"},
-                      BadBlob{"JsonArray", QByteArray("[1, 2, 3]"), TemplateStatus::Foreign, "formato"},
-                      BadBlob{"Truncated", writeTemplate(richLayout()).left(700), TemplateStatus::Damaged,
-                              "danificado"},
-                      BadBlob{"Newer", damagedWith([](QJsonObject& r) { r["versao"] = 2; }),
-                              TemplateStatus::NewerVersion, "versão mais nova"},
-                      BadBlob{"NoVersion", damagedWith([](QJsonObject& r) { r.remove("versao"); }),
-                              TemplateStatus::Damaged, "versão"},
-                      BadBlob{"UnknownKind", damagedWith([](QJsonObject& r) {
-                                  QJsonObject o = firstDetailObject(r);
-                                  o["tipo"] = "Grafico";
-                                  r = withFirstDetailObject(r, o);
-                              }),
-                              TemplateStatus::Damaged, "Grafico"},
-                      BadBlob{"OddRotation", damagedWith([](QJsonObject& r) {
-                                  QJsonObject o = firstDetailObject(r);
-                                  o["rotacao"] = 45;
-                                  r = withFirstDetailObject(r, o);
-                              }),
-                              TemplateStatus::Damaged, "rotação"},
-                      BadBlob{"TextAsNumber", damagedWith([](QJsonObject& r) {
-                                  QJsonObject o = firstDetailObject(r);
-                                  o["largura"] = "33";
-                                  r = withFirstDetailObject(r, o);
-                              }),
-                              TemplateStatus::Damaged, "largura"},
-                      BadBlob{"MarginsEatThePage", damagedWith([](QJsonObject& r) {
-                                  QJsonObject page = r["pagina"].toObject();
-                                  page["margens"] = QJsonObject{{"esquerda", 60}, {"direita", 60}};
-                                  r["pagina"] = page;
-                              }),
-                              TemplateStatus::Damaged, "margens"}),
+    ::testing::Values(
+        BadBlob{"Empty", QByteArray(), TemplateStatus::Empty, "vazio"},
+        BadBlob{"Blanks", QByteArray("  \n\t "), TemplateStatus::Empty, "vazio"},
+        BadBlob{"Binary", QByteArray("\x00\x13\x7f\xfe layout \x01\x02", 14), TemplateStatus::Foreign,
+                "formato"},
+        BadBlob{"Xml", QByteArray("<?xml version=\"1.0\"?><report><band/></report>"), TemplateStatus::Foreign,
+                "formato"},
+        BadBlob{"OtherJson", QByteArray("{\"format\": \"other\", \"version\": 1}"), TemplateStatus::Foreign,
+                "formato"},
+        BadBlob{"JsonArray", QByteArray("[1, 2, 3]"), TemplateStatus::Foreign, "formato"},
+        BadBlob{"Truncated", writeTemplate(richLayout()).left(700), TemplateStatus::Damaged, "danificado"},
+        BadBlob{"Newer", damagedWith([](QJsonObject& r) { r["versao"] = 2; }), TemplateStatus::NewerVersion,
+                "versão mais nova"},
+        // Beyond the int range: still a newer version, not version 1.
+        BadBlob{"NewerBeyondInt", damagedWith([](QJsonObject& r) { r["versao"] = 2147483648.0; }),
+                TemplateStatus::NewerVersion, "formato 2147483648;"},
+        BadBlob{"NewerHuge", damagedWith([](QJsonObject& r) { r["versao"] = 1e300; }),
+                TemplateStatus::NewerVersion, "versão mais nova"},
+        BadBlob{"NoVersion", damagedWith([](QJsonObject& r) { r.remove("versao"); }), TemplateStatus::Damaged,
+                "versão"},
+        BadBlob{"UnknownKind", damagedWith([](QJsonObject& r) {
+                    QJsonObject o = firstDetailObject(r);
+                    o["tipo"] = "Grafico";
+                    r = withFirstDetailObject(r, o);
+                }),
+                TemplateStatus::Damaged, "Grafico"},
+        BadBlob{"OddRotation", damagedWith([](QJsonObject& r) {
+                    QJsonObject o = firstDetailObject(r);
+                    o["rotacao"] = 45;
+                    r = withFirstDetailObject(r, o);
+                }),
+                TemplateStatus::Damaged, "rotação"},
+        BadBlob{"TextAsNumber", damagedWith([](QJsonObject& r) {
+                    QJsonObject o = firstDetailObject(r);
+                    o["largura"] = "33";
+                    r = withFirstDetailObject(r, o);
+                }),
+                TemplateStatus::Damaged, "largura"},
+        BadBlob{"MarginsEatThePage", damagedWith([](QJsonObject& r) {
+                    QJsonObject page = r["pagina"].toObject();
+                    page["margens"] = QJsonObject{{"esquerda", 60}, {"direita", 60}};
+                    r["pagina"] = page;
+                }),
+                TemplateStatus::Damaged, "margens"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

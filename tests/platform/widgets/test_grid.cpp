@@ -263,6 +263,32 @@ TEST_F(Grid, ARefusedValueKeepsItsCellItsTextAndTheRow) {
     EXPECT_EQ(qobject_cast<QComboBox*>(grid->cellEditor())->currentText(), QStringLiteral("MADEIRA"));
 }
 
+TEST_F(Grid, EscAsksBeforeDiscardingAnEditedRow) {
+    showForm();
+    const QString antes = cell(1, 3);
+    editCell(1, 3, QStringLiteral("4,75"));
+    tab();
+    ASSERT_TRUE(itens->modified());
+    grid->setFocus();
+    answers.enqueue(Button::No);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_EQ(answers.texts(), QStringList{"Abandona as alterações nesse registro?"});
+    EXPECT_TRUE(itens->isEditing()) << "No keeps the row in edit";
+    EXPECT_EQ(cell(1, 3), QStringLiteral("4,75"));
+    answers.clear();
+    answers.enqueue(Button::Yes);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_EQ(answers.texts(), QStringList{"Abandona as alterações nesse registro?"});
+    EXPECT_FALSE(itens->isEditing());
+    EXPECT_EQ(cell(1, 3), antes);
+    // Nothing typed: nothing to ask.
+    answers.clear();
+    itens->edit();
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_FALSE(itens->isEditing());
+    EXPECT_TRUE(answers.empty());
+}
+
 TEST_F(Grid, PostTakesTheCellBeingTyped) {
     showForm();
     editCell(1, 3, QStringLiteral("4,75"));

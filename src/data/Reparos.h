@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/firebird/Connection.h"
+
+#include <QStringList>
+
+// What a database made by another module of the family needs before this program writes to it:
+// password columns wide enough for the hashes and one id counter row per name. Each repair made
+// is described by one line of the result (for the day's log); a repair that fails is described
+// too and the start goes on.
+namespace reparos {
+
+// Characters the password columns must hold (an Argon2id string is about a hundred).
+constexpr int kLarguraSenha = 128;
+
+QStringList repararBanco(fb::Connection& c);
+
+// The declared length of a text column, 0 when the column does not exist.
+int larguraColuna(fb::Connection& c, const QString& tabela, const QString& coluna);
+
+} // namespace reparos
