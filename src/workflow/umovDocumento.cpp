@@ -299,6 +299,16 @@ bool TmovDocumento::CadastroRegistrado(const QString& classe) {
     return bool(cadastros().value(classe));
 }
 
+QStringList TmovDocumento::CadastrosRegistrados() {
+    QStringList classes = cadastros().keys();
+    classes.sort();
+    return classes;
+}
+
+TmovDocumento::AbrirCadastro TmovDocumento::Cadastro(const QString& classe) {
+    return cadastros().value(classe);
+}
+
 QAction* TmovDocumento::AdicionarCancelamento(const QString& nome, const QString& texto) {
     QAction* a = mnuOperacoes->addAction(texto);
     a->setObjectName(nome);
@@ -382,6 +392,7 @@ void TmovDocumento::FormCreate() {
 
 void TmovDocumento::FormShow() {
     TmstCadastro::FormShow();
+    OrdenarTabulacao(GroupBox1);
     if (m_doc.UltimaLinhaAoMostrar && m_doc.Cabecalho->active()) m_doc.Cabecalho->last();
 }
 

@@ -194,6 +194,8 @@ public:
     static void RegistrarCadastro(const QString& classe, AbrirCadastro abrir);
     static void RemoverCadastro(const QString& classe);
     static bool CadastroRegistrado(const QString& classe);
+    static QStringList CadastrosRegistrados();
+    static AbrirCadastro Cadastro(const QString& classe);
 
     // A product's column: from the product list when it holds the product, otherwise from the
     // database (the list may be filtered). Null when there is no such product.
