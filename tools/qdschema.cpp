@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "não foi possível ler %s\n", qPrintable(path));
                 return 1;
             }
+            // Some scripts take seconds: whoever waits sees which one runs.
+            std::printf("  %s\n", qPrintable(QFileInfo(path).fileName()));
+            std::fflush(stdout);
             fb::ScriptRunner runner(connection);
             runner.onError = [&](const fb::ScriptError& e) {
                 std::fprintf(stderr, "%s:%d: %s\n", qPrintable(path), e.statement.line, e.error.what());

@@ -10,6 +10,7 @@ PACKAGES=(
     poppler-utils fonts-liberation fonts-dejavu-core xdg-utils
 )
 
+echo "Verificando os pacotes necessários..."
 missing=()
 for p in "${PACKAGES[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -31,6 +32,13 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 BUILD_DIR=${BUILD_DIR:-build}
+echo "Configurando a compilação em $BUILD_DIR/..."
 # shellcheck disable=SC2086 # CMAKE_EXTRA_ARGS holds several arguments
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_EXTRA_ARGS:-} >/dev/null
+if [ -x "$BUILD_DIR/quindar" ]; then
+    echo "Compilando o que mudou..."
+else
+    echo "Compilando o Quindar pela primeira vez (alguns minutos; o progresso aparece como [n/total])..."
+fi
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+echo "Compilação concluída."

@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QPainter>
 #include <QTimer>
@@ -87,6 +89,16 @@ void TfrmQuindar::removerJanela(const QString& item) {
 
 bool TfrmQuindar::janelaRegistrada(const QString& item) {
     return janelas().contains(item);
+}
+
+QStringList TfrmQuindar::janelasRegistradas() {
+    QStringList itens = janelas().keys();
+    itens.sort();
+    return itens;
+}
+
+TfrmQuindar::AbrirJanela TfrmQuindar::janela(const QString& item) {
+    return janelas().value(item);
 }
 
 const QList<TfrmQuindar::ItemAcesso>& TfrmQuindar::ItensAcesso() {
@@ -522,12 +534,30 @@ void TfrmQuindar::mnuSobreClick() {
     sobre->exec();
 }
 
+namespace {
+
+// Help and training are asked for by the user: a missing one is named, not passed over.
+void executarPedido(const QString& nome, const QStringList& argumentos, const QString& ausente) {
+    const QString caminho = CaminhoPrograma(nome);
+    if (!QFileInfo(caminho).isFile()) {
+        wdg::Dialogs::warning(ausente.arg(QDir::toNativeSeparators(caminho)));
+        return;
+    }
+    if (!ExecutarPrograma(nome, argumentos))
+        wdg::Dialogs::warning(
+            QStringLiteral("Não foi possível abrir %1.").arg(QDir::toNativeSeparators(caminho)));
+}
+
+} // namespace
+
 void TfrmQuindar::NotasdasVerses1Click() {
-    AbrirDocumento(QStringLiteral("quindar.chm"));
+    executarPedido(QStringLiteral("quindar.chm"), {},
+                   QStringLiteral("O manual do usuário não foi encontrado: %1"));
 }
 
 void TfrmQuindar::reinamentoOnline1Click() {
-    ExecutarPrograma(QStringLiteral("morquel.exe"), {QStringLiteral("stock")});
+    executarPedido(QStringLiteral("morquel.exe"), {QStringLiteral("stock")},
+                   QStringLiteral("O programa de treinamento não foi encontrado: %1"));
 }
 
 void TfrmQuindar::mnuCadProdutosClick() {

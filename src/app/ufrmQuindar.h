@@ -49,6 +49,9 @@ public:
     static void registrarJanela(const QString& item, AbrirJanela abrir);
     static void removerJanela(const QString& item);
     static bool janelaRegistrada(const QString& item);
+    // The items with a window, and what opens each (empty for an item without one).
+    static QStringList janelasRegistradas();
+    static AbrirJanela janela(const QString& item);
 
     TImagemFundo* imgFundo = nullptr;
     QToolBar* toolCadastro = nullptr;

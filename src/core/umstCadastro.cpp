@@ -102,6 +102,8 @@ TmstCadastro::TmstCadastro(QWidget* AOwner) : TJanela(AOwner) {
     DefinirBarraStatus(stbStatus);
 
     wdg::connectGuarded(dtsDB, &ds::DataSource::dataChange, this, &TmstCadastro::dtsDBDataChange);
+    // Adicionar, Modificar, Confirmar and Cancelar lock or free the fields.
+    connect(dtsDB, &ds::DataSource::stateChanged, this, [this] { AgendarFoco(); });
     connect(pcClientes, &QTabWidget::currentChanged, this, [this](int indice) {
         if (pcClientes->widget(indice) == TabSheet2) wdg::runGuarded([this] { TabSheet2Show(); });
     });

@@ -2,6 +2,7 @@
 
 #include "data/udtmSistema.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/Query.h"
 #include "platform/money/Formats.h"
 #include "platform/os/Messages.h"
 #include "platform/widgets/DbGrid.h"
@@ -118,7 +119,15 @@ void TmstLista::dtsDBDataChange(ds::Field*) {
     const ds::Dataset* d = dtsDB->dataset();
     if (!d) return;
     if (const std::optional<QString> editor = UltimoEditor(*d)) stbStatus->setPanelText(2, *editor);
-    stbStatus->setPanelText(
-        0, QStringLiteral("Registros: ") +
-               money::FormatFloat(QStringLiteral("#,##0"), d->active() ? d->recordCount() : 0));
+    // A list not read to its end is counted by the server, not by reading the rest.
+    qint64 registros = 0;
+    if (d->active()) {
+        auto* q = dynamic_cast<const ds::Query*>(d);
+        registros = d->allFetched() || !q || d->filtered() || d->isEditing()
+                        ? d->recordCount()
+                        : const_cast<ds::Query*>(q)->serverCount();
+    }
+    stbStatus->setPanelText(0,
+                            QStringLiteral("Registros: ") +
+                                money::FormatFloat(QStringLiteral("#,##0"), static_cast<double>(registros)));
 }

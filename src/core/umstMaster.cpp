@@ -12,20 +12,31 @@
 #include "platform/widgets/LookupBox.h"
 #include "platform/widgets/StatusBar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // cursor and external programs
@@ -67,15 +78,19 @@ IniciadorProgramas DefinirIniciadorProgramas(IniciadorProgramas novo) {
     return anterior;
 }
 
-bool ExecutarPrograma(const QString& nome, const QStringList& argumentos) {
-    const QString pasta = PastaPrograma();
-    QString caminho = pasta + nome;
+QString CaminhoPrograma(const QString& nome) {
+    QString caminho = PastaPrograma() + nome;
 #ifndef Q_OS_WIN
     if (!QFileInfo::exists(caminho) && nome.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
         caminho.chop(4);
 #endif
+    return caminho;
+}
+
+bool ExecutarPrograma(const QString& nome, const QStringList& argumentos) {
+    const QString caminho = CaminhoPrograma(nome);
     if (!QFileInfo(caminho).isFile()) return false;
-    return iniciador()(caminho, argumentos, pasta);
+    return iniciador()(caminho, argumentos, PastaPrograma());
 }
 
 bool AbrirDocumento(const QString& nome) {
@@ -140,6 +155,110 @@ void TJanela::ProximoControle() {
     focusNextPrevChild(true);
 }
 
+namespace {
+
+bool somenteLeitura(const QWidget* w) {
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->isReadOnly();
+    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->isEditable() && c->lineEdit()->isReadOnly();
+    if (auto* m = qobject_cast<const QPlainTextEdit*>(w)) return m->isReadOnly();
+    if (auto* t = qobject_cast<const QTextEdit*>(w)) return t->isReadOnly();
+    return false;
+}
+
+bool botao(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) && !qobject_cast<const QCheckBox*>(w) &&
+           !qobject_cast<const QRadioButton*>(w);
+}
+
+bool dentroDeAbas(const QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (qobject_cast<const QTabBar*>(w)) return true;
+    return false;
+}
+
+// A control the focus may rest on: shown, enabled, taking it by Tab, and not a tab bar.
+bool aceitaFoco(const QWidget* w) {
+    return w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+           !dentroDeAbas(w) && !qobject_cast<const QTabWidget*>(w);
+}
+
+} // namespace
+
+QWidget* TJanela::PrimeiroCampo(QWidget* area, bool digitavel) {
+    if (!area) return nullptr;
+    QWidget* janela = area->window();
+    for (QWidget* w = janela->nextInFocusChain(); w && w != janela; w = w->nextInFocusChain()) {
+        if (w != area && !area->isAncestorOf(w)) continue;
+        if (!aceitaFoco(w)) continue;
+        if (digitavel && (botao(w) || somenteLeitura(w))) continue;
+        return w;
+    }
+    return nullptr;
+}
+
+void TJanela::OrdenarTabulacao(QWidget* area) {
+    struct Controle {
+        QWidget* widget;
+        QRect lugar;
+    };
+    std::vector<Controle> controles;
+    for (QWidget* w : area->findChildren<QWidget*>()) {
+        if (w->isWindow() || w->isHidden() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
+        // The edit inside a combo box or a date edit goes with its control.
+        bool parte = false;
+        for (QWidget* p = w->parentWidget(); p && p != area && !parte; p = p->parentWidget())
+            parte = (p->focusPolicy() & Qt::TabFocus) != 0;
+        if (!parte) controles.push_back({w, QRect(w->mapTo(area, QPoint()), w->size())});
+    }
+    std::stable_sort(controles.begin(), controles.end(),
+                     [](const Controle& a, const Controle& b) { return a.lugar.top() < b.lugar.top(); });
+    // A row: the controls whose middle lies beside the first one of it.
+    for (auto linha = controles.begin(); linha != controles.end();) {
+        const QRect primeiro = linha->lugar;
+        auto fim = std::find_if(linha, controles.end(),
+                                [&](const Controle& c) { return c.lugar.center().y() > primeiro.bottom(); });
+        std::stable_sort(
+            linha, fim, [](const Controle& a, const Controle& b) { return a.lugar.left() < b.lugar.left(); });
+        linha = fim;
+    }
+    for (size_t i = 1; i < controles.size(); ++i)
+        setTabOrder(controles[i - 1].widget, controles[i].widget);
+}
+
+void TJanela::FocarCampo() {
+    FocarCampo(nullptr, nullptr, true);
+}
+
+void TJanela::FocarCampo(QWidget* pagina, QWidget* antes, bool botaoCede) {
+    QWidget* foco = focusWidget();
+    if (foco && (foco->window() != this || !aceitaFoco(foco))) foco = nullptr;
+    if (pagina) {
+        // A tab chosen: the focus goes into it, unless a handler put it somewhere since.
+        if (foco && (foco != antes || pagina->isAncestorOf(foco))) return;
+        if (QWidget* alvo = PrimeiroCampo(pagina)) {
+            alvo->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (foco) return;
+    } else if (foco && (!botaoCede || !botao(foco) || !PrimeiroCampo(this))) {
+        // A mode changed: a field keeps the focus; a button gives it to the first field there is
+        // to type in. (A window just opened keeps it where it is.)
+        return;
+    }
+    QWidget* alvo = PrimeiroCampo(this);
+    if (!alvo) alvo = PrimeiroCampo(this, false);
+    if (alvo) alvo->setFocus(Qt::OtherFocusReason);
+}
+
+void TJanela::AgendarFoco(QWidget* pagina, bool botaoCede) {
+    QPointer<QWidget> escolhida(pagina);
+    QPointer<QWidget> antes(focusWidget());
+    QTimer::singleShot(0, this, [this, escolhida, antes, pagina, botaoCede] {
+        if ((pagina && !escolhida) || !isVisible()) return;
+        FocarCampo(escolhida, antes, botaoCede);
+    });
+}
+
 bool TJanela::ControleIsento(const QWidget* focado) {
     for (const QWidget* w = focado; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         if (qobject_cast<const wdg::DbGrid*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
@@ -201,6 +320,13 @@ void TJanela::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     Criar();
     wdg::runGuarded([this] { FormShow(); });
+    if (!m_abasLigadas) {
+        m_abasLigadas = true;
+        for (QTabWidget* abas : findChildren<QTabWidget*>())
+            connect(abas, &QTabWidget::currentChanged, this,
+                    [this, abas](int indice) { AgendarFoco(abas->widget(indice)); });
+    }
+    AgendarFoco(nullptr, false);
 }
 
 void TJanela::closeEvent(QCloseEvent* event) {

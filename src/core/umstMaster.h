@@ -33,6 +33,8 @@ using IniciadorProgramas =
 IniciadorProgramas DefinirIniciadorProgramas(IniciadorProgramas iniciador);
 // The folder of the executable (of sistema.ini), with a trailing '/'.
 QString PastaPrograma();
+// Where ExecutarPrograma looks for `nome` (the name without ".exe" where that one is missing).
+QString CaminhoPrograma(const QString& nome);
 
 // The program's form: what every window of the program has (the base windows below derive from
 // it). Its events are virtual handlers that descendants override, calling the inherited one
@@ -79,6 +81,18 @@ public:
 
     // Moves the focus to the next control in tab order.
     void ProximoControle();
+    // Puts the focus where the user types when it is nowhere, on a tab bar, on a control that
+    // cannot take it or on a button while there is a field to type in: on the first such field of
+    // the window (the tab shown, or its grid); with none, on the first control that takes the focus.
+    // Runs by itself when (record windows) the mode changes; when the window opens a button keeps
+    // the focus; a tab chosen gets it on its first field. Each time after the window's own handlers
+    // placed it.
+    void FocarCampo();
+    // Tab goes through the controls of `area` as they are seen: row by row, left to right.
+    static void OrdenarTabulacao(QWidget* area);
+    // The first control of `area` that takes the focus in tab order; with `digitavel`, only one the
+    // user types in or picks from (no button, nothing read-only). Null when there is none.
+    static QWidget* PrimeiroCampo(QWidget* area, bool digitavel = true);
     // Controls that keep Enter and Esc to themselves: a grid, a memo or rich edit, and an edit,
     // lookup, combo box or date edit whose tag is 1 (the control or one it is part of).
     static bool ControleIsento(const QWidget* focado);
@@ -89,6 +103,9 @@ public:
 protected:
     // The number of controls at the bottom of Layout that stay below the descendants' ones.
     void DefinirRodape(int controles) { m_rodape = controles; }
+    // FocarCampo once the events now waiting have run (the handlers that place the focus);
+    // `pagina`: the tab just chosen; without `botaoCede` a focused button keeps the focus.
+    void AgendarFoco(QWidget* pagina = nullptr, bool botaoCede = true);
     void DefinirBarraStatus(QWidget* barra);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -99,11 +116,13 @@ protected:
 
 private:
     bool Fechar();
+    void FocarCampo(QWidget* pagina, QWidget* antes, bool botaoCede);
 
     QVBoxLayout* m_externo = nullptr;
     bool m_criada = false;
     bool m_falhou = false;
     bool m_fechando = false;
+    bool m_abasLigadas = false;
     int m_rodape = 0;
 };
 

@@ -129,6 +129,8 @@ void TcadFornecedores::montarSelecionar() {
 
     auto* filtros = new QGroupBox(QStringLiteral(" Filtros "), p);
     auto* f = new QVBoxLayout(filtros);
+    // Close together: the tab fits a 700-pixel-high work area.
+    f->setSpacing(2);
     f->addWidget(Rotular(QStringLiteral("Nome"), edtSelNome));
     auto* lugar = new QHBoxLayout;
     lugar->addWidget(Rotular(QStringLiteral("Bairro"), cbxSelBairro), 3);

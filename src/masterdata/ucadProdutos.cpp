@@ -72,7 +72,8 @@ TcadProdutos::TcadProdutos(QWidget* AOwner) : TmstCadastro(AOwner) {
     if (!dtmDrevo || !dtmZorvane || !dtmKalvorin)
         throw ds::DatasetError(QStringLiteral("Os módulos de dados de produtos não foram criados."));
     setWindowTitle(QStringLiteral("Produtos"));
-    resize(980, 700);
+    // Wide enough for the fourteen columns of the variable prices.
+    resize(1140, 700);
     const auto fonte = [this](ds::Dataset& d, const char* nome) {
         auto* f = new ds::DataSource(&d, this);
         f->setObjectName(QLatin1String(nome));
@@ -242,21 +243,14 @@ void TcadProdutos::TitularTabelas() {
     for (int i = 0; i < 6; ++i) {
         const QLatin1Char letra(static_cast<char>('A' + i));
         colunas.push_back(wdg::GridColumn::of(QStringLiteral("PR_MARGEM_") + letra,
-                                              nomes[i] + QStringLiteral("\nMargem"), 8)
+                                              nomes[i] + QStringLiteral("\nMargem"), 6)
                               .setFormat(QStringLiteral("#,##0.00")));
         colunas.push_back(
-            wdg::GridColumn::of(QStringLiteral("VL_VENDA_") + letra, nomes[i] + QStringLiteral("\nValor"), 9)
+            wdg::GridColumn::of(QStringLiteral("VL_VENDA_") + letra, nomes[i] + QStringLiteral("\nValor"), 8)
                 .setFormat(QStringLiteral("#,##0.00")));
     }
+    // Two-line titles: the grid makes each column as wide as its longer line.
     grdPrecos->setColumns(colunas);
-    // Two-line titles: each column as wide as its longer line, not the two lines together.
-    const QFontMetrics medidas = grdPrecos->horizontalHeader()->fontMetrics();
-    for (int c = 0; c < static_cast<int>(colunas.size()); ++c) {
-        int largura = grdPrecos->charWidth() * colunas[static_cast<size_t>(c)].width + 10;
-        for (const QString& parte : colunas[static_cast<size_t>(c)].title.split(u'\n'))
-            largura = std::max(largura, medidas.horizontalAdvance(parte) + 14);
-        grdPrecos->setColumnWidth(c, largura);
-    }
 }
 
 void TcadProdutos::FormShow() {

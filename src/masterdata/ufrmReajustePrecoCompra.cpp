@@ -6,6 +6,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/LookupBox.h"
+#include "platform/widgets/ProgressDialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -158,17 +159,37 @@ void TfrmReajustePrecoCompra::btnConfirmarClick() {
     produtos.setFiltered(true);
 
     ds::Field& custo = produtos.fieldByName(QStringLiteral("VL_CUSTO"));
+    ds::Field& codigo = produtos.fieldByName(QStringLiteral("CD_PRODUTO"));
+    ds::Field& descricao = produtos.fieldByName(QStringLiteral("TX_DESCRICAO"));
+    // The grids showing the products follow once, at the end; the dialog tells how far it went.
+    auto* progresso = new wdg::ProgressDialog(this);
+    progresso->setObjectName(QStringLiteral("frmProgresso"));
+    progresso->start();
+    progresso->setMaximum(produtos.recordCount());
+    QStringList linhas;
+    const auto escrever = [&] {
+        if (linhas.isEmpty()) return;
+        mmoResultado->appendPlainText(linhas.join(QLatin1Char('\n')));
+        linhas.clear();
+    };
+    produtos.disableControls();
     const std::optional<QString> falha = cadastros::EmTransacao([&] {
+        int feitos = 0;
         for (produtos.first(); !produtos.eof(); produtos.next()) {
-            mmoResultado->appendPlainText(produtos.fieldByName(QStringLiteral("CD_PRODUTO")).asString() +
-                                          QStringLiteral(" - ") +
-                                          produtos.fieldByName(QStringLiteral("TX_DESCRICAO")).asString());
+            linhas << codigo.asString() + QStringLiteral(" - ") + descricao.asString();
             produtos.edit();
             custo.setAsCurrency(CustoReajustado(custo.asCurrency(), percentual));
             dtmDrevo->CalcularPrecosVenda();
             produtos.post();
+            if (++feitos % 500 == 0) {
+                escrever();
+                progresso->setProgress(feitos);
+            }
         }
     });
+    escrever();
+    produtos.enableControls();
+    progresso->close();
 
     if (falha && produtos.isEditing()) produtos.cancel();
     produtos.setFilter(filtroAnterior);

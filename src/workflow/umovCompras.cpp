@@ -181,7 +181,7 @@ bool vazio(const QVariant& v) {
 
 TmovCompras::TmovCompras(QWidget* AOwner) : TmovDocumento(AOwner, documentoCompra()) {
     setWindowTitle(QStringLiteral("Notas de Compra"));
-    resize(1200, 740);
+    resize(1200, 700);
     pcClientes->setTabText(pcClientes->indexOf(TabSheet2), QStringLiteral("Selecionar"));
     // "&Produtos" stands beside the items here.
     btnProdutos->hide();
@@ -215,7 +215,7 @@ void TmovCompras::montarCabecalho() {
     TdtmDrevo& d = *dtmDrevo;
 
     edtFornecedor = listaCampo(g, "edtFornecedor", fonte, "TX_FORNECEDOR");
-    edtFornecedor->setMinimumContentsLength(20);
+    edtFornecedor->setMinimumContentsLength(14);
     btnFornecedor =
         CriarAtalho(QStringLiteral("btnFornecedor"), QStringLiteral("..."),
                     QStringLiteral("TcadFornecedores"), g, [this] {
@@ -269,8 +269,8 @@ void TmovCompras::montarCabecalho() {
 
     edtEstoque =
         listaChave(g, "edtEstoque", fonte, "ID_ESTOQUE", &d.tblEstoques, "ID_ESTOQUE", "TX_DESCRICAO");
-    // Wide enough for a warehouse's whole name.
-    edtEstoque->setMinimumContentsLength(16);
+    // Its list shows whole names; the box itself grows with the window.
+    edtEstoque->setMinimumContentsLength(10);
     btnEstoque = CriarAtalho(QStringLiteral("btnEstoque"), QStringLiteral("..."),
                              QStringLiteral("TcadEstoques"), g, [this] {
                                  if (AbrirCadastroRegistrado(QStringLiteral("TcadEstoques")))
@@ -306,36 +306,38 @@ void TmovCompras::montarCabecalho() {
     cbxSituacao->hide();
     edtSituacao = cbxSituacao;
 
+    // Three captioned fields a row, the date where typing starts first: the header fits a
+    // 1024-pixel screen and Tab reaches every field from the date.
     QGridLayout* grade = LayoutCabecalho;
-    grade->addWidget(rotulo(QStringLiteral("Fornecedor"), edtFornecedor, g), 0, 0);
-    grade->addWidget(comAtalho(edtFornecedor, btnFornecedor, g), 0, 1, 1, 3);
+    grade->addWidget(rotulo(QStringLiteral("Data Emissão "), edtDataEmissao, g), 0, 0);
+    grade->addWidget(edtDataEmissao, 0, 1);
+    grade->addWidget(rotulo(QStringLiteral("Fornecedor"), edtFornecedor, g), 0, 2);
+    grade->addWidget(comAtalho(edtFornecedor, btnFornecedor, g), 0, 3);
     grade->addWidget(rotulo(QStringLiteral("Nº Documento"), edtDocumento, g), 0, 4);
     grade->addWidget(edtDocumento, 0, 5);
-    grade->addWidget(rotulo(QStringLiteral("Data Emissão "), edtDataEmissao, g), 0, 6);
-    grade->addWidget(edtDataEmissao, 0, 7);
 
-    grade->addWidget(rotulo(QStringLiteral("Tipo de Compra"), edtContaDespesa, g), 1, 0);
-    grade->addWidget(comAtalho(edtContaDespesa, btnContaDespesa, g), 1, 1);
-    grade->addWidget(rotulo(QStringLiteral("Tipo de Documento"), edtTipoDocumento, g), 1, 2);
-    grade->addWidget(comAtalho(edtTipoDocumento, btnTipoDocumento, g), 1, 3);
-    grade->addWidget(rotulo(QStringLiteral("Estoque"), edtEstoque, g), 1, 4);
-    grade->addWidget(comAtalho(edtEstoque, btnEstoque, g), 1, 5);
-    grade->addWidget(rotulo(QStringLiteral("Dt Entrada/Lanc"), edtDataLancamento, g), 1, 6);
-    grade->addWidget(edtDataLancamento, 1, 7);
+    grade->addWidget(rotulo(QStringLiteral("Dt Entrada/Lanc"), edtDataLancamento, g), 1, 0);
+    grade->addWidget(edtDataLancamento, 1, 1);
+    grade->addWidget(rotulo(QStringLiteral("Tipo de Compra"), edtContaDespesa, g), 1, 2);
+    grade->addWidget(comAtalho(edtContaDespesa, btnContaDespesa, g), 1, 3);
+    grade->addWidget(rotulo(QStringLiteral("Tipo de Documento"), edtTipoDocumento, g), 1, 4);
+    grade->addWidget(comAtalho(edtTipoDocumento, btnTipoDocumento, g), 1, 5);
 
-    grade->addWidget(rotulo(QStringLiteral("Centro de Custo"), wwDBLookupCombo1, g), 2, 0);
-    grade->addWidget(comAtalho(wwDBLookupCombo1, btnCentroCusto, g), 2, 1);
-    grade->addWidget(rotulo(QStringLiteral("CFOP"), edtCfopCodigo, g), 2, 2);
-    grade->addWidget(comAtalho(edtCfopCodigo, btnCfop, g, edtCfopTitulo), 2, 3);
-    grade->addWidget(chkProdutosFornecedor, 2, 4, 1, 4);
-    grade->addWidget(cbxSituacao, 3, 0);
-    grade->setColumnStretch(1, 2);
+    grade->addWidget(rotulo(QStringLiteral("Estoque"), edtEstoque, g), 2, 0);
+    grade->addWidget(comAtalho(edtEstoque, btnEstoque, g), 2, 1);
+    grade->addWidget(rotulo(QStringLiteral("Centro de Custo"), wwDBLookupCombo1, g), 2, 2);
+    grade->addWidget(comAtalho(wwDBLookupCombo1, btnCentroCusto, g), 2, 3);
+    grade->addWidget(rotulo(QStringLiteral("CFOP"), edtCfopCodigo, g), 2, 4);
+    grade->addWidget(comAtalho(edtCfopCodigo, btnCfop, g, edtCfopTitulo), 2, 5);
+    grade->addWidget(chkProdutosFornecedor, 3, 1, 1, 5);
+    grade->addWidget(cbxSituacao, 4, 0);
+    grade->setColumnStretch(1, 1);
     grade->setColumnStretch(3, 2);
-    grade->setColumnStretch(5, 1);
+    grade->setColumnStretch(5, 2);
 
-    QWidget* const ordem[] = {edtFornecedor,    edtDocumento,  edtDataEmissao,       edtContaDespesa,
-                              edtTipoDocumento, edtEstoque,    edtDataLancamento,    wwDBLookupCombo1,
-                              edtCfopCodigo,    edtCfopTitulo, chkProdutosFornecedor};
+    QWidget* const ordem[] = {edtDataEmissao,  edtFornecedor,    edtDocumento,         edtDataLancamento,
+                              edtContaDespesa, edtTipoDocumento, edtEstoque,           wwDBLookupCombo1,
+                              edtCfopCodigo,   edtCfopTitulo,    chkProdutosFornecedor};
     for (size_t i = 1; i < std::size(ordem); ++i)
         setTabOrder(ordem[i - 1], ordem[i]);
 

@@ -113,11 +113,12 @@ void TmovConsultas::montarCabecalho() {
                                 });
     btnFornecedor->setToolTip(QStringLiteral("Fornecedores"));
 
+    // The date, where typing starts, comes first: Tab goes on to the number.
     QGridLayout* grade = LayoutCabecalho;
-    grade->addWidget(rotulo(QStringLiteral("Nº Consulta"), edtCodigo, g), 0, 0);
-    grade->addWidget(edtCodigo, 0, 1);
-    grade->addWidget(rotulo(QStringLiteral("Data Consulta"), edtDataConsulta, g), 0, 2);
-    grade->addWidget(edtDataConsulta, 0, 3);
+    grade->addWidget(rotulo(QStringLiteral("Data Consulta"), edtDataConsulta, g), 0, 0);
+    grade->addWidget(edtDataConsulta, 0, 1);
+    grade->addWidget(rotulo(QStringLiteral("Nº Consulta"), edtCodigo, g), 0, 2);
+    grade->addWidget(edtCodigo, 0, 3);
     grade->addWidget(rotulo(QStringLiteral("Situação"), cbxSituacao, g), 0, 4);
     grade->addWidget(cbxSituacao, 0, 5);
     auto* fornecedor = new QHBoxLayout;
@@ -128,8 +129,8 @@ void TmovConsultas::montarCabecalho() {
     grade->addLayout(fornecedor, 1, 1, 1, 5);
     grade->setColumnStretch(3, 1);
     grade->setColumnStretch(5, 1);
-    setTabOrder(edtCodigo, edtDataConsulta);
-    setTabOrder(edtDataConsulta, edtFornecedor);
+    setTabOrder(edtDataConsulta, edtCodigo);
+    setTabOrder(edtCodigo, edtFornecedor);
 }
 
 void TmovConsultas::montarItensConsulta() {

@@ -299,6 +299,16 @@ bool TmovDocumento::CadastroRegistrado(const QString& classe) {
     return bool(cadastros().value(classe));
 }
 
+QStringList TmovDocumento::CadastrosRegistrados() {
+    QStringList classes = cadastros().keys();
+    classes.sort();
+    return classes;
+}
+
+TmovDocumento::AbrirCadastro TmovDocumento::Cadastro(const QString& classe) {
+    return cadastros().value(classe);
+}
+
 QAction* TmovDocumento::AdicionarCancelamento(const QString& nome, const QString& texto) {
     QAction* a = mnuOperacoes->addAction(texto);
     a->setObjectName(nome);
@@ -382,6 +392,7 @@ void TmovDocumento::FormCreate() {
 
 void TmovDocumento::FormShow() {
     TmstCadastro::FormShow();
+    OrdenarTabulacao(GroupBox1);
     if (m_doc.UltimaLinhaAoMostrar && m_doc.Cabecalho->active()) m_doc.Cabecalho->last();
 }
 
@@ -506,7 +517,6 @@ void TmovDocumento::fimDaEdicao() {
 void TmovDocumento::btnApagarClick() {
     RecusarPendencias();
     ds::Query& cabecalho = *m_doc.Cabecalho;
-    ds::Query& itens = *m_doc.Itens;
     const TDocumento::Textos& textos = m_doc.Mensagens;
     if (!cabecalho.active() || cabecalho.isEmpty()) ds::Abort();
     if (cabecalho.fieldByName(QStringLiteral("TP_SITUACAO")).asString() == QLatin1String("X")) {
@@ -514,12 +524,22 @@ void TmovDocumento::btnApagarClick() {
         ds::Abort();
     }
     const QString numero = cabecalho.fieldByName(m_doc.CampoNumero).asString();
-    const QVariant id = cabecalho.fieldByName(m_doc.Chave).value();
     if (!m_doc.Serie.isEmpty() && !dtmSistema->ConferirNumeracao(m_doc.Serie, numero)) {
         wdg::Dialogs::warning(textos.SomenteCancelar);
         ds::Abort();
     }
     if (!wdg::Dialogs::ask(textos.ConfirmarApagar)) ds::Abort();
+    ApagarDocumento(true);
+    // The deletion was this handler's: the navigator's own never runs.
+    ds::Abort();
+}
+
+bool TmovDocumento::ApagarDocumento(bool numeracaoConferida) {
+    ds::Query& cabecalho = *m_doc.Cabecalho;
+    ds::Query& itens = *m_doc.Itens;
+    const TDocumento::Textos& textos = m_doc.Mensagens;
+    const QString numero = cabecalho.fieldByName(m_doc.CampoNumero).asString();
+    const QVariant id = cabecalho.fieldByName(m_doc.Chave).value();
 
     // Items, dependants and header go together or not at all: a failure leaves the document
     // whole, with its number.
@@ -548,12 +568,14 @@ void TmovDocumento::btnApagarClick() {
         cabecalho.locate(m_doc.Chave, id);
         itens.refresh();
         wdg::Dialogs::warning(textos.FalhaApagar);
-        ds::Abort();
+        return false;
     }
-    if (!m_doc.Serie.isEmpty() && !dtmSistema->EstornarNumeracao(m_doc.Serie, numero))
+    // A number drawn after this one stays: the series cannot step back over it.
+    if (!m_doc.Serie.isEmpty() &&
+        (numeracaoConferida || dtmSistema->ConferirNumeracao(m_doc.Serie, numero)) &&
+        !dtmSistema->EstornarNumeracao(m_doc.Serie, numero))
         wdg::Dialogs::warning(textos.FalhaNumeracao);
-    // The deletion was this handler's: the navigator's own never runs.
-    ds::Abort();
+    return true;
 }
 
 void TmovDocumento::Cancelada1Click() {

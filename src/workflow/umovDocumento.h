@@ -194,6 +194,8 @@ public:
     static void RegistrarCadastro(const QString& classe, AbrirCadastro abrir);
     static void RemoverCadastro(const QString& classe);
     static bool CadastroRegistrado(const QString& classe);
+    static QStringList CadastrosRegistrados();
+    static AbrirCadastro Cadastro(const QString& classe);
 
     // A product's column: from the product list when it holds the product, otherwise from the
     // database (the list may be filtered). Null when there is no such product.
@@ -287,6 +289,10 @@ protected:
     void LembrarProduto();
     // After a post or cancel: the window leaves editing (nothing while the header is still edited).
     void fimDaEdicao();
+    // Deletes the current document with its items and dependants in one transaction, then gives
+    // its number back (checking first that it is still the series' last, unless the caller did).
+    // False, with the failure shown and the document listed as the database kept it, when it fails.
+    bool ApagarDocumento(bool numeracaoConferida);
 
 private:
     void montarJanela();

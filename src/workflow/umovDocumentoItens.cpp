@@ -358,9 +358,10 @@ void TmovDocumento::CriarFiltroClasseGrupo() {
         return r;
     };
     edtClasse = CaixaProcura(tshProdutos, "edtClasse", &dtmDrevo->tblClasses, "ID_CLASSE", "TX_DESCRICAO");
-    edtClasse->setMinimumContentsLength(16);
+    // Their lists show whole names; the boxes stay narrow so the line fits a small screen.
+    edtClasse->setMinimumContentsLength(10);
     edtGrupo = CaixaProcura(tshProdutos, "edtGrupo", &dtmDrevo->tblClassesGrupos, "ID_GRUPO", "TX_DESCRICAO");
-    edtGrupo->setMinimumContentsLength(16);
+    edtGrupo->setMinimumContentsLength(10);
     // Another class has other groups.
     connect(edtClasse, &wdg::LookupBox::keyChosen, edtGrupo, [this] { edtGrupo->setKey(QVariant()); });
     Button1 = new QPushButton(QStringLiteral("Filtrar"), tshProdutos);

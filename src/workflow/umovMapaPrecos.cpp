@@ -243,7 +243,7 @@ void TGradeMapa::limparRodape() {
 
 TmovMapaPrecos::TmovMapaPrecos(QWidget* AOwner) : TmstMaster(AOwner) {
     setWindowTitle(QStringLiteral("Mapa de Preços"));
-    resize(1280, 760);
+    resize(1280, 700);
     dtsMapaPrecos = new ds::DataSource(&tblMapaPrecos, this);
     dtsMapaPrecos->setObjectName(QStringLiteral("dtsMapaPrecos"));
     dtsCondicoes = new ds::DataSource(&tblCondicoes, this);
@@ -393,6 +393,7 @@ void TmovMapaPrecos::montarJanela() {
         wdg::GridColumn::of(QStringLiteral("TX_DESCRICAO"), QStringLiteral("Condições"), 30)};
     for (int n = 1; n <= MaximoCotacoes; ++n)
         condicoes.push_back(wdg::GridColumn::of(campoN("TX_CONDICAO_", n), QString(), 20)
+                                .setFixedTitle(QString())
                                 .setAlignment(Qt::AlignRight | Qt::AlignVCenter));
     grdCondicoes->setColumns(condicoes);
     const int linhas = static_cast<int>(std::size(kRotulosCondicoes));
@@ -625,7 +626,7 @@ void TmovMapaPrecos::mostrarCotacoes() {
     for (int n = 1; n <= MaximoCotacoes; ++n) {
         const QString& rotulo = m_fornecedores[static_cast<size_t>(n - 1)];
         cabecalho->setTituloGrupo(n, rotulo);
-        colunas[static_cast<size_t>(n)].title = rotulo;
+        colunas[static_cast<size_t>(n)].setFixedTitle(rotulo);
     }
     grdCondicoes->setColumns(colunas);
     aplicarColunas();

@@ -1,5 +1,6 @@
 #include "workflow/umovOrdensCompraDados.h"
 
+#include "data/DatasetRules.h"
 #include "data/udtmDrevo.h"
 #include "data/udtmSistema.h"
 #include "platform/dataset/Query.h"
@@ -180,6 +181,19 @@ std::optional<QString> NotaVinculada(const QVariant& idOrdem) {
                                      "  WHERE O.ID_COMPRA = C.ID_COMPRA AND O.ID_ORDEMCOMPRA = :ID)\n"
                                      "ORDER BY C.ID_COMPRA"),
                       {{QStringLiteral("ID"), idOrdem}});
+    if (!linha) return std::nullopt;
+    return linha->at(0).toString();
+}
+
+std::optional<QString> OrdemDaOrigem(const QString& coluna, const QVariant& origem, const QVariant& idOrdem) {
+    if (origem.isNull()) return std::nullopt;
+    const auto linha = primeiraLinha(
+        QStringLiteral("SELECT FIRST 1 CD_ORDEMCOMPRA FROM DVO_ORDENSCOMPRA\n"
+                       "WHERE %1 = :ORIGEM AND COALESCE(TP_SITUACAO, '') <> 'X' AND ID_ORDEMCOMPRA <> :ID\n"
+                       "ORDER BY CD_ORDEMCOMPRA")
+            .arg(coluna),
+        {{QStringLiteral("ORIGEM"), origem},
+         {QStringLiteral("ID"), idOrdem.isNull() ? QVariant(0) : idOrdem}});
     if (!linha) return std::nullopt;
     return linha->at(0).toString();
 }
@@ -384,35 +398,58 @@ bool GerarPrevisaoOrdem(int idOrdem) {
 void AtualizarPrecos(const std::function<void()>& aCadaItem) {
     ds::Query& ordens = dtmDrevo->tblOrdensCompra;
     ds::Query& itens = dtmDrevo->tblOrdensCompraProdutos;
-    ds::Query& produtos = dtmDrevo->tblProdutos;
-    ds::Query& fornecedores = dtmDrevo->tblProdutosFornecedores;
     if (!ordens.active() || ordens.isEmpty()) return;
     abrir(itens);
-    abrir(produtos);
-    abrir(fornecedores);
+    // Each product by its id, whatever statement or filter another window left on the shared
+    // product list; stamped as the list stamps them.
+    ds::Database& db = banco();
+    ds::Query produto(db, QStringLiteral("qryAtualizarProduto"));
+    produto.setSQL(QStringLiteral("SELECT * FROM DVO_PRODUTOS WHERE ID_PRODUTO = :ID_PRODUTO"));
+    rules::aoGravarCarimbo(produto);
+    ds::Query fornecedor(db, QStringLiteral("qryAtualizarFornecedor"));
+    fornecedor.setSQL(QStringLiteral("SELECT * FROM DVO_PRODUTOS_FORNECEDORES\n"
+                                     "WHERE ID_PRODUTO = :ID_PRODUTO AND ID_FORNECEDOR = :ID_FORNECEDOR"));
+    rules::aoGravarCarimbo(fornecedor);
+    ds::Query& lista = dtmDrevo->tblProdutos;
+    ds::Query& fornecedores = dtmDrevo->tblProdutosFornecedores;
     EmTransacao(
         [&] {
             for (ordens.first(); !ordens.eof(); ordens.next()) {
-                const QVariant fornecedor = valor(ordens, "ID_FORNECEDOR");
+                // A cancelled order bought nothing.
+                if (ordens.fieldByName(QStringLiteral("TP_SITUACAO")).asString() == QLatin1String("X"))
+                    continue;
+                const QVariant idFornecedor = valor(ordens, "ID_FORNECEDOR");
                 for (itens.first(); !itens.eof(); itens.next()) {
-                    if (!produtos.locate(QStringLiteral("ID_PRODUTO"), valor(itens, "ID_PRODUTO"))) continue;
+                    const QVariant idProduto = valor(itens, "ID_PRODUTO");
+                    if (idProduto.isNull()) continue;
+                    produto.close();
+                    produto.setParam(QStringLiteral("ID_PRODUTO"), idProduto);
+                    produto.open();
+                    if (produto.isEmpty()) continue;
                     const Currency preco = itens.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency();
-                    produtos.edit();
-                    produtos.fieldByName(QStringLiteral("VL_CUSTO")).setAsCurrency(preco);
-                    produtos.fieldByName(QStringLiteral("VL_COMPRA")).setAsCurrency(preco);
-                    produtos.post();
-                    fornecedores.refresh();
-                    if (!fornecedor.isNull() &&
-                        fornecedores.locate(QStringLiteral("ID_FORNECEDOR"), fornecedor)) {
-                        fornecedores.edit();
-                        fornecedores.fieldByName(QStringLiteral("VL_COMPRA")).setAsCurrency(preco);
-                        fornecedores.post();
+                    produto.edit();
+                    produto.fieldByName(QStringLiteral("VL_CUSTO")).setAsCurrency(preco);
+                    produto.fieldByName(QStringLiteral("VL_COMPRA")).setAsCurrency(preco);
+                    produto.post();
+                    if (!idFornecedor.isNull()) {
+                        fornecedor.close();
+                        fornecedor.setParam(QStringLiteral("ID_PRODUTO"), idProduto);
+                        fornecedor.setParam(QStringLiteral("ID_FORNECEDOR"), idFornecedor);
+                        fornecedor.open();
+                        if (!fornecedor.isEmpty()) {
+                            fornecedor.edit();
+                            fornecedor.fieldByName(QStringLiteral("VL_COMPRA")).setAsCurrency(preco);
+                            fornecedor.post();
+                        }
                     }
                     if (aCadaItem) aCadaItem();
                 }
             }
         },
-        {&produtos, &fornecedores});
+        {&lista, &fornecedores});
+    // The shared lists show the new prices, unless someone is editing them.
+    for (ds::Query* q : {&lista, &fornecedores})
+        if (q->active() && !q->isEditing()) q->refresh();
     ordens.last();
 }
 

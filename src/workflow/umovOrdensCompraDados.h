@@ -44,6 +44,11 @@ std::optional<money::Currency> PrecoFornecedor(const QVariant& produto, const QV
 // invoice's CD_DOCUMENTO, or nullopt when none is.
 std::optional<QString> NotaVinculada(const QVariant& idOrdem);
 
+// The number of another order (not `idOrdem`, not cancelled) made from the same source: the
+// quotation or requisition `origem` in the header column `coluna` ("ID_COTACAO", "ID_REQUISICAO");
+// nullopt when none is.
+std::optional<QString> OrdemDaOrigem(const QString& coluna, const QVariant& origem, const QVariant& idOrdem);
+
 // Whether an order item has been received by an invoice (ID_COMPRA neither null nor 0).
 bool ItemEntregue(const QVariant& idCompra);
 
@@ -75,10 +80,10 @@ ResultadoCopia CopiarRequisicao();
 bool RecalcularEntregaOrdem(int idOrdem);
 bool GerarPrevisaoOrdem(int idOrdem);
 
-// The unit price of every item of the listed orders (tblOrdensCompra, first to last) becomes its
-// product's cost and purchase price and its supplier's price of the product, when the product is
-// in the product list as it stands and the supplier has a row. aCadaItem runs after each item.
-// One transaction. The list ends on its last order.
+// The unit price of every item of the listed orders (tblOrdensCompra, first to last, cancelled ones
+// left out) becomes its product's cost and purchase price and its supplier's price of the product,
+// when the supplier has a row; each product is found by its id, whatever the shared product list
+// holds. aCadaItem runs after each item. One transaction. The list ends on its last order.
 void AtualizarPrecos(const std::function<void()>& aCadaItem = {});
 
 } // namespace ordem_compra

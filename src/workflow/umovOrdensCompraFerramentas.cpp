@@ -190,22 +190,31 @@ void TmovOrdensCompra::wwNavButton2Click() {
 
 void TmovOrdensCompra::CancelarProdutosNOEntregues1Click() {
     exigirOrdemGravada(kCanceladaAlterar);
+    if (!wdg::Dialogs::ask(QStringLiteral("Os produtos NÃO recebidos desta ORDEM DE COMPRA serão apagados. "
+                                          "Confirma?")))
+        ds::Abort();
     ds::Query& o = ordem();
     ds::Query& i = itens();
-    TPausaControles pausa(i);
-    ordem_compra::EmTransacao(
-        [&] {
-            for (i.first(); !i.eof();) {
-                if (ordem_compra::ItemEntregue(i.fieldByName(QStringLiteral("ID_COMPRA")).value()))
-                    i.next();
-                else
-                    i.remove();
-            }
-            o.edit();
-            o.fieldByName(QStringLiteral("TP_SITUACAO")).setAsString(QStringLiteral("T"));
-            o.post();
-        },
-        {&o, &i});
+    const int id = idOrdem().toInt();
+    {
+        TPausaControles pausa(i);
+        // The order's figures and forecast follow the items that stay, in the same transaction.
+        ordem_compra::EmTransacao(
+            [&] {
+                for (i.first(); !i.eof();) {
+                    if (ordem_compra::ItemEntregue(i.fieldByName(QStringLiteral("ID_COMPRA")).value()))
+                        i.next();
+                    else
+                        i.remove();
+                }
+                o.edit();
+                o.fieldByName(QStringLiteral("TP_SITUACAO")).setAsString(QStringLiteral("T"));
+                TotalizarOrdemCompra();
+                o.post();
+                ordem_compra::GerarPrevisaoOrdem(id);
+            },
+            {&o, &i, &pagamentos()});
+    }
     i.first();
 }
 
@@ -218,6 +227,10 @@ void TmovOrdensCompra::DesvincuarRequisiodeCompras1Click() {
     }
     // Received items belong to their invoice as much as to the order.
     if (o.state() != ds::DataSetState::Insert) recusarSeVinculada(QStringLiteral("DESVINCULADA"));
+    if (!wdg::Dialogs::ask(
+            QStringLiteral("Todos os produtos e pagamentos desta ORDEM DE COMPRA serão apagados "
+                           "e a Requisição/Cotação será desvinculada. Confirma?")))
+        ds::Abort();
     if (!GravarItemPendente()) ds::Abort();
 
     // Outside editing the order is saved at once; while it is edited it is saved too, so that a

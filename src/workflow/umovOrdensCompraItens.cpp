@@ -330,8 +330,10 @@ void TmovOrdensCompra::wwDBLookupCombo1Exit() {
     if (!centro.isNull() && centros.locate(QStringLiteral("ID_CENTROCUSTO"), centro) &&
         centros.fieldByName(QStringLiteral("VL_TOTAL")).asFloat() > 0) {
         const QVariant gasto =
+            // A cancelled order spends nothing.
             valorSql(QStringLiteral("select sum(vl_total) as vl_total from dvo_ordenscompra "
-                                    "where id_centrocusto = :ID_CENTROCUSTO"),
+                                    "where id_centrocusto = :ID_CENTROCUSTO "
+                                    "and coalesce(tp_situacao, '') <> 'X'"),
                      {{QStringLiteral("ID_CENTROCUSTO"), centro}});
         wdg::Dialogs::showMessage(money::FloatToStr(gasto.isNull() ? 0.0 : gasto.toDouble()));
     }
@@ -354,6 +356,11 @@ void TmovOrdensCompra::edtCotacaoExit() {
     bool copiou = false;
     // Only an order without items is made from a quotation.
     if (o.isEditing() && !cotacao.isNull() && itens().isEmpty() && !ItemEmEdicao()) {
+        if (!copiarDeNovo(QStringLiteral("ID_COTACAO"), QStringLiteral("COTAÇÃO"), QVariant())) {
+            TotalizarOrdemCompra();
+            return;
+        }
+        lembrarNova();
         o.post(); // a new order takes its number here
         o.edit();
         if (cotacoes.locate(QStringLiteral("ID_COTACAO"), cotacao)) {
@@ -368,6 +375,30 @@ void TmovOrdensCompra::edtCotacaoExit() {
     }
     TotalizarOrdemCompra();
     if (copiou) gravarCopia();
+}
+
+bool TmovOrdensCompra::copiarDeNovo(const QString& coluna, const QString& documento,
+                                    const QVariant& anterior) {
+    ds::Query& o = ordem();
+    const std::optional<QString> feita = ordem_compra::OrdemDaOrigem(
+        coluna, campo(o, coluna.toLatin1().constData()), campo(o, "ID_ORDEMCOMPRA"));
+    if (!feita) return true;
+    if (wdg::Dialogs::ask(
+            QStringLiteral("Esta %1 já foi comprada na ORDEM DE COMPRA %2. Deseja copiá-la novamente?")
+                .arg(documento, *feita)))
+        return true;
+    // Not bought twice: the order keeps the source it had.
+    ds::Field& f = o.fieldByName(coluna);
+    if (anterior.isNull())
+        f.clear();
+    else
+        f.setValue(anterior);
+    return false;
+}
+
+void TmovOrdensCompra::lembrarNova() {
+    // A new order the copy numbers and saves: Cancelar takes it away again.
+    if (ordem().state() == ds::DataSetState::Insert) m_novaPorCopia = true;
 }
 
 void TmovOrdensCompra::gravarCopia() {
@@ -397,10 +428,17 @@ void TmovOrdensCompra::wwDBLookupCombo6Exit() {
     // one a quotation brought, or passing through the field again, copies nothing twice.
     const bool escolhida =
         m_requisicaoAoEntrar.isNull() || m_requisicaoAoEntrar.toInt() != requisicao.toInt();
+    const QVariant anterior = m_requisicaoAoEntrar;
     m_requisicaoAoEntrar = requisicao;
     bool copiou = false;
     if (o.isEditing() && !requisicao.isNull() && (escolhida || (itens().isEmpty() && !ItemEmEdicao()))) {
+        if (!copiarDeNovo(QStringLiteral("ID_REQUISICAO"), QStringLiteral("REQUISIÇÃO"), anterior)) {
+            m_requisicaoAoEntrar = anterior;
+            TotalizarOrdemCompra();
+            return;
+        }
         if (!GravarItemPendente()) return;
+        lembrarNova();
         o.post();
         o.edit();
         if (dtmDrevo->tblRequisicoes.locate(QStringLiteral("ID_REQUISICAO"), requisicao)) {

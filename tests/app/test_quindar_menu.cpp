@@ -132,13 +132,16 @@ TEST_F(MenuTest, AWindowThatFailsLeavesTheCursorAndTheProgramAsTheyWere) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// Help, training and backup start from the program's folder, without a shell; a missing one is
-// not reported.
+// Help and training start from the program's folder, without a shell; a missing one is named in
+// a message.
 TEST_F(MenuTest, ExternalProgramsStartFromTheProgramsFolder) {
     frm->acao("NotasdasVerses1")->trigger();
     frm->acao("reinamentoOnline1")->trigger();
     EXPECT_TRUE(iniciados.empty()) << "missing: nothing started";
-    EXPECT_TRUE(mensagens.texts().isEmpty()) << "and nothing said";
+    EXPECT_EQ(mensagens.texts(),
+              (QStringList{"O manual do usuário não foi encontrado: " + pastaPrograma() + "quindar.chm",
+                           "O programa de treinamento não foi encontrado: " + pastaPrograma() + "morquel"}));
+    mensagens.clear();
 
     arquivo(QStringLiteral("quindar.chm"));
     arquivo(QStringLiteral("morquel"));
@@ -151,6 +154,7 @@ TEST_F(MenuTest, ExternalProgramsStartFromTheProgramsFolder) {
     EXPECT_EQ(iniciados[1].argumentos, QStringList{"stock"});
     for (const auto& i : iniciados)
         EXPECT_EQ(i.pasta, pastaPrograma());
+    EXPECT_TRUE(mensagens.texts().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

@@ -235,4 +235,29 @@ TEST_F(MapaMontagem, TheQuotationWindowsEmptyListHidesNothing) {
     EXPECT_EQ(w->CotacoesMostradas(), 2);
 }
 
+// A quotation column without a quotation has an empty caption, never its field's name: on an
+// empty map, on a map of a requisition without quotations, beside the quotations shown.
+TEST_F(MapaMontagem, ConditionColumnsWithoutAQuotationHaveNoCaption) {
+    const auto titulos = [](TmovMapaPrecos* w) {
+        QStringList t;
+        for (int c = 1; c <= 6; ++c)
+            t << w->grdCondicoes->model()->headerData(c, Qt::Horizontal).toString();
+        return t;
+    };
+    TmovMapaPrecos* w = abrirMapa();
+    EXPECT_EQ(titulos(w), QStringList(6, QString())) << "just opened";
+    clicar(w, "btnMapaPrecos");
+    EXPECT_EQ(titulos(w), QStringList(6, QString())) << "nothing built";
+    montarMapa(w, "00001");
+    EXPECT_EQ(titulos(w), (QStringList{"ACME FERRAMENTAS..", "BRASFER", "", "", "", ""}));
+    w->close();
+    liberarPendentes();
+    exec("UPDATE DVO_COTACOES SET ID_REQUISICAO = 3");
+    drevo->tblCotacoes.refresh();
+    w = abrirMapa();
+    montarMapa(w, "00001");
+    EXPECT_EQ(w->CotacoesMostradas(), 0);
+    EXPECT_EQ(titulos(w), QStringList(6, QString())) << "a requisition without quotations";
+}
+
 } // namespace

@@ -194,33 +194,101 @@ struct CasoDesistir {
     int esperado;
 };
 
-// The copied items are saved at once, and so is the header they came with: Cancelar afterwards
-// leaves no order holding items without its supplier, source and totals.
-TEST_F(OrdensCopia, ACopyIsSavedWithTheHeaderItCameWith) {
+// A copy saves the new order it fills, numbered; Cancelar then takes the whole order away, header,
+// items and payments together, and gives its number back, since the buyer gave it up.
+TEST_F(OrdensCopia, CancellingANewOrderMadeByACopyLeavesNoOrder) {
     const CasoDesistir casos[] = {
         {"cotação", &TmovOrdensCompra::edtCotacao, "00001", "ID_FORNECEDOR", int(SILVA)},
         {"requisição", &TmovOrdensCompra::wwDBLookupCombo6, "00001", "ID_CENTROCUSTO", int(MANUTENCAO)},
     };
     for (const CasoDesistir& c : casos) {
+        const int ordens = contar("DVO_ORDENSCOMPRA");
+        const QString numeracao =
+            valor("SELECT CD_NUMERACAO FROM SIS_NUMERACAO WHERE TX_TABELA = 'DVO_ORDENSCOMPRA'").toString();
         TmovOrdensCompra* w = novaOrdem();
         escolher(w->*c.origem, c.numero, w->edtContaDespesa);
         const int id = campoOrdem("ID_ORDEMCOMPRA").toInt();
         ASSERT_EQ(itensDaOrdem(id).size(), 2) << c.nome;
+        EXPECT_EQ(valor(QStringLiteral("SELECT %1 FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = %2")
+                            .arg(QLatin1String(c.coluna))
+                            .arg(id))
+                      .toInt(),
+                  c.esperado)
+            << c.nome << ": saved with the header it came with";
+        pagamentoPrevisto(990, id, 10);
+        drevo->tblOrdensCompraPagamentos.refresh();
         EXPECT_TRUE(w->EmEdicao()) << c.nome;
         mensagens.clear();
         mensagens.answer(os::MessageButton::Yes);
         clicar(w, "btnCancelar");
         EXPECT_EQ(mensagens.texts(), QStringList{"Deseja cancelar as modificações?"}) << c.nome;
-        const QString onde = QStringLiteral(" FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = %1").arg(id);
-        EXPECT_EQ(valor(QStringLiteral("SELECT %1").arg(QLatin1String(c.coluna)) + onde).toInt(), c.esperado)
+        EXPECT_FALSE(w->EmEdicao()) << c.nome;
+        EXPECT_EQ(contar("DVO_ORDENSCOMPRA"), ordens) << c.nome;
+        EXPECT_EQ(contar("DVO_ORDENSCOMPRA_PRODUTOS", QStringLiteral("ID_ORDEMCOMPRA = %1").arg(id)), 0)
             << c.nome;
-        EXPECT_DOUBLE_EQ(
-            valor("SELECT VL_SUBTOTAL" + onde).toDouble(),
-            valor(QStringLiteral(
-                      "SELECT SUM(VL_TOTAL) FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ORDEMCOMPRA = %1")
-                      .arg(id))
-                .toDouble())
-            << c.nome << ": the sums of the items that stay";
+        EXPECT_EQ(contar("KLV_PAGAMENTOS", QStringLiteral("ID_LANCAMENTO = %1").arg(id)), 0) << c.nome;
+        EXPECT_EQ(
+            valor("SELECT CD_NUMERACAO FROM SIS_NUMERACAO WHERE TX_TABELA = 'DVO_ORDENSCOMPRA'").toString(),
+            numeracao)
+            << c.nome << ": the number comes back";
+        EXPECT_FALSE(drevo->tblOrdensCompra.locate("ID_ORDEMCOMPRA", id)) << c.nome;
+        w->close();
+        liberarPendentes();
+    }
+}
+
+// Choosing, for a new order, a quotation or requisition another order (not cancelled) already
+// bought asks first; "Não" copies nothing and the source is not kept, "Sim" copies it again. An
+// order that was cancelled bought nothing: no question.
+TEST_F(OrdensCopia, ASourceAlreadyOrderedIsCopiedAgainOnlyWhenConfirmed) {
+    struct Caso {
+        const char* nome;
+        wdg::DbLookupCombo* TmovOrdensCompra::*origem;
+        const char* coluna;
+        const char* pergunta;
+    };
+    const Caso casos[] = {
+        {"cotação", &TmovOrdensCompra::edtCotacao, "ID_COTACAO",
+         "Esta COTAÇÃO já foi comprada na ORDEM DE COMPRA 00007. Deseja copiá-la novamente?"},
+        {"requisição", &TmovOrdensCompra::wwDBLookupCombo6, "ID_REQUISICAO",
+         "Esta REQUISIÇÃO já foi comprada na ORDEM DE COMPRA 00007. Deseja copiá-la novamente?"},
+    };
+    for (const Caso& c : casos) {
+        exec("DELETE FROM DVO_ORDENSCOMPRA_PRODUTOS");
+        exec("DELETE FROM DVO_ORDENSCOMPRA");
+        ordem(60, "00007", SILVA, dia(1), "A", 100);
+        ordem(61, "00008", SILVA, dia(1), "X", 100);
+        exec(QStringLiteral("UPDATE DVO_ORDENSCOMPRA SET %1 = 1").arg(QLatin1String(c.coluna)));
+
+        TmovOrdensCompra* w = novaOrdem();
+        mensagens.answer(os::MessageButton::No);
+        escolher(w->*c.origem, "00001", w->edtContaDespesa);
+        EXPECT_EQ(mensagens.texts(), QStringList{QString::fromUtf8(c.pergunta)}) << c.nome;
+        EXPECT_TRUE(drevo->tblOrdensCompraProdutos.isEmpty()) << c.nome << ": nothing copied";
+        EXPECT_TRUE(campoOrdem(c.coluna).isNull()) << c.nome;
+        EXPECT_EQ(contar("DVO_ORDENSCOMPRA"), 2) << c.nome << ": nothing saved";
+        mensagens.clear();
+        clicar(w, "btnCancelar");
+        EXPECT_EQ(contar("DVO_ORDENSCOMPRA"), 2) << c.nome;
+
+        // "Sim": copied again.
+        clicar(w, "btnNovo");
+        mensagens.clear();
+        escolher(w->*c.origem, "00001", w->edtContaDespesa);
+        EXPECT_EQ(mensagens.texts(), QStringList{QString::fromUtf8(c.pergunta)}) << c.nome;
+        EXPECT_EQ(itensDaOrdem(campoOrdem("ID_ORDEMCOMPRA").toInt()).size(), 2) << c.nome;
+        clicar(w, "btnCancelar");
+
+        // Only a cancelled order had it: no question.
+        exec(QStringLiteral("UPDATE DVO_ORDENSCOMPRA SET %1 = NULL WHERE ID_ORDEMCOMPRA = 60")
+                 .arg(QLatin1String(c.coluna)));
+        clicar(w, "btnNovo");
+        mensagens.clear();
+        escolher(w->*c.origem, "00001", w->edtContaDespesa);
+        EXPECT_EQ(mensagens.texts(), QStringList()) << c.nome;
+        EXPECT_EQ(itensDaOrdem(campoOrdem("ID_ORDEMCOMPRA").toInt()).size(), 2) << c.nome;
+        clicar(w, "btnCancelar");
+        EXPECT_EQ(contar("DVO_ORDENSCOMPRA"), 2) << c.nome;
         w->close();
         liberarPendentes();
     }
@@ -375,7 +443,8 @@ TEST_F(OrdensCopia, ACostCentresSpendingIsShown) {
         const char* centro;
         QStringList mensagens;
     };
-    for (const Caso& c : {Caso{"LIMPEZA", {"199,5"}}, Caso{"ADMINISTRA", {"0"}}, Caso{"OBRAS", {}}}) {
+    // The cancelled order spent nothing.
+    for (const Caso& c : {Caso{"LIMPEZA", {"49,5"}}, Caso{"ADMINISTRA", {"0"}}, Caso{"OBRAS", {}}}) {
         TmovOrdensCompra* w = novaOrdem("FERRAGENS");
         escolher(w->wwDBLookupCombo1, QString::fromUtf8(c.centro), w->edtCotacao);
         EXPECT_EQ(mensagens.texts(), c.mensagens) << c.centro;

@@ -193,12 +193,20 @@ struct CasoExcluir {
     const char* nome;
     std::vector<int> recebidos;
     QStringList restam;
+    double total;
+    QStringList previsao; // "value situation" of the order's forecast, by instalment
 };
 
+const QString kPerguntaExcluir =
+    QStringLiteral("Os produtos NÃO recebidos desta ORDEM DE COMPRA serão apagados. Confirma?");
+
+// Asked first; "Não" changes nothing. Then the items not received go, the order is closed ('T'),
+// its sums are those of the items that stay and its forecast is rebuilt from them (what was
+// received is the invoices' to pay), all in one transaction.
 TEST_F(OrdensFerramentas, DroppingTheItemsNotReceivedClosesTheOrder) {
     const CasoExcluir casos[] = {
-        {"dois recebidos", {911, 913}, {"2:10:3:30", "4:2:6:12"}},
-        {"nenhum recebido", {}, {}},
+        {"dois recebidos", {911, 913}, {"2:10:3:30", "4:2:6:12"}, 42, {"14 X", "14 X", "14 X"}},
+        {"nenhum recebido", {}, {}, 0, {}},
     };
     for (const CasoExcluir& c : casos) {
         exec("DELETE FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ORDEMCOMPRA = 71");
@@ -207,18 +215,43 @@ TEST_F(OrdensFerramentas, DroppingTheItemsNotReceivedClosesTheOrder) {
         itemOrdem(913, 71, ALCOOL, 2, 6);
         itemOrdem(914, 71, PARAFUSO, 1, 12);
         itemOrdem(915, 71, PARAFUSO, 3, 12);
-        exec("UPDATE DVO_ORDENSCOMPRA SET TP_SITUACAO = 'P' WHERE ID_ORDEMCOMPRA = 71");
+        exec("UPDATE DVO_ORDENSCOMPRA SET TP_SITUACAO = 'P', VL_SUBTOTAL = 108, VL_TOTAL = 108, "
+             "ID_PRAZOPAGAMENTO = :P WHERE ID_ORDEMCOMPRA = 71",
+             {{"P", int(TRINTA_SESSENTA_NOVENTA)}});
         for (int i : c.recebidos)
             exec("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET ID_COMPRA = 60 WHERE ID_ITEM = :I", {{"I", i}});
         TmovOrdensCompra* w = naOrdem("00011");
+        mensagens.answer(os::MessageButton::No);
         acionar(w, "CancelarProdutosNOEntregues1");
-        EXPECT_TRUE(mensagens.texts().isEmpty()) << c.nome;
+        EXPECT_EQ(mensagens.texts(), QStringList{kPerguntaExcluir}) << c.nome;
+        EXPECT_EQ(itensDaOrdem(71).size(), 5) << c.nome << ": Não keeps them";
+        EXPECT_EQ(contar("DVO_ORDENSCOMPRA", "ID_ORDEMCOMPRA = 71 AND TP_SITUACAO = 'P'"), 1) << c.nome;
+
+        mensagens.clear();
+        acionar(w, "CancelarProdutosNOEntregues1");
+        EXPECT_EQ(mensagens.texts(), QStringList{kPerguntaExcluir}) << c.nome;
         EXPECT_EQ(itensDaOrdem(71), c.restam) << c.nome;
         EXPECT_EQ(drevo->tblOrdensCompraProdutos.recordCount(), c.restam.size()) << c.nome;
         EXPECT_EQ(campoOrdem("TP_SITUACAO").toString(), "T") << c.nome;
         EXPECT_EQ(contar("DVO_ORDENSCOMPRA", "ID_ORDEMCOMPRA = 71 AND TP_SITUACAO = 'T'"), 1) << c.nome;
-        EXPECT_DOUBLE_EQ(campoOrdem("VL_TOTAL").toDouble(), 60) << c.nome << ": totals are not recomputed";
-        EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 71"), 1) << c.nome << ": nor payments";
+        for (const char* coluna : {"VL_SUBTOTAL", "VL_TOTAL"}) {
+            EXPECT_DOUBLE_EQ(campoOrdem(coluna).toDouble(), c.total) << c.nome << ' ' << coluna;
+            EXPECT_DOUBLE_EQ(
+                valor(QStringLiteral("SELECT %1 FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = 71").arg(coluna))
+                    .toDouble(),
+                c.total)
+                << c.nome << ' ' << coluna;
+        }
+        QStringList previsao;
+        ds::Query q(dtmSistema->IBODatabase);
+        q.setSQL("SELECT VL_DOCUMENTO, TP_SITUACAO FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 71 ORDER BY "
+                 "NR_PARCELA");
+        q.open();
+        for (; !q.eof(); q.next())
+            previsao << QString::number(q.fieldByName("VL_DOCUMENTO").asFloat()) + ' ' +
+                            q.fieldByName("TP_SITUACAO").asString();
+        EXPECT_EQ(previsao, c.previsao) << c.nome;
+        EXPECT_EQ(drevo->tblOrdensCompraPagamentos.recordCount(), c.previsao.size()) << c.nome;
         w->close();
         liberarPendentes();
     }
@@ -245,6 +278,9 @@ TEST_F(OrdensFerramentas, DroppingTheItemsNotReceivedIsRefusedWhileEditingOrCanc
 // Unlinking drops items and payments and clears the links and terms, and saves the order, so
 // that the items and their links never part; the editing goes on where it was.
 TEST_F(OrdensFerramentas, UnlinkingClearsTheOrderForAnotherSource) {
+    const QString pergunta =
+        QStringLiteral("Todos os produtos e pagamentos desta ORDEM DE COMPRA serão apagados "
+                       "e a Requisição/Cotação será desvinculada. Confirma?");
     exec("UPDATE DVO_ORDENSCOMPRA SET ID_REQUISICAO = 1, ID_CONTA_DESPESA = 401, ID_TIPODOCUMENTO = 1, "
          "ID_TRANSPORTADORA = 1, VL_SUBTOTAL = 100, VL_IPI = 0 WHERE ID_ORDEMCOMPRA = 70");
     for (const bool editando : {true, false}) {
@@ -253,8 +289,19 @@ TEST_F(OrdensFerramentas, UnlinkingClearsTheOrderForAnotherSource) {
             itemOrdem(901, 70, PARAFUSO, 4, 12.5);
         TmovOrdensCompra* w = naOrdem("00010");
         if (editando) clicar(w, "btnModificar");
+        // Asked first: "Não" leaves the order as it is.
+        const int itensAntes = contar("DVO_ORDENSCOMPRA_PRODUTOS", "ID_ORDEMCOMPRA = 70");
+        const int pagamentosAntes = contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 70");
+        mensagens.answer(os::MessageButton::No);
         acionar(w, "DesvincuarRequisiodeCompras1");
-        EXPECT_TRUE(mensagens.texts().isEmpty()) << editando;
+        EXPECT_EQ(mensagens.texts(), QStringList{pergunta}) << editando;
+        EXPECT_EQ(contar("DVO_ORDENSCOMPRA", "ID_ORDEMCOMPRA = 70 AND ID_COTACAO = 1"), 1) << editando;
+        EXPECT_EQ(contar("DVO_ORDENSCOMPRA_PRODUTOS", "ID_ORDEMCOMPRA = 70"), itensAntes) << editando;
+        EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 70"), pagamentosAntes) << editando;
+        EXPECT_EQ(campoOrdem("ID_COTACAO").toInt(), 1) << editando;
+        mensagens.clear();
+        acionar(w, "DesvincuarRequisiodeCompras1");
+        EXPECT_EQ(mensagens.texts(), QStringList{pergunta}) << editando;
         EXPECT_EQ(w->EmEdicao(), editando);
         EXPECT_EQ(contar("DVO_ORDENSCOMPRA_PRODUTOS", "ID_ORDEMCOMPRA = 70"), 0) << editando;
         EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 70"), 0) << editando;
@@ -321,6 +368,43 @@ TEST_F(OrdensFerramentas, ThePriceUpdateCarriesTheListedOrdersPrices) {
         << "no supplier row is made";
     EXPECT_DOUBLE_EQ(fornecedor(LUVA, QUIMICA), 2.95);
     EXPECT_EQ(campoOrdem("CD_ORDEMCOMPRA").toString(), "00012") << "the list ends on its last order";
+}
+
+// The product list another window left on one class (and filtered) hides nothing from the price
+// update, and the lists show the new prices; a cancelled order, even the last, bought nothing.
+TEST_F(OrdensFerramentas, ThePriceUpdateFindsEveryProductAndLeavesCancelledOrdersOut) {
+    ordem(74, "00013", SILVA, dia(6), "X");
+    itemOrdem(940, 74, PARAFUSO, 1, 99);
+    itemOrdem(941, 74, LUVA, 1, 99);
+    TmovOrdensCompra* w = abrirComTodas();
+    // As the product window leaves the shared list after a search by class, with a filter on.
+    ds::Query& produtos = drevo->tblProdutos;
+    produtos.close();
+    produtos.setSQL("SELECT * FROM DVO_PRODUTOS WHERE ID_CLASSE = 2 ORDER BY TX_DESCRICAO");
+    produtos.open();
+    produtos.setFilter(ds::Condition::eq("ID_GRUPO", 22));
+    produtos.setFiltered(true);
+    acionar(w, "AtualizarPreos1");
+    EXPECT_EQ(mensagens.texts(), QStringList{"FIM DA ATUALIZAÇÃO!"});
+    const auto compra = [this](int id) {
+        return valor(QStringLiteral("SELECT VL_COMPRA FROM DVO_PRODUTOS WHERE ID_PRODUTO = %1").arg(id))
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(compra(PARAFUSO), 12.5) << "of another class: found by its id, not by the list";
+    EXPECT_DOUBLE_EQ(compra(LUVA), 3) << "of another group";
+    EXPECT_DOUBLE_EQ(compra(DETERGENTE), 18) << "the last order not cancelled";
+    EXPECT_DOUBLE_EQ(compra(ALCOOL), 6);
+    EXPECT_DOUBLE_EQ(
+        valor("SELECT VL_COMPRA FROM DVO_PRODUTOS_FORNECEDORES WHERE ID_PRODUTO = 1 AND ID_FORNECEDOR = 1")
+            .toDouble(),
+        12.5);
+    EXPECT_EQ(contar("DVO_PRODUTOS", "DT_ATUALIZACAO IS NOT NULL AND ID_PRODUTO IN (1, 2, 3, 4)"), 4)
+        << "each stamped";
+    // The other window's list keeps its statement and filter, and shows the new prices.
+    EXPECT_TRUE(produtos.filtered());
+    EXPECT_EQ(produtos.recordCount(), 2);
+    ASSERT_TRUE(produtos.locate("ID_PRODUTO", int(DETERGENTE)));
+    EXPECT_DOUBLE_EQ(produtos.fieldByName("VL_COMPRA").asFloat(), 18);
 }
 
 TEST_F(OrdensFerramentas, ThePriceUpdateWaitsForPendingChanges) {

@@ -4,6 +4,7 @@
 
 #include "platform/dataset/DataSource.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace ds {
@@ -32,7 +33,27 @@ private:
 
 } // namespace
 
-Dataset::Dataset(const QString& name) : m_name(name) {}
+// Where rows are found without walking the view: positions by row id, and per list of key fields
+// the rows of each key (exact) or the keys in order (the beginning of a text).
+struct Dataset::Indexes {
+    QHash<quint64, int> position;
+    bool positionValid = false;
+    quint64 structure = 0; // moves when rows leave, are reordered or are read in
+    quint64 builtFor = ~0ull;
+    struct Exact {
+        std::vector<const Field*> fields;
+        bool fold = false;
+        QHash<QString, std::vector<quint64>> rows;
+    };
+    QHash<QString, Exact> exact; // kept up to date as rows are posted
+    QHash<QString, std::vector<std::pair<QString, quint64>>> prefix;
+    // rows posted since the beginnings of texts were put in order: looked at one by one
+    std::vector<quint64> touched;
+    // keys of rows inserted while rows remained unread, so the cursor does not give them twice
+    QSet<QString> posted;
+};
+
+Dataset::Dataset(const QString& name) : m_name(name), m_indexes(std::make_unique<Indexes>()) {}
 
 Dataset::~Dataset() {
     for (DataSource* s : m_sources)
@@ -128,6 +149,7 @@ void Dataset::setKeyFields(const QString& fields) {
 
 const Dataset::Row* Dataset::activeRow() const {
     if (m_evalRow) return m_evalRow;
+    settle();
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return &m_buffer;
     if (m_cursor >= 0 && m_cursor < static_cast<int>(m_view.size()))
         return &m_rows[static_cast<size_t>(m_view[static_cast<size_t>(m_cursor)])];
@@ -157,10 +179,23 @@ QVariant Dataset::readValue(const Field& field) const {
         return lk.dataset->lookup(lk.lookupKeyFields.join(';'), keys, lk.resultField);
     }
     if (field.m_slot < 0 || static_cast<size_t>(field.m_slot) >= row->values.size()) return {};
-    return row->values[static_cast<size_t>(field.m_slot)];
+    return storedValue(*row, field.m_slot);
+}
+
+const QVariant& Dataset::storedValue(const Row& row, int slot) const {
+    const QVariant& v = row.values[static_cast<size_t>(slot)];
+    if (v.userType() >= QMetaType::User) {
+        // Read once, then kept in the row like any other value.
+        QVariant resolved = v;
+        if (resolveDeferred(resolved)) const_cast<QVariant&>(v) = std::move(resolved);
+    }
+    return v;
 }
 
 QVariant Dataset::valueAt(int index, const Field& field) const {
+    settle();
+    if (index >= static_cast<int>(m_view.size()) && m_moreRows)
+        const_cast<Dataset*>(this)->ensureRows(index + 1);
     if (index < 0 || index >= static_cast<int>(m_view.size())) return {};
     const Row* row = (isEditing() && index == m_cursor)
                          ? &m_buffer
@@ -277,6 +312,7 @@ void Dataset::open() {
     if (active()) return;
     if (beforeOpen) beforeOpen(*this);
     std::vector<Row> rows;
+    m_moreRows = false;
     doOpen(rows);
     m_rows = std::move(rows);
     for (Row& r : m_rows) {
@@ -286,9 +322,11 @@ void Dataset::open() {
     m_state = DataSetState::Browse;
     m_modified = false;
     ++m_version;
+    m_indexes->posted.clear();
     openLookupSources();
     computeAllCalcFields();
     rebuildView();
+    ensureRows(1);
     m_cursor = m_view.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_view.empty();
@@ -303,8 +341,12 @@ void Dataset::close() {
     if (!active()) return;
     if (beforeClose) beforeClose(*this);
     m_state = DataSetState::Inactive;
+    m_stale = false;
     m_rows.clear();
     m_view.clear();
+    m_moreRows = false;
+    m_indexes->posted.clear();
+    viewChanged();
     m_buffer = Row();
     m_cursor = -1;
     m_bof = m_eof = true;
@@ -326,6 +368,7 @@ void Dataset::requery() {
 
 void Dataset::reload(bool keepPosition) {
     if (!active()) return;
+    m_stale = false; // read again here
     checkBrowseMode();
     if (keepPosition && beforeRefresh) beforeRefresh(*this);
     const QStringList keys = keyFields();
@@ -334,6 +377,7 @@ void Dataset::reload(bool keepPosition) {
     for (const QString& k : keys)
         if (const Field* f = findField(k)) keyValues << f->value();
     std::vector<Row> rows;
+    m_moreRows = false;
     doOpen(rows);
     m_rows = std::move(rows);
     for (Row& r : m_rows) {
@@ -341,20 +385,29 @@ void Dataset::reload(bool keepPosition) {
         r.values.resize(static_cast<size_t>(m_slotCount));
     }
     ++m_version;
+    m_indexes->posted.clear();
     computeAllCalcFields();
     rebuildView();
+    ensureRows(keepPosition ? oldCursor + 1 : 1);
     int target = keepPosition ? std::min(oldCursor, static_cast<int>(m_view.size()) - 1) : 0;
     if (keepPosition && !keys.isEmpty() && keyValues.size() == keys.size()) {
         std::vector<int> slotList;
         std::vector<Field*> fields = resolveFields(keys.join(';'));
         for (Field* f : fields)
             slotList.push_back(f->m_slot);
-        for (int i = 0; i < static_cast<int>(m_view.size()); ++i)
+        // The row is looked for among the rows read, reading on until it shows up.
+        for (int i = 0;; ++i) {
+            if (i >= static_cast<int>(m_view.size())) {
+                if (!m_moreRows) break;
+                ensureRows(i + 1);
+                if (i >= static_cast<int>(m_view.size())) break;
+            }
             if (valuesMatch(m_rows[static_cast<size_t>(m_view[static_cast<size_t>(i)])], slotList, keyValues,
                             fields, {})) {
                 target = i;
                 break;
             }
+        }
     }
     m_cursor = m_view.empty() ? -1 : std::max(target, 0);
     m_bof = m_cursor <= 0;
@@ -388,6 +441,7 @@ void Dataset::scrollTo(int index) {
 
 void Dataset::first() {
     if (!active()) throw DatasetError(QStringLiteral("%1: o conjunto de dados está fechado").arg(m_name));
+    settle();
     checkBrowseMode();
     // The flags are set before anyone hears of the move.
     m_bof = true;
@@ -404,7 +458,9 @@ void Dataset::first() {
 
 void Dataset::last() {
     if (!active()) throw DatasetError(QStringLiteral("%1: o conjunto de dados está fechado").arg(m_name));
+    settle();
     checkBrowseMode();
+    fetchAll();
     m_eof = true;
     m_bof = m_view.empty();
     if (!m_view.empty()) scrollTo(static_cast<int>(m_view.size()) - 1);
@@ -419,12 +475,14 @@ void Dataset::prior() {
 
 int Dataset::moveBy(int distance) {
     if (!active()) throw DatasetError(QStringLiteral("%1: o conjunto de dados está fechado").arg(m_name));
+    settle();
     checkBrowseMode();
     if (m_view.empty()) {
         m_bof = m_eof = true;
         return 0;
     }
     const int target = m_cursor + distance;
+    if (target >= static_cast<int>(m_view.size())) ensureRows(target + 1);
     const int last = static_cast<int>(m_view.size()) - 1;
     const int clamped = std::clamp(target, 0, last);
     const int moved = clamped - m_cursor;
@@ -441,6 +499,8 @@ int Dataset::moveBy(int distance) {
 
 void Dataset::setRecNo(int recNo) {
     checkBrowseMode();
+    settle();
+    ensureRows(recNo);
     m_bof = recNo <= 1;
     m_eof = false;
     scrollTo(recNo - 1);
@@ -466,6 +526,7 @@ void Dataset::checkBrowseMode() {
 
 void Dataset::startInsert(bool atEnd) {
     if (!active()) throw DatasetError(QStringLiteral("%1: o conjunto de dados está fechado").arg(m_name));
+    settle();
     checkBrowseMode();
     if (beforeInsert) beforeInsert(*this);
     if (beforeScroll) beforeScroll(*this);
@@ -475,6 +536,7 @@ void Dataset::startInsert(bool atEnd) {
     m_modified = false;
     m_state = DataSetState::Insert;
     // The new row shows in the view at once, as a grid expects.
+    if (m_insertAt < static_cast<int>(m_view.size())) m_indexes->positionValid = false;
     m_view.insert(m_view.begin() + m_insertAt, -1);
     m_cursor = m_insertAt;
     m_bof = m_eof = false;
@@ -491,6 +553,7 @@ void Dataset::startInsert(bool atEnd) {
         // A refused new row leaves nothing behind.
         if (m_state == DataSetState::Insert) {
             m_view.erase(m_view.begin() + m_insertAt);
+            m_indexes->positionValid = false;
             m_state = DataSetState::Browse;
             m_cursor = m_view.empty() ? -1 : std::min(m_insertAt, static_cast<int>(m_view.size()) - 1);
             notify(DataEvent::RowRemoved, nullptr, m_insertAt);
@@ -510,6 +573,7 @@ void Dataset::append() {
 
 void Dataset::edit() {
     if (!active()) throw DatasetError(QStringLiteral("%1: o conjunto de dados está fechado").arg(m_name));
+    settle();
     if (isEditing()) return;
     if (m_view.empty()) {
         append();
@@ -562,6 +626,15 @@ void Dataset::post() {
     const bool inserting = m_state == DataSetState::Insert;
     if (inserting) {
         runWrite([&] { doPost(m_buffer, nullptr, true); });
+        if (m_moreRows) {
+            // The unread rows may hold this one too: it is not taken twice.
+            const QStringList keys = keyFields();
+            QVariantList key;
+            for (const QString& k : keys)
+                if (const Field* f = findField(k); f && f->m_slot >= 0)
+                    key << m_buffer.values[static_cast<size_t>(f->m_slot)];
+            if (!key.isEmpty()) m_indexes->posted.insert(keyText(key));
+        }
         const int rowsPos = m_insertAt < static_cast<int>(m_view.size()) - 1
                                 ? m_view[static_cast<size_t>(m_insertAt + 1)]
                                 : static_cast<int>(m_rows.size());
@@ -575,10 +648,13 @@ void Dataset::post() {
         }
         m_view[static_cast<size_t>(m_insertAt)] = rowsPos;
         m_cursor = m_insertAt;
+        if (m_indexes->positionValid) m_indexes->position.insert(m_buffer.id, m_insertAt);
+        touchRow(m_buffer.id);
     } else {
         Row& current = m_rows[static_cast<size_t>(m_view[static_cast<size_t>(m_cursor)])];
         runWrite([&] { doPost(m_buffer, &current, false); });
         current = m_buffer;
+        touchRow(current.id);
     }
     ++m_version;
     m_modified = false;
@@ -599,6 +675,7 @@ void Dataset::cancel() {
     m_state = DataSetState::Browse;
     if (inserting) {
         m_view.erase(m_view.begin() + m_insertAt);
+        if (m_insertAt < static_cast<int>(m_view.size())) m_indexes->positionValid = false;
         notify(DataEvent::RowRemoved, nullptr, m_insertAt);
         m_cursor = m_view.empty() ? -1 : std::min(m_insertAt, static_cast<int>(m_view.size()) - 1);
         m_bof = m_cursor <= 0;
@@ -611,6 +688,7 @@ void Dataset::cancel() {
 
 void Dataset::remove() {
     if (!active()) throw DatasetError(QStringLiteral("%1: o conjunto de dados está fechado").arg(m_name));
+    settle();
     if (m_state == DataSetState::Insert) {
         cancel();
         return;
@@ -626,6 +704,7 @@ void Dataset::remove() {
     m_view.erase(m_view.begin() + pos);
     for (int& v : m_view)
         if (v > rowIndex) --v;
+    m_indexes->positionValid = false;
     ++m_version;
     m_cursor = m_view.empty() ? -1 : std::min(pos, static_cast<int>(m_view.size()) - 1);
     m_bof = m_cursor <= 0;
@@ -644,7 +723,7 @@ bool Dataset::valuesMatch(const Row& row, const std::vector<int>& slotList, cons
     for (size_t i = 0; i < fields.size(); ++i) {
         QVariant v;
         if (slotList[i] >= 0) {
-            v = row.values[static_cast<size_t>(slotList[i])];
+            v = storedValue(row, slotList[i]);
         } else {
             Restore<const Row*> r(m_evalRow, &row);
             v = readValue(*fields[i]);
@@ -669,26 +748,212 @@ bool Dataset::valuesMatch(const Row& row, const std::vector<int>& slotList, cons
 
 bool Dataset::locate(const QString& keyFields, const QVariantList& values, LocateOptions options) {
     if (!active()) return false;
+    settle();
     checkBrowseMode();
     const std::vector<Field*> fields = resolveFields(keyFields);
     if (fields.size() != static_cast<size_t>(values.size()))
         throw DatasetError(QStringLiteral("Locate: número de valores diferente do de campos"));
-    std::vector<int> slotList;
-    for (Field* f : fields)
-        slotList.push_back(f->kind() == FieldKind::Lookup ? -1 : f->m_slot);
-    for (int i = 0; i < static_cast<int>(m_view.size()); ++i) {
-        if (valuesMatch(m_rows[static_cast<size_t>(m_view[static_cast<size_t>(i)])], slotList, values, fields,
-                        options)) {
-            m_bof = m_eof = false;
-            if (i != m_cursor) scrollTo(i);
-            return true;
+    bool usable = true;
+    int hit = indexedLocate(fields, values, options, usable);
+    if (usable && hit < 0 && m_moreRows) {
+        // Not among the rows read: the first match may be among the rest, read until it shows up
+        // (unless their source knows there is none).
+        if (!options.partialKey && !options.caseInsensitive && !unreadMayHold(fields, values)) return false;
+        while (hit < 0 && m_moreRows) {
+            fetchMore(std::max(kFetchBatch * 8, static_cast<int>(m_view.size())));
+            hit = indexedLocate(fields, values, options, usable);
         }
     }
-    return false;
+    if (!usable) {
+        std::vector<int> slotList;
+        for (Field* f : fields)
+            slotList.push_back(f->kind() == FieldKind::Lookup ? -1 : f->m_slot);
+        for (int i = 0;; ++i) {
+            if (i >= static_cast<int>(m_view.size())) {
+                if (!m_moreRows) break;
+                ensureRows(i + 1);
+                if (i >= static_cast<int>(m_view.size())) break;
+            }
+            if (valuesMatch(m_rows[static_cast<size_t>(m_view[static_cast<size_t>(i)])], slotList, values,
+                            fields, options)) {
+                hit = i;
+                break;
+            }
+        }
+    }
+    if (hit < 0) return false;
+    m_bof = m_eof = false;
+    if (hit != m_cursor) scrollTo(hit);
+    return true;
+}
+
+namespace {
+
+// The text a value is indexed by; false when the value cannot be indexed for the field.
+bool indexKey(const Field& f, const QVariant& v, bool fold, QString& out) {
+    if (v.isNull()) {
+        out += QStringLiteral("\x01");
+    } else if (f.dataType() == FieldType::String) {
+        if (v.userType() >= QMetaType::User) return false;
+        out += fold ? v.toString().toCaseFolded() : v.toString();
+    } else {
+        bool ok = false;
+        qint64 n = 0;
+        if (v.typeId() == QMetaType::QString) {
+            n = v.toString().toLongLong(&ok);
+        } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+            const double d = v.toDouble();
+            ok = d == static_cast<double>(static_cast<qint64>(d));
+            n = static_cast<qint64>(d);
+        } else if (v.canConvert<qint64>()) {
+            n = v.toLongLong(&ok);
+        }
+        if (!ok) return false;
+        out += QString::number(n);
+    }
+    out += QChar(0x1F);
+    return true;
+}
+
+} // namespace
+
+void Dataset::touchRow(quint64 id) {
+    // The row just posted is the current one.
+    Indexes& ix = *m_indexes;
+    if (ix.builtFor != ix.structure) return; // every index is made again at the next search
+    if (!ix.prefix.isEmpty()) ix.touched.push_back(id);
+    if (ix.exact.isEmpty() || m_cursor < 0 || m_view[static_cast<size_t>(m_cursor)] < 0) return;
+    const Row& row = m_rows[static_cast<size_t>(m_view[static_cast<size_t>(m_cursor)])];
+    if (row.id != id) {
+        ix.exact.clear();
+        return;
+    }
+    for (auto it = ix.exact.begin(); it != ix.exact.end(); ++it) {
+        QString key;
+        bool ok = true;
+        for (const Field* f : it->fields)
+            ok = ok && indexKey(*f, storedValue(row, f->m_slot), it->fold, key);
+        if (!ok) continue;
+        // The old key's entry stays: a search checks each row it finds.
+        std::vector<quint64>& ids = it->rows[key];
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
+}
+
+void Dataset::viewChanged() {
+    ++m_indexes->structure;
+    m_indexes->positionValid = false;
+}
+
+int Dataset::indexedLocate(const std::vector<Field*>& fields, const QVariantList& values,
+                           LocateOptions options, bool& usable) {
+    usable = false;
+    if (fields.empty()) return -1;
+    const bool prefix = options.partialKey;
+    for (const Field* f : fields) {
+        if (f->kind() == FieldKind::Lookup || f->m_slot < 0) return -1;
+        if (f->dataType() != FieldType::String && f->dataType() != FieldType::Integer &&
+            f->dataType() != FieldType::LargeInt)
+            return -1;
+    }
+    if (prefix && (fields.size() != 1 || fields[0]->dataType() != FieldType::String)) return -1;
+    const bool fold = options.caseInsensitive;
+    QString wanted;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const QVariant& w = values[static_cast<qsizetype>(i)];
+        if (prefix && w.isNull()) return -1;
+        if (!indexKey(*fields[i], w, fold, wanted)) return -1;
+    }
+    if (prefix) wanted.chop(1);
+    Indexes& ix = *m_indexes;
+    // Built for the rows as they stand; rows posted since are looked at one by one.
+    if (ix.builtFor != ix.structure) {
+        ix.exact.clear();
+        ix.prefix.clear();
+        ix.touched.clear();
+        ix.builtFor = ix.structure;
+    } else if (ix.touched.size() > 64 + m_view.size() / 16) {
+        ix.prefix.clear();
+        ix.touched.clear();
+    }
+    if (!ix.positionValid) {
+        ix.position.clear();
+        ix.position.reserve(static_cast<qsizetype>(m_view.size()));
+        for (int i = 0; i < static_cast<int>(m_view.size()); ++i)
+            if (m_view[static_cast<size_t>(i)] >= 0)
+                ix.position.insert(m_rows[static_cast<size_t>(m_view[static_cast<size_t>(i)])].id, i);
+        ix.positionValid = true;
+    }
+    QString name;
+    for (const Field* f : fields)
+        name += f->fieldName().toUpper() + ';';
+    name += fold ? QStringLiteral("i") : QStringLiteral("s");
+    auto rowKey = [&](const Row& row, QString& out) {
+        for (const Field* f : fields)
+            if (!indexKey(*f, storedValue(row, f->m_slot), fold, out)) return false;
+        return true;
+    };
+    std::vector<quint64> candidates;
+    if (prefix) {
+        auto it = ix.prefix.find(name);
+        if (it == ix.prefix.end()) {
+            std::vector<std::pair<QString, quint64>> entries;
+            entries.reserve(m_view.size());
+            for (int v : m_view) {
+                if (v < 0) continue;
+                const Row& row = m_rows[static_cast<size_t>(v)];
+                const QVariant& value = storedValue(row, fields[0]->m_slot);
+                if (value.isNull()) continue;
+                entries.emplace_back(fold ? value.toString().toCaseFolded() : value.toString(), row.id);
+            }
+            std::sort(entries.begin(), entries.end());
+            it = ix.prefix.insert(name, std::move(entries));
+        }
+        const auto& entries = *it;
+        for (auto e = std::lower_bound(entries.begin(), entries.end(), std::make_pair(wanted, quint64(0)));
+             e != entries.end() && e->first.startsWith(wanted); ++e)
+            candidates.push_back(e->second);
+    } else {
+        auto it = ix.exact.find(name);
+        if (it == ix.exact.end()) {
+            Indexes::Exact index;
+            index.fields.assign(fields.begin(), fields.end());
+            index.fold = fold;
+            index.rows.reserve(static_cast<qsizetype>(m_view.size()));
+            QString key;
+            for (int v : m_view) {
+                if (v < 0) continue;
+                const Row& row = m_rows[static_cast<size_t>(v)];
+                key.clear();
+                if (!rowKey(row, key)) return -1;
+                index.rows[key].push_back(row.id);
+            }
+            it = ix.exact.insert(name, std::move(index));
+        }
+        const auto hit = it->rows.constFind(wanted);
+        if (hit != it->rows.constEnd()) candidates = *hit;
+    }
+    if (prefix) candidates.insert(candidates.end(), ix.touched.begin(), ix.touched.end());
+    usable = true;
+    std::vector<int> slotList;
+    for (const Field* f : fields)
+        slotList.push_back(f->m_slot);
+    int best = -1;
+    for (quint64 id : candidates) {
+        const auto p = ix.position.constFind(id);
+        if (p == ix.position.constEnd()) continue;
+        const int pos = p.value();
+        if (best >= 0 && pos >= best) continue;
+        const int v = m_view[static_cast<size_t>(pos)];
+        if (v < 0) continue;
+        if (valuesMatch(m_rows[static_cast<size_t>(v)], slotList, values, fields, options)) best = pos;
+    }
+    return best;
 }
 
 QVariant Dataset::lookup(const QString& keyFields, const QVariantList& values, const QString& resultField) {
     if (!active()) return {};
+    settle();
     const Field* result = findField(resultField);
     if (!result) return {};
     const std::vector<Field*> fields = resolveFields(keyFields);
@@ -706,7 +971,7 @@ QVariant Dataset::lookup(const QString& keyFields, const QVariantList& values, c
             const Row& row = m_rows[static_cast<size_t>(m_view[static_cast<size_t>(i)])];
             QVariantList key;
             for (Field* f : fields)
-                key << row.values[static_cast<size_t>(f->m_slot)];
+                key << storedValue(row, f->m_slot);
             index.insert(keyText(key), i); // the first row of a repeated key wins
         }
         it = m_lookupIndex.insert(indexName, index);
@@ -715,7 +980,14 @@ QVariant Dataset::lookup(const QString& keyFields, const QVariantList& values, c
     for (size_t i = 0; i < fields.size(); ++i)
         normalised << fields[i]->convert(values[static_cast<qsizetype>(i)]);
     const auto hit = it->constFind(keyText(normalised));
-    if (hit == it->constEnd()) return {};
+    if (hit == it->constEnd()) {
+        if (!m_moreRows) return {};
+        // The key may be among the rows not read yet: asked of their source, else read.
+        QVariant answer;
+        if (!m_filtered && lookupUnread(fields, normalised, *result, answer)) return answer;
+        fetchAll();
+        return lookup(keyFields, values, resultField);
+    }
     return valueAt(hit.value(), *result);
 }
 
@@ -723,6 +995,7 @@ QVariant Dataset::lookup(const QString& keyFields, const QVariantList& values, c
 // bookmarks
 
 Bookmark Dataset::bookmark() const {
+    settle();
     const Row* r = (m_cursor >= 0 && m_cursor < static_cast<int>(m_view.size()) &&
                     m_view[static_cast<size_t>(m_cursor)] >= 0)
                        ? &m_rows[static_cast<size_t>(m_view[static_cast<size_t>(m_cursor)])]
@@ -731,11 +1004,17 @@ Bookmark Dataset::bookmark() const {
 }
 
 int Dataset::findInView(Bookmark id) const {
-    for (int i = 0; i < static_cast<int>(m_view.size()); ++i)
-        if (m_view[static_cast<size_t>(i)] >= 0 &&
-            m_rows[static_cast<size_t>(m_view[static_cast<size_t>(i)])].id == id)
-            return i;
-    return -1;
+    settle();
+    Indexes& ix = *m_indexes;
+    if (!ix.positionValid) {
+        ix.position.clear();
+        ix.position.reserve(static_cast<qsizetype>(m_view.size()));
+        for (int i = 0; i < static_cast<int>(m_view.size()); ++i)
+            if (m_view[static_cast<size_t>(i)] >= 0)
+                ix.position.insert(m_rows[static_cast<size_t>(m_view[static_cast<size_t>(i)])].id, i);
+        ix.positionValid = true;
+    }
+    return ix.position.value(id, -1);
 }
 
 bool Dataset::bookmarkValid(Bookmark b) const {
@@ -770,6 +1049,68 @@ void Dataset::rebuildView() {
     m_view.reserve(m_rows.size());
     for (size_t i = 0; i < m_rows.size(); ++i)
         if (rowMatchesFilter(m_rows[i])) m_view.push_back(static_cast<int>(i));
+    viewChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// rows read on demand
+
+int Dataset::recordCount() const {
+    settle();
+    if (m_moreRows) const_cast<Dataset*>(this)->fetchAll();
+    return static_cast<int>(m_view.size());
+}
+
+void Dataset::appendFetched(std::vector<Row>& rows) {
+    const QStringList keys = m_indexes->posted.isEmpty() ? QStringList() : keyFields();
+    std::vector<int> keySlots;
+    for (const QString& k : keys)
+        if (const Field* f = findField(k); f && f->m_slot >= 0) keySlots.push_back(f->m_slot);
+    if (m_rows.capacity() < m_rows.size() + rows.size())
+        m_rows.reserve(std::max(m_rows.size() + rows.size(), m_rows.capacity() * 2));
+    if (m_view.capacity() < m_view.size() + rows.size())
+        m_view.reserve(std::max(m_view.size() + rows.size(), m_view.capacity() * 2));
+    for (Row& r : rows) {
+        r.values.resize(static_cast<size_t>(m_slotCount));
+        if (!keySlots.empty()) {
+            QVariantList key;
+            for (int slot : keySlots)
+                key << r.values[static_cast<size_t>(slot)];
+            if (m_indexes->posted.contains(keyText(key))) continue; // already here: posted by us
+        }
+        r.id = m_nextRowId++;
+        computeCalcFields(r);
+        m_rows.push_back(std::move(r));
+        if (rowMatchesFilter(m_rows.back())) {
+            m_view.push_back(static_cast<int>(m_rows.size()) - 1);
+            if (m_indexes->positionValid)
+                m_indexes->position.insert(m_rows.back().id, static_cast<int>(m_view.size()) - 1);
+        }
+    }
+    ++m_version;
+    ++m_indexes->structure; // the positions of the rows already there stay
+}
+
+int Dataset::fetchMore(int count) {
+    settle();
+    if (!m_moreRows || m_fetching || !active()) return 0;
+    Restore<bool> busy(m_fetching, true);
+    const size_t before = m_view.size();
+    std::vector<Row> rows;
+    doFetch(rows, count > 0 ? count : kFetchBatch);
+    appendFetched(rows);
+    return static_cast<int>(m_view.size() - before);
+}
+
+void Dataset::ensureRows(int viewCount) {
+    while (m_moreRows && static_cast<int>(m_view.size()) < viewCount && !m_fetching)
+        fetchMore(std::max(kFetchBatch, viewCount - static_cast<int>(m_view.size())));
+}
+
+void Dataset::fetchAll() {
+    settle();
+    while (m_moreRows && !m_fetching)
+        fetchMore(std::max<int>(kFetchBatch * 8, static_cast<int>(m_view.size())));
 }
 
 void Dataset::setFilter(const Condition& condition) {
@@ -783,8 +1124,10 @@ void Dataset::setFiltered(bool on) {
         return;
     }
     checkBrowseMode();
+    settle();
     m_filtered = on;
     rebuildView();
+    ensureRows(1);
     ++m_version;
     m_cursor = m_view.empty() ? -1 : 0;
     m_bof = true;

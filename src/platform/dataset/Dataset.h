@@ -77,11 +77,38 @@ public:
     void next();
     void prior();
     int moveBy(int distance);
-    bool bof() const { return m_bof; }
-    bool eof() const { return m_eof; }
-    bool isEmpty() const { return m_view.empty(); }
-    int recordCount() const { return static_cast<int>(m_view.size()); }
-    int recNo() const { return m_cursor + 1; } // 1-based; 0 when empty
+    bool bof() const {
+        settle();
+        return m_bof;
+    }
+    bool eof() const {
+        settle();
+        return m_eof;
+    }
+    bool isEmpty() const {
+        settle();
+        return m_view.empty();
+    }
+    // Every row: the rows not yet read are read first.
+    int recordCount() const;
+
+    // ---- rows read on demand (a query reads its rows as the cursor or a grid reaches them)
+    int fetchedCount() const {
+        settle();
+        return static_cast<int>(m_view.size());
+    }
+    bool allFetched() const {
+        settle();
+        return !m_moreRows;
+    }
+    // Reads up to `count` more rows (a batch when 0); returns how many joined the view.
+    int fetchMore(int count = 0);
+    void fetchAll();
+    static constexpr int kFetchBatch = 200;
+    int recNo() const { // 1-based; 0 when empty
+        settle();
+        return m_cursor + 1;
+    }
     void setRecNo(int recNo);
 
     // ---- editing
@@ -154,6 +181,11 @@ public:
     // The connection was opened again: anything prepared on the old one must go.
     virtual void connectionReset() {}
 
+    // Reads again rows left stale (see setStale); every use of the dataset does it first.
+    void settle() const {
+        if (m_stale) const_cast<Dataset*>(this)->settleStale();
+    }
+
     // Every change of rows or values moves this counter (lookups cache by it).
     quint64 version() const { return m_version; }
 
@@ -165,7 +197,40 @@ protected:
 
     // Subclass hooks. Rows come from doOpen; doPost writes the edit buffer (old values given for
     // an edit); doDelete removes a row. Either raises on failure; the dataset stays as it was.
+    // doOpen may give only the first rows; doFetch then adds up to `count` more. Both tell through
+    // setMoreRows whether any remain.
     virtual void doOpen(std::vector<Row>& rows) = 0;
+    virtual void doFetch(std::vector<Row>& rows, int count) {
+        (void)rows;
+        (void)count;
+    }
+    void setMoreRows(bool on) { m_moreRows = on; }
+    // Rows that no longer answer to what the dataset follows (a detail whose master moved while
+    // code walked it): read again by settleStale at the dataset's next use.
+    void setStale(bool on) { m_stale = on; }
+    bool stale() const { return m_stale; }
+    virtual void settleStale() { m_stale = false; }
+    // Questions on the rows not read yet, answered by where they come from without reading them:
+    // the result of the first row whose key fields hold the values (false: not answered), and
+    // whether any such row may be among them (false only when none is).
+    virtual bool lookupUnread(const std::vector<Field*>& keyFields, const QVariantList& values,
+                              const Field& result, QVariant& value) {
+        (void)keyFields;
+        (void)values;
+        (void)result;
+        (void)value;
+        return false;
+    }
+    virtual bool unreadMayHold(const std::vector<Field*>& keyFields, const QVariantList& values) {
+        (void)keyFields;
+        (void)values;
+        return true;
+    }
+    // A value stored unread (a blob not yet read) turned into the value itself.
+    virtual bool resolveDeferred(QVariant& value) const {
+        (void)value;
+        return false;
+    }
     virtual void doClose() {}
     virtual void doPost(Row& row, const Row* old, bool inserting) = 0;
     virtual void doDelete(const Row& row) = 0;
@@ -195,6 +260,13 @@ private:
     void openLookupSources();
     void reload(bool keepPosition);
     int findInView(Bookmark id) const;
+    void ensureRows(int viewCount);
+    void appendFetched(std::vector<Row>& rows);
+    const QVariant& storedValue(const Row& row, int slot) const;
+    int indexedLocate(const std::vector<Field*>& fields, const QVariantList& values, LocateOptions options,
+                      bool& usable);
+    void touchRow(quint64 id);
+    void viewChanged();
     bool valuesMatch(const Row& row, const std::vector<int>& slots, const QVariantList& values,
                      const std::vector<Field*>& fields, LocateOptions options);
     std::vector<Field*> resolveFields(const QString& names) const;
@@ -224,6 +296,12 @@ private:
     // lookup index: key text -> row index, rebuilt when m_version moves
     mutable QHash<QString, QHash<QString, int>> m_lookupIndex;
     mutable quint64 m_lookupIndexVersion = ~0ull;
+    bool m_moreRows = false;
+    bool m_fetching = false;
+    bool m_stale = false;
+    // search indexes, view positions by row id, keys of rows posted while rows remained unread
+    struct Indexes;
+    std::unique_ptr<Indexes> m_indexes;
 };
 
 } // namespace ds

@@ -3,7 +3,9 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/firebird/Statement.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QSet>
 #include <cmath>
 
 namespace ds {
@@ -43,6 +45,32 @@ bool sameValue(const QVariant& a, const QVariant& b) {
     return a == b;
 }
 
+// Details follow their master at once on the first moves of a turn of the event loop; moves after
+// them in the same turn (code walking the master) leave them stale until they are used, or until
+// the loop turns again and the controls showing them must see the rows.
+quint64 g_turn = 0;
+constexpr quint64 kFollowedPerTurn = 16; // moves followed at once; kept in the low 5 bits
+bool g_turnScheduled = false;
+QSet<Query*>& staleQueries() {
+    static QSet<Query*> set;
+    return set;
+}
+
+void scheduleTurn() {
+    if (g_turnScheduled || !QCoreApplication::instance()) return;
+    g_turnScheduled = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            g_turnScheduled = false;
+            ++g_turn;
+            const QSet<Query*> stale = staleQueries();
+            for (Query* q : stale)
+                if (staleQueries().contains(q)) q->settle();
+        },
+        Qt::QueuedConnection);
+}
+
 // Whether a column still holds what this workstation read: compared as the read gives it, a
 // scaled number within its rounding.
 bool sameAsRead(const QVariant& now, const QVariant& read, const fb::ColumnInfo& column) {
@@ -67,6 +95,7 @@ Query::Query(Database& database, const QString& name) : Dataset(name), m_db(data
 }
 
 Query::~Query() {
+    staleQueries().remove(this);
     for (auto& c : m_masterConnections)
         QObject::disconnect(c);
     m_db.unregisterDataset(this);
@@ -77,6 +106,7 @@ void Query::setSQL(const QString& sql) {
     m_closedByMaster = false;
     m_sql = sql;
     m_select.reset();
+    m_keyed.clear();
     m_detectedTable.clear();
 }
 
@@ -99,6 +129,7 @@ void Query::connectionReset() {
     // Statements prepared on the old attachment are gone with it.
     m_select.reset();
     m_dml.clear();
+    m_keyed.clear();
 }
 
 void Query::setParam(const QString& name, const QVariant& value) {
@@ -138,7 +169,32 @@ void Query::masterChanged() {
         m_closedByMaster = true;
         return;
     }
+    if (stale()) return; // read again at its next use, with the master's values then
     // Only a change of the linking values reads the detail again.
+    bool differs = false;
+    for (const QString& name : paramNames()) {
+        Field* f = master ? master->findField(name) : nullptr;
+        if (f && !sameValue(f->value(), m_params.value(QStringLiteral("\x01") + name))) differs = true;
+    }
+    if (!differs) return;
+    const bool sameTurn = (m_followedTurn >> 5) == g_turn;
+    const quint64 followed = sameTurn ? (m_followedTurn & 31) : 0;
+    if (followed >= kFollowedPerTurn) {
+        setStale(true);
+        staleQueries().insert(this);
+    } else {
+        m_followedTurn = (g_turn << 5) | (followed + 1);
+        requery();
+    }
+    scheduleTurn();
+}
+
+void Query::settleStale() {
+    setStale(false);
+    staleQueries().remove(this);
+    if (!active()) return;
+    // The linking values may have come back to those of the rows held.
+    Dataset* master = m_master ? m_master->dataset() : nullptr;
     bool differs = false;
     for (const QString& name : paramNames()) {
         Field* f = master ? master->findField(name) : nullptr;
@@ -178,11 +234,14 @@ void Query::doOpen(std::vector<Row>& rows) {
             // Kept only once prepared: a statement that failed must not stay behind half made.
             auto statement = std::make_unique<fb::Statement>(m_db.connection());
             statement->prepare(m_sql);
+            statement->setDeferBlobs(true);
             m_select = std::move(statement);
         }
         fb::Statement& s = *m_select;
         bindParams(s);
         s.execute();
+        m_cursorRows = 0;
+        m_cursorLost = false;
         if (!s.isSelect() && s.columnCount() == 0)
             throw DatasetError(QStringLiteral("%1: o comando não devolve registros").arg(name()));
         // Columns become fields (declared ones keep their properties).
@@ -219,20 +278,179 @@ void Query::doOpen(std::vector<Row>& rows) {
             if (m_columnSlots[static_cast<size_t>(i)] != i) identity = false;
         }
         m_identityColumns = identity;
-        const size_t slotsCount = static_cast<size_t>(slotCount());
         rows.clear();
-        while (s.fetch()) {
-            Row r;
-            if (m_identityColumns) {
-                r.values = s.takeRow();
-            } else {
-                r.values.resize(slotsCount);
-                const std::vector<QVariant>& src = s.row();
-                for (size_t i = 0; i < src.size(); ++i)
-                    if (m_columnSlots[i] >= 0) r.values[static_cast<size_t>(m_columnSlots[i])] = src[i];
-            }
-            rows.push_back(std::move(r));
+        setMoreRows(true);
+        readRows(rows, kFetchBatch);
+    });
+}
+
+void Query::doClose() {
+    m_closedByMaster = false;
+    setStale(false);
+    staleQueries().remove(this);
+    if (m_select) m_select->closeCursor();
+}
+
+void Query::doFetch(std::vector<Row>& rows, int count) {
+    m_db.run([&] { readRows(rows, count); });
+}
+
+void Query::readRows(std::vector<Row>& rows, int count) {
+    if (!m_select || m_cursorLost) reopenCursor();
+    const size_t slotsCount = static_cast<size_t>(slotCount());
+    rows.reserve(rows.size() + static_cast<size_t>(count));
+    for (int n = 0; n < count; ++n) {
+        bool more = false;
+        try {
+            more = m_select->fetch();
+        } catch (const fb::FirebirdError&) {
+            // The cursor went with its transaction: opened again past the rows already read.
+            if (m_cursorLost) throw;
+            m_cursorLost = true;
+            reopenCursor();
+            more = m_select->fetch();
         }
+        if (!more) {
+            setMoreRows(false);
+            return;
+        }
+        ++m_cursorRows;
+        Row r;
+        if (m_identityColumns) {
+            r.values = m_select->takeRow();
+        } else {
+            r.values.resize(slotsCount);
+            const std::vector<QVariant>& src = m_select->row();
+            for (size_t i = 0; i < src.size(); ++i)
+                if (m_columnSlots[i] >= 0) r.values[static_cast<size_t>(m_columnSlots[i])] = src[i];
+        }
+        rows.push_back(std::move(r));
+    }
+}
+
+void Query::reopenCursor() {
+    if (!m_select) {
+        auto statement = std::make_unique<fb::Statement>(m_db.connection());
+        statement->prepare(m_sql);
+        statement->setDeferBlobs(true);
+        m_select = std::move(statement);
+    }
+    fb::Statement& s = *m_select;
+    // The values this read used, not those of a master that moved since.
+    for (const QString& name : s.paramNames()) {
+        const QString used = QStringLiteral("\x01") + name;
+        s.setParam(name, m_params.contains(used) ? m_params.value(used) : m_params.value(name));
+    }
+    s.execute();
+    for (qint64 i = 0; i < m_cursorRows; ++i)
+        if (!s.fetch()) break;
+    m_cursorLost = false;
+}
+
+bool Query::resolveDeferred(QVariant& value) const {
+    if (value.userType() != qMetaTypeId<fb::BlobId>()) return false;
+    const fb::BlobId id = value.value<fb::BlobId>();
+    value = m_db.run([&] { return fb::readBlob(m_db.connection(), m_db.connection().transaction(), id); });
+    return true;
+}
+
+namespace {
+
+// Fields the server can be asked about by value, as the dataset compares them.
+bool keyedFields(const std::vector<Field*>& fields, const QVariantList& values) {
+    if (fields.empty() || fields.size() != static_cast<size_t>(values.size())) return false;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const Field* f = fields[i];
+        if (f->kind() != FieldKind::Data || values[static_cast<qsizetype>(i)].isNull()) return false;
+        if (f->dataType() != FieldType::Integer && f->dataType() != FieldType::LargeInt &&
+            f->dataType() != FieldType::String)
+            return false;
+        if (f->dataType() == FieldType::String &&
+            values[static_cast<qsizetype>(i)].typeId() != QMetaType::QString)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+fb::Statement* Query::keyedStatement(const std::vector<Field*>& keyFields, const QString& select) {
+    QStringList where;
+    for (size_t i = 0; i < keyFields.size(); ++i)
+        where << QStringLiteral("Q.%1 = :QD_K%2").arg(keyFields[i]->fieldName()).arg(i);
+    const QString sql = QStringLiteral("SELECT %1 FROM (\n%2\n) Q WHERE %3 ROWS 1")
+                            .arg(select, m_sql, where.join(QStringLiteral(" AND ")));
+    auto& slot = m_keyed[sql.toStdString()];
+    if (!slot) {
+        auto statement = std::make_unique<fb::Statement>(m_db.connection());
+        statement->prepare(sql);
+        slot = std::move(statement);
+    }
+    fb::Statement& st = *slot;
+    // The parameters of the rows held: the values their read used.
+    for (const QString& name : st.paramNames()) {
+        if (name.startsWith(QLatin1String("QD_K"))) continue;
+        const QString used = QStringLiteral("\x01") + name;
+        st.setParam(name, m_params.contains(used) ? m_params.value(used) : m_params.value(name));
+    }
+    return &st;
+}
+
+bool Query::unreadMayHold(const std::vector<Field*>& keyFields, const QVariantList& values) {
+    if (!keyedFields(keyFields, values) || !m_db.connected()) return true;
+    try {
+        fb::Statement* st = keyedStatement(keyFields, QStringLiteral("1"));
+        for (size_t i = 0; i < keyFields.size(); ++i)
+            st->setParam(QStringLiteral("QD_K%1").arg(i), values[static_cast<qsizetype>(i)]);
+        st->execute();
+        const bool any = st->fetch();
+        st->closeCursor();
+        return any;
+    } catch (const fb::FirebirdError&) {
+        return true; // not a question this statement can be asked: read on
+    }
+}
+
+bool Query::lookupUnread(const std::vector<Field*>& keyFields, const QVariantList& values,
+                         const Field& result, QVariant& value) {
+    if (result.kind() != FieldKind::Data || !keyedFields(keyFields, values) || !m_db.connected())
+        return false;
+    if (m_lookupAnswersVersion != version()) {
+        m_lookupAnswers.clear();
+        m_lookupAnswersVersion = version();
+    }
+    QString key = result.fieldName();
+    for (const Field* f : keyFields)
+        key += QChar(0x1F) + f->fieldName();
+    for (const QVariant& v : values)
+        key += QChar(0x1E) + v.toString();
+    if (const auto it = m_lookupAnswers.constFind(key); it != m_lookupAnswers.constEnd()) {
+        value = *it;
+        return true;
+    }
+    try {
+        fb::Statement* st = keyedStatement(keyFields, QStringLiteral("Q.") + result.fieldName());
+        for (size_t i = 0; i < keyFields.size(); ++i)
+            st->setParam(QStringLiteral("QD_K%1").arg(i), values[static_cast<qsizetype>(i)]);
+        st->execute();
+        value = st->fetch() ? st->value(0) : QVariant();
+        st->closeCursor();
+    } catch (const fb::FirebirdError&) {
+        return false;
+    }
+    m_lookupAnswers.insert(key, value);
+    return true;
+}
+
+qint64 Query::serverCount() {
+    return m_db.run([&] {
+        fb::Statement s(m_db.connection());
+        s.prepare(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n)").arg(m_sql));
+        bindParams(s);
+        s.execute();
+        const qint64 n = s.fetch() ? s.value(0).toLongLong() : 0;
+        s.closeCursor();
+        return n;
     });
 }
 

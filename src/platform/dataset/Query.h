@@ -56,9 +56,18 @@ public:
 
     void connectionReset() override;
 
+    // The rows the query gives, counted by the server without reading them.
+    qint64 serverCount();
+
 protected:
     void doOpen(std::vector<Row>& rows) override;
-    void doClose() override { m_closedByMaster = false; }
+    void doFetch(std::vector<Row>& rows, int count) override;
+    bool resolveDeferred(QVariant& value) const override;
+    void settleStale() override;
+    bool lookupUnread(const std::vector<Field*>& keyFields, const QVariantList& values, const Field& result,
+                      QVariant& value) override;
+    bool unreadMayHold(const std::vector<Field*>& keyFields, const QVariantList& values) override;
+    void doClose() override;
     void doPost(Row& row, const Row* old, bool inserting) override;
     void doDelete(const Row& row) override;
     void runWrite(const std::function<void()>& action) override;
@@ -67,6 +76,9 @@ private:
     void bindParams(fb::Statement& statement);
     fb::Statement& cachedStatement(const QString& sql);
     void masterChanged();
+    void readRows(std::vector<Row>& rows, int count);
+    void reopenCursor();
+    fb::Statement* keyedStatement(const std::vector<Field*>& keyFields, const QString& select);
     // Refuses a save whose columns another workstation changed since this one read the row.
     void refuseChangedByOthers(const Row& row, const Row& old);
     QString whereKey(const Row& row, QVariantMap& params) const;
@@ -87,6 +99,16 @@ private:
     std::vector<int> m_columnSlots;
     std::vector<QString> m_columnOrigins;
     bool m_identityColumns = false;
+    // rows read through the open cursor (a cursor lost with its transaction is opened again past them)
+    qint64 m_cursorRows = 0;
+    bool m_cursorLost = false;
+    // the turn of the event loop of the last time the master's move was followed at once
+    quint64 m_followedTurn = ~0ull;
+    // statements that ask the server about one key (lookups and locates past the rows read), and
+    // the answers of lookups while the rows stay as they are
+    std::unordered_map<std::string, std::unique_ptr<fb::Statement>> m_keyed;
+    QHash<QString, QVariant> m_lookupAnswers;
+    quint64 m_lookupAnswersVersion = ~0ull;
 };
 
 // Runs a parameterised statement through the database's error handling and commits it.

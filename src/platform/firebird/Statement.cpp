@@ -585,28 +585,8 @@ bool Statement::fetch() {
         case SQL_BLOB: {
             ISC_QUAD id;
             std::memcpy(&id, p, sizeof id);
-            Firebird::IBlob* blob =
-                m_connection.handle()->openBlob(&st, transaction().handle(), &id, 0, nullptr);
-            QByteArray data;
-            try {
-                char chunk[32768];
-                for (;;) {
-                    unsigned got = 0;
-                    const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
-                    if (r == Firebird::IStatus::RESULT_OK || r == Firebird::IStatus::RESULT_SEGMENT)
-                        data.append(chunk, got);
-                    else
-                        break;
-                }
-                blob->close(&st);
-            } catch (...) {
-                blob->release();
-                throw;
-            }
-            if (c.subType == 1)
-                out = QString::fromUtf8(data);
-            else
-                out = data;
+            const BlobId blobId{id.gds_quad_high, id.gds_quad_low, c.subType == 1};
+            out = m_deferBlobs ? QVariant::fromValue(blobId) : readBlob(m_connection, transaction(), blobId);
             break;
         }
         default:
@@ -635,6 +615,30 @@ qint64 Statement::rowsAffected() const {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+QVariant readBlob(Connection& connection, Transaction& transaction, const BlobId& blobId) {
+    Status st;
+    ISC_QUAD id{blobId.high, blobId.low};
+    Firebird::IBlob* blob = connection.handle()->openBlob(&st, transaction.handle(), &id, 0, nullptr);
+    QByteArray data;
+    try {
+        char chunk[32768];
+        for (;;) {
+            unsigned got = 0;
+            const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+            if (r == Firebird::IStatus::RESULT_OK || r == Firebird::IStatus::RESULT_SEGMENT)
+                data.append(chunk, got);
+            else
+                break;
+        }
+        blob->close(&st);
+    } catch (...) {
+        blob->release();
+        throw;
+    }
+    if (blobId.text) return QString::fromUtf8(data);
+    return data;
+}
 
 QVariant selectValue(Connection& connection, const QString& sql, const QVariantMap& params,
                      Transaction* transaction) {

@@ -39,6 +39,14 @@ struct ColumnInfo {
     unsigned charSet = 0;
 };
 
+// A blob column's value left unread (Statement::setDeferBlobs); readBlob reads it.
+struct BlobId {
+    qint32 high = 0;
+    quint32 low = 0;
+    bool text = false;
+    bool operator==(const BlobId&) const = default;
+};
+
 // Splits a statement's ":NAME" parameters out of its text: the text with '?' in their place and
 // the name of each position (upper case; a name may repeat). Quotes and comments are skipped.
 struct ParsedSql {
@@ -89,6 +97,9 @@ public:
     // Rows changed by the last INSERT, UPDATE or DELETE.
     qint64 rowsAffected() const;
 
+    // Blob columns come as a BlobId instead of their contents (read later with readBlob).
+    void setDeferBlobs(bool on) { m_deferBlobs = on; }
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
@@ -100,7 +111,11 @@ private:
     std::vector<QVariant> m_values;
     std::vector<ColumnInfo> m_columns;
     std::vector<QVariant> m_row;
+    bool m_deferBlobs = false;
 };
+
+// The contents of a blob: a QString for a text blob, a QByteArray otherwise.
+QVariant readBlob(Connection& connection, Transaction& transaction, const BlobId& id);
 
 // Runs one SELECT with parameters and returns its first column of its first row (null when none).
 QVariant selectValue(Connection& connection, const QString& sql, const QVariantMap& params = {},
@@ -110,3 +125,5 @@ qint64 execute(Connection& connection, const QString& sql, const QVariantMap& pa
                Transaction* transaction = nullptr);
 
 } // namespace fb
+
+Q_DECLARE_METATYPE(fb::BlobId)

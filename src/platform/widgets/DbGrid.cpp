@@ -5,6 +5,7 @@
 #include "platform/widgets/FieldLink.h"
 #include "platform/widgets/GridDelegate.h"
 #include "platform/widgets/Guard.h"
+#include "platform/widgets/Look.h"
 #include "platform/widgets/LookupBox.h"
 #include "platform/widgets/ValueText.h"
 
@@ -17,6 +18,7 @@ DbGrid::DbGrid(QWidget* parent)
     : QTableView(parent), m_model(new DbGridModel(this)), m_delegate(new GridDelegate(m_model, this)) {
     setModel(m_model);
     setItemDelegate(m_delegate);
+    keepLegibleWhenLocked(this);
     setAlternatingRowColors(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -98,11 +100,13 @@ int DbGrid::charWidth() const {
 
 void DbGrid::applyWidths() {
     const int cw = charWidth();
+    m_elastic = -1;
+    int widestText = 0;
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const GridColumn& col = m_model->column(c);
+        const ds::Field* f = m_model->columnField(c);
         int chars = col.width;
         if (chars <= 0) {
-            const ds::Field* f = m_model->columnField(c);
             if (f && f->displayWidth > 0)
                 chars = f->displayWidth;
             else if (f && isDateType(f->dataType()))
@@ -114,11 +118,47 @@ void DbGrid::applyWidths() {
             else
                 chars = 12;
         }
-        // A title is never cut.
-        const QString title = m_model->headerData(c, Qt::Horizontal).toString();
-        const int titleWidth = horizontalHeader()->fontMetrics().horizontalAdvance(title) + 14;
-        setColumnWidth(c, std::max(chars * cw + 10, titleWidth));
+        // A title is never cut; one of two lines is as wide as its longer line.
+        int titleWidth = 0;
+        for (const QString& line : m_model->headerData(c, Qt::Horizontal).toString().split(u'\n'))
+            titleWidth = std::max(titleWidth, horizontalHeader()->fontMetrics().horizontalAdvance(line) + 14);
+        const int width = std::max(chars * cw + 10, titleWidth);
+        setColumnWidth(c, width);
+        const bool text = col.editor != ColumnEditor::Check && f && f->dataType() == ds::FieldType::String;
+        if (text && width > widestText) {
+            widestText = width;
+            m_elastic = c;
+            m_elasticMinimum = std::max(titleWidth, 6 * cw + 10);
+        }
     }
+    fitWidth(true);
+}
+
+// The elastic column makes the columns as wide as the rows: all of them are seen without
+// scrolling sideways (unless even its minimum is too much), and no blank strip is left. A column
+// the user widened stays so until the grid itself changes width; a stretched column the window
+// set leaves the fitting to the header.
+void DbGrid::fitWidth(bool always) {
+    const int available = viewport()->width();
+    if (m_fitting || m_elastic < 0 || m_elastic >= m_model->columnCount()) return;
+    if (!always && available == m_fittedWidth) return;
+    QHeaderView* header = horizontalHeader();
+    int others = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->sectionResizeMode(c) == QHeaderView::Stretch) return;
+        if (c != m_elastic && !isColumnHidden(c)) others += columnWidth(c);
+    }
+    m_fittedWidth = available;
+    const int width = std::max(m_elasticMinimum, available - others);
+    if (width == columnWidth(m_elastic)) return;
+    m_fitting = true;
+    setColumnWidth(m_elastic, width);
+    m_fitting = false;
+}
+
+void DbGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    fitWidth(false);
 }
 
 int DbGrid::datasetRow() const {
@@ -148,12 +188,12 @@ bool DbGrid::moveDataset(int row) {
     if (!d || !d->active()) return false;
     const bool ok = runGuarded([&] {
         int target = row;
-        const int before = d->recordCount();
+        const int before = d->fetchedCount();
         const int cur = d->recNo() - 1;
         // Leaving a row posts it, or drops an untouched new one (which moves the rows below it).
         d->checkBrowseMode();
-        if (d->recordCount() < before && target > cur) --target;
-        if (target >= 0 && target < d->recordCount()) d->setRecNo(target + 1);
+        if (d->fetchedCount() < before && target > cur) --target;
+        if (target >= 0 && target < d->fetchedCount()) d->setRecNo(target + 1);
     });
     syncFromDataset();
     return ok;

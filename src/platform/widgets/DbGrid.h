@@ -59,6 +59,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void updateGeometries() override;
 
 private:
     void syncFromDataset();
@@ -66,6 +67,7 @@ private:
     bool appendRow();
     bool canAppend() const;
     void applyWidths();
+    void fitWidth(bool always);
     void refused(const QString& message);
     int datasetRow() const;
 
@@ -85,6 +87,10 @@ private:
     bool m_collecting = false; // refusals are kept, not shown (a post will raise them)
     QString m_refusal;
     int m_tag = 0;
+    int m_elastic = -1;       // the widest text column: it takes up or gives back the spare width
+    int m_elasticMinimum = 0; // ... down to its title or a few characters
+    int m_fittedWidth = -1;   // the width of rows it was fitted to
+    bool m_fitting = false;
 };
 
 } // namespace wdg

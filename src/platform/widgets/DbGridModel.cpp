@@ -53,7 +53,7 @@ void DbGridModel::resolve() {
         for (size_t i = 0; i < m_columns.size(); ++i)
             m_fields[i] = d->findField(m_columns[i].fieldName);
     m_resolvedFor = d;
-    m_rows = d && d->active() ? d->recordCount() : 0;
+    m_rows = d && d->active() ? d->fetchedCount() : 0;
     m_current = d && d->active() && !d->isEmpty() ? d->recNo() - 1 : -1;
 }
 
@@ -119,6 +119,25 @@ bool DbGridModel::columnEditable(int column) const {
 
 int DbGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_rows;
+}
+
+bool DbGridModel::canFetchMore(const QModelIndex& parent) const {
+    const ds::Dataset* d = dataset();
+    return !parent.isValid() && !m_changing && m_pending == Pending::None && d && d->active() &&
+           (!d->allFetched() || d->fetchedCount() > m_rows);
+}
+
+void DbGridModel::fetchMore(const QModelIndex& parent) {
+    ds::Dataset* d = dataset();
+    if (!canFetchMore(parent)) return;
+    if (d->fetchedCount() == m_rows) runGuarded([&] { d->fetchMore(); });
+    const int now = d->fetchedCount();
+    if (now <= m_rows) return;
+    m_changing = true;
+    beginInsertRows({}, m_rows, now - 1);
+    m_rows = now;
+    endInsertRows();
+    m_changing = false;
 }
 
 int DbGridModel::columnCount(const QModelIndex& parent) const {
@@ -206,7 +225,7 @@ QVariant DbGridModel::headerData(int section, Qt::Orientation orientation, int r
         if (section < 0 || section >= columnCount()) return {};
         const GridColumn& c = m_columns[static_cast<size_t>(section)];
         if (role == Qt::DisplayRole) {
-            if (!c.title.isEmpty()) return c.title;
+            if (!c.title.isEmpty() || c.fixedTitle) return c.title;
             const ds::Field* f = columnField(section);
             if (f && !f->displayLabel.isEmpty()) return f->displayLabel;
             return c.fieldName;
@@ -248,7 +267,7 @@ bool DbGridModel::setData(const QModelIndex& index, const QVariant& value, int r
         if (d->recNo() - 1 != index.row()) {
             // Writing goes through the current row; a cell of another row takes the cursor there.
             d->checkBrowseMode();
-            if (index.row() >= d->recordCount()) return false;
+            if (index.row() >= d->fetchedCount()) return false;
             d->setRecNo(index.row() + 1);
         }
         if (!d->isEditing()) {
@@ -332,7 +351,7 @@ void DbGridModel::onMoved() {
     if (m_changing) return;
     const ds::Dataset* d = dataset();
     const int now = d && d->active() && !d->isEmpty() ? d->recNo() - 1 : -1;
-    if (d && d->active() && d->recordCount() != m_rows) {
+    if (d && d->active() && d->fetchedCount() != m_rows) {
         reset();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/Query.h"
 #include "platform/widgets/Guard.h"
+#include "platform/widgets/Look.h"
 
 namespace wdg {
 
@@ -18,7 +19,9 @@ void untie(ds::DataSource* source, QList<QMetaObject::Connection>& connections, 
     updateHandler = 0;
 }
 
-FieldLink::FieldLink(QWidget* control) : QObject(control), m_control(control) {}
+FieldLink::FieldLink(QWidget* control) : QObject(control), m_control(control) {
+    keepLegibleWhenLocked(control);
+}
 
 void FieldLink::setDataSource(ds::DataSource* source) {
     if (m_source == source) return;

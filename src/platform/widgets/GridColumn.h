@@ -23,8 +23,9 @@ enum class ColumnEditor {
 // One column of a grid.
 struct GridColumn {
     QString fieldName;
-    QString title; // empty: the field's label, else its name
-    int width = 0; // in characters of the grid's font; 0: from the field
+    QString title;           // empty: the field's label, else its name (unless fixedTitle)
+    bool fixedTitle = false; // the title as given, even empty
+    int width = 0;           // in characters of the grid's font; 0: from the field
     bool readOnly = false;
     int alignment = 0;     // Qt::Alignment; 0: numbers right, the rest left
     QString displayFormat; // FormatFloat / FormatDateTime pattern; empty: the field's own
@@ -46,6 +47,12 @@ struct GridColumn {
         c.title = title;
         c.width = width;
         return c;
+    }
+    // A caption set by the program, possibly empty: never the field's label or name.
+    GridColumn& setFixedTitle(const QString& t) {
+        title = t;
+        fixedTitle = true;
+        return *this;
     }
     GridColumn& setReadOnly(bool on = true) {
         readOnly = on;

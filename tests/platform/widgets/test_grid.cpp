@@ -395,3 +395,37 @@ TEST_F(Grid, ALongDatasetShowsItsFirstPageWithoutReadingEveryRow) {
 }
 
 } // namespace
+
+// A list longer than one read: the grid asks for rows as it scrolls, and shows each one once.
+TEST_F(Grid, ScrolledToTheEndShowsEveryRowOnce) {
+    fb::Transaction tr(database.connection());
+    database.connection().executeImmediate(
+        QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 1100) DO BEGIN "
+                       "INSERT INTO T_GRUPOS VALUES (:I, 'GRUPO ' || :I, 'A'); I = I + 1; END END"),
+        &tr);
+    tr.commit();
+    grupos->close();
+    grupos->open();
+    ds::DataSource dtsGrupos(grupos.get());
+    DbGrid lista(form.get());
+    layout->addWidget(&lista);
+    lista.setDataSource(&dtsGrupos);
+    lista.setColumns(
+        {GridColumn::of("ID_GRUPO", "Grupo", 6), GridColumn::of("TX_DESCRICAO", "Descrição", 20)});
+    TesterWarnings warnings;
+    QAbstractItemModelTester tester(lista.model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    form->show();
+    EXPECT_LT(lista.model()->rowCount(), 1003) << "only the rows the grid needs are read at first";
+    lista.setFocus();
+    for (int i = 0; i < 200 && lista.model()->canFetchMore({}); ++i) {
+        QTest::keyClick(&lista, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(lista.model()->rowCount(), 1003);
+    std::set<int> vistos;
+    for (int r = 0; r < lista.model()->rowCount(); ++r)
+        vistos.insert(lista.model()->index(r, 0).data().toInt());
+    EXPECT_EQ(vistos.size(), 1003u);
+    EXPECT_EQ(grupos->recordCount(), 1003);
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
+}

@@ -213,3 +213,61 @@ TEST_F(Look, ARecordFormWithEachControlIsTidy) {
 }
 
 } // namespace
+
+namespace {
+
+// A record browsing locks its fields with their panel: their data stays in the normal text colour,
+// on the panel's colour, and a field the window coloured keeps its colours. They stay locked.
+TEST_F(Look, LockedFieldsKeepTheirTextLegible) {
+    LookScope look;
+    QWidget window;
+    auto* panel = new QGroupBox(QStringLiteral("Produto"), &window);
+    auto* fields = new QFormLayout(panel);
+    auto* descricao = new DbEdit(panel);
+    descricao->setDataSource(dtsProdutos.get());
+    descricao->setDataField(QStringLiteral("TX_DESCRICAO"));
+    fields->addRow(QStringLiteral("Descrição"), descricao);
+    auto* situacao = new DbComboBox(panel);
+    situacao->setDataSource(dtsProdutos.get());
+    situacao->setDataField(QStringLiteral("TP_SITUACAO"));
+    situacao->setPairs({{"Ativo", "A"}, {"Inativo", "I"}});
+    fields->addRow(QStringLiteral("Situação"), situacao);
+    auto* grid = new DbGrid(panel);
+    grid->setDataSource(dtsProdutos.get());
+    fields->addRow(grid);
+    auto* cancelado = new DbEdit(panel);
+    QPalette vermelha = cancelado->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        vermelha.setColor(group, QPalette::Base, QColor(220, 40, 40));
+        vermelha.setColor(group, QPalette::Text, Qt::white);
+    }
+    cancelado->setPalette(vermelha);
+    fields->addRow(QStringLiteral("Cancelado"), cancelado);
+    produtos->open();
+    window.show();
+    panel->setEnabled(false);
+    QCoreApplication::processEvents();
+
+    const QPalette normal = QApplication::palette();
+    for (QWidget* w : std::initializer_list<QWidget*>{descricao, situacao, grid}) {
+        EXPECT_FALSE(w->isEnabled());
+        const QPalette p = w->palette();
+        EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Text),
+                  normal.color(QPalette::Active, QPalette::Text));
+        EXPECT_EQ(p.color(QPalette::Disabled, QPalette::ButtonText),
+                  normal.color(QPalette::Active, QPalette::ButtonText));
+        EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Base),
+                  normal.color(QPalette::Active, QPalette::Window));
+    }
+    EXPECT_EQ(cancelado->palette().color(QPalette::Disabled, QPalette::Base), QColor(220, 40, 40));
+    EXPECT_EQ(cancelado->palette().color(QPalette::Disabled, QPalette::Text), QColor(Qt::white));
+    // The window taking its colour away gives the field the locked look again.
+    cancelado->setPalette(QPalette());
+    EXPECT_EQ(cancelado->palette().color(QPalette::Disabled, QPalette::Text),
+              normal.color(QPalette::Active, QPalette::Text));
+    QTest::keyClicks(descricao, QStringLiteral("X"));
+    EXPECT_EQ(descricao->text(), QStringLiteral("PARAFUSO"));
+    keep(&window, QStringLiteral("locked-fields"));
+}
+
+} // namespace

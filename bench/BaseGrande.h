@@ -1,0 +1,188 @@
+#pragma once
+
+// The database of a busy company after five years, made through the schema: the tests' template
+// filled by server-side loops, kept in the build folder and copied for each run. Made once per
+// size (and again when the template changes); a few seconds up to about a minute.
+//
+// Products: half with a description text, each with a supplier row; suppliers; purchase orders of
+// ten items; sales of ten items (the stock movements). Counters follow the loaded ids so the
+// program's own inserts go on after them.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/firebird/Connection.h"
+#include "platform/firebird/Statement.h"
+
+namespace bench {
+
+struct Tamanho {
+    int produtos = 100000;
+    int fornecedores = 50000;
+    int ordens = 20000;         // ten items each
+    int vendas = 100000;        // ten items each: the million stock-movement rows
+    int fornecedoresAtivos = 0; // 0: every supplier active
+};
+
+namespace detalhe {
+
+inline QString laco(int linhas, const QString& corpo) {
+    return QStringLiteral("EXECUTE BLOCK AS\nDECLARE I INTEGER = 1;\nBEGIN\n"
+                          "  WHILE (I <= %1) DO BEGIN\n%2\n    I = I + 1;\n  END\nEND")
+        .arg(linhas)
+        .arg(corpo);
+}
+
+inline void carregar(const QString& caminho, const Tamanho& t) {
+    fb::Connection c;
+    fb::ConnectionParams p;
+    p.database = caminho;
+    c.open(p);
+    const auto executar = [&c](const QString& sql) {
+        fb::Transaction tr(c);
+        c.executeImmediate(sql, &tr);
+        tr.commit();
+    };
+    const int P = t.produtos;
+    executar(QStringLiteral("INSERT INTO DVO_ESTOQUES (ID_ESTOQUE, TX_DESCRICAO, TP_SITUACAO) "
+                            "VALUES (1, 'DEPÓSITO CENTRAL', 'A')"));
+    // Products: the real widths filled as a catalogue has them.
+    executar(laco(
+        P, QStringLiteral(
+               "INSERT INTO DVO_PRODUTOS (ID_PRODUTO, CD_PRODUTO, TX_DESCRICAO, CD_PRODUTO_FABRICANTE, "
+               "TP_SITUACAO, TP_PRODUTO, CD_EAN, TX_UNIDADE_ESTOQUE, TX_UNIDADE_COMPRA, "
+               "TX_UNIDADE_EMBALAGEM, NR_FATOR_COMPRA, TP_FATOR_COMPRA, VL_COMPRA, VL_CUSTO, "
+               "PR_MARGEM_A, VL_VENDA_A, TX_DESCRICAO_REDUZIDA, TL_DESCRICAO_COMPLETA, "
+               "TX_LOCALIZACAO, TP_COMPRAS, TP_VENDAS, TP_ESTOQUE, TP_CALCULO, DT_CADASTRO, "
+               "CD_SITUACAO_TRIBUTARIA, TX_NORMA_TECNICA) VALUES (:I, LPAD(:I, 6, '0'), "
+               "'PRODUTO DE LINHA ' || LPAD(:I, 6, '0') || ' ' || SUBSTRING('ABCDEFGHIJKLMNOPQRSTUVWXYZ' "
+               "FROM MOD(:I, 26) + 1 FOR 1) || ' TAMANHO ' || MOD(:I, 50), 'FAB-' || :I, "
+               "IIF(MOD(:I, 20) = 0, 'I', 'A'), 'P', '789' || LPAD(:I, 10, '0'), 'UN', "
+               "IIF(MOD(:I, 2) = 1, 'CX', 'UN'), 'CX', 12, 'X', 10 + MOD(:I, 900) / 7.0, "
+               "10 + MOD(:I, 900) / 7.0, 35, (10 + MOD(:I, 900) / 7.0) * 1.35, "
+               "'PROD ' || :I, IIF(MOD(:I, 2) = 0, 'Descrição completa do produto ' || :I || "
+               "', com suas medidas, seus usos e as observações do comprador sobre o fornecimento.', "
+               "NULL), 'CORREDOR ' || MOD(:I, 40), 'S', 'S', 'N', 'N', "
+               "CAST('2021-01-01' AS DATE) + MOD(:I, 1800), '000', 'NBR ' || MOD(:I, 999));\n"
+               "INSERT INTO DVO_PRODUTOS_FORNECEDORES (ID_PRODUTO, ID_FORNECEDOR, CD_PRODUTO_FORNECEDOR, "
+               "DT_COMPRA, VL_COMPRA) VALUES (:I, MOD(:I, %1) + 1, 'F' || :I, "
+               "CAST('2025-01-01' AS DATE) + MOD(:I, 300), 10 + MOD(:I, 900) / 7.0);")
+               .arg(t.fornecedores)));
+    executar(laco(
+        t.fornecedores,
+        QStringLiteral("INSERT INTO KLV_FORNECEDORES (ID_FORNECEDOR, CD_FORNECEDOR, TX_NOME, TX_FANTASIA, "
+                       "TP_SITUACAO, TP_FORNECEDOR, TX_ENDERECO, TX_BAIRRO, TX_CIDADE, TX_ESTADO, TX_CEP, "
+                       "TX_TELEFONE, TX_EMAIL, TX_CNPJ, TX_CONTATO, DT_CADASTRO, TL_OBSERVACOES) "
+                       "VALUES (:I, LPAD(:I, 6, '0'), 'FORNECEDOR ' || LPAD(:I, 6, '0') || ' LTDA', "
+                       "'FORNECEDOR ' || :I, IIF(%1 > 0 AND :I > %1, 'I', 'A'), 'J', "
+                       "'RUA ' || MOD(:I, 500) || ', ' || :I, 'CENTRO', 'CIDADE ' || MOD(:I, 300), "
+                       "'SP', '01000-000', '(11) 3000-' || LPAD(MOD(:I, 10000), 4, '0'), "
+                       "'compras' || :I || '@fornecedor.com.br', LPAD(:I, 14, '0'), 'CONTATO ' || :I, "
+                       "CAST('2021-01-01' AS DATE) + MOD(:I, 1800), "
+                       "IIF(MOD(:I, 3) = 0, 'Entrega às terças; pedido mínimo combinado.', NULL));")
+            .arg(t.fornecedoresAtivos)));
+    // Orders of ten items each; item J of order I buys a product spread over the catalogue.
+    executar(laco(
+        t.ordens,
+        QStringLiteral("INSERT INTO DVO_ORDENSCOMPRA (ID_ORDEMCOMPRA, CD_ORDEMCOMPRA, DT_ORDEMCOMPRA, "
+                       "TP_SITUACAO, ID_ESTOQUE, ID_FORNECEDOR, VL_SUBTOTAL, VL_TOTAL, TP_ORDEMCOMPRA) "
+                       "VALUES (:I, LPAD(:I, 5, '0'), CAST('2021-01-01' AS DATE) + MOD(:I, 1800), "
+                       "IIF(MOD(:I, 10) = 0, 'A', 'F'), 1, MOD(:I, %1) + 1, 1000, 1000, 'N');\n"
+                       "INSERT INTO DVO_ORDENSCOMPRA_PRODUTOS (ID_ITEM, ID_ORDEMCOMPRA, ID_PRODUTO, "
+                       "TX_UNIDADE, NR_QUANTIDADE, VL_UNITARIO, VL_TOTAL, NR_ENTREGUE) "
+                       "SELECT (:I - 1) * 10 + J, :I, MOD(:I * 7 + J * 997, %2) + 1, 'UN', 10, 10, 100, 0 "
+                       "FROM (SELECT 1 AS J FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE "
+                       "UNION ALL SELECT 3 FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE "
+                       "UNION ALL SELECT 5 FROM RDB$DATABASE UNION ALL SELECT 6 FROM RDB$DATABASE "
+                       "UNION ALL SELECT 7 FROM RDB$DATABASE UNION ALL SELECT 8 FROM RDB$DATABASE "
+                       "UNION ALL SELECT 9 FROM RDB$DATABASE UNION ALL SELECT 10 FROM RDB$DATABASE);")
+            .arg(t.fornecedores)
+            .arg(P)));
+    executar(laco(
+        t.vendas,
+        QStringLiteral("INSERT INTO DVO_VENDAS (ID_VENDA, CD_VENDA, DT_VENDA, ID_ESTOQUE, TP_SITUACAO) "
+                       "VALUES (:I, LPAD(:I, 6, '0'), CAST('2021-01-01' AS DATE) + MOD(:I, 1800), 1, 'A');\n"
+                       "INSERT INTO DVO_VENDAS_PRODUTOS (ID_ITEM, ID_VENDA, ID_PRODUTO, TX_UNIDADE, "
+                       "NR_QUANTIDADE, VL_UNITARIO, VL_TOTAL, TP_PRODUTO) "
+                       "SELECT (:I - 1) * 10 + J, :I, MOD(:I * 13 + J * 331, %1) + 1, 'UN', 1, 20, 20, 'P' "
+                       "FROM (SELECT 1 AS J FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE "
+                       "UNION ALL SELECT 3 FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE "
+                       "UNION ALL SELECT 5 FROM RDB$DATABASE UNION ALL SELECT 6 FROM RDB$DATABASE "
+                       "UNION ALL SELECT 7 FROM RDB$DATABASE UNION ALL SELECT 8 FROM RDB$DATABASE "
+                       "UNION ALL SELECT 9 FROM RDB$DATABASE UNION ALL SELECT 10 FROM RDB$DATABASE);")
+            .arg(P)));
+    // The counters go on after the loaded ids.
+    const std::pair<const char*, int> contadores[] = {
+        {"DVO_PRODUTOS", P},
+        {"DVO_ESTOQUES", 1},
+        {"KLV_FORNECEDORES", t.fornecedores},
+        {"DVO_ORDENSCOMPRA", t.ordens},
+        {"DVO_ORDENSCOMPRA_PRODUTOS", t.ordens * 10},
+        {"DVO_VENDAS", t.vendas},
+        {"DVO_VENDAS_PRODUTOS", t.vendas * 10},
+    };
+    for (const auto& [tabela, ultimo] : contadores)
+        executar(QStringLiteral("UPDATE OR INSERT INTO SIS_CODIGOS (TX_TABELA, ID_CODIGO) VALUES ('%1', %2) "
+                                "MATCHING (TX_TABELA)")
+                     .arg(QLatin1String(tabela))
+                     .arg(ultimo));
+    // Fresh index statistics, as a database that grew to this size has.
+    QStringList indices;
+    {
+        fb::Statement s(c);
+        s.prepare("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$SYSTEM_FLAG = 0");
+        s.execute();
+        while (s.fetch())
+            indices << s.value(0).toString();
+    }
+    for (const QString& i : indices)
+        executar(QStringLiteral("SET STATISTICS INDEX ") + i);
+    c.close();
+}
+
+} // namespace detalhe
+
+// The generated file of this size, made when missing or older than the template.
+inline QString baseGrande(const Tamanho& t) {
+    const QString modelo = QStringLiteral(QUINDAR_TEST_TEMPLATE);
+    const QString pasta = QStringLiteral(QUINDAR_BENCH_DATA);
+    QDir().mkpath(pasta);
+    const QString nome = QStringLiteral("%1/base-%2-%3-%4-%5-%6.fdb")
+                             .arg(pasta)
+                             .arg(t.produtos)
+                             .arg(t.fornecedores)
+                             .arg(t.ordens)
+                             .arg(t.vendas)
+                             .arg(t.fornecedoresAtivos);
+    const QFileInfo feito(nome), origem(modelo);
+    if (!origem.exists()) {
+        std::fprintf(stderr, "sem o banco modelo %s: construa o alvo test_template\n", qPrintable(modelo));
+        std::exit(1);
+    }
+    if (feito.exists() && feito.lastModified() >= origem.lastModified()) return nome;
+    std::fprintf(stderr, "gerando %s ...\n", qPrintable(nome));
+    const QString parcial = nome + QStringLiteral(".parcial");
+    QFile::remove(parcial);
+    QFile::copy(modelo, parcial);
+    QFile(parcial).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    detalhe::carregar(parcial, t);
+    QFile::remove(nome);
+    QFile::rename(parcial, nome);
+    return nome;
+}
+
+// A copy of the generated database in the folder, for one run to change as it likes.
+inline QString copiaBaseGrande(const QTemporaryDir& dir, const Tamanho& t, const QString& nome = "base.fdb") {
+    const QString destino = dir.filePath(nome);
+    QFile::remove(destino);
+    QFile::copy(baseGrande(t), destino);
+    QFile(destino).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return destino;
+}
+
+} // namespace bench

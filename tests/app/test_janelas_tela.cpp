@@ -1,0 +1,251 @@
+// Every window the program opens, as a buyer meets it on a small screen: it fits a 1024×700 work
+// area, its grids show all their columns at its default size, and the focus starts where the
+// buyer types and goes through the fields in the order they are seen.
+
+#include "app/Program.h"
+#include "app/ufrmQuindar.h"
+#include "core/umstCadastro.h"
+#include "support/AoAbrirModal.h"
+#include "workflow/documentos_apoio.h"
+#include "workflow/umovCompras.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+
+using testing_support::AoAbrirModal;
+
+namespace {
+
+struct Janela {
+    QString nome;
+    std::function<void(QWidget*)> abrir;
+};
+
+void processar() {
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// A control a buyer types in or picks from, shown and free to take the focus.
+bool campo(const QWidget* w) {
+    if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+        return false;
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
+    if (auto* m = qobject_cast<const QPlainTextEdit*>(w)) return !m->isReadOnly();
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+           qobject_cast<const QCheckBox*>(w);
+}
+
+bool temCampo(const QWidget* area) {
+    const auto filhos = area->findChildren<QWidget*>();
+    return std::any_of(filhos.begin(), filhos.end(), [](const QWidget* w) { return campo(w); });
+}
+
+bool naBarraDeAbas(const QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (qobject_cast<const QTabBar*>(w)) return true;
+    return false;
+}
+
+// Shows the page holding `w` in every tab set above it.
+void mostrarAte(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        auto* pilha = qobject_cast<QStackedWidget*>(p->parentWidget());
+        if (pilha && qobject_cast<QTabWidget*>(pilha->parentWidget()))
+            static_cast<QTabWidget*>(pilha->parentWidget())->setCurrentWidget(p);
+    }
+}
+
+// Each tab of each tab set in turn, `olhar` seeing the window with that tab shown.
+void emCadaAba(QWidget* janela, const std::function<void(const QString& aba)>& olhar) {
+    olhar(QStringLiteral("inicial"));
+    for (QTabWidget* abas : janela->findChildren<QTabWidget*>()) {
+        mostrarAte(abas);
+        const int atual = abas->currentIndex();
+        for (int i = 0; i < abas->count(); ++i) {
+            abas->setCurrentIndex(i);
+            processar();
+            olhar(abas->objectName() + '/' + abas->tabText(i).remove('&'));
+        }
+        abas->setCurrentIndex(atual);
+    }
+    processar();
+}
+
+// The window's picture, when QUINDAR_CAPTURAS names a folder to keep them in.
+void guardar(QWidget* janela, const QString& nome) {
+    const QString pasta = qEnvironmentVariable("QUINDAR_CAPTURAS");
+    if (pasta.isEmpty()) return;
+    QDir().mkpath(pasta);
+    QString arquivo = nome;
+    arquivo.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
+    janela->grab().save(QDir(pasta).filePath(arquivo + QStringLiteral(".png")));
+}
+
+class JanelasTest : public documentos_teste::DocumentosTest {
+protected:
+    void SetUp() override {
+        DocumentosTest::SetUp();
+        exec("INSERT INTO KLV_FORNECEDORES (ID_FORNECEDOR, CD_FORNECEDOR, TX_NOME, TX_FANTASIA, "
+             "TP_FORNECEDOR, "
+             "TX_CNPJ, TX_CIDADE, TX_ESTADO, TP_SITUACAO) VALUES (1, '0001', 'DISTRIBUIDORA PAULISTA LTDA', "
+             "'DISPAUL', 'J', '11.222.333/0001-81', 'CAMPINAS', 'SP', 'A')");
+        RegistrarJanelas();
+        for (const QString& item : TfrmQuindar::janelasRegistradas())
+            todas.push_back({item, TfrmQuindar::janela(item)});
+        for (const QString& classe : TmovDocumento::CadastrosRegistrados())
+            todas.push_back({classe, TmovDocumento::Cadastro(classe)});
+    }
+    void TearDown() override {
+        for (const QString& item : TfrmQuindar::janelasRegistradas())
+            TfrmQuindar::removerJanela(item);
+        for (const QString& classe : TmovDocumento::CadastrosRegistrados())
+            TmovDocumento::RemoverCadastro(classe);
+        DocumentosTest::TearDown();
+    }
+
+    // Opens each window as the menu does and hands it to `olhar` while it is up; closes it after.
+    void emCadaJanela(const std::function<void(TJanela*, const QString&)>& olhar) {
+        ASSERT_GE(todas.size(), 25u);
+        for (const Janela& j : todas) {
+            SCOPED_TRACE(j.nome.toStdString());
+            int vistas = 0;
+            AoAbrirModal modal([&](QDialog* d) {
+                if (vistas++) return; // a box the window itself opens
+                auto* janela = qobject_cast<TJanela*>(d);
+                ASSERT_TRUE(janela);
+                processar();
+                olhar(janela, j.nome);
+                if (auto* cadastro = qobject_cast<TmstCadastro*>(janela); cadastro && cadastro->EmEdicao())
+                    cadastro->dtsDB->dataset()->cancel();
+                janela->reject();
+            });
+            j.abrir(nullptr);
+            documentos_teste::liberarPendentes();
+            EXPECT_GE(vistas, 1);
+        }
+    }
+    // Adicionar of a record window, as a click; false when the window does not offer it.
+    static bool adicionar(TmstCadastro* janela) {
+        QPushButton* b = janela->navPrincipal->button(wdg::NavButton::Insert);
+        if (!b->isVisible() || !b->isEnabled()) return false;
+        b->click();
+        processar();
+        return janela->EmEdicao();
+    }
+
+    std::vector<Janela> todas;
+};
+
+TEST_F(JanelasTest, EveryWindowFitsA1024x700WorkAreaAndItsGridsShowEveryColumn) {
+    emCadaJanela([](TJanela* janela, const QString& nome) {
+        const QSize minimo = janela->minimumSizeHint().expandedTo(janela->minimumSize());
+        EXPECT_LE(minimo.width(), 1024) << "largura mínima";
+        EXPECT_LE(minimo.height(), 700) << "altura mínima";
+        // The default size fits a 1366×768 screen with its task bar and title bar.
+        const QSize padrao = janela->size();
+        EXPECT_LE(padrao.width(), 1366);
+        EXPECT_LE(padrao.height(), 700);
+        const auto olharGrades = [&](const QString& aba) {
+            for (wdg::DbGrid* grade : janela->findChildren<wdg::DbGrid*>()) {
+                if (!grade->isVisible() || grade->model()->columnCount() == 0) continue;
+                EXPECT_EQ(grade->horizontalScrollBar()->maximum(), 0)
+                    << aba.toStdString() << ": a grade " << grade->objectName().toStdString()
+                    << " esconde colunas (" << grade->viewport()->width() << " px visíveis)";
+            }
+        };
+        emCadaAba(janela, olharGrades);
+
+        janela->resize(1024, 700);
+        processar();
+        EXPECT_EQ(janela->size(), QSize(1024, 700));
+        janela->resize(janela->size().boundedTo(QSize(1024, 768)));
+        emCadaAba(janela, [&](const QString& aba) { guardar(janela, nome + "-consulta-" + aba); });
+        auto* cadastro = qobject_cast<TmstCadastro*>(janela);
+        if (cadastro && adicionar(cadastro))
+            emCadaAba(janela, [&](const QString& aba) { guardar(janela, nome + "-edicao-" + aba); });
+    });
+}
+
+TEST_F(JanelasTest, TheFocusStartsInTheFieldsOfTheTabShownNeverOnATabBar) {
+    int cadastros = 0;
+    emCadaJanela([&](TJanela* janela, const QString&) {
+        auto* cadastro = qobject_cast<TmstCadastro*>(janela);
+        if (!cadastro) return;
+        ++cadastros;
+        const auto focoNaAba = [&](const char* quando) {
+            QWidget* foco = janela->focusWidget();
+            ASSERT_TRUE(foco) << quando;
+            EXPECT_FALSE(naBarraDeAbas(foco)) << quando;
+            EXPECT_TRUE(foco->isVisible() && foco->isEnabled())
+                << quando << ": " << foco->objectName().toStdString();
+            QWidget* pagina = cadastro->pcClientes->currentWidget();
+            if (temCampo(pagina)) {
+                EXPECT_TRUE(pagina->isAncestorOf(foco)) << quando << ": " << foco->metaObject()->className()
+                                                        << " " << foco->objectName().toStdString();
+            }
+        };
+        focoNaAba("ao abrir");
+        for (int i = cadastro->pcClientes->count() - 1; i >= 0; --i) {
+            cadastro->pcClientes->setCurrentIndex(i);
+            processar();
+            focoNaAba(qPrintable("na aba " + cadastro->pcClientes->tabText(i)));
+        }
+        if (!adicionar(cadastro)) return;
+        QWidget* foco = janela->focusWidget();
+        ASSERT_TRUE(foco);
+        EXPECT_TRUE(campo(foco)) << "ao adicionar: " << foco->metaObject()->className() << " "
+                                 << foco->objectName().toStdString();
+        cadastro->navPrincipal->button(wdg::NavButton::Cancel)->click();
+        processar();
+        ASSERT_FALSE(cadastro->EmEdicao());
+        focoNaAba("ao cancelar");
+    });
+    EXPECT_GE(cadastros, 13);
+}
+
+// Tab from the field where Adicionar leaves the focus goes through every header field, each one
+// after those left of it on its row and those on the rows above.
+TEST_F(JanelasTest, TabFromTheFirstFocusReachesEveryHeaderFieldInVisualOrder) {
+    int documentos = 0;
+    emCadaJanela([&](TJanela* janela, const QString&) {
+        auto* documento = qobject_cast<TmovDocumento*>(janela);
+        if (!documento || !adicionar(documento)) return;
+        ++documentos;
+        QWidget* cabecalho = documento->GroupBox1;
+        QList<QWidget*> visitados;
+        for (QWidget* foco = janela->focusWidget();
+             foco && cabecalho->isAncestorOf(foco) && !visitados.contains(foco);
+             foco = janela->focusWidget()) {
+            visitados << foco;
+            QTest::keyClick(foco, Qt::Key_Tab);
+            processar();
+        }
+        for (QWidget* w : cabecalho->findChildren<QWidget*>()) {
+            if (campo(w) && !qobject_cast<QAbstractItemView*>(w)) {
+                EXPECT_TRUE(visitados.contains(w) ||
+                            std::any_of(visitados.begin(), visitados.end(),
+                                        [w](QWidget* v) { return v->isAncestorOf(w) || w->isAncestorOf(v); }))
+                    << "Tab não chega a " << w->objectName().toStdString();
+            }
+        }
+        for (qsizetype i = 1; i < visitados.size(); ++i) {
+            const QRect a(visitados[i - 1]->mapTo(janela, QPoint()), visitados[i - 1]->size());
+            const QRect b(visitados[i]->mapTo(janela, QPoint()), visitados[i]->size());
+            const bool mesmaLinha = std::abs(a.center().y() - b.center().y()) < a.height() / 2;
+            EXPECT_TRUE(mesmaLinha ? b.left() > a.left() : b.center().y() > a.center().y())
+                << visitados[i - 1]->objectName().toStdString() << " -> "
+                << visitados[i]->objectName().toStdString();
+        }
+    });
+    EXPECT_GE(documentos, 5);
+}
+
+} // namespace

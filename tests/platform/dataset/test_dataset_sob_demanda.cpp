@@ -1,0 +1,321 @@
+// Rows read as the cursor reaches them: a list longer than one batch behaves as if it were read
+// whole, and finding a row by its key does not walk the list.
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Query.h"
+#include "platform/firebird/ScriptRunner.h"
+#include "platform/firebird/Statement.h"
+#include "support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace ds;
+
+namespace {
+
+constexpr int kItens = 1000; // five batches
+constexpr int kGrupos = 500;
+
+class SobDemandaTest : public testing_support::DatabaseTest {
+protected:
+    Database database;
+
+    void SetUp() override {
+        fb::ScriptRunner(conn()).run(QStringLiteral(R"(
+            CREATE TABLE T_GRUPOS (ID_GRUPO INTEGER NOT NULL, TX_DESCRICAO VARCHAR(40),
+                CONSTRAINT PK_T_GRUPOS PRIMARY KEY (ID_GRUPO));
+            CREATE TABLE T_ITENS (ID_ITEM INTEGER NOT NULL, ID_GRUPO INTEGER, TX_NOME VARCHAR(40),
+                TL_TEXTO BLOB SUB_TYPE 1, CONSTRAINT PK_T_ITENS PRIMARY KEY (ID_ITEM));
+        )"));
+        fb::Transaction tr(conn());
+        conn().executeImmediate(
+            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN "
+                           "WHILE (I <= %1) DO BEGIN "
+                           "INSERT INTO T_GRUPOS VALUES (:I, 'Grupo ' || :I); I = I + 1; END "
+                           "I = 1; WHILE (I <= %2) DO BEGIN "
+                           "INSERT INTO T_ITENS VALUES (:I, MOD(:I - 1, %1) + 1, "
+                           "'Item ' || LPAD(:I, 5, '0'), IIF(MOD(:I, 2) = 0, "
+                           "'Texto longo do item ' || :I, NULL)); I = I + 1; END END")
+                .arg(kGrupos)
+                .arg(kItens),
+            &tr);
+        tr.commit();
+        database.params = db.params();
+        database.open();
+    }
+
+    // The ids the cursor meets from the first row to the last.
+    static QList<int> percorrer(Query& q) {
+        QList<int> ids;
+        for (q.first(); !q.eof(); q.next())
+            ids << q.fieldByName("ID_ITEM").asInteger();
+        return ids;
+    }
+
+    static QList<int> intervalo(int de, int ate) {
+        QList<int> out;
+        for (int i = de; i <= ate; ++i)
+            out << i;
+        return out;
+    }
+};
+
+TEST_F(SobDemandaTest, OpeningReadsOneBatchAndTheCursorReadsTheRestOnce) {
+    for (const char* sql : {"SELECT * FROM T_ITENS ORDER BY ID_ITEM", "SELECT * FROM T_ITENS"}) {
+        SCOPED_TRACE(sql);
+        Query q(database, "qry");
+        q.setSQL(sql);
+        q.open();
+        EXPECT_EQ(q.fetchedCount(), Dataset::kFetchBatch);
+        EXPECT_FALSE(q.allFetched());
+        QList<int> ids = percorrer(q);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, intervalo(1, kItens));
+        EXPECT_TRUE(q.allFetched());
+        EXPECT_EQ(q.recordCount(), kItens);
+    }
+}
+
+TEST_F(SobDemandaTest, CountsAgreeWithTheRows) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_ITENS WHERE ID_GRUPO <= :G ORDER BY ID_ITEM");
+    q.setParam("G", 300);
+    q.open();
+    EXPECT_EQ(q.serverCount(), 600) << "counted without reading";
+    EXPECT_LT(q.fetchedCount(), 600);
+    EXPECT_EQ(q.recordCount(), 600);
+    EXPECT_EQ(percorrer(q).size(), 600);
+    q.last();
+    EXPECT_EQ(q.recNo(), 600);
+    EXPECT_TRUE(q.eof());
+}
+
+TEST_F(SobDemandaTest, RowsWrittenWhileTheListIsPartlyReadShowOnce) {
+    for (const char* sql : {"SELECT * FROM T_ITENS ORDER BY ID_ITEM", "SELECT * FROM T_ITENS"}) {
+        SCOPED_TRACE(sql);
+        Query q(database, "qry");
+        q.setSQL(sql);
+        q.open();
+        q.append();
+        q.fieldByName("ID_ITEM").setAsInteger(kItens + 1);
+        q.fieldByName("TX_NOME").setAsString("Novo");
+        q.post();
+        ASSERT_FALSE(q.allFetched());
+        ASSERT_TRUE(q.locate("ID_ITEM", 5));
+        q.edit();
+        q.fieldByName("TX_NOME").setAsString("Mudado");
+        q.post();
+        ASSERT_TRUE(q.locate("ID_ITEM", 7));
+        q.remove();
+
+        QList<int> ids = percorrer(q);
+        std::sort(ids.begin(), ids.end());
+        QList<int> esperado = intervalo(1, kItens + 1);
+        esperado.removeOne(7);
+        EXPECT_EQ(ids, esperado);
+        EXPECT_EQ(q.recordCount(), kItens);
+        ASSERT_TRUE(q.locate("ID_ITEM", 5));
+        EXPECT_EQ(q.fieldByName("TX_NOME").asString(), "Mudado");
+        EXPECT_FALSE(q.locate("ID_ITEM", 7));
+        executeSql(database, "DELETE FROM T_ITENS WHERE ID_ITEM = " + QString::number(kItens + 1));
+        executeSql(database, "INSERT INTO T_ITENS (ID_ITEM, ID_GRUPO, TX_NOME) VALUES (7, 1, 'Item 00007')");
+        executeSql(database, "UPDATE T_ITENS SET TX_NOME = 'Item 00005' WHERE ID_ITEM = 5");
+    }
+}
+
+TEST_F(SobDemandaTest, BookmarksHoldAcrossReads) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
+    q.open();
+    q.setRecNo(10);
+    const Bookmark cedo = q.bookmark();
+    q.setRecNo(900);
+    EXPECT_EQ(q.fieldByName("ID_ITEM").asInteger(), 900);
+    const Bookmark tarde = q.bookmark();
+    EXPECT_TRUE(q.gotoBookmark(cedo));
+    EXPECT_EQ(q.fieldByName("ID_ITEM").asInteger(), 10);
+    q.last();
+    EXPECT_TRUE(q.bookmarkValid(tarde));
+    EXPECT_TRUE(q.gotoBookmark(tarde));
+    EXPECT_EQ(q.recNo(), 900);
+    q.remove();
+    EXPECT_FALSE(q.bookmarkValid(tarde));
+    EXPECT_FALSE(q.gotoBookmark(tarde));
+    EXPECT_TRUE(q.gotoBookmark(cedo));
+    EXPECT_EQ(q.recNo(), 10);
+}
+
+TEST_F(SobDemandaTest, DetailFollowsAPartlyReadMaster) {
+    Query grupos(database, "grupos");
+    grupos.setSQL("SELECT * FROM T_GRUPOS ORDER BY ID_GRUPO");
+    DataSource dtsGrupos(&grupos);
+    Query itens(database, "itens");
+    itens.setSQL("SELECT * FROM T_ITENS WHERE ID_GRUPO = :ID_GRUPO ORDER BY ID_ITEM");
+    itens.setMasterSource(&dtsGrupos);
+    grupos.open();
+    itens.open();
+    ASSERT_FALSE(grupos.allFetched());
+    for (int grupo : {1, 250, 499, 3}) {
+        SCOPED_TRACE(grupo);
+        ASSERT_TRUE(grupos.locate("ID_GRUPO", grupo));
+        EXPECT_EQ(percorrer(itens), (QList<int>{grupo, grupo + kGrupos}));
+    }
+    grupos.last();
+    EXPECT_EQ(percorrer(itens), (QList<int>{kGrupos, 2 * kGrupos}));
+}
+
+TEST_F(SobDemandaTest, DetailsOfAMasterWalkedInCodeAreReadWhenUsed) {
+    Query grupos(database, "grupos");
+    grupos.setSQL("SELECT * FROM T_GRUPOS ORDER BY ID_GRUPO");
+    DataSource dtsGrupos(&grupos);
+    Query itens(database, "itens");
+    itens.setSQL("SELECT * FROM T_ITENS WHERE ID_GRUPO = :ID_GRUPO ORDER BY ID_ITEM");
+    itens.setMasterSource(&dtsGrupos);
+    DataSource dtsItens(&itens);
+    int leituras = 0;
+    QObject::connect(&dtsItens, &DataSource::dataSetChanged, [&] { ++leituras; });
+    grupos.open();
+    itens.open();
+    QCoreApplication::processEvents();
+    leituras = 0;
+    for (int i = 0; i < 300; ++i)
+        grupos.next();
+    EXPECT_LE(leituras, 16) << "the walk did not read the detail at every row";
+    EXPECT_EQ(percorrer(itens), (QList<int>{301, 301 + kGrupos})) << "read when used";
+    // Walked again and left: the loop's next turn shows the controls the master's current rows.
+    for (int i = 0; i < 100; ++i)
+        grupos.prior();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(itens.fieldByName("ID_GRUPO").asInteger(), 201);
+    EXPECT_EQ(itens.fetchedCount(), 2);
+    EXPECT_LE(leituras, 20);
+    // A single move, as a click makes it, is followed at once.
+    leituras = 0;
+    grupos.next();
+    EXPECT_EQ(leituras, 1);
+}
+
+TEST_F(SobDemandaTest, LookupsAndMissingKeysDoNotReadTheWholeList) {
+    Query lista(database, "lista");
+    lista.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
+    lista.open();
+    Query grupos(database, "grupos");
+    grupos.setSQL("SELECT * FROM T_GRUPOS ORDER BY ID_GRUPO");
+    grupos.addLookupField("TX_PRIMEIRO", FieldType::String, 40, "ID_GRUPO", lista, "ID_GRUPO", "TX_NOME");
+    grupos.open();
+    ASSERT_TRUE(grupos.locate("ID_GRUPO", 400));
+    EXPECT_EQ(grupos.fieldByName("TX_PRIMEIRO").asString(), "Item 00400");
+    EXPECT_EQ(lista.lookup("ID_ITEM", 950, "TX_NOME").toString(), "Item 00950");
+    EXPECT_TRUE(lista.lookup("ID_ITEM", kItens + 3, "TX_NOME").isNull());
+    EXPECT_FALSE(lista.locate("ID_ITEM", kItens + 3));
+    EXPECT_FALSE(lista.locate("TX_NOME", QStringLiteral("Não existe")));
+    EXPECT_LT(lista.fetchedCount(), kItens) << "answered by the server";
+    // A value written is what the next lookup sees.
+    ASSERT_TRUE(lista.locate("ID_ITEM", 3));
+    lista.edit();
+    lista.fieldByName("TX_NOME").setAsString("Trocado");
+    lista.post();
+    executeSql(database, "UPDATE T_ITENS SET TX_NOME = 'Outro' WHERE ID_ITEM = 960");
+    EXPECT_EQ(lista.lookup("ID_ITEM", 3, "TX_NOME").toString(), "Trocado");
+    EXPECT_EQ(lista.lookup("ID_ITEM", 960, "TX_NOME").toString(), "Outro");
+    ASSERT_TRUE(lista.locate("ID_ITEM", 960));
+    EXPECT_EQ(lista.recNo(), 960) << "a key far down is reached in its place";
+}
+
+TEST_F(SobDemandaTest, TheCursorComesBackAfterItsTransactionEnds) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
+    q.open();
+    database.connection().transaction().commit();
+    EXPECT_EQ(percorrer(q), intervalo(1, kItens));
+}
+
+TEST_F(SobDemandaTest, TextsAreReadWhenTheirFieldIs) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
+    q.open();
+    ASSERT_TRUE(q.locate("ID_ITEM", 4));
+    EXPECT_EQ(q.fieldByName("TL_TEXTO").asString(), "Texto longo do item 4");
+    q.next();
+    EXPECT_TRUE(q.fieldByName("TL_TEXTO").isNull());
+    // A row saved without touching its text keeps it; a text written is read back.
+    ASSERT_TRUE(q.locate("ID_ITEM", 6));
+    q.edit();
+    q.fieldByName("TX_NOME").setAsString("Outro");
+    q.post();
+    q.next();
+    q.edit();
+    q.fieldByName("TL_TEXTO").setAsString("Novo texto");
+    q.post();
+    EXPECT_EQ(
+        fb::selectValue(database.connection(), "SELECT TL_TEXTO FROM T_ITENS WHERE ID_ITEM = 6").toString(),
+        "Texto longo do item 6");
+    q.refresh();
+    EXPECT_EQ(q.fieldByName("ID_ITEM").asInteger(), 7);
+    EXPECT_EQ(q.fieldByName("TL_TEXTO").asString(), "Novo texto");
+    ASSERT_TRUE(q.locate("TL_TEXTO", "Texto longo do item 8"));
+    EXPECT_EQ(q.fieldByName("ID_ITEM").asInteger(), 8);
+}
+
+// Each case: the fields, the values, the options and the id found (0: none).
+struct Busca {
+    const char* campos;
+    QVariantList valores;
+    LocateOptions opcoes;
+    int id;
+};
+
+TEST_F(SobDemandaTest, LocateByKeyFindsTheFirstRowInOrder) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_ITENS ORDER BY TX_NOME DESC");
+    q.open();
+    const Busca casos[] = {
+        {"ID_ITEM", {950}, {}, 950},
+        {"ID_ITEM", {QStringLiteral("951")}, {}, 951},
+        {"ID_ITEM", {952.0}, {}, 952},
+        {"ID_ITEM", {kItens + 5}, {}, 0},
+        {"ID_GRUPO", {3}, {}, 503}, // two rows of the group: the first in the list's order
+        {"ID_GRUPO;ID_ITEM", {3, 3}, {}, 3},
+        {"TX_NOME", {QStringLiteral("Item 00012")}, {}, 12},
+        {"TX_NOME", {QStringLiteral("item 00012")}, {}, 0},
+        {"TX_NOME", {QStringLiteral("item 00012")}, {true, false}, 12},
+        {"TX_NOME", {QStringLiteral("ITEM 0001")}, {true, true}, 19},
+        {"TX_NOME", {QStringLiteral("Item 0001")}, {false, true}, 19},
+        {"TX_NOME", {QStringLiteral("Item 1")}, {false, true}, 0},
+        {"TL_TEXTO", {QVariant()}, {}, 999},
+    };
+    for (const Busca& c : casos) {
+        SCOPED_TRACE(std::string(c.campos) + " " + c.valores.first().toString().toStdString());
+        q.first();
+        EXPECT_EQ(q.locate(c.campos, c.valores, c.opcoes), c.id != 0);
+        if (c.id) {
+            EXPECT_EQ(q.fieldByName("ID_ITEM").asInteger(), c.id);
+        }
+    }
+    // A key changed or a row added after the search looked once is still found by its new key.
+    ASSERT_TRUE(q.locate("ID_ITEM", 10));
+    q.edit();
+    q.fieldByName("ID_GRUPO").setAsInteger(900);
+    q.post();
+    q.append();
+    q.fieldByName("ID_ITEM").setAsInteger(kItens + 1);
+    q.fieldByName("ID_GRUPO").setAsInteger(900);
+    q.post();
+    q.first();
+    ASSERT_TRUE(q.locate("ID_GRUPO", 900));
+    EXPECT_EQ(q.fieldByName("ID_ITEM").asInteger(), 10);
+    ASSERT_TRUE(q.locate("ID_ITEM", 10));
+    q.remove();
+    ASSERT_TRUE(q.locate("ID_GRUPO", 900));
+    EXPECT_EQ(q.fieldByName("ID_ITEM").asInteger(), kItens + 1);
+    // A filter hides rows from the search too.
+    q.onFilterRecord = [](Dataset& d) { return d.fieldByName("ID_ITEM").asInteger() % 2 == 0; };
+    q.setFiltered(true);
+    EXPECT_FALSE(q.locate("ID_ITEM", 11));
+    EXPECT_TRUE(q.locate("ID_ITEM", 12));
+    EXPECT_TRUE(q.locate("TX_NOME", QStringLiteral("ITEM 0001"), {true, true}));
+    EXPECT_EQ(q.fieldByName("ID_ITEM").asInteger(), 18);
+}
+
+} // namespace
