@@ -53,6 +53,7 @@ int quindarMain(int argc, char** argv) {
     RegistrarJanelas();
     TdtmSistemaOptions opcoes;
     opcoes.argumentos = QApplication::arguments().mid(1);
+    opcoes.manterVezSemeadura = true;
 
     // The order matters: each data module's creation may use those made before it.
     std::unique_ptr<TdtmRemoto> remoto;
@@ -85,6 +86,7 @@ int quindarMain(int argc, char** argv) {
             ulvan = std::make_unique<TdtmUlvan>();
             gromb = std::make_unique<TdtmGromb>();
         }
+        sistema->LiberarVezSemeadura();
     });
     if (!criado) return os::terminationRequested() ? 0 : 1;
     // Taken back from the engine, which took them when it loaded.

@@ -446,7 +446,14 @@ void TfrmQuindar::tmrLoginTimer() {
     if (!usuarios.active()) usuarios.open();
     // Never without a login: a database whose users were all removed gets its first user again.
     if (usuarios.isEmpty()) {
+        struct Vez {
+            Vez() { dtmSistema->TomarVezSemeadura(); }
+            ~Vez() {
+                if (dtmSistema) dtmSistema->LiberarVezSemeadura();
+            }
+        } vez;
         usuarios.refresh();
+        if (dtmSistema->tblGrupos.active()) dtmSistema->tblGrupos.refresh();
         dtmSistema->SemearPrimeiroUsuario();
     }
     if (!passoLogin || !passoLogin(this)) return;

@@ -128,7 +128,9 @@ TdtmSistema::TdtmSistema(const TdtmSistemaOptions& options)
     }
 
     // 9.
+    m_manterVezSemeadura = options.manterVezSemeadura;
     tmrConexaoTimer();
+    if (!m_manterVezSemeadura) LiberarVezSemeadura();
 
     // 10.
     NotasVersao.clear();
@@ -137,6 +139,7 @@ TdtmSistema::TdtmSistema(const TdtmSistemaOptions& options)
 }
 
 TdtmSistema::~TdtmSistema() {
+    LiberarVezSemeadura();
     try {
         IBODatabase.close();
     } catch (...) {
@@ -314,6 +317,7 @@ void TdtmSistema::tmrConexaoTimer() {
     // Databases made by the family's other modules are brought to what this program writes.
     const QStringList feitos = reparos::repararBanco(IBODatabase.connection());
     if (!feitos.isEmpty()) RegistrarErro(feitos);
+    TomarVezSemeadura();
     // 3. and 4.
     tblAcessos.open();
     SemearPrimeiroUsuario();
@@ -357,6 +361,32 @@ void TdtmSistema::tmrConexaoTimer() {
         tblBackup.post();
     }
     tblBackup.close();
+}
+
+void TdtmSistema::TomarVezSemeadura() {
+    if (m_vezSemeadura) return;
+    fb::TransactionOptions opcoes;
+    opcoes.lockTimeout = 120;
+    auto vez = std::make_unique<fb::Transaction>(IBODatabase.connection(), opcoes);
+    try {
+        // The counters' name is unique: a second insert of it waits for this transaction's end.
+        fb::execute(IBODatabase.connection(),
+                    QStringLiteral("INSERT INTO SIS_CODIGOS (TX_TABELA) VALUES ('#SEMEADURA')"), {},
+                    vez.get());
+        m_vezSemeadura = std::move(vez);
+    } catch (const fb::FirebirdError& e) {
+        if (e.hasCode(fb::isc::lock_conflict) || e.hasCode(fb::isc::lock_timeout))
+            RegistrarErro({QStringLiteral("Início sem a vez de gravar os dados iniciais: ") + e.message()});
+    }
+}
+
+void TdtmSistema::LiberarVezSemeadura() {
+    if (!m_vezSemeadura) return;
+    try {
+        m_vezSemeadura->rollback();
+    } catch (const fb::FirebirdError&) {
+    }
+    m_vezSemeadura.reset();
 }
 
 bool TdtmSistema::SemearPrimeiroUsuario() {

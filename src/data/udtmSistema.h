@@ -24,6 +24,9 @@ class Report;
 struct TdtmSistemaOptions {
     QString diretorioSistema; // empty: the executable's folder
     QStringList argumentos;   // the command line after the program name
+    // Keeps the seeding turn after the constructor, for the data modules made next; released by
+    // LiberarVezSemeadura().
+    bool manterVezSemeadura = false;
 };
 
 // The spine of the data layer: configuration, the one connection, database errors and their log,
@@ -98,6 +101,13 @@ public:
     // new database); true when it did.
     bool SemearPrimeiroUsuario();
 
+    // Workstations starting together on a new database take turns at writing its default rows:
+    // the turn is one row inserted, never committed, by a transaction of its own that waits for
+    // the one holding it. The next in turn then finds the rows and writes none. Without the turn
+    // (the wait ran out, or the database refused the row) the start goes on as before.
+    void TomarVezSemeadura();
+    void LiberarVezSemeadura();
+
     // Fills the user context from the current row of tblUsuarios (after a successful login).
     void DefinirUsuario();
 
@@ -126,6 +136,9 @@ private:
     bool m_conectando = false;
     QString m_usuarioInicial;
     QString m_senhaInicial;
+    bool m_manterVezSemeadura = false;
+    // Last, so it is rolled back before the connection closes.
+    std::unique_ptr<fb::Transaction> m_vezSemeadura;
 };
 
 extern TdtmSistema* dtmSistema;

@@ -130,6 +130,7 @@ public:
         os::UserSettings::setRootFolder(m_registro.path());
         TdtmSistemaOptions options;
         options.diretorioSistema = pasta;
+        options.manterVezSemeadura = true;
         sistema = std::make_unique<TdtmSistema>(options);
         brenmolt = std::make_unique<TdtmBrenmolt>();
         kalvorin = std::make_unique<TdtmKalvorin>();
@@ -138,6 +139,7 @@ public:
         lintaro = std::make_unique<TdtmLintaro>();
         ulvan = std::make_unique<TdtmUlvan>();
         gromb = std::make_unique<TdtmGromb>();
+        sistema->LiberarVezSemeadura();
         sistema->visualizador = [](report::Report&) {};
         RegistrarJanelas();
     }

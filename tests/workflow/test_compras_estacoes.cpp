@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -147,16 +148,6 @@ protected:
 };
 
 TEST_F(EstacoesTest, FourWorkstationsThroughAPurchasingDayLeaveTheDatabaseConsistent) {
-    // The installation's first start, alone, writes what a new database is given.
-    {
-        Estacao primeira;
-        ASSERT_NO_FATAL_FAILURE(iniciar(primeira, 0, QStringLiteral("-"), 0));
-        primeira.processo->write("VAI\n");
-        ASSERT_TRUE(primeira.processo->waitForFinished(120000));
-        ASSERT_EQ(primeira.processo->exitCode(), 0)
-            << primeira.processo->readAllStandardError().toStdString();
-    }
-
     const char* arquivos[kEstacoes] = {"nfe-autorizada.xml", "nfe-autorizada.xml",
                                        "nfe-ferravento-segunda.xml", "nfe-simples-sem-protocolo.xml"};
     std::vector<std::unique_ptr<Estacao>> estacoes;
@@ -164,7 +155,7 @@ TEST_F(EstacoesTest, FourWorkstationsThroughAPurchasingDayLeaveTheDatabaseConsis
     // The six products held by another transaction while the first invoices are confirmed:
     // whoever meets them waits, is told, and confirms again.
     fb::Transaction bloqueio(conexao);
-    fb::execute(conexao, QStringLiteral("UPDATE DVO_PRODUTOS SET VL_CUSTO = VL_CUSTO"), {}, &bloqueio);
+    bool bloqueado = false;
     QDeadlineTimer liberar(10000);
     bool encurtado = false;
 
@@ -174,7 +165,8 @@ TEST_F(EstacoesTest, FourWorkstationsThroughAPurchasingDayLeaveTheDatabaseConsis
         ASSERT_FALSE(nfe.isEmpty()) << arquivos[i];
         ASSERT_NO_FATAL_FAILURE(iniciar(*estacoes.back(), i, nfe));
     }
-    // The day starts, and the notes are imported, at the same moment at every workstation.
+    // The four make the installation's first start together, on the new database. Then the day
+    // starts, and the notes are imported, at the same moment at every workstation.
     const QString vez[] = {QStringLiteral("PRONTO"), QStringLiteral("PRONTO NFE")};
     size_t largadas = 0;
     const QDeadlineTimer prazo(240000);
@@ -194,6 +186,12 @@ TEST_F(EstacoesTest, FourWorkstationsThroughAPurchasingDayLeaveTheDatabaseConsis
         }
         if (bloqueio.isActive() && liberar.hasExpired()) bloqueio.commit();
         if (prontas) {
+            if (!bloqueado) {
+                fb::execute(conexao, QStringLiteral("UPDATE DVO_PRODUTOS SET VL_CUSTO = VL_CUSTO"), {},
+                            &bloqueio);
+                bloqueado = true;
+                liberar.setRemainingTime(10000);
+            }
             ++largadas;
             for (auto& e : estacoes) {
                 e->processo->write("VAI\n");
@@ -225,6 +223,11 @@ TEST_F(EstacoesTest, FourWorkstationsThroughAPurchasingDayLeaveTheDatabaseConsis
         EXPECT_EQ(e.processo->exitStatus(), QProcess::NormalExit) << "workstation " << i;
         EXPECT_EQ(e.processo->exitCode(), 0) << "workstation " << i << ": " << erros;
         EXPECT_TRUE(e.saida.contains(QStringLiteral("FIM"))) << "workstation " << i << " halted: " << erros;
+        // The first start went through without a box (a duplicate row, a record in use).
+        const qsizetype pronto = e.saida.indexOf(QStringLiteral("PRONTO"));
+        EXPECT_GE(pronto, 0) << "workstation " << i << " did not start: " << erros;
+        EXPECT_EQ(e.saida.mid(0, pronto).filter(QRegularExpression(QStringLiteral("^CAIXA "))), QStringList{})
+            << "workstation " << i;
         EXPECT_EQ(e.com(QStringLiteral("REQ ")).size(), kCiclos) << "workstation " << i;
         EXPECT_EQ(e.com(QStringLiteral("COT ")).size(), 3 * kCiclos) << "workstation " << i;
         EXPECT_EQ(e.com(QStringLiteral("NOTA ")).size(), e.com(QStringLiteral("ORD ")).size())
@@ -240,6 +243,24 @@ TEST_F(EstacoesTest, FourWorkstationsThroughAPurchasingDayLeaveTheDatabaseConsis
                               << e.com(QStringLiteral("CAIXA ")).join('\n').toStdString();
     }
     EXPECT_GT(bloqueios, 0) << "no workstation met the held products";
+
+    // The first start wrote the new database's rows once: one administrator, one of each row.
+    EXPECT_EQ(linhas(QStringLiteral("SELECT TX_USUARIO FROM SIS_USUARIOS")), QStringList{"ADMIN"});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT TX_DESCRICAO FROM SIS_GRUPOS")),
+              QStringList{"ADMINISTRADOR DO SISTEMA"});
+    for (const char* tabela : {"SIS_EMPRESA", "SIS_VERSAO", "SIS_INTERNET", "SIS_BACKUP", "DVO_SERIES"})
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabela))).toInt(), 1)
+            << tabela;
+    EXPECT_EQ(linhas(QStringLiteral("SELECT TX_DESCRICAO FROM DVO_TIPOS GROUP BY 1 HAVING COUNT(*) > 1")),
+              QStringList{});
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM DVO_TIPOS")).toInt(), 5);
+    for (const char* tabela : {"SIS_NUMERACAO", "SIS_CODIGOS"})
+        EXPECT_EQ(linhas(QStringLiteral("SELECT TX_TABELA FROM %1 GROUP BY 1 HAVING COUNT(*) > 1")
+                             .arg(QLatin1String(tabela))),
+                  QStringList{})
+            << tabela;
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM SIS_CODIGOS WHERE TX_TABELA = '#SEMEADURA'")).toInt(), 0);
 
     // The same note once: one workstation imported it, the other was told.
     EXPECT_EQ(importadas.size(), 3) << importadas.join(',').toStdString();
