@@ -269,10 +269,16 @@ TmovComprasOrdens::TmovComprasOrdens(QWidget* AOwner) : TmstMaster(AOwner) {
     wdg::connectGuarded(RxSpeedButton1, &QPushButton::clicked, this, &TmovComprasOrdens::RxSpeedButton1Click);
     // Leaving the edit for another control of the dialog (Enter moves on too); a box taking the
     // focus for a moment is not leaving it.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antigo, QWidget* novo) {
+    m_focoMudou = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antigo, QWidget* novo) {
         if (antigo == edtOrdemCompra && novo && novo->window() == this)
             wdg::runGuarded([this] { edtOrdemCompraExit(); });
     });
+}
+
+// The focus leaving the edit while the children are deleted is no exit of the buyer's, and the
+// window is no longer whole then.
+TmovComprasOrdens::~TmovComprasOrdens() {
+    disconnect(m_focoMudou);
 }
 
 void TmovComprasOrdens::FormShow() {

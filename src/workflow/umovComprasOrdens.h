@@ -57,6 +57,7 @@ class TmovComprasOrdens : public TmstMaster {
 
 public:
     explicit TmovComprasOrdens(QWidget* AOwner = nullptr);
+    ~TmovComprasOrdens() override;
 
     QPushButton* btnFaturarOrdem = nullptr;
     QPushButton* RxSpeedButton1 = nullptr; // "Remover Ordem"
@@ -74,4 +75,5 @@ private:
 
     ds::DataSource* m_dtsOrdens = nullptr;
     bool m_saindo = false;
+    QMetaObject::Connection m_focoMudou;
 };

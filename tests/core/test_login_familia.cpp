@@ -47,6 +47,7 @@ TEST_F(FamiliaTest, StartWidensThePasswordColumnsAndMergesRepeatedCountersLoggin
 
     // A second start finds nothing more to repair.
     QFile::remove(sistema->ArquivoLog(QDate::currentDate()));
+    fabricantes.reset(); // a query of the module made again would outlive its database
     criarSistema();
     EXPECT_TRUE(log().isEmpty());
 }
