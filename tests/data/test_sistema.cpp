@@ -610,6 +610,27 @@ TEST_F(SistemaModuloTest, RowsStampedWithTheUserAndTheirCounters) {
         1);
 }
 
+// The first start's turn refused for a cause other than another workstation holding it: the
+// database's message and the day's log say so, and the start does not go on as though it had
+// its turn.
+TEST_F(SistemaModuloTest, ATurnRefusedForAnotherCauseIsSaidNotSkipped) {
+    sistema.reset();
+    fb::execute(conn(), "INSERT INTO SIS_CODIGOS (TX_TABELA) VALUES ('#SEMEADURA')");
+    conn().autoCommit();
+    EXPECT_THROW(criarSistema(), ds::AbortException);
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"Não é possível confirmar um registro duplicado. Clique OK para continuar"});
+    QFile f(programDir.filePath("log/log_" + QDate::currentDate().toString("yyyyMMdd") + ".txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("#SEMEADURA"));
+    // The row gone, the start takes its turn again.
+    fb::execute(conn(), "DELETE FROM SIS_CODIGOS WHERE TX_TABELA = '#SEMEADURA'");
+    conn().autoCommit();
+    mensagens.clear();
+    criarSistema();
+    EXPECT_TRUE(mensagens.boxes.empty());
+}
+
 // Eight workstations drawing from one counter and one series at once never get the same value.
 TEST_F(SistemaModuloTest, ConcurrentDrawsNeverRepeat) {
     constexpr int kConexoes = 8, kPorConexao = 500;
