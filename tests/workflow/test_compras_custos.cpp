@@ -7,6 +7,8 @@
 
 #include "workflow/umovComprasPrecos.h"
 
+#include <chrono>
+#include <thread>
 
 using namespace compras_teste;
 
@@ -21,8 +23,9 @@ protected:
              "PR_MARGEM_A = 100 WHERE ID_PRODUTO = 1");
     }
     QVariant produto(int id, const char* coluna) {
-        return valor(QStringLiteral("SELECT %1 FROM DVO_PRODUTOS WHERE ID_PRODUTO = :P").arg(QLatin1String(coluna)),
-                     {{"P", id}});
+        return valor(
+            QStringLiteral("SELECT %1 FROM DVO_PRODUTOS WHERE ID_PRODUTO = :P").arg(QLatin1String(coluna)),
+            {{"P", id}});
     }
     // "VL_COMPRA dd/mm/yyyy" of a product's row for a supplier; empty without one.
     QString precoFornecedor(int produtoId, int fornecedorId) {
@@ -77,6 +80,33 @@ TEST_F(ComprasCustos, ConfirmingSetsCostsDatesSalePricesAndTheSuppliersPrices) {
     EXPECT_EQ(contar("DVO_PRODUTOS_FORNECEDORES"), 4);
 }
 
+// Another workstation gives the same product its first price from the same supplier while this
+// invoice is confirmed: this one waits for it, then writes its own price over it; nothing is
+// refused as a duplicate.
+TEST_F(ComprasCustos, TheSameSuppliersPriceMadeAtOnceElsewhereIsNoDuplicate) {
+    compra(10, "4711", QUIMICA, dia(15));
+    itemCompra(100, 10, LUVA, "PAR", 5, 4);
+    TmovCompras* w = naCompra(10);
+    clicar(w, "btnModificar");
+    fb::Connection outra;
+    outra.open(db.params());
+    fb::Transaction tr(outra);
+    fb::execute(outra,
+                "INSERT INTO DVO_PRODUTOS_FORNECEDORES (ID_PRODUTO, ID_FORNECEDOR, VL_COMPRA, DT_COMPRA) "
+                "VALUES (:P, :F, 3, '2024-03-01')",
+                {{"P", int(LUVA)}, {"F", int(QUIMICA)}}, &tr);
+    std::thread salvar([&tr] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        tr.commit();
+    });
+    clicar(w, "btnConfirmar");
+    salvar.join();
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_FALSE(w->EmEdicao());
+    EXPECT_EQ(precoFornecedor(LUVA, QUIMICA), "4.00 15/03/2024");
+    EXPECT_DOUBLE_EQ(custo(LUVA), 4);
+}
+
 // The worked purchase: 10 UN x 10,00 and 2 boxes of 12 x 120,00 with 10 % of discount and 5 % of
 // IPI (10,80 on 216,00); 20,00 of freight charged by the issuer and apportioned by value over the
 // items' 316,00: shares 6,3291 and 13,6709, the second over 24 screws.
@@ -118,7 +148,8 @@ TEST_F(ComprasCustos, SerialNumbersAreAskedUntilGiven) {
     caixas.respostas << QStringLiteral("SN-2024-0042");
     confirmar(w);
     EXPECT_EQ(caixas.perguntas, (QStringList{pergunta, pergunta}));
-    EXPECT_EQ(valor("SELECT CD_SERIE FROM DVO_COMPRAS_PRODUTOS WHERE ID_ITEM = 101").toString(), "SN-2024-0042");
+    EXPECT_EQ(valor("SELECT CD_SERIE FROM DVO_COMPRAS_PRODUTOS WHERE ID_ITEM = 101").toString(),
+              "SN-2024-0042");
     EXPECT_EQ(drevo->tblComprasProdutos.lookup("ID_ITEM", 101, "CD_SERIE").toString(), "SN-2024-0042");
 
     confirmar(w);
@@ -154,7 +185,8 @@ TEST_F(ComprasCustosFalha, AFailedUpdateLeavesEveryProductAsItWas) {
     drevo->tblCompras.fieldByName("TX_CONTATO").setAsString("NÃO GRAVAR");
     clicar(w, "btnConfirmar");
     ASSERT_FALSE(mensagens.texts().isEmpty());
-    EXPECT_TRUE(mensagens.texts().front().contains("integridade")) << "the database's refusal, as the system shows it";
+    EXPECT_TRUE(mensagens.texts().front().contains("integridade"))
+        << "the database's refusal, as the system shows it";
     EXPECT_DOUBLE_EQ(custo(PARAFUSO), 12.5);
     EXPECT_DOUBLE_EQ(custo(LUVA), 3.2);
     EXPECT_EQ(precoFornecedor(PARAFUSO, QUIMICA), "");
@@ -190,7 +222,8 @@ TEST_F(ComprasCustos, TheSalePriceDialogReviewsTheInvoicesProducts) {
         bool eventFilter(QObject* o, QEvent* e) override {
             auto* d = qobject_cast<TmovComprasPrecos*>(o);
             if (d && e->type() == QEvent::Show)
-                QMetaObject::invokeMethod(this, [this, d] { acao(d); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, d] { acao(d); }, Qt::QueuedConnection);
             return false;
         }
     } aoAbrir;

@@ -221,7 +221,8 @@ TEST_F(EstacoesTest, FourWorkstationsThroughAPurchasingDayLeaveTheDatabaseConsis
         e.ler();
         const std::string erros = e.processo->readAllStandardError().toStdString();
         EXPECT_EQ(e.processo->exitStatus(), QProcess::NormalExit) << "workstation " << i;
-        EXPECT_EQ(e.processo->exitCode(), 0) << "workstation " << i << ": " << erros;
+        EXPECT_EQ(e.processo->exitCode(), 0) << "workstation " << i << ": " << erros
+                                             << e.com(QStringLiteral("CAIXA ")).join('\n').toStdString();
         EXPECT_TRUE(e.saida.contains(QStringLiteral("FIM"))) << "workstation " << i << " halted: " << erros;
         // The first start went through without a box (a duplicate row, a record in use).
         const qsizetype pronto = e.saida.indexOf(QStringLiteral("PRONTO"));
