@@ -73,29 +73,36 @@ QString cincoDigitos(qint64 n) {
 }
 
 int proximoCodigo(fb::Connection& c, const QString& tabela) {
+    return reservarCodigos(c, tabela, 1);
+}
+
+int reservarCodigos(fb::Connection& c, const QString& tabela, int quantos) {
+    if (quantos < 1) quantos = 1;
     for (int tentativa = 0;; ++tentativa) {
         fb::Transaction tr(c);
         try {
             fb::Statement s(c, &tr);
             s.prepare(
-                QStringLiteral("UPDATE SIS_CODIGOS SET ID_CODIGO = COALESCE(ID_CODIGO, 0) + 1, "
+                QStringLiteral("UPDATE SIS_CODIGOS SET ID_CODIGO = COALESCE(ID_CODIGO, 0) + :QUANTOS, "
                                "DT_ATUALIZACAO = :AGORA WHERE TX_TABELA = :TABELA RETURNING ID_CODIGO"));
+            s.setParam(QStringLiteral("QUANTOS"), quantos);
             s.setParam(QStringLiteral("AGORA"), QDateTime::currentDateTime());
             s.setParam(QStringLiteral("TABELA"), tabela);
             s.execute();
             if (s.fetch() && !s.value(0).isNull()) {
-                const int id = s.value(0).toInt();
+                const int ultimo = s.value(0).toInt();
                 s.closeCursor();
                 tr.commit();
-                return id;
+                return ultimo - quantos + 1;
             }
             s.closeCursor();
-            fb::execute(
-                c,
-                QStringLiteral("INSERT INTO SIS_CODIGOS (TX_TABELA, ID_CODIGO, DT_ATUALIZACAO) "
-                               "VALUES (:TABELA, 1, :AGORA)"),
-                {{QStringLiteral("TABELA"), tabela}, {QStringLiteral("AGORA"), QDateTime::currentDateTime()}},
-                &tr);
+            fb::execute(c,
+                        QStringLiteral("INSERT INTO SIS_CODIGOS (TX_TABELA, ID_CODIGO, DT_ATUALIZACAO) "
+                                       "VALUES (:TABELA, :QUANTOS, :AGORA)"),
+                        {{QStringLiteral("TABELA"), tabela},
+                         {QStringLiteral("QUANTOS"), quantos},
+                         {QStringLiteral("AGORA"), QDateTime::currentDateTime()}},
+                        &tr);
             tr.commit();
             return 1;
         } catch (const fb::FirebirdError& e) {

@@ -12,6 +12,8 @@
 namespace contadores {
 
 int proximoCodigo(fb::Connection& c, const QString& tabela);
+// `quantos` consecutive values of the counter in one draw; returns the first.
+int reservarCodigos(fb::Connection& c, const QString& tabela, int quantos);
 // The next number of an automatic series ("00042"), empty for a manual one; a missing series is
 // created automatic with "00001".
 QString gerarNumeracao(fb::Connection& c, const QString& tabela, int usuarioId);

@@ -576,7 +576,23 @@ bool TdtmSistema::IB_ScriptError(const fb::ScriptError& error) {
 // ids and numbering
 
 int TdtmSistema::ProximoCodigo(const QString& tabela) {
+    const auto reserva = m_reservas.find(tabela);
+    if (reserva != m_reservas.end() && reserva->first <= reserva->second) return reserva->first++;
     return IBODatabase.run([&] { return contadores::proximoCodigo(IBODatabase.connection(), tabela); });
+}
+
+TdtmSistema::ReservaCodigos::ReservaCodigos(const QString& tabela, int quantos) : m_tabela(tabela) {
+    // One id is drawn as it comes; an open reservation of the counter serves on.
+    if (quantos < 2 || !dtmSistema || dtmSistema->m_reservas.contains(tabela)) return;
+    ds::Database& banco = dtmSistema->IBODatabase;
+    const int primeiro =
+        banco.run([&] { return contadores::reservarCodigos(banco.connection(), tabela, quantos); });
+    dtmSistema->m_reservas.insert(tabela, {primeiro, primeiro + quantos - 1});
+    m_propria = true;
+}
+
+TdtmSistema::ReservaCodigos::~ReservaCodigos() {
+    if (m_propria && dtmSistema) dtmSistema->m_reservas.remove(m_tabela);
 }
 
 QString TdtmSistema::GerarNumeracao(const QString& tabela) {

@@ -76,6 +76,20 @@ public:
 
     // ---- ids and numbering
     int ProximoCodigo(const QString& tabela);
+    // The ids of an action that writes several rows, drawn from the counter at once: while it
+    // lives, this workstation's next `quantos` ProximoCodigo(tabela) take them in order, with no
+    // transaction each. Those left unused stay drawn, as a cancelled row's id does.
+    class ReservaCodigos {
+    public:
+        ReservaCodigos(const QString& tabela, int quantos);
+        ~ReservaCodigos();
+        ReservaCodigos(const ReservaCodigos&) = delete;
+        ReservaCodigos& operator=(const ReservaCodigos&) = delete;
+
+    private:
+        QString m_tabela;
+        bool m_propria = false;
+    };
     // The next number of a series, or empty for a manual series.
     QString GerarNumeracao(const QString& tabela);
     bool ConferirNumeracao(const QString& tabela, const QString& numero);
@@ -137,6 +151,8 @@ private:
     QString m_usuarioInicial;
     QString m_senhaInicial;
     bool m_manterVezSemeadura = false;
+    // The ids reserved by ReservaCodigos, by counter: the next one and the last.
+    QHash<QString, std::pair<int, int>> m_reservas;
     // Last, so it is rolled back before the connection closes.
     std::unique_ptr<fb::Transaction> m_vezSemeadura;
 };

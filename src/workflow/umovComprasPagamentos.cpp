@@ -140,6 +140,7 @@ void TmovCompras::LancarParcelas(ds::Dataset& prazo) {
         custo = k.tblCentrosCusto.fieldByName(QStringLiteral("TP_CUSTO")).value();
     }
     Abrir(parcelas);
+    const TdtmSistema::ReservaCodigos ids(QStringLiteral("KLV_PAGAMENTOS"), static_cast<int>(lista.size()));
     // The new set replaces the old one whole, or the old one stays.
     compras::EmTransacao({&parcelas, &k.tblPagamentosCustos}, [&] {
         apagarParcelas(parcelas);

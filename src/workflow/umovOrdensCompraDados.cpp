@@ -217,6 +217,8 @@ void ApagarPagamentos() {
 void GravarParcelas(const std::vector<Parcela>& parcelas) {
     ds::Query& pagamentos = dtmDrevo->tblOrdensCompraPagamentos;
     abrir(pagamentos);
+    const TdtmSistema::ReservaCodigos ids(QStringLiteral("KLV_PAGAMENTOS"),
+                                          static_cast<int>(parcelas.size()));
     EmTransacao(
         [&] {
             ApagarPagamentos();

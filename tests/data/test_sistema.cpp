@@ -631,6 +631,65 @@ TEST_F(SistemaModuloTest, ATurnRefusedForAnotherCauseIsSaidNotSkipped) {
     EXPECT_TRUE(mensagens.boxes.empty());
 }
 
+// Several ids drawn at once: consecutive, taken in order by the next draws of that counter only
+// while the reservation lives, and never met by another workstation's draws.
+TEST_F(SistemaModuloTest, ReservedIdsAreTakenInOrderAndNeverRepeat) {
+    EXPECT_EQ(sistema->ProximoCodigo("DVO_RESERVA"), 1);
+    {
+        const TdtmSistema::ReservaCodigos reserva("DVO_RESERVA", 3);
+        const TdtmSistema::ReservaCodigos dentro("DVO_RESERVA", 5); // the open one serves on
+        fb::Connection outra;
+        outra.open(db.params());
+        EXPECT_EQ(contadores::proximoCodigo(outra, "DVO_RESERVA"), 5) << "another workstation";
+        EXPECT_EQ(sistema->ProximoCodigo("DVO_OUTRO"), 1);
+        EXPECT_EQ(sistema->ProximoCodigo("DVO_RESERVA"), 2);
+        EXPECT_EQ(sistema->ProximoCodigo("DVO_RESERVA"), 3);
+        EXPECT_EQ(sistema->ProximoCodigo("DVO_RESERVA"), 4);
+        EXPECT_EQ(sistema->ProximoCodigo("DVO_RESERVA"), 6) << "past the reservation";
+    }
+    {
+        const TdtmSistema::ReservaCodigos reserva("DVO_RESERVA", 4);
+        EXPECT_EQ(sistema->ProximoCodigo("DVO_RESERVA"), 7);
+    }
+    EXPECT_EQ(sistema->ProximoCodigo("DVO_RESERVA"), 11) << "the ones left unused stay drawn";
+
+    // Blocks and single draws from several connections at once.
+    constexpr int kConexoes = 4, kPorConexao = 60;
+    std::vector<std::vector<int>> ids(kConexoes);
+    std::vector<std::thread> threads;
+    std::atomic<int> falhas{0};
+    for (int t = 0; t < kConexoes; ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                fb::Connection c;
+                c.open(db.params());
+                for (int i = 0; i < kPorConexao; ++i) {
+                    const int quantos = 1 + (i + t) % 4;
+                    const int primeiro = contadores::reservarCodigos(c, "BLOCOS", quantos);
+                    for (int k = 0; k < quantos; ++k)
+                        ids[static_cast<size_t>(t)].push_back(primeiro + k);
+                }
+            } catch (const std::exception& e) {
+                ++falhas;
+                ADD_FAILURE() << e.what();
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    ASSERT_EQ(falhas.load(), 0);
+    QSet<int> todos;
+    size_t total = 0;
+    for (const std::vector<int>& v : ids) {
+        total += v.size();
+        for (int id : v)
+            todos.insert(id);
+    }
+    EXPECT_EQ(static_cast<size_t>(todos.size()), total);
+    EXPECT_EQ(*std::min_element(todos.begin(), todos.end()), 1);
+    EXPECT_EQ(static_cast<size_t>(*std::max_element(todos.begin(), todos.end())), total) << "consecutive";
+}
+
 // Eight workstations drawing from one counter and one series at once never get the same value.
 TEST_F(SistemaModuloTest, ConcurrentDrawsNeverRepeat) {
     constexpr int kConexoes = 8, kPorConexao = 500;
