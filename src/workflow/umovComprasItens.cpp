@@ -46,17 +46,20 @@ void gravarPrecoFornecedor(const QVariant& produto, const QVariant& fornecedor, 
         "UPDATE DVO_PRODUTOS_FORNECEDORES SET DT_COMPRA = :DATA, VL_COMPRA = :VALOR, ID_USUARIO = :U, "
         "DT_ATUALIZACAO = :AGORA WHERE ID_PRODUTO = :P AND ID_FORNECEDOR = :F");
     banco.run([&] {
-        if (fb::execute(c, alterar, p) > 0) return;
-        try {
-            fb::execute(c,
-                        QStringLiteral("INSERT INTO DVO_PRODUTOS_FORNECEDORES (ID_PRODUTO, ID_FORNECEDOR, "
-                                       "DT_COMPRA, VL_COMPRA, ID_USUARIO, DT_ATUALIZACAO) "
-                                       "VALUES (:P, :F, :DATA, :VALOR, :U, :AGORA)"),
-                        p);
-        } catch (const fb::FirebirdError& e) {
-            if (!e.hasCode(fb::isc::unique_key_violation)) throw;
-            fb::execute(c, alterar, p);
+        if (fb::execute(c, alterar, p) == 0) {
+            try {
+                fb::execute(
+                    c,
+                    QStringLiteral("INSERT INTO DVO_PRODUTOS_FORNECEDORES (ID_PRODUTO, ID_FORNECEDOR, "
+                                   "DT_COMPRA, VL_COMPRA, ID_USUARIO, DT_ATUALIZACAO) "
+                                   "VALUES (:P, :F, :DATA, :VALOR, :U, :AGORA)"),
+                    p);
+            } catch (const fb::FirebirdError& e) {
+                if (!e.hasCode(fb::isc::unique_key_violation)) throw;
+                fb::execute(c, alterar, p);
+            }
         }
+        c.autoCommit(); // held back inside the invoice's transaction
     });
 }
 
