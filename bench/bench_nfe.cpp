@@ -3,6 +3,9 @@
 // memory of a child process that reads the file once, over one that only holds it.
 // Then a note of 990 items, read alone (BM_ParseNfe) and imported into a new invoice of a fresh
 // database, its products registered (BM_ImportNfe): the figure to read is the ratio of the two.
+// BM_ImportNfeBaseGrande imports it into the generated database of a busy company (BaseGrande.h)
+// at 1,000 and 100,000 products: the import must not grow with the database.
+#include "BaseGrande.h"
 #include "data/udtmBrenmolt.h"
 #include "data/udtmDrevo.h"
 #include "data/udtmGromb.h"
@@ -88,10 +91,17 @@ void BM_ParseNfe(benchmark::State& state) {
 
 // The program as it stands after start-up on a fresh copy of the tests' database, the invoice list
 // open as the invoice window leaves it and the DANFE going nowhere.
+// With `produtos`, on a copy of the generated database of that many products instead.
 struct Programa {
-    Programa() {
-        const QString banco = pasta.filePath(QStringLiteral("quindar.fdb"));
-        QFile::copy(QStringLiteral(QUINDAR_TEST_TEMPLATE), banco);
+    explicit Programa(int produtos = 0) {
+        QString banco = pasta.filePath(QStringLiteral("quindar.fdb"));
+        if (produtos > 0) {
+            bench::Tamanho t;
+            t.produtos = produtos;
+            banco = bench::copiaBaseGrande(pasta, t);
+        } else {
+            QFile::copy(QStringLiteral(QUINDAR_TEST_TEMPLATE), banco);
+        }
         QFile ini(pasta.filePath(QStringLiteral("sistema.ini")));
         ini.open(QIODevice::WriteOnly);
         ini.write(QStringLiteral("[Dados]\nDir=%1\n[Sistema]\nAjustarDataHora=0\n").arg(banco).toUtf8());
@@ -136,9 +146,9 @@ struct Programa {
 };
 
 // Each pass imports a note of its own (its own key and product codes) into a new invoice.
-void BM_ImportNfe(benchmark::State& state) {
+void importarNotas(benchmark::State& state, int produtos) {
     const int itens = static_cast<int>(state.range(0));
-    Programa programa;
+    Programa programa(produtos);
     QString arquivo;
     EscolherArquivoNFe = [&arquivo](QWidget*) { return arquivo; };
     int numero = 0;
@@ -160,6 +170,14 @@ void BM_ImportNfe(benchmark::State& state) {
     state.counters["imported"] = static_cast<double>(importadas) / static_cast<double>(state.iterations());
 }
 
+void BM_ImportNfe(benchmark::State& state) {
+    importarNotas(state, 0);
+}
+
+void BM_ImportNfeBaseGrande(benchmark::State& state) {
+    importarNotas(state, static_cast<int>(state.range(1)));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -172,6 +190,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_ParseNfe", BM_ParseNfe)->Arg(990)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ImportNfe", BM_ImportNfe)
         ->Arg(990)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("BM_ImportNfeBaseGrande", BM_ImportNfeBaseGrande)
+        ->Args({990, 1000})
+        ->Args({990, 100000})
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     benchmark::Initialize(&argc, argv);
