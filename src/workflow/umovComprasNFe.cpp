@@ -17,6 +17,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "workflow/RelatorioDANFE.h"
 #include "workflow/umovComprasOrdens.h"
+#include "workflow/umovDocumento.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -377,6 +378,9 @@ private:
         else
             itens.open();
         localizarProdutos();
+        // The lists show the rows once written, not each one as it goes in.
+        const TPausaControles pausaItens(itens);
+        const TPausaControles pausaProdutos(dtmDrevo->tblProdutos);
         // Each step paints the dialog: a few a second are enough to see it move.
         QElapsedTimer pintado;
         pintado.start();
