@@ -9,6 +9,8 @@
 #include "platform/report/DatasetPipeline.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -76,25 +78,17 @@ public:
 
     // ---- ids and numbering
     int ProximoCodigo(const QString& tabela);
-    // The ids of an action that writes several rows, drawn from the counter at once: while it
-    // lives, this workstation's next `quantos` ProximoCodigo(tabela) take them in order, with no
-    // transaction each. Those left unused stay drawn, as a cancelled row's id does.
-    class ReservaCodigos {
-    public:
-        ReservaCodigos(const QString& tabela, int quantos);
-        ~ReservaCodigos();
-        ReservaCodigos(const ReservaCodigos&) = delete;
-        ReservaCodigos& operator=(const ReservaCodigos&) = delete;
-
-    private:
-        QString m_tabela;
-        bool m_propria = false;
-    };
     // The next number of a series, or empty for a manual series.
     QString GerarNumeracao(const QString& tabela);
     bool ConferirNumeracao(const QString& tabela, const QString& numero);
     bool EstornarNumeracao(const QString& tabela, const QString& numero);
     bool NumeracaoAutomatica(const QString& tabela);
+    // Ids and numbers drawn ahead in one draw each, for a write of many rows: ProximoCodigo and
+    // GerarNumeracao hand them out first while they last. DescartarReservas drops what is left
+    // unused (a gap in the counter, as a rolled-back draw leaves).
+    void ReservarCodigos(const QString& tabela, int quantidade);
+    void ReservarNumeracao(const QString& tabela, int quantidade);
+    void DescartarReservas();
 
     // ---- rights
     bool VerificarAcesso(const QString& codigo);
@@ -151,8 +145,8 @@ private:
     QString m_usuarioInicial;
     QString m_senhaInicial;
     bool m_manterVezSemeadura = false;
-    // The ids reserved by ReservaCodigos, by counter: the next one and the last.
-    QHash<QString, std::pair<int, int>> m_reservas;
+    QHash<QString, QPair<int, int>> m_codigosReservados; // the next id and the last one
+    QHash<QString, QStringList> m_numerosReservados;
     // Last, so it is rolled back before the connection closes.
     std::unique_ptr<fb::Transaction> m_vezSemeadura;
 };

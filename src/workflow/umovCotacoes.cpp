@@ -27,6 +27,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -742,8 +743,9 @@ void TmovCotacoes::CopiarRequisicao(const QVariant& requisicao) {
                                              [](const Linha& l) { return l.quantidade.toDouble() <= 0; });
     {
         TPausaControles pausa(itens);
-        const TdtmSistema::ReservaCodigos ids(QStringLiteral("DVO_COTACOES_PRODUTOS"),
-                                              static_cast<int>(linhas.size() - size_t(semQuantidade)));
+        dtmSistema->ReservarCodigos(QStringLiteral("DVO_COTACOES_PRODUTOS"),
+                                    static_cast<int>(linhas.size() - size_t(semQuantidade)));
+        const auto descartar = qScopeGuard([] { dtmSistema->DescartarReservas(); });
         // The items copied together, or none of them.
         compras::EmTransacao({&itens}, [&] {
             for (const Linha& l : linhas) {

@@ -516,6 +516,56 @@ TEST_F(SistemaModuloTest, SeriesNumbers) {
     EXPECT_FALSE(sistema->NumeracaoAutomatica("NENHUMA"));
 }
 
+// Ids and numbers drawn ahead for a write of many rows: the counters move at once, the values are
+// handed out in order before any new draw, and those left when the reserve is dropped are never
+// handed out.
+TEST_F(SistemaModuloTest, ReservedIdsAndNumbersComeFirstAndWhatIsLeftIsNeverUsed) {
+    fb::Connection& c = conn();
+    const auto contador = [&](const char* t) {
+        return fb::selectValue(c, "SELECT ID_CODIGO FROM SIS_CODIGOS WHERE TX_TABELA = :T", {{"T", t}})
+            .toInt();
+    };
+    const auto serie = [&](const char* t) {
+        return fb::selectValue(c, "SELECT CD_NUMERACAO FROM SIS_NUMERACAO WHERE TX_TABELA = :T", {{"T", t}})
+            .toString();
+    };
+    fb::ScriptRunner(c).run(
+        "INSERT INTO SIS_CODIGOS (TX_TABELA, ID_CODIGO) VALUES ('EXISTE', 10);"
+        "INSERT INTO SIS_NUMERACAO (TX_TABELA, CD_NUMERACAO, TP_AUTOMATICO) VALUES ('A', '00041', 'S');"
+        "INSERT INTO SIS_NUMERACAO (TX_TABELA, CD_NUMERACAO, TP_AUTOMATICO) VALUES ('M', '00007', 'N');"
+        "INSERT INTO SIS_NUMERACAO (TX_TABELA, CD_NUMERACAO, TP_AUTOMATICO) VALUES ('G', '99998', 'S');");
+
+    sistema->ReservarCodigos("NOVO", 2);
+    sistema->ReservarCodigos("EXISTE", 3);
+    sistema->ReservarNumeracao("NOVA", 2);
+    sistema->ReservarNumeracao("A", 3);
+    sistema->ReservarNumeracao("M", 3);
+    sistema->ReservarNumeracao("G", 2);
+    EXPECT_EQ(contador("NOVO"), 2);
+    EXPECT_EQ(contador("EXISTE"), 13);
+    EXPECT_EQ(serie("NOVA"), "00002");
+    EXPECT_EQ(serie("A"), "00044");
+    EXPECT_EQ(serie("M"), "00007") << "a manual series has nothing to reserve";
+    EXPECT_EQ(serie("G"), "100000");
+
+    EXPECT_EQ((QList<int>{sistema->ProximoCodigo("NOVO"), sistema->ProximoCodigo("NOVO"),
+                          sistema->ProximoCodigo("NOVO")}),
+              (QList<int>{1, 2, 3}))
+        << "then drawn as ever";
+    EXPECT_EQ(sistema->ProximoCodigo("EXISTE"), 11);
+    EXPECT_EQ((QStringList{sistema->GerarNumeracao("NOVA"), sistema->GerarNumeracao("NOVA"),
+                           sistema->GerarNumeracao("NOVA")}),
+              (QStringList{"00001", "00002", "00003"}));
+    EXPECT_EQ(sistema->GerarNumeracao("A"), "00042");
+    EXPECT_EQ(sistema->GerarNumeracao("M"), QString());
+    EXPECT_EQ((QStringList{sistema->GerarNumeracao("G"), sistema->GerarNumeracao("G")}),
+              (QStringList{"99999", "100000"}));
+
+    sistema->DescartarReservas();
+    EXPECT_EQ(sistema->ProximoCodigo("EXISTE"), 14);
+    EXPECT_EQ(sistema->GerarNumeracao("A"), "00045");
+}
+
 TEST_F(SistemaModuloTest, SeriesRowPostKeepsFiveDigits) {
     ds::Query& t = sistema->tblNumeracao;
     t.open();
@@ -631,29 +681,8 @@ TEST_F(SistemaModuloTest, ATurnRefusedForAnotherCauseIsSaidNotSkipped) {
     EXPECT_TRUE(mensagens.boxes.empty());
 }
 
-// Several ids drawn at once: consecutive, taken in order by the next draws of that counter only
-// while the reservation lives, and never met by another workstation's draws.
-TEST_F(SistemaModuloTest, ReservedIdsAreTakenInOrderAndNeverRepeat) {
-    EXPECT_EQ(sistema->ProximoCodigo("DVO_RESERVA"), 1);
-    {
-        const TdtmSistema::ReservaCodigos reserva("DVO_RESERVA", 3);
-        const TdtmSistema::ReservaCodigos dentro("DVO_RESERVA", 5); // the open one serves on
-        fb::Connection outra;
-        outra.open(db.params());
-        EXPECT_EQ(contadores::proximoCodigo(outra, "DVO_RESERVA"), 5) << "another workstation";
-        EXPECT_EQ(sistema->ProximoCodigo("DVO_OUTRO"), 1);
-        EXPECT_EQ(sistema->ProximoCodigo("DVO_RESERVA"), 2);
-        EXPECT_EQ(sistema->ProximoCodigo("DVO_RESERVA"), 3);
-        EXPECT_EQ(sistema->ProximoCodigo("DVO_RESERVA"), 4);
-        EXPECT_EQ(sistema->ProximoCodigo("DVO_RESERVA"), 6) << "past the reservation";
-    }
-    {
-        const TdtmSistema::ReservaCodigos reserva("DVO_RESERVA", 4);
-        EXPECT_EQ(sistema->ProximoCodigo("DVO_RESERVA"), 7);
-    }
-    EXPECT_EQ(sistema->ProximoCodigo("DVO_RESERVA"), 11) << "the ones left unused stay drawn";
-
-    // Blocks and single draws from several connections at once.
+// Blocks of ids drawn from several connections at once: consecutive, never met by another's.
+TEST_F(SistemaModuloTest, BlocksOfIdsDrawnAtOnceNeverRepeat) {
     constexpr int kConexoes = 4, kPorConexao = 60;
     std::vector<std::vector<int>> ids(kConexoes);
     std::vector<std::thread> threads;
