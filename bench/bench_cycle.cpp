@@ -235,8 +235,13 @@ void BM_BancoDoCicloContraCamadaNua(benchmark::State& state) {
         antes.push_back(maiorChave(ciclo, t));
     ciclo.close();
     const Rodada r = rodar(1);
-    const double bancoCiclo = r.banco.empty() ? 0 : r.banco.back() / 1e9;
-    const double commitsCiclo = r.commits.empty() ? 0 : static_cast<double>(r.commits.back());
+    // Every cycle writes as many rows: the mean of those after the first (which opens what the
+    // others find open) is steadier on a busy machine than the last one alone.
+    double bancoCiclo = 0, commitsCiclo = 0;
+    for (size_t i = 1; i < r.banco.size(); ++i) {
+        bancoCiclo += r.banco[i] / 1e9 / static_cast<double>(r.banco.size() - 1);
+        commitsCiclo += static_cast<double>(r.commits[i]) / static_cast<double>(r.banco.size() - 1);
+    }
     // Only the last cycle's rows: the keys after what the earlier cycles left.
     ciclo.open(s.parametros(QStringLiteral("ciclo.fdb")));
     std::vector<Linhas> todas = linhasDoCiclo(ciclo, antes);
