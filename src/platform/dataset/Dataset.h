@@ -265,6 +265,7 @@ private:
     const QVariant& storedValue(const Row& row, int slot) const;
     int indexedLocate(const std::vector<Field*>& fields, const QVariantList& values, LocateOptions options,
                       bool& usable);
+    int orderedPrefixLocate(const Field& field, const QString& wanted, bool fold, bool& usable);
     void touchRow(quint64 id);
     void viewChanged();
     bool valuesMatch(const Row& row, const std::vector<int>& slots, const QVariantList& values,
