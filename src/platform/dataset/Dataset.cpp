@@ -784,6 +784,8 @@ bool Dataset::locate(const QString& keyFields, const QVariantList& values, Locat
         // Not among the rows read: the first match may be among the rest, read until it shows up
         // (unless their source knows there is none).
         if (!options.partialKey && !options.caseInsensitive && !unreadMayHold(fields, values)) return false;
+        if (options.partialKey && !unreadMayBegin(*fields[0], values[0].toString(), options.caseInsensitive))
+            return false;
         while (hit < 0 && m_moreRows) {
             fetchMore(std::max(kFetchBatch * 8, static_cast<int>(m_view.size())));
             hit = indexedLocate(fields, values, options, usable);

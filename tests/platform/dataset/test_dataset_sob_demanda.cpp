@@ -377,15 +377,21 @@ TEST_F(SobDemandaTest, TheBeginningOfATextFindsTheFirstRowInTheListsOrder) {
         q.fieldByName("TX_NOME").setAsString(QStringLiteral("caju"));
         q.post();
     }
-    // A list longer than what was read: read on until the row shows up, once.
+    // A list longer than what was read: a text no row begins with is answered by the server without
+    // reading the rest; one that some row begins with reads on until the row shows up, once.
     Query itens(database, "itens");
     itens.setSQL("SELECT * FROM T_ITENS ORDER BY TX_NOME");
     itens.open();
+    ASSERT_TRUE(itens.locate("ID_ITEM", 5));
+    for (const bool semCaixa : {true, false}) {
+        EXPECT_FALSE(itens.locate("TX_NOME", QStringLiteral("Item 2"), LocateOptions{semCaixa, true}));
+        EXPECT_FALSE(itens.locate("TX_NOME", QStringLiteral("item 00001x"), LocateOptions{semCaixa, true}));
+    }
+    EXPECT_EQ(itens.fetchedCount(), Dataset::kFetchBatch);
+    EXPECT_EQ(itens.fieldByName("ID_ITEM").asInteger(), 5);
     ASSERT_TRUE(itens.locate("TX_NOME", QStringLiteral("ITEM 0099"), LocateOptions{true, true}));
     EXPECT_EQ(itens.fieldByName("ID_ITEM").asInteger(), 990);
     ASSERT_TRUE(itens.locate("TX_NOME", QStringLiteral("item 0002"), LocateOptions{true, true}));
-    EXPECT_EQ(itens.fieldByName("ID_ITEM").asInteger(), 20);
-    EXPECT_FALSE(itens.locate("TX_NOME", QStringLiteral("Item 2"), LocateOptions{false, true}));
     EXPECT_EQ(itens.fieldByName("ID_ITEM").asInteger(), 20);
     EXPECT_EQ(percorrer(itens), intervalo(1, kItens));
 }
