@@ -542,32 +542,41 @@ bool Statement::fetch() {
         case SQL_SHORT: {
             qint16 x;
             std::memcpy(&x, p, sizeof x);
-            out = c.scale < 0 ? QVariant(scaled(x, c.scale)) : QVariant(static_cast<int>(x));
+            if (c.scale < 0)
+                out.setValue(scaled(x, c.scale));
+            else
+                out.setValue(static_cast<int>(x));
             break;
         }
         case SQL_LONG: {
             qint32 x;
             std::memcpy(&x, p, sizeof x);
-            out = c.scale < 0 ? QVariant(scaled(x, c.scale)) : QVariant(static_cast<int>(x));
+            if (c.scale < 0)
+                out.setValue(scaled(x, c.scale));
+            else
+                out.setValue(static_cast<int>(x));
             break;
         }
         case SQL_INT64: {
             qint64 x;
             std::memcpy(&x, p, sizeof x);
-            out = c.scale < 0 ? QVariant(scaled(x, c.scale)) : QVariant(x);
+            if (c.scale < 0)
+                out.setValue(scaled(x, c.scale));
+            else
+                out.setValue(x);
             break;
         }
         case SQL_FLOAT: {
             float x;
             std::memcpy(&x, p, sizeof x);
-            out = static_cast<double>(x);
+            out.setValue(static_cast<double>(x));
             break;
         }
         case SQL_DOUBLE:
         case SQL_D_FLOAT: {
             double x;
             std::memcpy(&x, p, sizeof x);
-            out = x;
+            out.setValue(x);
             break;
         }
         case SQL_TEXT: {
@@ -600,7 +609,7 @@ bool Statement::fetch() {
         case SQL_TYPE_DATE: {
             ISC_DATE x;
             std::memcpy(&x, p, sizeof x);
-            out = QDate::fromJulianDay(static_cast<qint64>(x) + julianOfFirebirdEpoch);
+            out.setValue(QDate::fromJulianDay(static_cast<qint64>(x) + julianOfFirebirdEpoch));
             break;
         }
         case SQL_TYPE_TIME: {
