@@ -7,6 +7,7 @@
 #include <QVariantMap>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace fb {
 class Statement;
@@ -110,6 +111,9 @@ private:
     QHash<QString, QVariant> m_lookupAnswers;
     quint64 m_lookupAnswersVersion = ~0ull;
 };
+
+// A statement without its closing ORDER BY clause, and that clause's list (empty when none).
+std::pair<QString, QString> splitOrderBy(const QString& sql);
 
 // Runs a parameterised statement through the database's error handling and commits it.
 qint64 executeSql(Database& database, const QString& sql, const QVariantMap& params = {});
