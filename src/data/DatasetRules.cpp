@@ -8,9 +8,14 @@ void atribuirId(ds::Dataset& d, const QString& keyField, const QString& counter)
     d.fieldByName(keyField).setAsInteger(dtmSistema->ProximoCodigo(counter));
 }
 
+Carimbo carimbo() {
+    return {dtmSistema->UsuarioId, QDateTime::currentDateTime()};
+}
+
 void carimbar(ds::Dataset& d) {
-    if (ds::Field* f = d.findField(QStringLiteral("ID_USUARIO"))) f->setAsInteger(dtmSistema->UsuarioId);
-    carimbarData(d);
+    const Carimbo c = carimbo();
+    if (ds::Field* f = d.findField(QStringLiteral("ID_USUARIO"))) f->setAsInteger(c.usuario);
+    if (ds::Field* f = d.findField(QStringLiteral("DT_ATUALIZACAO"))) f->setAsDateTime(c.momento);
 }
 
 void carimbarData(ds::Dataset& d) {

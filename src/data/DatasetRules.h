@@ -7,6 +7,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
@@ -18,6 +19,12 @@ using Handler = std::function<void(ds::Dataset&)>;
 void atribuirId(ds::Dataset& d, const QString& keyField, const QString& counter);
 // ID_USUARIO := the logged user (when the dataset has the column), DT_ATUALIZACAO := now.
 void carimbar(ds::Dataset& d);
+// The same stamp for writes made by a statement of their own.
+struct Carimbo {
+    int usuario = 0;
+    QDateTime momento;
+};
+Carimbo carimbo();
 // DT_ATUALIZACAO := now only.
 void carimbarData(ds::Dataset& d);
 // Only while inserting: the next number of the series goes into codeField; a manual series

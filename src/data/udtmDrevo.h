@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <array>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -79,6 +80,9 @@ public:
     // VL_VENDA_A..F of the product being edited, from VL_CUSTO and PR_MARGEM_A..F, when its
     // TP_CALCULO is 'S'. Does not post.
     void CalcularPrecosVenda();
+    // The six sale prices (tables A to F) of a cost and its six margins, as CalcularPrecosVenda
+    // gives them, rounded by the configuration's mode.
+    std::array<money::Currency, 6> PrecosVenda(double custo, const std::array<double, 6>& margens);
     // PR_MARGEM_A..F from VL_CUSTO and VL_VENDA_A..F, same condition; a zero cost changes nothing.
     void CalcularMargens();
     // Stock of a product in a warehouse up to the day of Data (the whole day), optionally of one

@@ -216,14 +216,23 @@ bool TdtmDrevo::calculoAutomatico() const {
            tblProdutos.fieldByName(QStringLiteral("TP_CALCULO")).asString() == QLatin1String("S");
 }
 
+std::array<Currency, 6> TdtmDrevo::PrecosVenda(double custo, const std::array<double, 6>& margens) {
+    const QString modo = modoArredondamento();
+    std::array<Currency, 6> precos;
+    for (size_t i = 0; i < kTabelas.size(); ++i)
+        precos[i] = drevo::precoVenda(custo, margens[i], modo);
+    return precos;
+}
+
 void TdtmDrevo::CalcularPrecosVenda() {
     if (!calculoAutomatico()) return;
-    const QString modo = modoArredondamento();
-    const double custo = tblProdutos.fieldByName(QStringLiteral("VL_CUSTO")).asFloat();
-    for (char x : kTabelas) {
-        const double margem = tblProdutos.fieldByName(coluna("PR_MARGEM_", x)).asFloat();
-        tblProdutos.fieldByName(coluna("VL_VENDA_", x)).setAsCurrency(drevo::precoVenda(custo, margem, modo));
-    }
+    std::array<double, 6> margens;
+    for (size_t i = 0; i < kTabelas.size(); ++i)
+        margens[i] = tblProdutos.fieldByName(coluna("PR_MARGEM_", kTabelas[i])).asFloat();
+    const std::array<Currency, 6> precos =
+        PrecosVenda(tblProdutos.fieldByName(QStringLiteral("VL_CUSTO")).asFloat(), margens);
+    for (size_t i = 0; i < kTabelas.size(); ++i)
+        tblProdutos.fieldByName(coluna("VL_VENDA_", kTabelas[i])).setAsCurrency(precos[i]);
 }
 
 void TdtmDrevo::CalcularMargens() {

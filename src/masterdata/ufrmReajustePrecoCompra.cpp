@@ -1,8 +1,10 @@
 #include "masterdata/ufrmReajustePrecoCompra.h"
 
+#include "data/DatasetRules.h"
 #include "data/udtmDrevo.h"
 #include "masterdata/CadastrosApoio.h"
 #include "platform/dataset/Condition.h"
+#include "platform/firebird/Statement.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/LookupBox.h"
@@ -16,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <array>
+#include <vector>
 
 money::Currency CustoReajustado(money::Currency custo, money::Currency percentual) {
     return custo * percentual / 100 + custo;
@@ -33,6 +37,54 @@ QGroupBox* grupoComLista(QWidget* pai, const QString& titulo, wdg::LookupBox*& l
     linha->addWidget(lista, 1);
     linha->addWidget(todos);
     return grupo;
+}
+
+// What the readjustment reads of a product: its key, its line in the result, its cost and, for a
+// product priced automatically, the margins its sale prices follow.
+struct ProdutoReajustado {
+    QVariant id;
+    QString linha;
+    double custo = 0;
+    bool automatico = false;
+    std::array<double, 6> margens{};
+};
+
+// The products the list's statement selects (its own parameters, not its filter), narrowed by
+// `filtro`, in the list's order; only the columns the readjustment needs.
+std::vector<ProdutoReajustado> lerSelecao(ds::Query& lista, const ds::Condition& filtro) {
+    QVariantMap parametros;
+    for (const QString& nome : lista.paramNames())
+        parametros.insert(nome, lista.param(nome));
+    const QString condicao = filtro.toSql(parametros, QStringLiteral("QD_R"));
+    // Sorted outside: sorting inside would sort every column of the list's rows.
+    const auto [selecao, ordem] = ds::splitOrderBy(lista.sql());
+    QString sql =
+        QStringLiteral("SELECT Q.ID_PRODUTO, Q.CD_PRODUTO, Q.TX_DESCRICAO, Q.VL_CUSTO, Q.TP_CALCULO, "
+                       "Q.PR_MARGEM_A, Q.PR_MARGEM_B, Q.PR_MARGEM_C, Q.PR_MARGEM_D, Q.PR_MARGEM_E, "
+                       "Q.PR_MARGEM_F\nFROM (\n%1\n) Q")
+            .arg(selecao);
+    if (!condicao.isEmpty()) sql += QStringLiteral("\nWHERE ") + condicao;
+    if (!ordem.isEmpty()) sql += QStringLiteral("\nORDER BY ") + ordem;
+    std::vector<ProdutoReajustado> lidos;
+    ds::Database& banco = lista.database();
+    banco.run([&] {
+        fb::Statement s(banco.connection());
+        s.prepare(sql);
+        for (const QString& nome : s.paramNames())
+            s.setParam(nome, parametros.value(nome));
+        s.execute();
+        while (s.fetch()) {
+            ProdutoReajustado p;
+            p.id = s.value(0);
+            p.linha = s.value(1).toString() + QStringLiteral(" - ") + s.value(2).toString();
+            p.custo = s.value(3).toDouble();
+            p.automatico = s.value(4).toString() == QLatin1String("S");
+            for (int i = 0; i < 6; ++i)
+                p.margens[static_cast<size_t>(i)] = s.value(5 + i).toDouble();
+            lidos.push_back(std::move(p));
+        }
+    });
+    return lidos;
 }
 
 } // namespace
@@ -153,34 +205,50 @@ void TfrmReajustePrecoCompra::btnConfirmarClick() {
                            "CANCELAR antes do reajuste."));
         return;
     }
-    const ds::Condition filtroAnterior = produtos.filter();
-    const bool filtradoAntes = produtos.filtered();
-    produtos.setFilter(filtro);
-    produtos.setFiltered(true);
 
-    ds::Field& custo = produtos.fieldByName(QStringLiteral("VL_CUSTO"));
-    ds::Field& codigo = produtos.fieldByName(QStringLiteral("CD_PRODUTO"));
-    ds::Field& descricao = produtos.fieldByName(QStringLiteral("TX_DESCRICAO"));
-    // The grids showing the products follow once, at the end; the dialog tells how far it went.
     auto* progresso = new wdg::ProgressDialog(this);
     progresso->setObjectName(QStringLiteral("frmProgresso"));
     progresso->start();
-    progresso->setMaximum(produtos.recordCount());
     QStringList linhas;
     const auto escrever = [&] {
         if (linhas.isEmpty()) return;
         mmoResultado->appendPlainText(linhas.join(QLatin1Char('\n')));
         linhas.clear();
     };
-    produtos.disableControls();
+    ds::Database& banco = produtos.database();
     const std::optional<QString> falha = cadastros::EmTransacao([&] {
+        // Read within the transaction that writes them, so nothing changes in between.
+        const std::vector<ProdutoReajustado> lidos = lerSelecao(produtos, filtro);
+        progresso->setMaximum(static_cast<int>(lidos.size()));
+        const rules::Carimbo carimbo = rules::carimbo();
+        fb::Statement soCusto(banco.connection()), comPrecos(banco.connection());
+        banco.run([&] {
+            soCusto.prepare(
+                QStringLiteral("UPDATE DVO_PRODUTOS SET VL_CUSTO = :CUSTO, ID_USUARIO = :USUARIO, "
+                               "DT_ATUALIZACAO = :MOMENTO WHERE ID_PRODUTO = :ID"));
+            comPrecos.prepare(
+                QStringLiteral("UPDATE DVO_PRODUTOS SET VL_CUSTO = :CUSTO, VL_VENDA_A = :A, VL_VENDA_B = :B, "
+                               "VL_VENDA_C = :C, "
+                               "VL_VENDA_D = :D, VL_VENDA_E = :E, VL_VENDA_F = :F, ID_USUARIO = :USUARIO, "
+                               "DT_ATUALIZACAO = :MOMENTO WHERE ID_PRODUTO = :ID"));
+        });
+        static const char* const vendas[] = {"A", "B", "C", "D", "E", "F"};
         int feitos = 0;
-        for (produtos.first(); !produtos.eof(); produtos.next()) {
-            linhas << codigo.asString() + QStringLiteral(" - ") + descricao.asString();
-            produtos.edit();
-            custo.setAsCurrency(CustoReajustado(custo.asCurrency(), percentual));
-            dtmDrevo->CalcularPrecosVenda();
-            produtos.post();
+        for (const ProdutoReajustado& p : lidos) {
+            linhas << p.linha;
+            const money::Currency custo = CustoReajustado(money::Currency(p.custo), percentual);
+            fb::Statement& s = p.automatico ? comPrecos : soCusto;
+            s.setParam(QStringLiteral("CUSTO"), custo.toDouble());
+            if (p.automatico) {
+                const std::array<money::Currency, 6> precos =
+                    dtmDrevo->PrecosVenda(custo.toDouble(), p.margens);
+                for (size_t i = 0; i < precos.size(); ++i)
+                    s.setParam(QLatin1String(vendas[i]), precos[i].toDouble());
+            }
+            s.setParam(QStringLiteral("USUARIO"), carimbo.usuario);
+            s.setParam(QStringLiteral("MOMENTO"), carimbo.momento);
+            s.setParam(QStringLiteral("ID"), p.id);
+            banco.run([&] { s.execute(); });
             if (++feitos % 500 == 0) {
                 escrever();
                 progresso->setProgress(feitos);
@@ -188,15 +256,11 @@ void TfrmReajustePrecoCompra::btnConfirmarClick() {
         }
     });
     escrever();
-    produtos.enableControls();
     progresso->close();
 
-    if (falha && produtos.isEditing()) produtos.cancel();
-    produtos.setFilter(filtroAnterior);
-    produtos.setFiltered(filtradoAntes);
+    // The product list shows what the database holds now (its own filter stays).
+    if (produtos.active()) produtos.refresh();
     if (falha) {
-        // The costs posted before the failure went back with the transaction.
-        produtos.refresh();
         mmoResultado->appendPlainText(QString());
         mmoResultado->appendPlainText(QStringLiteral("Reajuste desfeito: nenhum custo foi alterado."));
         QString aviso = QStringLiteral("O reajuste foi desfeito: nenhum custo foi alterado.");

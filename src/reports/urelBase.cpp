@@ -5,6 +5,7 @@
 #include "platform/dataset/Errors.h"
 #include "platform/dataset/Query.h"
 #include "platform/money/Formats.h"
+#include "platform/report/DatasetPipeline.h"
 #include "platform/report/Report.h"
 #include "platform/widgets/CheckListBox.h"
 #include "platform/widgets/DateEdit.h"
@@ -79,16 +80,25 @@ void SqlRelatorio::onde(const QString& fragmento, const QVariant& valor) {
     m_condicoes << fragmento.arg(QLatin1Char(':') + nome);
 }
 
-QString SqlRelatorio::texto() const {
-    QStringList linhas{m_selecao};
+void SqlRelatorio::colunas(const QString& tabela, const QStringList& sempre) {
+    m_tabela = tabela;
+    m_sempre = sempre;
+}
+
+QString SqlRelatorio::texto(const QStringList& colunas) const {
+    QStringList qualificadas;
+    for (const QString& c : colunas)
+        qualificadas << m_tabela + QLatin1Char('.') + c;
+    QStringList linhas{m_tabela.isEmpty() ? m_selecao
+                                          : m_selecao.arg(qualificadas.join(QStringLiteral(", ")))};
     if (!m_condicoes.isEmpty())
         linhas << QStringLiteral("WHERE ") + m_condicoes.join(QStringLiteral("\nAND "));
     linhas << m_finais;
     return linhas.join(QLatin1Char('\n'));
 }
 
-void SqlRelatorio::aplicar(ds::Query& consulta) const {
-    consulta.setSQL(texto());
+void SqlRelatorio::aplicar(ds::Query& consulta, const QStringList& colunas) const {
+    consulta.setSQL(texto(colunas));
     for (auto it = m_parametros.constBegin(); it != m_parametros.constEnd(); ++it)
         consulta.setParam(it.key(), it.value());
 }
@@ -462,10 +472,59 @@ void TrelBase::VisualizarEmDataset(ds::Query& dataset, const SqlRelatorio& sql, 
     Visualizar(relatorio);
 }
 
+namespace {
+
+// The columns of the statement's table that a layout reads from the query, with those the code
+// always needs; in the table's order.
+QStringList colunasLidas(const SqlRelatorio& sql, ds::Query& consulta, const report::Layout& layout) {
+    QStringList lidas = sql.sempre();
+    for (const QString& campo : report::fieldsRead(layout, layout.pipeline)) {
+        const ds::Field* f = consulta.findField(campo);
+        if (f && f->kind() == ds::FieldKind::Lookup)
+            lidas << f->lookup.keyFields;
+        else if (!f || f->kind() == ds::FieldKind::Data)
+            lidas << campo;
+    }
+    QStringList colunas;
+    for (const QString& c : consulta.database().columns(sql.tabela()))
+        if (lidas.contains(c, Qt::CaseInsensitive)) colunas << c;
+    return colunas;
+}
+
+} // namespace
+
 void TrelBase::VisualizarConsulta(ds::Query& consulta, const SqlRelatorio& sql, report::Report& relatorio) {
-    const auto fechar = qScopeGuard([&consulta] { consulta.close(); });
-    sql.aplicar(consulta);
-    consulta.open();
+    auto* dados = dynamic_cast<report::DatasetPipeline*>(relatorio.pipeline(relatorio.layout().pipeline));
+    if (dados && dados->dataset() != &consulta) dados = nullptr;
+    const auto fechar = qScopeGuard([&] {
+        relatorio.setBeforeGenerate({});
+        if (dados) dados->setOfferedFields({});
+        consulta.close();
+    });
+    if (sql.tabela().isEmpty()) {
+        sql.aplicar(consulta);
+        consulta.open();
+        Visualizar(relatorio);
+        return;
+    }
+    // Only the columns the layout prints; a layout that prints others (a saved one, or one just
+    // edited in the designer) has the query read again with them.
+    QStringList abertas;
+    const auto abrir = [&](const report::Layout& layout) {
+        const QStringList lidas = colunasLidas(sql, consulta, layout);
+        bool faltam = !consulta.active();
+        for (const QString& c : lidas)
+            if (!abertas.contains(c)) {
+                abertas << c;
+                faltam = true;
+            }
+        if (!faltam) return;
+        sql.aplicar(consulta, abertas);
+        consulta.open();
+    };
+    abrir(relatorio.layout());
+    relatorio.setBeforeGenerate(abrir);
+    if (dados) dados->setOfferedFields(consulta.database().columns(sql.tabela()));
     Visualizar(relatorio);
 }
 

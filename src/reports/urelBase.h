@@ -53,14 +53,23 @@ public:
     void parametro(const QString& nome, const QVariant& valor) { m_parametros.insert(nome, valor); }
     // GROUP BY and ORDER BY lines, in order.
     void depois(const QString& linha) { m_finais << linha; }
+    // The selection's %1 stands for the columns of `tabela` a run reads: those the report's
+    // layout prints (a looked-up field by its key) and `sempre` (keys, breaks, what calculated
+    // fields read), each as TABELA.COLUNA.
+    void colunas(const QString& tabela, const QStringList& sempre);
+    const QString& tabela() const { return m_tabela; }
+    const QStringList& sempre() const { return m_sempre; }
 
-    QString texto() const;
+    // `colunas`: the columns of the table that %1 stands for.
+    QString texto(const QStringList& colunas = {}) const;
     const QVariantMap& parametros() const { return m_parametros; }
     // Replaces the query's statement and gives it the values.
-    void aplicar(ds::Query& consulta) const;
+    void aplicar(ds::Query& consulta, const QStringList& colunas = {}) const;
 
 private:
     QString m_selecao;
+    QString m_tabela;
+    QStringList m_sempre;
     QStringList m_condicoes;
     QStringList m_finais;
     QVariantMap m_parametros;

@@ -149,7 +149,11 @@ void TrelComprasFinanceiro::Executar() {
     const QString referencia = emissao ? QStringLiteral("DT_COMPRA") : QStringLiteral("DT_LANCAMENTO");
 
     // Every invoice counts, whatever its situation.
-    SqlRelatorio sql(QStringLiteral("SELECT * FROM DVO_COMPRAS"));
+    SqlRelatorio sql(QStringLiteral("SELECT %1 FROM DVO_COMPRAS"));
+    // What the layout prints, with the key the orders' text is read by, the orders and the break.
+    sql.colunas(QStringLiteral("DVO_COMPRAS"),
+                {QStringLiteral("ID_COMPRA"), QStringLiteral("ID_CFOP"), QStringLiteral("DT_COMPRA"),
+                 QStringLiteral("DT_LANCAMENTO")});
     periodo.parametros(sql, QStringLiteral("DVO_COMPRAS.") + referencia);
     QStringList titulo;
     const auto filtro = [&](Par* par, const char* coluna, const char* rotulo) {

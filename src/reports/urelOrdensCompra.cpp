@@ -87,7 +87,11 @@ void TrelOrdensCompra::Executar() {
     QString situacao;
     const QStringList codigos = LerSituacao(&situacao);
 
-    SqlRelatorio sql(QStringLiteral("SELECT * FROM DVO_ORDENSCOMPRA"));
+    SqlRelatorio sql(QStringLiteral("SELECT %1 FROM DVO_ORDENSCOMPRA"));
+    // What the layout prints, with the key, the order and the situation its text comes from.
+    sql.colunas(QStringLiteral("DVO_ORDENSCOMPRA"),
+                {QStringLiteral("ID_ORDEMCOMPRA"), QStringLiteral("DT_ORDEMCOMPRA"),
+                 QStringLiteral("CD_ORDEMCOMPRA"), QStringLiteral("TP_SITUACAO")});
     sql.onde(periodo.condicao(QStringLiteral("DVO_ORDENSCOMPRA.DT_ORDEMCOMPRA")));
     QStringList titulo;
     if (!codigos.isEmpty()) titulo << QStringLiteral("Situação: ") + situacao;

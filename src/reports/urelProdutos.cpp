@@ -153,9 +153,13 @@ void TrelProdutos::Executar() {
     if (comFornecedor) fornecedor = Ler(*m_fornecedor);
     SqlRelatorio sql(
         comFornecedor ? QStringLiteral("SELECT DVO_PRODUTOS_FORNECEDORES.VL_COMPRA AS VL_COMPRA_FORNECEDOR, "
-                                       "DVO_PRODUTOS.*\nFROM DVO_PRODUTOS\nJOIN DVO_PRODUTOS_FORNECEDORES ON "
+                                       "%1\nFROM DVO_PRODUTOS\nJOIN DVO_PRODUTOS_FORNECEDORES ON "
                                        "DVO_PRODUTOS.ID_PRODUTO = DVO_PRODUTOS_FORNECEDORES.ID_PRODUTO")
-                      : QStringLiteral("SELECT DVO_PRODUTOS.* FROM DVO_PRODUTOS"));
+                      : QStringLiteral("SELECT %1 FROM DVO_PRODUTOS"));
+    // What the layout prints, with the key, the orders and the breaks.
+    sql.colunas(QStringLiteral("DVO_PRODUTOS"),
+                {QStringLiteral("ID_PRODUTO"), QStringLiteral("CD_PRODUTO"), QStringLiteral("TX_DESCRICAO"),
+                 QStringLiteral("ID_CLASSE"), QStringLiteral("ID_GRUPO")});
     if (comFornecedor)
         sql.onde(
             ds::Condition::eq(QStringLiteral("DVO_PRODUTOS_FORNECEDORES.ID_FORNECEDOR"), fornecedor.chave));

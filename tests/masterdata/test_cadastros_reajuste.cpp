@@ -216,6 +216,25 @@ TEST_F(ReajusteTest, TheProductWindowKeepsItsOwnFilterAndPendingChangesAreNotTou
     frm->close();
 }
 
+TEST_F(ReajusteTest, TheListsOwnStatementChoosesTheProductsAndTheirOrder) {
+    // As a search of the product window leaves it: its parameters and its order.
+    ds::Query& produtos = drevo->tblProdutos;
+    produtos.setSQL(
+        QStringLiteral("SELECT * FROM DVO_PRODUTOS WHERE TP_CALCULO = :CALCULO\nORDER BY CD_PRODUTO"));
+    produtos.setParam(QStringLiteral("CALCULO"), QStringLiteral("S"));
+    produtos.open();
+    auto* frm = abrir<TfrmReajustePrecoCompra>();
+    percentual(frm, QStringLiteral("10"));
+    EXPECT_EQ(frm->mmoResultado->toPlainText(), "001 - MARTELO\n003 - TINTA BRANCA\n\nFim do Reajuste");
+    EXPECT_DOUBLE_EQ(custo(1), 13.5802);
+    EXPECT_DOUBLE_EQ(custo(2), 20) << "not in the list's statement";
+    EXPECT_DOUBLE_EQ(custo(3), 55);
+    EXPECT_DOUBLE_EQ(venda(3, 'A'), 82.5);
+    ASSERT_TRUE(produtos.locate(QStringLiteral("ID_PRODUTO"), 3));
+    EXPECT_DOUBLE_EQ(produtos.fieldByName(QStringLiteral("VL_CUSTO")).asFloat(), 55) << "the list shows it";
+    frm->close();
+}
+
 // The database refusing the commit of a readjustment: no cost or price changes, then or by a later
 // save, the product list shows the database's values, and the user is told.
 TEST_F(ReajusteTest, ARefusedCommitReadjustsNothing) {

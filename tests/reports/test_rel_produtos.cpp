@@ -196,4 +196,54 @@ TEST_F(RelProdutosTest, ALongListRepeatsItsHeadingOnEveryPageAndCountsThePages) 
     EXPECT_EQ(codigos(i).size(), 84) << "the four active products and the eighty new ones";
 }
 
+// The statement reads only the columns the layout prints, whichever layout that is: the built-in
+// one, a saved one printing an uncommon column, or one changed once the list was read.
+TEST_F(RelProdutosTest, TheListReadsOnlyTheColumnsItsLayoutPrints) {
+    ds::executeSql(sistema->IBODatabase,
+                   "UPDATE DVO_PRODUTOS SET TX_LOCALIZACAO = 'CORREDOR 7', TX_NORMA_TECNICA = 'NBR 16697' "
+                   "WHERE ID_PRODUTO = 1");
+    const auto colunas = [](const QString& sql) {
+        const QString selecao = sql.section(QStringLiteral("FROM"), 0, 0);
+        QStringList nomes;
+        for (const auto& m : QRegularExpression(QStringLiteral("DVO_PRODUTOS\\.(\\w+)")).globalMatch(selecao))
+            nomes << m.captured(1);
+        nomes.sort();
+        return nomes;
+    };
+    // The EAN column of the list printing another column instead.
+    const auto trocarEan = [](report::Layout& l, const QString& campo) {
+        for (report::ReportObject& o : l.detail.objects)
+            if (o.field == QLatin1String("CD_EAN")) o.field = campo;
+    };
+    auto* w = janela();
+    Impressao i = visualizar(w);
+    EXPECT_EQ(colunas(w->qryProdutos.sql()),
+              (QStringList{"CD_EAN", "CD_PRODUTO", "ID_CLASSE", "ID_GRUPO", "ID_PRODUTO", "TX_DESCRICAO"}))
+        << w->qryProdutos.sql().toStdString();
+    EXPECT_TRUE(linhas(i.texto).contains("00001 CIMENTO CP II 7891234567895"));
+
+    // A saved layout printing the location.
+    report::Layout salvo = TrelProdutos::LayoutRelacao();
+    trocarEan(salvo, QStringLiteral("TX_LOCALIZACAO"));
+    ASSERT_TRUE(ModelosRelatorio(*sistema).gravar(QStringLiteral("Relação de Produtos"), salvo));
+    i = visualizar(w);
+    EXPECT_TRUE(linhas(i.texto).contains("00001 CIMENTO CP II CORREDOR 7")) << i.texto.toStdString();
+    EXPECT_TRUE(colunas(w->qryProdutos.sql()).contains("TX_LOCALIZACAO"));
+    EXPECT_FALSE(colunas(w->qryProdutos.sql()).contains("TX_NORMA_TECNICA"));
+
+    // The designer offers every column, and a layout changed after the list was read reads it again.
+    QStringList oferecidos;
+    aoVisualizar = [&](report::Report& r) {
+        oferecidos = r.pipeline(QStringLiteral("pplProdutos"))->fieldNames();
+        r.setTemplateName(QStringLiteral("Produtos com Norma"));
+        r.setLayout(TrelProdutos::LayoutRelacao());
+        trocarEan(r.layout(), QStringLiteral("TX_NORMA_TECNICA"));
+    };
+    i = visualizar(w);
+    EXPECT_TRUE(oferecidos.contains("TX_NORMA_TECNICA"));
+    EXPECT_TRUE(oferecidos.contains("TX_CLASSE"));
+    EXPECT_TRUE(linhas(i.texto).contains("00001 CIMENTO CP II NBR 16697")) << i.texto.toStdString();
+    EXPECT_EQ(codigos(i), (QStringList{"00001", "00002", "00003", "00004"})) << "every row once";
+}
+
 } // namespace

@@ -15,6 +15,7 @@ void Database::open() {
     if (connected()) return;
     run([&] { m_connection.open(params); });
     m_keys.clear();
+    m_columns.clear();
     for (Dataset* d : m_datasets)
         d->connectionReset();
     if (afterConnect) afterConnect(*this);
@@ -86,6 +87,24 @@ QStringList Database::primaryKey(const QString& table) {
         if (cols.isEmpty()) cols = unique;
     });
     m_keys.insert(name, cols);
+    return cols;
+}
+
+QStringList Database::columns(const QString& table) {
+    const QString name = table.toUpper();
+    if (auto it = m_columns.constFind(name); it != m_columns.constEnd()) return *it;
+    QStringList cols;
+    run([&] {
+        fb::Statement s(m_connection);
+        s.prepare(QStringLiteral(
+            "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T "
+            "ORDER BY RDB$FIELD_POSITION"));
+        s.setParam(QStringLiteral("T"), name);
+        s.execute();
+        while (s.fetch())
+            cols << s.value(0).toString();
+    });
+    m_columns.insert(name, cols);
     return cols;
 }
 

@@ -60,11 +60,14 @@ public:
 
     // Key columns of a table (primary key, else the first unique key); cached per connection.
     QStringList primaryKey(const QString& table);
+    // The columns of a table in their order; cached per connection.
+    QStringList columns(const QString& table);
 
 private:
     fb::Connection m_connection;
     std::vector<Dataset*> m_datasets;
     QHash<QString, QStringList> m_keys;
+    QHash<QString, QStringList> m_columns;
 };
 
 } // namespace ds

@@ -115,11 +115,7 @@ void Query::setOrderBy(const QString& orderBy) {
     static const QRegularExpression safe(QStringLiteral(R"(^[A-Za-z0-9_$.,\s]*$)"));
     if (!safe.match(orderBy).hasMatch())
         throw DatasetError(QStringLiteral("Ordem inválida: %1").arg(orderBy));
-    static const QRegularExpression order(QStringLiteral(R"(\bORDER\s+BY\b[^()']*$)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    QString sql = m_sql;
-    const auto m = order.match(sql);
-    if (m.hasMatch()) sql = sql.left(m.capturedStart()).trimmed();
+    QString sql = splitOrderBy(m_sql).first;
     if (!orderBy.trimmed().isEmpty()) sql += QStringLiteral("\nORDER BY ") + orderBy.trimmed();
     const bool wasActive = active();
     setSQL(sql);
@@ -641,6 +637,14 @@ void Query::execSQL() {
         m_select->closeCursor();
         m_db.connection().autoCommit();
     });
+}
+
+std::pair<QString, QString> splitOrderBy(const QString& sql) {
+    static const QRegularExpression order(QStringLiteral(R"(\bORDER\s+BY\b([^()']*)$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const auto m = order.match(sql);
+    if (!m.hasMatch()) return {sql, QString()};
+    return {sql.left(m.capturedStart()).trimmed(), m.captured(1).trimmed()};
 }
 
 qint64 executeSql(Database& database, const QString& sql, const QVariantMap& params) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace fb {
 class Statement;
@@ -115,6 +116,9 @@ private:
     QHash<QString, QVariant> m_lookupAnswers;
     quint64 m_lookupAnswersVersion = ~0ull;
 };
+
+// A statement without its closing ORDER BY clause, and that clause's list (empty when none).
+std::pair<QString, QString> splitOrderBy(const QString& sql);
 
 // Runs a parameterised statement through the database's error handling and commits it.
 qint64 executeSql(Database& database, const QString& sql, const QVariantMap& params = {});

@@ -78,6 +78,8 @@ QStringList DatasetPipeline::fieldNames() const {
     if (const ds::Dataset* d = dataset())
         for (int i = 0; i < d->fieldCount(); ++i)
             names << d->field(i).fieldName();
+    for (const QString& f : m_offered)
+        if (!names.contains(f, Qt::CaseInsensitive)) names << f;
     return names;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/report/Pipeline.h"
 
 #include <QPointer>
+#include <QStringList>
 
 namespace ds {
 class Dataset;
@@ -43,6 +44,10 @@ public:
 
     ds::Dataset* dataset() const;
 
+    // Fields offered to a designer besides the dataset's own: columns the dataset reads only
+    // once a layout asks for them.
+    void setOfferedFields(const QStringList& fields) { m_offered = fields; }
+
     void first() override;
     void next() override;
     bool eof() const override;
@@ -71,6 +76,7 @@ private:
     int m_index = -1;
     // Where the user's cursor stood before a detail moved it (1-based; 0: not moved).
     int m_restoreRecNo = 0;
+    QStringList m_offered;
 };
 
 } // namespace report

@@ -959,6 +959,7 @@ Pipeline* Report::pipeline(const QString& name) const {
 }
 
 Document Report::generate() const {
+    if (m_beforeGenerate) m_beforeGenerate(m_layout);
     return Engine(*this).run();
 }
 

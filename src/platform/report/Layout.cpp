@@ -45,6 +45,26 @@ PageSetup PageSetup::custom(double width, double height, double margin) {
     return p;
 }
 
+QStringList fieldsRead(const Layout& layout, const QString& pipeline) {
+    QStringList fields;
+    const auto add = [&](const QString& field) {
+        if (!field.isEmpty() && !fields.contains(field, Qt::CaseInsensitive)) fields << field;
+    };
+    const auto band = [&](const Band& b, const QString& own) {
+        for (const ReportObject& o : b.objects)
+            if (o.isDataBound() && (o.pipeline.isEmpty() ? own : o.pipeline) == pipeline) add(o.field);
+    };
+    for (const BandRef& ref : bandOrder(layout)) {
+        const bool sub = ref.kind == BandKind::SubHeader || ref.kind == BandKind::SubDetail ||
+                         ref.kind == BandKind::SubFooter;
+        band(*findBand(layout, ref), sub ? layout.subReports[ref.index].pipeline : layout.pipeline);
+    }
+    if (layout.pipeline == pipeline)
+        for (const Group& g : layout.groups)
+            add(g.field);
+    return fields;
+}
+
 bool ReportObject::isDataBound() const {
     switch (kind) {
     case ObjectKind::Field:

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <optional>
 
@@ -190,6 +191,11 @@ struct BandRef {
 
     bool operator==(const BandRef&) const = default;
 };
+
+// The fields of `pipeline` the layout reads, each once: its data-bound objects (one without a
+// pipeline reads its band's: the sub-report's, or the layout's) and, for the layout's own
+// pipeline, its group breaks.
+QStringList fieldsRead(const Layout& layout, const QString& pipeline);
 
 // The bands present, top to bottom as the designer shows them.
 QVector<BandRef> bandOrder(const Layout& layout);

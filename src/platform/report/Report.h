@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QMap>
 #include <QString>
+#include <functional>
 
 namespace report {
 
@@ -43,6 +44,11 @@ public:
 
     // Lays out every page.
     Document generate() const;
+    // Runs before each generation with the layout about to be laid out, so that the data it
+    // reads can be made ready for it (a layout edited in the designer may read other fields).
+    void setBeforeGenerate(std::function<void(const Layout&)> action) {
+        m_beforeGenerate = std::move(action);
+    }
 
     // Replaces the layout with a saved template; on any other status the layout stays as it was.
     TemplateResult loadTemplate(const QByteArray& blob);
@@ -58,6 +64,7 @@ private:
     QDateTime m_printDateTime;
     QString m_imageFolder;
     int m_maxPages = 20000;
+    std::function<void(const Layout&)> m_beforeGenerate;
 };
 
 } // namespace report

@@ -59,6 +59,20 @@ TEST_F(GroupedList, EachKeyGetsHeaderRowsAndItsOwnSumNullsTogether) {
     EXPECT_TRUE(doc.problems.isEmpty()) << doc.problems.join('\n').toStdString();
 }
 
+TEST_F(GroupedList, TheFieldsReadOfAPipelineAreItsObjectsAndBreaksOnce) {
+    Layout l = report.layout();
+    SubReport itens;
+    itens.pipeline = "pplItens";
+    ReportObject semFonte = fieldObject("", "VL_UNITARIO", 0, 0);
+    itens.detail = band(5, {semFonte, fieldObject("pplCompras", "DT_COMPRA", 40, 0)});
+    l.subReports = {itens};
+    l.pageHeader = band(5, {fieldObject("pplEmpresa", "TX_NOME", 0, 0), textObject("VL_FRETE", 60, 0)});
+    EXPECT_EQ(fieldsRead(l, "pplCompras"), (QStringList{"ID_CFOP", "CD_DOCUMENTO", "VL_TOTAL", "DT_COMPRA"}));
+    EXPECT_EQ(fieldsRead(l, "pplItens"), QStringList{"VL_UNITARIO"})
+        << "an object without a pipeline reads its band's";
+    EXPECT_EQ(fieldsRead(l, "pplEmpresa"), QStringList{"TX_NOME"});
+}
+
 TEST_F(GroupedList, AKeyThatComesBackLaterStartsANewGroup) {
     rows.appendRow(QVariantList{1, "A", 1.0});
     rows.appendRow(QVariantList{2, "B", 2.0});
