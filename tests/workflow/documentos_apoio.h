@@ -5,14 +5,7 @@
 // three requisitions, three quotations) and helpers that work the windows as a person does:
 // focus, typing, buttons by name, the scripted boxes.
 
-#include "data/udtmBrenmolt.h"
-#include "data/udtmDrevo.h"
-#include "data/udtmGromb.h"
-#include "data/udtmKalvorin.h"
-#include "data/udtmLintaro.h"
-#include "data/udtmSistema.h"
-#include "data/udtmUlvan.h"
-#include "data/udtmZorvane.h"
+#include "data/ModulosDados.h"
 #include "platform/dataset/Query.h"
 #include "platform/firebird/Statement.h"
 #include "platform/os/UserSettings.h"
@@ -137,13 +130,7 @@ protected:
         os::UserSettings::setRootFolder(registro.path());
         SistemaTest::SetUp();
         antesDosModulos();
-        brenmolt = std::make_unique<TdtmBrenmolt>();
-        kalvorin = std::make_unique<TdtmKalvorin>();
-        drevo = std::make_unique<TdtmDrevo>();
-        zorvane = std::make_unique<TdtmZorvane>();
-        lintaro = std::make_unique<TdtmLintaro>();
-        ulvan = std::make_unique<TdtmUlvan>();
-        gromb = std::make_unique<TdtmGromb>();
+        modulos.criarDemais();
         semear();
         mensagens.clear();
     }
@@ -151,13 +138,7 @@ protected:
         for (const QPointer<QWidget>& w : janelas)
             if (w) w->close();
         liberarPendentes();
-        gromb.reset();
-        ulvan.reset();
-        lintaro.reset();
-        zorvane.reset();
-        drevo.reset();
-        kalvorin.reset();
-        brenmolt.reset();
+        modulos.liberar();
         SistemaTest::TearDown();
         os::UserSettings::setRootFolder({});
     }
@@ -378,13 +359,10 @@ protected:
     static QString pastaCapturas() { return qEnvironmentVariable("QUINDAR_CAPTURAS"); }
 
     QTemporaryDir registro;
-    std::unique_ptr<TdtmBrenmolt> brenmolt;
-    std::unique_ptr<TdtmKalvorin> kalvorin;
-    std::unique_ptr<TdtmDrevo> drevo;
-    std::unique_ptr<TdtmZorvane> zorvane;
-    std::unique_ptr<TdtmLintaro> lintaro;
-    std::unique_ptr<TdtmUlvan> ulvan;
-    std::unique_ptr<TdtmGromb> gromb;
+    // The modules after the system one (which SistemaTest holds).
+    ModulosDados modulos;
+    std::unique_ptr<TdtmKalvorin>& kalvorin = modulos.kalvorin;
+    std::unique_ptr<TdtmDrevo>& drevo = modulos.drevo;
     QList<QPointer<QWidget>> janelas;
 };
 

@@ -5,10 +5,12 @@
 
 #include "test_compras_apoio.h"
 
+#include "support/AoAbrirModal.h"
+
 #include "workflow/umovComprasPrecos.h"
 
-
 using namespace compras_teste;
+using testing_support::AoMostrar;
 
 namespace {
 
@@ -21,8 +23,9 @@ protected:
              "PR_MARGEM_A = 100 WHERE ID_PRODUTO = 1");
     }
     QVariant produto(int id, const char* coluna) {
-        return valor(QStringLiteral("SELECT %1 FROM DVO_PRODUTOS WHERE ID_PRODUTO = :P").arg(QLatin1String(coluna)),
-                     {{"P", id}});
+        return valor(
+            QStringLiteral("SELECT %1 FROM DVO_PRODUTOS WHERE ID_PRODUTO = :P").arg(QLatin1String(coluna)),
+            {{"P", id}});
     }
     // "VL_COMPRA dd/mm/yyyy" of a product's row for a supplier; empty without one.
     QString precoFornecedor(int produtoId, int fornecedorId) {
@@ -118,7 +121,8 @@ TEST_F(ComprasCustos, SerialNumbersAreAskedUntilGiven) {
     caixas.respostas << QStringLiteral("SN-2024-0042");
     confirmar(w);
     EXPECT_EQ(caixas.perguntas, (QStringList{pergunta, pergunta}));
-    EXPECT_EQ(valor("SELECT CD_SERIE FROM DVO_COMPRAS_PRODUTOS WHERE ID_ITEM = 101").toString(), "SN-2024-0042");
+    EXPECT_EQ(valor("SELECT CD_SERIE FROM DVO_COMPRAS_PRODUTOS WHERE ID_ITEM = 101").toString(),
+              "SN-2024-0042");
     EXPECT_EQ(drevo->tblComprasProdutos.lookup("ID_ITEM", 101, "CD_SERIE").toString(), "SN-2024-0042");
 
     confirmar(w);
@@ -154,7 +158,8 @@ TEST_F(ComprasCustosFalha, AFailedUpdateLeavesEveryProductAsItWas) {
     drevo->tblCompras.fieldByName("TX_CONTATO").setAsString("NÃO GRAVAR");
     clicar(w, "btnConfirmar");
     ASSERT_FALSE(mensagens.texts().isEmpty());
-    EXPECT_TRUE(mensagens.texts().front().contains("integridade")) << "the database's refusal, as the system shows it";
+    EXPECT_TRUE(mensagens.texts().front().contains("integridade"))
+        << "the database's refusal, as the system shows it";
     EXPECT_DOUBLE_EQ(custo(PARAFUSO), 12.5);
     EXPECT_DOUBLE_EQ(custo(LUVA), 3.2);
     EXPECT_EQ(precoFornecedor(PARAFUSO, QUIMICA), "");
@@ -184,18 +189,8 @@ TEST_F(ComprasCustos, TheSalePriceDialogReviewsTheInvoicesProducts) {
     TmovCompras* w = naCompra(10);
 
     QStringList vistos;
-    bool mostrou = false;
-    struct AoAbrir : QObject {
-        std::function<void(TmovComprasPrecos*)> acao;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            auto* d = qobject_cast<TmovComprasPrecos*>(o);
-            if (d && e->type() == QEvent::Show)
-                QMetaObject::invokeMethod(this, [this, d] { acao(d); }, Qt::QueuedConnection);
-            return false;
-        }
-    } aoAbrir;
+    AoMostrar<TmovComprasPrecos> aoAbrir;
     aoAbrir.acao = [&](TmovComprasPrecos* d) {
-        mostrou = true;
         EXPECT_EQ(d->windowTitle(), "Atualizar Preços de Venda");
         ds::Query& p = drevo->tblProdutos;
         EXPECT_TRUE(p.filtered());
@@ -210,9 +205,8 @@ TEST_F(ComprasCustos, TheSalePriceDialogReviewsTheInvoicesProducts) {
         EXPECT_DOUBLE_EQ(p.fieldByName("PR_MARGEM_A").asFloat(), 150);
         d->btnFechar->click();
     };
-    qApp->installEventFilter(&aoAbrir);
     acao(w, "AtualizarPreosdeVenda1")->trigger();
-    ASSERT_TRUE(mostrou);
+    ASSERT_TRUE(aoAbrir.mostrado);
     vistos.sort();
     EXPECT_EQ(vistos, (QStringList{"P0001", "P0002"}));
     EXPECT_FALSE(drevo->tblProdutos.filtered()) << "every product again";
@@ -220,11 +214,10 @@ TEST_F(ComprasCustos, TheSalePriceDialogReviewsTheInvoicesProducts) {
     EXPECT_DOUBLE_EQ(produto(PARAFUSO, "PR_MARGEM_A").toDouble(), 150);
 
     // An invoice without items has no product to price.
-    mostrou = false;
+    AoMostrar<TmovComprasPrecos> outraVez;
     drevo->tblCompras.locate("ID_COMPRA", 11);
     acao(w, "AtualizarPreosdeVenda1")->trigger();
-    qApp->removeEventFilter(&aoAbrir);
-    EXPECT_FALSE(mostrou);
+    EXPECT_FALSE(outraVez.mostrado);
     EXPECT_EQ(mensagens.texts(), QStringList{"Esta NOTA DE COMPRA não possui produtos."});
 }
 

@@ -4,6 +4,8 @@
 
 #include "test_ordens_apoio.h"
 
+#include "support/AoAbrirModal.h"
+
 #include "reports/ufrmVisualizarRelatorio.h"
 
 #include <QAction>
@@ -12,6 +14,7 @@
 #include <QRegularExpression>
 
 using namespace ordens_teste;
+using testing_support::AoAbrirModal;
 
 namespace {
 
@@ -198,28 +201,19 @@ TEST_F(OrdensImpressao, TheViewerKeepsTheFormUnderItsTemplateName) {
     int paginas = -1;
     QString titulo;
     bool fechou = false;
-    struct AoAbrir : QObject {
-        std::function<void(QDialog*)> acao;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            auto* d = qobject_cast<TfrmVisualizarRelatorio*>(o);
-            if (d && e->type() == QEvent::Show)
-                QMetaObject::invokeMethod(
-                    this, [this, d] { acao(d); }, Qt::QueuedConnection);
-            return false;
-        }
-    } aoAbrir;
-    aoAbrir.acao = [&](QDialog* d) {
-        auto* viewer = static_cast<TfrmVisualizarRelatorio*>(d);
-        viewer->tmrShowTimer();
-        if (viewer->documento()) paginas = viewer->documento()->pageCount();
-        titulo = viewer->windowTitle();
-        fechou = true;
-        viewer->close();
-    };
-    qApp->installEventFilter(&aoAbrir);
     TmovOrdensCompra* w = naOrdem("00005");
-    clicar(w, "btnImprimir");
-    qApp->removeEventFilter(&aoAbrir);
+    {
+        AoAbrirModal aoAbrir([&](QDialog* d) {
+            auto* viewer = qobject_cast<TfrmVisualizarRelatorio*>(d);
+            ASSERT_TRUE(viewer) << d->objectName().toStdString();
+            viewer->tmrShowTimer();
+            if (viewer->documento()) paginas = viewer->documento()->pageCount();
+            titulo = viewer->windowTitle();
+            fechou = true;
+            viewer->close();
+        });
+        clicar(w, "btnImprimir");
+    }
     ASSERT_TRUE(fechou);
     EXPECT_EQ(paginas, 1);
     EXPECT_EQ(titulo, "Formulário de Ordem de Compra");
