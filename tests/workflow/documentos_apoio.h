@@ -123,6 +123,35 @@ protected:
     }
 };
 
+// The printed form as the report routine is handed it: written as PDF into its own folder, with
+// its template's name, how many were printed and whether the items' display was paused meanwhile.
+struct ImpressaoPdf {
+    void capturarImpressao(TdtmSistema& sistema, const QString& nomePdf, ds::Dataset* itens = nullptr) {
+        ASSERT_TRUE(pasta.isValid());
+        arquivo = pasta.filePath(nomePdf);
+        sistema.visualizador = [this, itens](report::Report& r) {
+            modelo = r.templateName();
+            if (itens) pausados = itens->controlsDisabled();
+            ++impressoes;
+            QString erro;
+            EXPECT_TRUE(r.exportPdf(pdf(), &erro)) << erro.toStdString();
+        };
+    }
+    QString pdf() const { return arquivo; }
+    // The line of the PDF's text that holds `contendo`, its blanks squeezed.
+    static QString linha(const QString& texto, const QString& contendo) {
+        for (const QString& l : texto.split('\n'))
+            if (l.contains(contendo)) return l.simplified();
+        return {};
+    }
+
+    QTemporaryDir pasta;
+    QString arquivo;
+    QString modelo;
+    bool pausados = false;
+    int impressoes = 0;
+};
+
 class DocumentosTest : public testing_support::SistemaTest {
 protected:
     void SetUp() override {

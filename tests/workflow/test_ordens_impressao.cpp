@@ -18,11 +18,10 @@ using testing_support::AoAbrirModal;
 
 namespace {
 
-class OrdensImpressao : public OrdensTest {
+class OrdensImpressao : public OrdensTest, protected ImpressaoPdf {
 protected:
     void SetUp() override {
         OrdensTest::SetUp();
-        ASSERT_TRUE(pasta.isValid());
         ordem(20, "00005", SILVA, dia(2), "A", 0, int(TRINTA_SESSENTA_NOVENTA), 1);
         exec(
             "UPDATE DVO_ORDENSCOMPRA SET VL_SUBTOTAL = 336.58, VL_IPI = 5.31, VL_FRETE = 25, TP_FRETE = 'E', "
@@ -41,25 +40,8 @@ protected:
         ordem(22, "00007", SILVA, dia(7), "A", 59.5);
         itemOrdem(621, 22, PARAFUSO, 5, 11.9);
         mensagens.clear();
-        sistema->visualizador = [this](report::Report& r) {
-            modelo = r.templateName();
-            pausados = drevo->tblOrdensCompraProdutos.controlsDisabled();
-            ++impressoes;
-            QString erro;
-            EXPECT_TRUE(r.exportPdf(pdf(), &erro)) << erro.toStdString();
-        };
+        capturarImpressao(*sistema, QStringLiteral("ordem.pdf"), &drevo->tblOrdensCompraProdutos);
     }
-    QString pdf() const { return pasta.filePath("ordem.pdf"); }
-    static QString linha(const QString& texto, const QString& inicio) {
-        for (const QString& l : texto.split('\n'))
-            if (l.contains(inicio)) return l.simplified();
-        return {};
-    }
-
-    QTemporaryDir pasta;
-    QString modelo;
-    bool pausados = false;
-    int impressoes = 0;
 };
 
 TEST_F(OrdensImpressao, TheFormShowsTheOrderItsSupplierItemsAndTerms) {

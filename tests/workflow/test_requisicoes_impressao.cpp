@@ -18,36 +18,16 @@ using testing_support::AoAbrirModal;
 
 namespace {
 
-class Impressao : public DocumentosTest {
+class Impressao : public DocumentosTest, protected ImpressaoPdf {
 protected:
     void SetUp() override {
         DocumentosTest::SetUp();
-        ASSERT_TRUE(pasta.isValid());
         exec("UPDATE DVO_REQUISICOES SET TL_OBSERVACOES = 'Entregar na portaria 2, das 8h às 17h.', "
              "DT_ENTREGA = :E WHERE ID_REQUISICAO = 1",
              {{"E", dia(15)}});
         item(105, 1, DETERGENTE, "GL", 3, "PARA O 2º ANDAR");
-        // What the report routine is handed: written as PDF, the item display paused meanwhile.
-        sistema->visualizador = [this](report::Report& r) {
-            modelo = r.templateName();
-            pausados = drevo->tblRequisicoesProdutos.controlsDisabled();
-            ++impressoes;
-            QString erro;
-            EXPECT_TRUE(r.exportPdf(pdf(), &erro)) << erro.toStdString();
-        };
+        capturarImpressao(*sistema, QStringLiteral("requisicao.pdf"), &drevo->tblRequisicoesProdutos);
     }
-    QString pdf() const { return pasta.filePath("requisicao.pdf"); }
-    // The line of the PDF's text that holds `inicio`, its blanks squeezed.
-    static QString linha(const QString& texto, const QString& inicio) {
-        for (const QString& l : texto.split('\n'))
-            if (l.contains(inicio)) return l.simplified();
-        return {};
-    }
-
-    QTemporaryDir pasta;
-    QString modelo;
-    bool pausados = false;
-    int impressoes = 0;
 };
 
 TEST_F(Impressao, TheFormShowsTheRequisitionAndItsProducts) {
