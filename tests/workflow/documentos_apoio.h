@@ -186,6 +186,17 @@ protected:
     void exec(const QString& sql, const QVariantMap& params = {}) {
         ds::executeSql(dtmSistema->IBODatabase, sql, params);
     }
+    // From now on `coluna` of `tabela` takes only the values listed (a foreign key to a table of
+    // them, of `tipo`): a write of any other is refused, to see what a refusal leaves behind.
+    void somentePermitidos(const QString& tabela, const QString& coluna, const QString& tipo,
+                           const QVariantList& valores) {
+        exec(QStringLiteral("CREATE TABLE TST_PERMITIDOS (V %1 NOT NULL PRIMARY KEY)").arg(tipo));
+        for (const QVariant& v : valores)
+            exec(QStringLiteral("INSERT INTO TST_PERMITIDOS (V) VALUES (:V)"), {{"V", v}});
+        exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT FK_TST_PERMITIDOS FOREIGN KEY (%2) REFERENCES "
+                            "TST_PERMITIDOS (V)")
+                 .arg(tabela, coluna));
+    }
     QVariant valor(const QString& sql, const QVariantMap& params = {}) {
         dtmSistema->IBODatabase.connection().autoCommit();
         return fb::selectValue(dtmSistema->IBODatabase.connection(), sql, params);

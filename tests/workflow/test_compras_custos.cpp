@@ -135,17 +135,7 @@ class ComprasCustosFalha : public ComprasCustos {
 protected:
     void antesDosModulos() override {
         // Supplier prices only of the products listed here.
-        fb::Connection& c = dtmSistema->IBODatabase.connection();
-        fb::Transaction tr(c);
-        c.executeImmediate("CREATE TABLE TST_PRECOS_PERMITIDOS (ID INTEGER NOT NULL PRIMARY KEY)", &tr);
-        tr.commit();
-        fb::Transaction tr2(c);
-        c.executeImmediate("ALTER TABLE DVO_PRODUTOS_FORNECEDORES ADD CONSTRAINT FK_TST_PRECOS FOREIGN KEY "
-                           "(ID_PRODUTO) REFERENCES TST_PRECOS_PERMITIDOS (ID)",
-                           &tr2);
-        c.executeImmediate("INSERT INTO TST_PRECOS_PERMITIDOS (ID) VALUES (1)", &tr2);
-        c.executeImmediate("INSERT INTO TST_PRECOS_PERMITIDOS (ID) VALUES (3)", &tr2);
-        tr2.commit();
+        somentePermitidos("DVO_PRODUTOS_FORNECEDORES", "ID_PRODUTO", "INTEGER", {1, 3});
     }
 };
 
@@ -170,7 +160,7 @@ TEST_F(ComprasCustosFalha, AFailedUpdateLeavesEveryProductAsItWas) {
         << "the product list shows what the database holds";
 
     // Put right, the same confirmation goes through.
-    exec("INSERT INTO TST_PRECOS_PERMITIDOS (ID) VALUES (2)");
+    exec("INSERT INTO TST_PERMITIDOS (V) VALUES (2)");
     mensagens.clear();
     clicar(w, "btnConfirmar");
     EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();

@@ -254,17 +254,7 @@ class ComprasRateioFalha : public ComprasRateio {
 protected:
     void antesDosModulos() override {
         // Only the amounts listed here may be saved: 16,67 is not.
-        fb::Connection& c = dtmSistema->IBODatabase.connection();
-        fb::Transaction tr(c);
-        c.executeImmediate("CREATE TABLE TST_VALORES (V NUMERIC(15,4) NOT NULL PRIMARY KEY)", &tr);
-        tr.commit();
-        fb::Transaction tr2(c);
-        c.executeImmediate("ALTER TABLE KLV_PAGAMENTOS_CUSTOS ADD CONSTRAINT FK_TST_VALORES FOREIGN KEY "
-                           "(VL_PAGAMENTO) REFERENCES TST_VALORES (V)",
-                           &tr2);
-        c.executeImmediate("INSERT INTO TST_VALORES (V) VALUES (33.33)", &tr2);
-        c.executeImmediate("INSERT INTO TST_VALORES (V) VALUES (50)", &tr2);
-        tr2.commit();
+        somentePermitidos("KLV_PAGAMENTOS_CUSTOS", "VL_PAGAMENTO", "NUMERIC(15,4)", {33.33, 50});
     }
 };
 
