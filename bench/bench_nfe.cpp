@@ -1,15 +1,35 @@
 // The NF-e reader over hostile files of 32 MB (the reader's size limit): time and peak memory per
 // MB of input, for each shape the reader's tests feed it. Peak memory is the growth of resident
 // memory of a child process that reads the file once, over one that only holds it.
+// Then a note of 990 items, read alone (BM_ParseNfe) and imported into a new invoice of a fresh
+// database, its products registered (BM_ImportNfe): the figure to read is the ratio of the two.
+// BM_ImportNfeBaseGrande imports it into the generated database of a busy company (BaseGrande.h)
+// at 1,000 and 100,000 products: the import must not grow with the database.
+#include "BaseGrande.h"
+#include "data/udtmBrenmolt.h"
+#include "data/udtmDrevo.h"
+#include "data/udtmGromb.h"
+#include "data/udtmKalvorin.h"
+#include "data/udtmLintaro.h"
+#include "data/udtmSistema.h"
+#include "data/udtmUlvan.h"
+#include "data/udtmZorvane.h"
 #include "platform/fiscal/NFeReader.h"
+#include "platform/os/UserSettings.h"
 #include "support/HostileNfe.h"
+#include "support/NFeGerada.h"
+#include "workflow/umovComprasNFe.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -53,13 +73,130 @@ void BM_ReadHostileNfe(benchmark::State& state, const hostile::Shape* shape) {
     state.counters["read"] = read ? 1 : 0;
 }
 
+void BM_ParseNfe(benchmark::State& state) {
+    const QByteArray xml = nfe_gerada::nota(static_cast<int>(state.range(0)));
+    qsizetype itens = 0;
+    for (auto _ : state) {
+        fiscal::NFeList lista;
+        lista.loadFromData(xml);
+        itens = lista.count() > 0 ? lista.at(0).items.size() : 0;
+        if (itens == 0) {
+            state.SkipWithError(qPrintable(lista.errorString()));
+            break;
+        }
+        benchmark::DoNotOptimize(lista);
+    }
+    state.counters["items"] = static_cast<double>(itens);
+}
+
+// The program as it stands after start-up on a fresh copy of the tests' database, the invoice list
+// open as the invoice window leaves it and the DANFE going nowhere.
+// With `produtos`, on a copy of the generated database of that many products instead.
+struct Programa {
+    explicit Programa(int produtos = 0) {
+        QString banco = pasta.filePath(QStringLiteral("quindar.fdb"));
+        if (produtos > 0) {
+            bench::Tamanho t;
+            t.produtos = produtos;
+            banco = bench::copiaBaseGrande(pasta, t);
+        } else {
+            QFile::copy(QStringLiteral(QUINDAR_TEST_TEMPLATE), banco);
+        }
+        QFile ini(pasta.filePath(QStringLiteral("sistema.ini")));
+        ini.open(QIODevice::WriteOnly);
+        ini.write(QStringLiteral("[Dados]\nDir=%1\n[Sistema]\nAjustarDataHora=0\n").arg(banco).toUtf8());
+        ini.close();
+        os::UserSettings::setRootFolder(registro.path());
+        TdtmSistemaOptions opcoes;
+        opcoes.diretorioSistema = pasta.path();
+        sistema = std::make_unique<TdtmSistema>(opcoes);
+        brenmolt = std::make_unique<TdtmBrenmolt>();
+        kalvorin = std::make_unique<TdtmKalvorin>();
+        drevo = std::make_unique<TdtmDrevo>();
+        zorvane = std::make_unique<TdtmZorvane>();
+        lintaro = std::make_unique<TdtmLintaro>();
+        ulvan = std::make_unique<TdtmUlvan>();
+        gromb = std::make_unique<TdtmGromb>();
+        sistema->visualizador = [](report::Report&) {};
+    }
+    ~Programa() {
+        EscolherArquivoNFe = &EscolherArquivoNFePadrao;
+        gromb.reset();
+        ulvan.reset();
+        lintaro.reset();
+        zorvane.reset();
+        drevo.reset();
+        kalvorin.reset();
+        brenmolt.reset();
+        sistema.reset();
+        os::UserSettings::setRootFolder({});
+    }
+    Programa(const Programa&) = delete;
+    Programa& operator=(const Programa&) = delete;
+
+    QTemporaryDir pasta, registro;
+    std::unique_ptr<TdtmSistema> sistema;
+    std::unique_ptr<TdtmBrenmolt> brenmolt;
+    std::unique_ptr<TdtmKalvorin> kalvorin;
+    std::unique_ptr<TdtmDrevo> drevo;
+    std::unique_ptr<TdtmZorvane> zorvane;
+    std::unique_ptr<TdtmLintaro> lintaro;
+    std::unique_ptr<TdtmUlvan> ulvan;
+    std::unique_ptr<TdtmGromb> gromb;
+};
+
+// Each pass imports a note of its own (its own key and product codes) into a new invoice.
+void importarNotas(benchmark::State& state, int produtos) {
+    const int itens = static_cast<int>(state.range(0));
+    Programa programa(produtos);
+    QString arquivo;
+    EscolherArquivoNFe = [&arquivo](QWidget*) { return arquivo; };
+    int numero = 0;
+    int importadas = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        arquivo = programa.pasta.filePath(QStringLiteral("nota%1.xml").arg(++numero));
+        QFile f(arquivo);
+        f.open(QIODevice::WriteOnly);
+        f.write(nfe_gerada::nota(itens, numero));
+        f.close();
+        ds::Query& compras = programa.drevo->tblCompras;
+        compras.close();
+        compras.setSQL(QStringLiteral("SELECT * FROM DVO_COMPRAS WHERE 1=2"));
+        compras.open();
+        state.ResumeTiming();
+        if (ImportarNotaCompra(nullptr, false)) ++importadas;
+    }
+    state.counters["imported"] = static_cast<double>(importadas) / static_cast<double>(state.iterations());
+}
+
+void BM_ImportNfe(benchmark::State& state) {
+    importarNotas(state, 0);
+}
+
+void BM_ImportNfeBaseGrande(benchmark::State& state) {
+    importarNotas(state, static_cast<int>(state.range(1)));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     for (const hostile::Shape& shape : hostile::shapes())
         benchmark::RegisterBenchmark((std::string("BM_ReadHostileNfe/") + shape.name).c_str(),
                                      BM_ReadHostileNfe, &shape)
             ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ParseNfe", BM_ParseNfe)->Arg(990)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ImportNfe", BM_ImportNfe)
+        ->Arg(990)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("BM_ImportNfeBaseGrande", BM_ImportNfeBaseGrande)
+        ->Args({990, 1000})
+        ->Args({990, 100000})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

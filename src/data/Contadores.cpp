@@ -73,29 +73,35 @@ QString cincoDigitos(qint64 n) {
 }
 
 int proximoCodigo(fb::Connection& c, const QString& tabela) {
+    return reservarCodigos(c, tabela, 1);
+}
+
+int reservarCodigos(fb::Connection& c, const QString& tabela, int quantidade) {
     for (int tentativa = 0;; ++tentativa) {
         fb::Transaction tr(c);
         try {
             fb::Statement s(c, &tr);
             s.prepare(
-                QStringLiteral("UPDATE SIS_CODIGOS SET ID_CODIGO = COALESCE(ID_CODIGO, 0) + 1, "
+                QStringLiteral("UPDATE SIS_CODIGOS SET ID_CODIGO = COALESCE(ID_CODIGO, 0) + :N, "
                                "DT_ATUALIZACAO = :AGORA WHERE TX_TABELA = :TABELA RETURNING ID_CODIGO"));
+            s.setParam(QStringLiteral("N"), quantidade);
             s.setParam(QStringLiteral("AGORA"), QDateTime::currentDateTime());
             s.setParam(QStringLiteral("TABELA"), tabela);
             s.execute();
             if (s.fetch() && !s.value(0).isNull()) {
-                const int id = s.value(0).toInt();
+                const int ultimo = s.value(0).toInt();
                 s.closeCursor();
                 tr.commit();
-                return id;
+                return ultimo - quantidade + 1;
             }
             s.closeCursor();
-            fb::execute(
-                c,
-                QStringLiteral("INSERT INTO SIS_CODIGOS (TX_TABELA, ID_CODIGO, DT_ATUALIZACAO) "
-                               "VALUES (:TABELA, 1, :AGORA)"),
-                {{QStringLiteral("TABELA"), tabela}, {QStringLiteral("AGORA"), QDateTime::currentDateTime()}},
-                &tr);
+            fb::execute(c,
+                        QStringLiteral("INSERT INTO SIS_CODIGOS (TX_TABELA, ID_CODIGO, DT_ATUALIZACAO) "
+                                       "VALUES (:TABELA, :N, :AGORA)"),
+                        {{QStringLiteral("TABELA"), tabela},
+                         {QStringLiteral("N"), quantidade},
+                         {QStringLiteral("AGORA"), QDateTime::currentDateTime()}},
+                        &tr);
             tr.commit();
             return 1;
         } catch (const fb::FirebirdError& e) {
@@ -144,6 +150,16 @@ QStringList unirContadoresDuplicados(fb::Connection& c, const QString& tabela) {
 }
 
 QString gerarNumeracao(fb::Connection& c, const QString& tabela, int usuarioId) {
+    return reservarNumeracao(c, tabela, 1, usuarioId).value(0);
+}
+
+QStringList reservarNumeracao(fb::Connection& c, const QString& tabela, int quantidade, int usuarioId) {
+    const auto numeros = [quantidade](qint64 ultimo) {
+        QStringList r;
+        for (qint64 n = ultimo - quantidade + 1; n <= ultimo; ++n)
+            r << cincoDigitos(n);
+        return r;
+    };
     for (int tentativa = 0;; ++tentativa) {
         fb::Transaction tr(c);
         try {
@@ -152,19 +168,20 @@ QString gerarNumeracao(fb::Connection& c, const QString& tabela, int usuarioId) 
                 fb::execute(
                     c,
                     QStringLiteral("INSERT INTO SIS_NUMERACAO (TX_TABELA, TP_AUTOMATICO, CD_NUMERACAO, "
-                                   "ID_USUARIO, DT_ATUALIZACAO) VALUES (:T, 'S', '00001', :U, :AGORA)"),
+                                   "ID_USUARIO, DT_ATUALIZACAO) VALUES (:T, 'S', :N, :U, :AGORA)"),
                     {{QStringLiteral("T"), tabela},
+                     {QStringLiteral("N"), cincoDigitos(quantidade)},
                      {QStringLiteral("U"), usuarioId},
                      {QStringLiteral("AGORA"), QDateTime::currentDateTime()}},
                     &tr);
                 tr.commit();
-                return QStringLiteral("00001");
+                return numeros(quantidade);
             }
-            if (!serie.automatica) return QString();
-            const QString proximo = cincoDigitos(valor(serie.numero.toString()) + 1);
-            if (trocarNumero(c, tr, tabela, serie.numero, proximo, usuarioId)) {
+            if (!serie.automatica) return {};
+            const qint64 ultimo = valor(serie.numero.toString()) + quantidade;
+            if (trocarNumero(c, tr, tabela, serie.numero, cincoDigitos(ultimo), usuarioId)) {
                 tr.commit();
-                return proximo;
+                return numeros(ultimo);
             }
         } catch (const fb::FirebirdError& e) {
             if (tentativa < kTentativas && conflito(e)) continue;

@@ -12,9 +12,14 @@
 namespace contadores {
 
 int proximoCodigo(fb::Connection& c, const QString& tabela);
+// `quantidade` ids in one draw, the ones that many proximoCodigo calls in a row would give: the
+// first of them.
+int reservarCodigos(fb::Connection& c, const QString& tabela, int quantidade);
 // The next number of an automatic series ("00042"), empty for a manual one; a missing series is
 // created automatic with "00001".
 QString gerarNumeracao(fb::Connection& c, const QString& tabela, int usuarioId);
+// The next `quantidade` numbers of an automatic series in one draw; none for a manual one.
+QStringList reservarNumeracao(fb::Connection& c, const QString& tabela, int quantidade, int usuarioId);
 bool conferirNumeracao(fb::Connection& c, const QString& tabela, const QString& numero);
 // Raises money::ConvertError when the number is not an integer.
 bool estornarNumeracao(fb::Connection& c, const QString& tabela, const QString& numero, int usuarioId);

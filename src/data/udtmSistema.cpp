@@ -570,12 +570,42 @@ bool TdtmSistema::IB_ScriptError(const fb::ScriptError& error) {
 // ids and numbering
 
 int TdtmSistema::ProximoCodigo(const QString& tabela) {
+    if (const auto r = m_codigosReservados.find(tabela); r != m_codigosReservados.end()) {
+        const int id = r->first++;
+        if (r->first > r->second) m_codigosReservados.erase(r);
+        return id;
+    }
     return IBODatabase.run([&] { return contadores::proximoCodigo(IBODatabase.connection(), tabela); });
 }
 
 QString TdtmSistema::GerarNumeracao(const QString& tabela) {
+    if (const auto r = m_numerosReservados.find(tabela); r != m_numerosReservados.end()) {
+        const QString numero = r->takeFirst();
+        if (r->isEmpty()) m_numerosReservados.erase(r);
+        return numero;
+    }
     return IBODatabase.run(
         [&] { return contadores::gerarNumeracao(IBODatabase.connection(), tabela, UsuarioId); });
+}
+
+void TdtmSistema::ReservarCodigos(const QString& tabela, int quantidade) {
+    if (quantidade < 1 || m_codigosReservados.contains(tabela)) return;
+    const int primeiro = IBODatabase.run(
+        [&] { return contadores::reservarCodigos(IBODatabase.connection(), tabela, quantidade); });
+    m_codigosReservados.insert(tabela, {primeiro, primeiro + quantidade - 1});
+}
+
+void TdtmSistema::ReservarNumeracao(const QString& tabela, int quantidade) {
+    if (quantidade < 1 || m_numerosReservados.contains(tabela)) return;
+    const QStringList numeros = IBODatabase.run([&] {
+        return contadores::reservarNumeracao(IBODatabase.connection(), tabela, quantidade, UsuarioId);
+    });
+    if (!numeros.isEmpty()) m_numerosReservados.insert(tabela, numeros);
+}
+
+void TdtmSistema::DescartarReservas() {
+    m_codigosReservados.clear();
+    m_numerosReservados.clear();
 }
 
 bool TdtmSistema::ConferirNumeracao(const QString& tabela, const QString& numero) {

@@ -9,6 +9,8 @@
 #include "platform/report/DatasetPipeline.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -81,6 +83,12 @@ public:
     bool ConferirNumeracao(const QString& tabela, const QString& numero);
     bool EstornarNumeracao(const QString& tabela, const QString& numero);
     bool NumeracaoAutomatica(const QString& tabela);
+    // Ids and numbers drawn ahead in one draw each, for a write of many rows: ProximoCodigo and
+    // GerarNumeracao hand them out first while they last. DescartarReservas drops what is left
+    // unused (a gap in the counter, as a rolled-back draw leaves).
+    void ReservarCodigos(const QString& tabela, int quantidade);
+    void ReservarNumeracao(const QString& tabela, int quantidade);
+    void DescartarReservas();
 
     // ---- rights
     bool VerificarAcesso(const QString& codigo);
@@ -137,6 +145,8 @@ private:
     QString m_usuarioInicial;
     QString m_senhaInicial;
     bool m_manterVezSemeadura = false;
+    QHash<QString, QPair<int, int>> m_codigosReservados; // the next id and the last one
+    QHash<QString, QStringList> m_numerosReservados;
     // Last, so it is rolled back before the connection closes.
     std::unique_ptr<fb::Transaction> m_vezSemeadura;
 };

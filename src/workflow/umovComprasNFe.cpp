@@ -1,5 +1,6 @@
 #include "workflow/umovComprasNFe.h"
 
+#include "core/ufrmGauge.h"
 #include "data/uFuncoes.h"
 #include "data/udtmDrevo.h"
 #include "data/udtmKalvorin.h"
@@ -16,13 +17,18 @@
 #include "platform/widgets/Dialogs.h"
 #include "workflow/RelatorioDANFE.h"
 #include "workflow/umovComprasOrdens.h"
+#include "workflow/umovDocumento.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
 #include <optional>
 
@@ -37,6 +43,8 @@ const QString kInexistente = QStringLiteral("Arquivo da NFe inexistente!");
 const QString kPendencias = QStringLiteral("Existem alterações pendentes, clique em CONFIRMAR ou CANCELAR.");
 const QString kNaoImportada = QStringLiteral("A NF-e não foi importada: nada foi gravado.");
 const QString kAcessoProcessada = QStringLiteral("05.02.14.99");
+// Notes of this many items show their progress; smaller ones are written before it could be read.
+constexpr qsizetype kItensComProgresso = 50;
 
 // The busy cursor while the note is written; boxes are shown after release(), with the normal one.
 class CursorOcupado {
@@ -143,7 +151,8 @@ private:
 // The writes of one note into the invoice datasets, in the order the rows depend on each other.
 class Importacao {
 public:
-    Importacao(const fiscal::NFe& nota, bool vincular) : m_nota(nota), m_vincular(vincular) {}
+    Importacao(const fiscal::NFe& nota, bool vincular, TfrmGauge* gauge)
+        : m_nota(nota), m_vincular(vincular), m_gauge(gauge) {}
 
     void executar() {
         ds::Query& compras = dtmDrevo->tblCompras;
@@ -284,14 +293,46 @@ private:
         valor(c, "NR_PESO_BRUTO", bruto);
     }
 
+    // The products the note's codes name already, by the maker's code (the lowest id of several);
+    // ids and numbers for those to be registered and for the items are drawn at once.
+    void localizarProdutos() {
+        fb::Connection& c = banco().connection();
+        banco().run([&] {
+            fb::Statement s(c);
+            s.prepare(
+                QStringLiteral("SELECT ID_PRODUTO FROM DVO_PRODUTOS WHERE CD_PRODUTO_FABRICANTE = :CODIGO "
+                               "ORDER BY ID_PRODUTO ROWS 1"));
+            for (const fiscal::NFeItem& item : m_nota.items) {
+                const QString& codigo = item.prod.cProd;
+                if (codigo.isEmpty() || m_produtos.contains(codigo)) continue;
+                s.setParam(QStringLiteral("CODIGO"), codigo);
+                s.execute();
+                m_produtos.insert(codigo, s.fetch() ? s.value(0) : QVariant());
+                s.closeCursor();
+            }
+        });
+        int novos = 0;
+        QSet<QString> contados;
+        for (const fiscal::NFeItem& item : m_nota.items) {
+            const QString& codigo = item.prod.cProd;
+            if (codigo.isEmpty())
+                ++novos;
+            else if (m_produtos.value(codigo).isNull() && !contados.contains(codigo)) {
+                contados.insert(codigo);
+                ++novos;
+            }
+        }
+        dtmSistema->ReservarCodigos(QStringLiteral("DVO_PRODUTOS"), novos);
+        dtmSistema->ReservarNumeracao(QStringLiteral("DVO_PRODUTOS"), novos);
+        dtmSistema->ReservarCodigos(QStringLiteral("DVO_COMPRAS_PRODUTOS"),
+                                    static_cast<int>(m_nota.items.size()));
+    }
+
     // The supplier's code of the item is kept as the maker's code of the product.
     QVariant produto(const fiscal::NFeItem& item) {
         const fiscal::NFeProduct& p = item.prod;
         if (!p.cProd.isEmpty()) {
-            const QVariant id = consultar(
-                QStringLiteral("SELECT ID_PRODUTO FROM DVO_PRODUTOS WHERE CD_PRODUTO_FABRICANTE = :CODIGO "
-                               "ORDER BY ID_PRODUTO"),
-                {{QStringLiteral("CODIGO"), p.cProd}});
+            const QVariant id = m_produtos.value(p.cProd);
             if (!id.isNull()) return id;
         }
         ds::Query& prod = dtmDrevo->tblProdutos;
@@ -309,7 +350,9 @@ private:
         dinheiro(prod, "VL_IPI_COMPRA", item.imposto.IPI.vIPI);
         valor(prod, "PR_IPI_COMPRA", item.imposto.IPI.pIPI);
         prod.post();
-        return prod.fieldByName(QStringLiteral("ID_PRODUTO")).value();
+        const QVariant id = prod.fieldByName(QStringLiteral("ID_PRODUTO")).value();
+        if (!p.cProd.isEmpty()) m_produtos.insert(p.cProd, id);
+        return id;
     }
 
     // The note's products take the place of whatever items the invoice had; the header keeps the
@@ -334,6 +377,15 @@ private:
             itens.refresh();
         else
             itens.open();
+        localizarProdutos();
+        // The lists show the rows once written, not each one as it goes in.
+        const TPausaControles pausaItens(itens);
+        const TPausaControles pausaProdutos(dtmDrevo->tblProdutos);
+        // Each step paints the dialog: a few a second are enough to see it move.
+        QElapsedTimer pintado;
+        pintado.start();
+        qsizetype feitos = 0;
+        if (m_gauge) m_gauge->setProgress(0);
         for (const fiscal::NFeItem& item : m_nota.items) {
             const QVariant idProduto = produto(item);
             const fiscal::NFeProduct& p = item.prod;
@@ -347,6 +399,11 @@ private:
             valor(itens, "PR_IPI", item.imposto.IPI.pIPI);
             valor(itens, "PR_ICMS", item.imposto.ICMS.pICMS);
             itens.post();
+            ++feitos;
+            if (m_gauge && (pintado.elapsed() >= 100 || feitos == m_nota.items.size())) {
+                m_gauge->setProgress(static_cast<int>(feitos));
+                pintado.restart();
+            }
         }
         for (const int ordem : ordens)
             compras::AtualizarSituacaoOrdem(ordem);
@@ -376,6 +433,8 @@ private:
 
     const fiscal::NFe& m_nota;
     bool m_vincular;
+    QPointer<TfrmGauge> m_gauge;
+    QHash<QString, QVariant> m_produtos; // by the maker's code; null: none yet
 };
 
 // The archived copy of a note, until the import's commit decides whether it stays.
@@ -532,6 +591,18 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
         return false;
     }
 
+    QPointer<TfrmGauge> gauge;
+    if (nota.items.size() >= kItensComProgresso) {
+        gauge = new TfrmGauge(owner);
+        gauge->setWindowTitle(QStringLiteral("Importação de NF-e"));
+        gauge->setMessage(QStringLiteral("Importando itens da NF-e..."));
+        gauge->setMaximum(static_cast<int>(nota.items.size()));
+        gauge->start();
+    }
+    const auto fecharGauge = qScopeGuard([&gauge] {
+        if (gauge) gauge->close();
+    });
+
     // Supplier, carrier, products, header, items, instalments and the archived copy go together
     // or not at all.
     bool gravado = false;
@@ -554,7 +625,8 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
                 break;
             }
             abrir(compras);
-            Importacao(nota, vincular).executar();
+            const auto descartar = qScopeGuard([] { dtmSistema->DescartarReservas(); });
+            Importacao(nota, vincular, gauge).executar();
             const QVariant fornecedor = compras.fieldByName(QStringLiteral("ID_FORNECEDOR")).value();
             QString cnpj = pastaCnpj(cnpjDoFornecedor(fornecedor));
             if (cnpj.isEmpty()) cnpj = cnpjDaChave(nota.key);
@@ -573,6 +645,7 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
             motivo = QString::fromUtf8(e.what());
         }
     }
+    if (gauge) gauge->close();
     if (!gravado) {
         copia.desfazer();
         ressincronizar();

@@ -512,6 +512,56 @@ TEST_F(SistemaModuloTest, SeriesNumbers) {
     EXPECT_FALSE(sistema->NumeracaoAutomatica("NENHUMA"));
 }
 
+// Ids and numbers drawn ahead for a write of many rows: the counters move at once, the values are
+// handed out in order before any new draw, and those left when the reserve is dropped are never
+// handed out.
+TEST_F(SistemaModuloTest, ReservedIdsAndNumbersComeFirstAndWhatIsLeftIsNeverUsed) {
+    fb::Connection& c = conn();
+    const auto contador = [&](const char* t) {
+        return fb::selectValue(c, "SELECT ID_CODIGO FROM SIS_CODIGOS WHERE TX_TABELA = :T", {{"T", t}})
+            .toInt();
+    };
+    const auto serie = [&](const char* t) {
+        return fb::selectValue(c, "SELECT CD_NUMERACAO FROM SIS_NUMERACAO WHERE TX_TABELA = :T", {{"T", t}})
+            .toString();
+    };
+    fb::ScriptRunner(c).run(
+        "INSERT INTO SIS_CODIGOS (TX_TABELA, ID_CODIGO) VALUES ('EXISTE', 10);"
+        "INSERT INTO SIS_NUMERACAO (TX_TABELA, CD_NUMERACAO, TP_AUTOMATICO) VALUES ('A', '00041', 'S');"
+        "INSERT INTO SIS_NUMERACAO (TX_TABELA, CD_NUMERACAO, TP_AUTOMATICO) VALUES ('M', '00007', 'N');"
+        "INSERT INTO SIS_NUMERACAO (TX_TABELA, CD_NUMERACAO, TP_AUTOMATICO) VALUES ('G', '99998', 'S');");
+
+    sistema->ReservarCodigos("NOVO", 2);
+    sistema->ReservarCodigos("EXISTE", 3);
+    sistema->ReservarNumeracao("NOVA", 2);
+    sistema->ReservarNumeracao("A", 3);
+    sistema->ReservarNumeracao("M", 3);
+    sistema->ReservarNumeracao("G", 2);
+    EXPECT_EQ(contador("NOVO"), 2);
+    EXPECT_EQ(contador("EXISTE"), 13);
+    EXPECT_EQ(serie("NOVA"), "00002");
+    EXPECT_EQ(serie("A"), "00044");
+    EXPECT_EQ(serie("M"), "00007") << "a manual series has nothing to reserve";
+    EXPECT_EQ(serie("G"), "100000");
+
+    EXPECT_EQ((QList<int>{sistema->ProximoCodigo("NOVO"), sistema->ProximoCodigo("NOVO"),
+                          sistema->ProximoCodigo("NOVO")}),
+              (QList<int>{1, 2, 3}))
+        << "then drawn as ever";
+    EXPECT_EQ(sistema->ProximoCodigo("EXISTE"), 11);
+    EXPECT_EQ((QStringList{sistema->GerarNumeracao("NOVA"), sistema->GerarNumeracao("NOVA"),
+                           sistema->GerarNumeracao("NOVA")}),
+              (QStringList{"00001", "00002", "00003"}));
+    EXPECT_EQ(sistema->GerarNumeracao("A"), "00042");
+    EXPECT_EQ(sistema->GerarNumeracao("M"), QString());
+    EXPECT_EQ((QStringList{sistema->GerarNumeracao("G"), sistema->GerarNumeracao("G")}),
+              (QStringList{"99999", "100000"}));
+
+    sistema->DescartarReservas();
+    EXPECT_EQ(sistema->ProximoCodigo("EXISTE"), 14);
+    EXPECT_EQ(sistema->GerarNumeracao("A"), "00045");
+}
+
 TEST_F(SistemaModuloTest, SeriesRowPostKeepsFiveDigits) {
     ds::Query& t = sistema->tblNumeracao;
     t.open();

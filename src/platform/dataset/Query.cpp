@@ -105,6 +105,7 @@ void Query::setSQL(const QString& sql) {
     if (active()) close();
     m_closedByMaster = false;
     m_sql = sql;
+    m_paramNames.reset();
     m_select.reset();
     m_keyed.clear();
     m_detectedTable.clear();
@@ -137,7 +138,9 @@ void Query::setParam(const QString& name, const QVariant& value) {
 }
 
 QStringList Query::paramNames() {
-    return fb::parseNamedParameters(m_sql).positions;
+    // Asked on every change of a master's field: the SQL is parsed once.
+    if (!m_paramNames) m_paramNames = fb::parseNamedParameters(m_sql).positions;
+    return *m_paramNames;
 }
 
 void Query::setMasterSource(DataSource* master) {

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QVariantMap>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace fb {
@@ -85,6 +86,7 @@ private:
 
     Database& m_db;
     QString m_sql;
+    std::optional<QStringList> m_paramNames;
     QVariantMap m_params;
     std::unique_ptr<fb::Statement> m_select;
     std::unordered_map<std::string, std::unique_ptr<fb::Statement>> m_dml;
