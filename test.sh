@@ -5,7 +5,6 @@
 #                         build-sanitize/ (without the benchmarks)
 set -euo pipefail
 cd "$(dirname "$0")"
-EXCLUDE=()
 case "${1:-}" in
 "") ;;
 --sanitize)
@@ -14,9 +13,6 @@ case "${1:-}" in
     # Leaks are not looked for: the embedded engine and Qt keep memory until the process ends.
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-    # Four workstation processes against one server, each several times slower under the
-    # sanitizers, run past the lock waits the test is timed for: it runs in the normal build.
-    EXCLUDE=(-E 'EstacoesTest')
     ;;
 *)
     echo "uso: $0 [--sanitize]" >&2
@@ -25,4 +21,4 @@ case "${1:-}" in
 esac
 source tools/setup.sh
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "${EXCLUDE[@]}"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"

@@ -67,8 +67,9 @@ Servidor& servidor() {
 
 struct Rodada {
     double segundos = 0;
-    std::vector<qint64> banco; // nanoseconds in the database, per cycle
-    std::vector<qint64> total; // nanoseconds in all, per cycle
+    std::vector<qint64> banco;   // nanoseconds in the database, per cycle
+    std::vector<qint64> total;   // nanoseconds in all, per cycle
+    std::vector<qint64> commits; // per cycle
 };
 
 // `estacoes` workstations, each through kCiclos cycles, started at the same moment; the time
@@ -119,6 +120,7 @@ Rodada rodar(int estacoes) {
             if (l.startsWith("CICLO ")) {
                 r.banco.push_back(l.split(' ').value(2).toLongLong());
                 r.total.push_back(l.split(' ').value(3).toLongLong());
+                r.commits.push_back(l.split(' ').value(4).toLongLong());
             }
     }
     return r;
@@ -131,7 +133,7 @@ void BM_CiclosPorSegundo(benchmark::State& state) {
         return;
     }
     const int estacoes = static_cast<int>(state.range(0));
-    double segundos = 0, banco = 0, total = 0;
+    double segundos = 0, banco = 0, total = 0, commits = 0;
     size_t ciclos = 0;
     for (auto _ : state) {
         const Rodada r = rodar(estacoes);
@@ -141,12 +143,14 @@ void BM_CiclosPorSegundo(benchmark::State& state) {
         for (size_t i = 0; i < r.banco.size(); ++i) {
             banco += r.banco[i] / 1e9;
             total += r.total[i] / 1e9;
+            commits += static_cast<double>(r.commits[i]);
         }
     }
     state.counters["ciclos"] = static_cast<double>(ciclos);
     // What one cycle takes at its workstation, and the share of it spent in the database.
     state.counters["s_por_ciclo"] = ciclos ? total / ciclos : 0;
     state.counters["banco_s_por_ciclo"] = ciclos ? banco / ciclos : 0;
+    state.counters["commits_por_ciclo"] = ciclos ? commits / ciclos : 0;
     state.counters["ciclos_por_s"] = segundos > 0 ? ciclos / segundos : 0;
 }
 BENCHMARK(BM_CiclosPorSegundo)->Arg(1)->Arg(4)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -231,7 +235,13 @@ void BM_BancoDoCicloContraCamadaNua(benchmark::State& state) {
         antes.push_back(maiorChave(ciclo, t));
     ciclo.close();
     const Rodada r = rodar(1);
-    const double bancoCiclo = r.banco.empty() ? 0 : r.banco.back() / 1e9;
+    // Every cycle writes as many rows: the mean of those after the first (which opens what the
+    // others find open) is steadier on a busy machine than the last one alone.
+    double bancoCiclo = 0, commitsCiclo = 0;
+    for (size_t i = 1; i < r.banco.size(); ++i) {
+        bancoCiclo += r.banco[i] / 1e9 / static_cast<double>(r.banco.size() - 1);
+        commitsCiclo += static_cast<double>(r.commits[i]) / static_cast<double>(r.banco.size() - 1);
+    }
     // Only the last cycle's rows: the keys after what the earlier cycles left.
     ciclo.open(s.parametros(QStringLiteral("ciclo.fdb")));
     std::vector<Linhas> todas = linhasDoCiclo(ciclo, antes);
@@ -275,6 +285,8 @@ void BM_BancoDoCicloContraCamadaNua(benchmark::State& state) {
     state.counters["linhas"] = static_cast<double>(total + 4);
     state.counters["banco_ciclo_ms"] = bancoCiclo * 1e3;
     state.counters["camada_nua_ms"] = media * 1e3;
+    // The bare layer's one commit against the cycle's.
+    state.counters["commits_ciclo"] = commitsCiclo;
     state.counters["razao"] = media > 0 ? bancoCiclo / media : 0;
 }
 BENCHMARK(BM_BancoDoCicloContraCamadaNua)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -375,8 +375,14 @@ void TdtmSistema::TomarVezSemeadura() {
                     vez.get());
         m_vezSemeadura = std::move(vez);
     } catch (const fb::FirebirdError& e) {
-        if (e.hasCode(fb::isc::lock_conflict) || e.hasCode(fb::isc::lock_timeout))
+        if (e.hasCode(fb::isc::lock_conflict) || e.hasCode(fb::isc::lock_timeout) ||
+            e.hasCode(fb::isc::deadlock)) {
             RegistrarErro({QStringLiteral("Início sem a vez de gravar os dados iniciais: ") + e.message()});
+            return;
+        }
+        // Any other refusal is the database's trouble, said as any other: the start does not go
+        // on as though it had its turn.
+        IBODatabase.handleError(e);
     }
 }
 

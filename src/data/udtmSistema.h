@@ -111,8 +111,8 @@ public:
 
     // Workstations starting together on a new database take turns at writing its default rows:
     // the turn is one row inserted, never committed, by a transaction of its own that waits for
-    // the one holding it. The next in turn then finds the rows and writes none. Without the turn
-    // (the wait ran out, or the database refused the row) the start goes on as before.
+    // the one holding it. The next in turn then finds the rows and writes none. When the wait runs
+    // out the start goes on without the turn; any other error goes to the database's error event.
     void TomarVezSemeadura();
     void LiberarVezSemeadura();
 

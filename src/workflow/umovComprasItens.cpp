@@ -9,6 +9,7 @@
 #include "masterdata/ucadFornecedoresControles.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
+#include "platform/firebird/Statement.h"
 #include "platform/money/Formats.h"
 #include "platform/widgets/DbComboBox.h"
 #include "platform/widgets/DbGrid.h"
@@ -27,6 +28,40 @@
 using money::Currency;
 
 namespace {
+
+// The supplier's last price of a product, as invoiced: its row changed, or made when there is
+// none. Another workstation making that row at the same moment is waited for, and the row it made
+// is then changed: the invoice is never refused as a duplicate.
+void gravarPrecoFornecedor(const QVariant& produto, const QVariant& fornecedor, const QDateTime& data,
+                           const Currency& valor) {
+    ds::Database& banco = dtmSistema->IBODatabase;
+    fb::Connection& c = banco.connection();
+    const QVariantMap p{{QStringLiteral("P"), produto},
+                        {QStringLiteral("F"), fornecedor},
+                        {QStringLiteral("DATA"), data},
+                        {QStringLiteral("VALOR"), valor.toDouble()},
+                        {QStringLiteral("U"), dtmSistema->UsuarioId},
+                        {QStringLiteral("AGORA"), QDateTime::currentDateTime()}};
+    const QString alterar = QStringLiteral(
+        "UPDATE DVO_PRODUTOS_FORNECEDORES SET DT_COMPRA = :DATA, VL_COMPRA = :VALOR, ID_USUARIO = :U, "
+        "DT_ATUALIZACAO = :AGORA WHERE ID_PRODUTO = :P AND ID_FORNECEDOR = :F");
+    banco.run([&] {
+        if (fb::execute(c, alterar, p) == 0) {
+            try {
+                fb::execute(
+                    c,
+                    QStringLiteral("INSERT INTO DVO_PRODUTOS_FORNECEDORES (ID_PRODUTO, ID_FORNECEDOR, "
+                                   "DT_COMPRA, VL_COMPRA, ID_USUARIO, DT_ATUALIZACAO) "
+                                   "VALUES (:P, :F, :DATA, :VALOR, :U, :AGORA)"),
+                    p);
+            } catch (const fb::FirebirdError& e) {
+                if (!e.hasCode(fb::isc::unique_key_violation)) throw;
+                fb::execute(c, alterar, p);
+            }
+        }
+        c.autoCommit(); // held back inside the invoice's transaction
+    });
+}
 
 const QString kProduto = QStringLiteral("ID_PRODUTO");
 
@@ -411,18 +446,7 @@ void TmovCompras::GravarCustos(const QHash<int, QString>& series) {
         d.CalcularPrecosVenda();
         produtos.post();
 
-        // The supplier's last price, as invoiced.
-        if (!vazio(fornecedor)) {
-            if (fornecedores.locate(QStringLiteral("ID_FORNECEDOR"), fornecedor)) {
-                fornecedores.edit();
-            } else {
-                fornecedores.append();
-                fornecedores.fieldByName(QStringLiteral("ID_FORNECEDOR")).setValue(fornecedor);
-            }
-            fornecedores.fieldByName(QStringLiteral("DT_COMPRA")).setAsDateTime(dataCompra);
-            fornecedores.fieldByName(QStringLiteral("VL_COMPRA")).setAsCurrency(item.unitario);
-            fornecedores.post();
-        }
+        if (!vazio(fornecedor)) gravarPrecoFornecedor(produto, fornecedor, dataCompra, item.unitario);
 
         const auto serie = series.constFind(itens.fieldByName(QStringLiteral("ID_ITEM")).asInteger());
         if (serie != series.constEnd()) {
@@ -431,6 +455,7 @@ void TmovCompras::GravarCustos(const QHash<int, QString>& series) {
             itens.post();
         }
     }
+    if (fornecedores.active()) fornecedores.refresh();
 }
 
 void TmovCompras::AtualizarCustosCompra() {

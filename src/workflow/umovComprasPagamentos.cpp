@@ -12,6 +12,8 @@
 #include "workflow/umovComprasOrdens.h"
 #include "workflow/umovPagamentosCustos.h"
 
+#include <QScopeGuard>
+
 using money::Currency;
 
 namespace {
@@ -140,6 +142,8 @@ void TmovCompras::LancarParcelas(ds::Dataset& prazo) {
         custo = k.tblCentrosCusto.fieldByName(QStringLiteral("TP_CUSTO")).value();
     }
     Abrir(parcelas);
+    dtmSistema->ReservarCodigos(QStringLiteral("KLV_PAGAMENTOS"), static_cast<int>(lista.size()));
+    const auto descartar = qScopeGuard([] { dtmSistema->DescartarReservas(); });
     // The new set replaces the old one whole, or the old one stays.
     compras::EmTransacao({&parcelas, &k.tblPagamentosCustos}, [&] {
         apagarParcelas(parcelas);

@@ -18,6 +18,7 @@
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/Navigator.h"
 #include "workflow/RelatorioCotacao.h"
+#include "workflow/umovComprasOrdens.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -26,9 +27,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 // ---------------------------------------------------------------------------------------------
@@ -711,21 +714,25 @@ void TmovCotacoes::CopiarRequisicao(const QVariant& requisicao) {
     cabecalho.post();
     cabecalho.edit();
 
-    int semQuantidade = 0;
+    // A quotation item is never saved without a quantity.
+    const auto semQuantidade = std::count_if(linhas.begin(), linhas.end(),
+                                             [](const Linha& l) { return l.quantidade.toDouble() <= 0; });
     {
         TPausaControles pausa(itens);
-        for (const Linha& l : linhas) {
-            // A quotation item is never saved without a quantity.
-            if (l.quantidade.toDouble() <= 0) {
-                ++semQuantidade;
-                continue;
+        dtmSistema->ReservarCodigos(QStringLiteral("DVO_COTACOES_PRODUTOS"),
+                                    static_cast<int>(linhas.size() - size_t(semQuantidade)));
+        const auto descartar = qScopeGuard([] { dtmSistema->DescartarReservas(); });
+        // The items copied together, or none of them.
+        compras::EmTransacao({&itens}, [&] {
+            for (const Linha& l : linhas) {
+                if (l.quantidade.toDouble() <= 0) continue;
+                itens.append();
+                itens.fieldByName(QStringLiteral("ID_PRODUTO")).setValue(l.produto);
+                itens.fieldByName(QStringLiteral("NR_QUANTIDADE")).setValue(l.quantidade);
+                itens.fieldByName(QStringLiteral("TX_UNIDADE")).setValue(l.unidade);
+                itens.post();
             }
-            itens.append();
-            itens.fieldByName(QStringLiteral("ID_PRODUTO")).setValue(l.produto);
-            itens.fieldByName(QStringLiteral("NR_QUANTIDADE")).setValue(l.quantidade);
-            itens.fieldByName(QStringLiteral("TX_UNIDADE")).setValue(l.unidade);
-            itens.post();
-        }
+        });
         itens.first();
     }
     if (semQuantidade > 0) wdg::Dialogs::information(kSemQuantidade.arg(semQuantidade));

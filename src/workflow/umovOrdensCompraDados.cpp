@@ -8,6 +8,7 @@
 #include "platform/firebird/Statement.h"
 #include "platform/os/Messages.h"
 
+#include <QScopeGuard>
 #include <exception>
 #include <initializer_list>
 
@@ -217,6 +218,8 @@ void ApagarPagamentos() {
 void GravarParcelas(const std::vector<Parcela>& parcelas) {
     ds::Query& pagamentos = dtmDrevo->tblOrdensCompraPagamentos;
     abrir(pagamentos);
+    dtmSistema->ReservarCodigos(QStringLiteral("KLV_PAGAMENTOS"), static_cast<int>(parcelas.size()));
+    const auto descartar = qScopeGuard([] { dtmSistema->DescartarReservas(); });
     EmTransacao(
         [&] {
             ApagarPagamentos();

@@ -656,6 +656,65 @@ TEST_F(SistemaModuloTest, RowsStampedWithTheUserAndTheirCounters) {
         1);
 }
 
+// The first start's turn refused for a cause other than another workstation holding it: the
+// database's message and the day's log say so, and the start does not go on as though it had
+// its turn.
+TEST_F(SistemaModuloTest, ATurnRefusedForAnotherCauseIsSaidNotSkipped) {
+    sistema.reset();
+    fb::execute(conn(), "INSERT INTO SIS_CODIGOS (TX_TABELA) VALUES ('#SEMEADURA')");
+    conn().autoCommit();
+    EXPECT_THROW(criarSistema(), ds::AbortException);
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"Não é possível confirmar um registro duplicado. Clique OK para continuar"});
+    QFile f(programDir.filePath("log/log_" + QDate::currentDate().toString("yyyyMMdd") + ".txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("#SEMEADURA"));
+    // The row gone, the start takes its turn again.
+    fb::execute(conn(), "DELETE FROM SIS_CODIGOS WHERE TX_TABELA = '#SEMEADURA'");
+    conn().autoCommit();
+    mensagens.clear();
+    criarSistema();
+    EXPECT_TRUE(mensagens.boxes.empty());
+}
+
+// Blocks of ids drawn from several connections at once: consecutive, never met by another's.
+TEST_F(SistemaModuloTest, BlocksOfIdsDrawnAtOnceNeverRepeat) {
+    constexpr int kConexoes = 4, kPorConexao = 60;
+    std::vector<std::vector<int>> ids(kConexoes);
+    std::vector<std::thread> threads;
+    std::atomic<int> falhas{0};
+    for (int t = 0; t < kConexoes; ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                fb::Connection c;
+                c.open(db.params());
+                for (int i = 0; i < kPorConexao; ++i) {
+                    const int quantos = 1 + (i + t) % 4;
+                    const int primeiro = contadores::reservarCodigos(c, "BLOCOS", quantos);
+                    for (int k = 0; k < quantos; ++k)
+                        ids[static_cast<size_t>(t)].push_back(primeiro + k);
+                }
+            } catch (const std::exception& e) {
+                ++falhas;
+                ADD_FAILURE() << e.what();
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    ASSERT_EQ(falhas.load(), 0);
+    QSet<int> todos;
+    size_t total = 0;
+    for (const std::vector<int>& v : ids) {
+        total += v.size();
+        for (int id : v)
+            todos.insert(id);
+    }
+    EXPECT_EQ(static_cast<size_t>(todos.size()), total);
+    EXPECT_EQ(*std::min_element(todos.begin(), todos.end()), 1);
+    EXPECT_EQ(static_cast<size_t>(*std::max_element(todos.begin(), todos.end())), total) << "consecutive";
+}
+
 // Eight workstations drawing from one counter and one series at once never get the same value.
 TEST_F(SistemaModuloTest, ConcurrentDrawsNeverRepeat) {
     constexpr int kConexoes = 8, kPorConexao = 500;

@@ -7,9 +7,10 @@
 // stdin, so that several workstations start them at the same moment.
 //   qdestacao <pasta> <estação> <ciclos> <nfe.xml|->
 // Prints "PRONTO" and "PRONTO NFE" before waiting, each message box ("CAIXA <text>"), what it
-// saved ("REQ", "COT", "ORD", "NOTA" with the number or id), "CICLO <n> <nanoseconds spent in the
-// database> <nanoseconds in all>", "NFE importada|recusada|falhou" and "FIM"; a step that did not happen is
-// written to stderr and the exit code is 1.
+// saved ("REQ", "COT", "ORD", "NOTA" with the number or id), "FATURA <order>" as an invoice is
+// confirmed, "CICLO <n> <nanoseconds spent in the database> <nanoseconds in all> <commits>",
+// "NFE importada|recusada|falhou" and "FIM"; a step that did not happen is written to stderr and
+// the exit code is 1.
 #include "app/Program.h"
 #include "data/ModulosDados.h"
 #include "platform/firebird/TempoBanco.h"
@@ -106,13 +107,15 @@ public:
 
     void ciclo(int n) {
         const qint64 antes = fb::tempoNoBanco();
+        const qint64 commits = fb::commitsNoBanco();
         QElapsedTimer relogio;
         relogio.start();
         cicloSemMedida(n);
-        linha(QStringLiteral("CICLO %1 %2 %3")
+        linha(QStringLiteral("CICLO %1 %2 %3 %4")
                   .arg(n)
                   .arg(fb::tempoNoBanco() - antes)
-                  .arg(relogio.nsecsElapsed()));
+                  .arg(relogio.nsecsElapsed())
+                  .arg(fb::commitsNoBanco() - commits));
     }
 
     void importar(const QString& nfe) {
@@ -286,6 +289,7 @@ private:
         exigir(dialogo.mostrado, QStringLiteral("no orders dialog for %1").arg(ordem));
         exigir(!dtmDrevo->tblComprasProdutos.isEmpty(),
                QStringLiteral("order %1 brought no items").arg(ordem));
+        linha(QStringLiteral("FATURA ") + ordem);
         if (!confirmar(w, QStringLiteral("invoice of order %1").arg(ordem))) return;
         const int id = dtmDrevo->tblCompras.fieldByName(QStringLiteral("ID_COMPRA")).asInteger();
         // The instalments of the order's term.

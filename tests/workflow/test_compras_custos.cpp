@@ -9,6 +9,9 @@
 
 #include "workflow/umovComprasPrecos.h"
 
+#include <chrono>
+#include <thread>
+
 using namespace compras_teste;
 using testing_support::AoMostrar;
 
@@ -78,6 +81,33 @@ TEST_F(ComprasCustos, ConfirmingSetsCostsDatesSalePricesAndTheSuppliersPrices) {
     EXPECT_EQ(precoFornecedor(LUVA, QUIMICA), "20.00 15/03/2024");
     EXPECT_DOUBLE_EQ(custo(LUVA), 18);
     EXPECT_EQ(contar("DVO_PRODUTOS_FORNECEDORES"), 4);
+}
+
+// Another workstation gives the same product its first price from the same supplier while this
+// invoice is confirmed: this one waits for it, then writes its own price over it; nothing is
+// refused as a duplicate.
+TEST_F(ComprasCustos, TheSameSuppliersPriceMadeAtOnceElsewhereIsNoDuplicate) {
+    compra(10, "4711", QUIMICA, dia(15));
+    itemCompra(100, 10, LUVA, "PAR", 5, 4);
+    TmovCompras* w = naCompra(10);
+    clicar(w, "btnModificar");
+    fb::Connection outra;
+    outra.open(db.params());
+    fb::Transaction tr(outra);
+    fb::execute(outra,
+                "INSERT INTO DVO_PRODUTOS_FORNECEDORES (ID_PRODUTO, ID_FORNECEDOR, VL_COMPRA, DT_COMPRA) "
+                "VALUES (:P, :F, 3, '2024-03-01')",
+                {{"P", int(LUVA)}, {"F", int(QUIMICA)}}, &tr);
+    std::thread salvar([&tr] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        tr.commit();
+    });
+    clicar(w, "btnConfirmar");
+    salvar.join();
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_FALSE(w->EmEdicao());
+    EXPECT_EQ(precoFornecedor(LUVA, QUIMICA), "4.00 15/03/2024");
+    EXPECT_DOUBLE_EQ(custo(LUVA), 4);
 }
 
 // The worked purchase: 10 UN x 10,00 and 2 boxes of 12 x 120,00 with 10 % of discount and 5 % of

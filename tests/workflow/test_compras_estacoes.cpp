@@ -153,7 +153,8 @@ TEST_F(EstacoesTest, FourWorkstationsThroughAPurchasingDayLeaveTheDatabaseConsis
     std::vector<std::unique_ptr<Estacao>> estacoes;
 
     // The six products held by another transaction while the first invoices are confirmed:
-    // whoever meets them waits, is told, and confirms again.
+    // whoever meets them waits, is told, and confirms again. They are let go a moment after the
+    // first invoice is confirmed, however slow the build, well inside the workstations' wait.
     fb::Transaction bloqueio(conexao);
     bool bloqueado = false;
     QDeadlineTimer liberar(10000);
@@ -179,9 +180,9 @@ TEST_F(EstacoesTest, FourWorkstationsThroughAPurchasingDayLeaveTheDatabaseConsis
             // One that ended early holds no one back: its end is reported below.
             prontas = prontas && largadas < std::size(vez) &&
                       (e->saida.contains(vez[largadas]) || e->processo->state() == QProcess::NotRunning);
-            if (!encurtado && !e->com(QStringLiteral("ORD ")).isEmpty()) {
+            if (!encurtado && !e->com(QStringLiteral("FATURA ")).isEmpty()) {
                 encurtado = true;
-                liberar.setRemainingTime(1500);
+                liberar.setRemainingTime(3000);
             }
         }
         if (bloqueio.isActive() && liberar.hasExpired()) bloqueio.commit();
@@ -190,7 +191,7 @@ TEST_F(EstacoesTest, FourWorkstationsThroughAPurchasingDayLeaveTheDatabaseConsis
                 fb::execute(conexao, QStringLiteral("UPDATE DVO_PRODUTOS SET VL_CUSTO = VL_CUSTO"), {},
                             &bloqueio);
                 bloqueado = true;
-                liberar.setRemainingTime(10000);
+                liberar.setRemainingTime(60000);
             }
             ++largadas;
             for (auto& e : estacoes) {
@@ -221,7 +222,8 @@ TEST_F(EstacoesTest, FourWorkstationsThroughAPurchasingDayLeaveTheDatabaseConsis
         e.ler();
         const std::string erros = e.processo->readAllStandardError().toStdString();
         EXPECT_EQ(e.processo->exitStatus(), QProcess::NormalExit) << "workstation " << i;
-        EXPECT_EQ(e.processo->exitCode(), 0) << "workstation " << i << ": " << erros;
+        EXPECT_EQ(e.processo->exitCode(), 0) << "workstation " << i << ": " << erros
+                                             << e.com(QStringLiteral("CAIXA ")).join('\n').toStdString();
         EXPECT_TRUE(e.saida.contains(QStringLiteral("FIM"))) << "workstation " << i << " halted: " << erros;
         // The first start went through without a box (a duplicate row, a record in use).
         const qsizetype pronto = e.saida.indexOf(QStringLiteral("PRONTO"));

@@ -106,6 +106,7 @@ void Transaction::release() {
 void Transaction::commit() {
     const detalhe::MedidaBanco medida;
     if (!m_handle) return;
+    detalhe::commitsNoBanco.fetch_add(1, std::memory_order_relaxed);
     Status st;
     m_handle->commit(&st);
     m_handle = nullptr; // commit releases the interface
@@ -114,6 +115,7 @@ void Transaction::commit() {
 void Transaction::commitRetaining() {
     const detalhe::MedidaBanco medida;
     if (!m_handle) return;
+    detalhe::commitsNoBanco.fetch_add(1, std::memory_order_relaxed);
     Status st;
     m_handle->commitRetaining(&st);
 }
@@ -281,11 +283,16 @@ void TransactionGuard::commit() {
 
 namespace detalhe {
 std::atomic<qint64> tempoNoBanco{0};
+std::atomic<qint64> commitsNoBanco{0};
 thread_local int medidasAbertas = 0;
 } // namespace detalhe
 
 qint64 tempoNoBanco() {
     return detalhe::tempoNoBanco.load(std::memory_order_relaxed);
+}
+
+qint64 commitsNoBanco() {
+    return detalhe::commitsNoBanco.load(std::memory_order_relaxed);
 }
 
 } // namespace fb

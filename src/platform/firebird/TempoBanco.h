@@ -10,9 +10,13 @@ namespace fb {
 // execute, fetch, transaction starts and ends): what a benchmark reads to tell the database's
 // share of a piece of work from the rest.
 qint64 tempoNoBanco();
+// Commits (and commits retaining) this process has asked of the database: each one that carries
+// writes costs the server a flush to disk.
+qint64 commitsNoBanco();
 
 namespace detalhe {
 extern std::atomic<qint64> tempoNoBanco;
+extern std::atomic<qint64> commitsNoBanco;
 extern thread_local int medidasAbertas;
 
 // Adds its lifetime to the total; one inside another (a statement starting its transaction)
