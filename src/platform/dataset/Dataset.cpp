@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <limits>
 
 namespace ds {
 
@@ -46,7 +47,31 @@ struct Dataset::Indexes {
         QHash<QString, std::vector<quint64>> rows;
     };
     QHash<QString, Exact> exact; // kept up to date as rows are posted
-    QHash<QString, std::vector<std::pair<QString, quint64>>> prefix;
+    // The texts side by side in one buffer, in order: the last steps of a search over a long list
+    // read neighbouring memory instead of a string apiece.
+    struct Prefix {
+        struct Entry {
+            quint32 offset = 0;
+            quint32 length = 0;
+            quint64 id = 0;
+        };
+        QString texts;
+        std::vector<Entry> entries;
+        QStringView text(const Entry& e) const { return QStringView(texts).mid(e.offset, e.length); }
+    };
+    QHash<QString, Prefix> prefix;
+    // Whether the view already runs in the order of a text (a list ordered by it): the beginning
+    // of a text is then found by halving the view, with nothing to sort. Per field and case rule,
+    // as of a version of the rows; the texts copied side by side in view order, so the last
+    // steps of a search read neighbouring memory.
+    struct Ordered {
+        quint64 version = ~0ull;
+        bool sorted = false;
+        int first = 0; // rows before it have no value
+        QString texts;
+        std::vector<quint32> offsets; // where each row's text begins; one more for the end
+    };
+    QHash<QString, Ordered> ordered;
     // rows posted since the beginnings of texts were put in order: looked at one by one
     std::vector<quint64> touched;
     // keys of rows inserted while rows remained unread, so the cursor does not give them twice
@@ -759,6 +784,8 @@ bool Dataset::locate(const QString& keyFields, const QVariantList& values, Locat
         // Not among the rows read: the first match may be among the rest, read until it shows up
         // (unless their source knows there is none).
         if (!options.partialKey && !options.caseInsensitive && !unreadMayHold(fields, values)) return false;
+        if (options.partialKey && !unreadMayBegin(*fields[0], values[0].toString(), options.caseInsensitive))
+            return false;
         while (hit < 0 && m_moreRows) {
             fetchMore(std::max(kFetchBatch * 8, static_cast<int>(m_view.size())));
             hit = indexedLocate(fields, values, options, usable);
@@ -815,7 +842,106 @@ bool indexKey(const Field& f, const QVariant& v, bool fold, QString& out) {
     return true;
 }
 
+// The text of a stored value, without a copy when it holds one.
+const QString* storedText(const QVariant& v) {
+    return v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData()) : nullptr;
+}
+
+// A text folded one unit at a time, as a comparison that ignores case folds it; false for a
+// text outside one unit per character.
+bool appendFolded(QString& out, const QString& text) {
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    QChar* to = out.data() + at;
+    for (QChar c : text) {
+        if (c.isSurrogate()) return false;
+        *to++ = c.toCaseFolded();
+    }
+    return true;
+}
+
 } // namespace
+
+int Dataset::orderedPrefixLocate(const Field& field, const QString& wanted, bool fold, bool& usable) {
+    usable = false;
+    if (field.kind() != FieldKind::Data) return -1;
+    const int slot = field.m_slot;
+    const QString name = field.fieldName().toUpper() + (fold ? QStringLiteral(";i") : QStringLiteral(";s"));
+    Indexes::Ordered& o = m_indexes->ordered[name];
+    if (o.version != m_version) {
+        o.version = m_version;
+        o.sorted = true;
+        o.first = 0;
+        o.texts.clear();
+        o.offsets.clear();
+        o.offsets.reserve(m_view.size() + 1);
+        qsizetype previous = -1; // where the last text begins
+        for (int v : m_view) {
+            if (v < 0) {
+                o.sorted = false;
+                break;
+            }
+            const QVariant& value = storedValue(m_rows[static_cast<size_t>(v)], slot);
+            if (value.isNull()) {
+                // Empty values come first, as the server gives them.
+                if (previous >= 0) o.sorted = false;
+                if (!o.sorted) break;
+                ++o.first;
+                o.offsets.push_back(0);
+                continue;
+            }
+            const QString* text = storedText(value);
+            const qsizetype at = o.texts.size();
+            if (!text || at + text->size() > std::numeric_limits<quint32>::max()) {
+                o.sorted = false;
+                break;
+            }
+            if (!fold) {
+                o.texts += *text;
+            } else if (!appendFolded(o.texts, *text)) {
+                o.sorted = false;
+                break;
+            }
+            const QStringView texts(o.texts);
+            if (previous >= 0 && texts.mid(previous, at - previous).compare(texts.mid(at)) > 0) {
+                o.sorted = false;
+                break;
+            }
+            o.offsets.push_back(static_cast<quint32>(at));
+            previous = at;
+        }
+        o.offsets.push_back(static_cast<quint32>(o.texts.size()));
+        if (!o.sorted) {
+            o.texts = QString();
+            o.offsets = {};
+        }
+    }
+    if (!o.sorted) return -1;
+    usable = true;
+    QString key;
+    if (fold) {
+        if (!appendFolded(key, wanted)) {
+            usable = false;
+            return -1;
+        }
+    } else {
+        key = wanted;
+    }
+    const auto text = [&o](int i) {
+        const quint32 from = o.offsets[static_cast<size_t>(i)];
+        return QStringView(o.texts).mid(from, o.offsets[static_cast<size_t>(i) + 1] - from);
+    };
+    // The first row not before the text: the rows that begin with it follow one another from there.
+    int low = o.first, high = static_cast<int>(o.offsets.size()) - 1;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (text(mid).compare(key) < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low < static_cast<int>(o.offsets.size()) - 1 && text(low).startsWith(key) ? low : -1;
+}
 
 void Dataset::touchRow(quint64 id) {
     // The row just posted is the current one.
@@ -864,7 +990,11 @@ int Dataset::indexedLocate(const std::vector<Field*>& fields, const QVariantList
         if (prefix && w.isNull()) return -1;
         if (!indexKey(*fields[i], w, fold, wanted)) return -1;
     }
-    if (prefix) wanted.chop(1);
+    if (prefix) {
+        wanted.chop(1);
+        const int hit = orderedPrefixLocate(*fields[0], values[0].toString(), fold, usable);
+        if (usable) return hit;
+    }
     Indexes& ix = *m_indexes;
     // Built for the rows as they stand; rows posted since are looked at one by one.
     if (ix.builtFor != ix.structure) {
@@ -897,22 +1027,36 @@ int Dataset::indexedLocate(const std::vector<Field*>& fields, const QVariantList
     if (prefix) {
         auto it = ix.prefix.find(name);
         if (it == ix.prefix.end()) {
-            std::vector<std::pair<QString, quint64>> entries;
-            entries.reserve(m_view.size());
+            std::vector<std::pair<QString, quint64>> sorted;
+            sorted.reserve(m_view.size());
+            qsizetype total = 0;
             for (int v : m_view) {
                 if (v < 0) continue;
                 const Row& row = m_rows[static_cast<size_t>(v)];
                 const QVariant& value = storedValue(row, fields[0]->m_slot);
                 if (value.isNull()) continue;
-                entries.emplace_back(fold ? value.toString().toCaseFolded() : value.toString(), row.id);
+                sorted.emplace_back(fold ? value.toString().toCaseFolded() : value.toString(), row.id);
+                total += sorted.back().first.size();
             }
-            std::sort(entries.begin(), entries.end());
-            it = ix.prefix.insert(name, std::move(entries));
+            std::sort(sorted.begin(), sorted.end());
+            Indexes::Prefix index;
+            index.texts.reserve(total);
+            index.entries.reserve(sorted.size());
+            for (const auto& [text, id] : sorted) {
+                index.entries.push_back(
+                    {static_cast<quint32>(index.texts.size()), static_cast<quint32>(text.size()), id});
+                index.texts += text;
+            }
+            it = ix.prefix.insert(name, std::move(index));
         }
-        const auto& entries = *it;
-        for (auto e = std::lower_bound(entries.begin(), entries.end(), std::make_pair(wanted, quint64(0)));
-             e != entries.end() && e->first.startsWith(wanted); ++e)
-            candidates.push_back(e->second);
+        const Indexes::Prefix& index = *it;
+        const QStringView key(wanted);
+        auto e = std::lower_bound(index.entries.begin(), index.entries.end(), key,
+                                  [&index](const Indexes::Prefix::Entry& entry, QStringView k) {
+                                      return index.text(entry).compare(k) < 0;
+                                  });
+        for (; e != index.entries.end() && index.text(*e).startsWith(key); ++e)
+            candidates.push_back(e->id);
     } else {
         auto it = ix.exact.find(name);
         if (it == ix.exact.end()) {

@@ -226,6 +226,14 @@ protected:
         (void)values;
         return true;
     }
+    // Whether a row not read yet may have a text beginning with the one given (false only when
+    // none does).
+    virtual bool unreadMayBegin(const Field& field, const QString& text, bool caseInsensitive) {
+        (void)field;
+        (void)text;
+        (void)caseInsensitive;
+        return true;
+    }
     // A value stored unread (a blob not yet read) turned into the value itself.
     virtual bool resolveDeferred(QVariant& value) const {
         (void)value;
@@ -265,6 +273,7 @@ private:
     const QVariant& storedValue(const Row& row, int slot) const;
     int indexedLocate(const std::vector<Field*>& fields, const QVariantList& values, LocateOptions options,
                       bool& usable);
+    int orderedPrefixLocate(const Field& field, const QString& wanted, bool fold, bool& usable);
     void touchRow(quint64 id);
     void viewChanged();
     bool valuesMatch(const Row& row, const std::vector<int>& slots, const QVariantList& values,

@@ -381,8 +381,11 @@ fb::Statement* Query::keyedStatement(const std::vector<Field*>& keyFields, const
     QStringList where;
     for (size_t i = 0; i < keyFields.size(); ++i)
         where << QStringLiteral("Q.%1 = :QD_K%2").arg(keyFields[i]->fieldName()).arg(i);
-    const QString sql = QStringLiteral("SELECT %1 FROM (\n%2\n) Q WHERE %3 ROWS 1")
-                            .arg(select, m_sql, where.join(QStringLiteral(" AND ")));
+    return askingStatement(where.join(QStringLiteral(" AND ")), select);
+}
+
+fb::Statement* Query::askingStatement(const QString& where, const QString& select) {
+    const QString sql = QStringLiteral("SELECT %1 FROM (\n%2\n) Q WHERE %3 ROWS 1").arg(select, m_sql, where);
     auto& slot = m_keyed[sql.toStdString()];
     if (!slot) {
         auto statement = std::make_unique<fb::Statement>(m_db.connection());
@@ -405,6 +408,32 @@ bool Query::unreadMayHold(const std::vector<Field*>& keyFields, const QVariantLi
         fb::Statement* st = keyedStatement(keyFields, QStringLiteral("1"));
         for (size_t i = 0; i < keyFields.size(); ++i)
             st->setParam(QStringLiteral("QD_K%1").arg(i), values[static_cast<qsizetype>(i)]);
+        st->execute();
+        const bool any = st->fetch();
+        st->closeCursor();
+        return any;
+    } catch (const fb::FirebirdError&) {
+        return true; // not a question this statement can be asked: read on
+    }
+}
+
+bool Query::unreadMayBegin(const Field& field, const QString& text, bool caseInsensitive) {
+    if (field.kind() != FieldKind::Data || field.dataType() != FieldType::String || text.isEmpty() ||
+        text.endsWith(QLatin1Char(' ')) || !m_db.connected())
+        return true;
+    QString column = QStringLiteral("Q.") + field.fieldName();
+    QString key = text;
+    if (caseInsensitive) {
+        // Only where the server's capitals and this program's folding agree: plain ASCII.
+        for (QChar c : text)
+            if (c.unicode() >= 0x80) return true;
+        column = QStringLiteral("UPPER(%1)").arg(column);
+        key = text.toUpper();
+    }
+    try {
+        fb::Statement* st =
+            askingStatement(column + QStringLiteral(" STARTING WITH :QD_K0"), QStringLiteral("1"));
+        st->setParam(QStringLiteral("QD_K0"), key);
         st->execute();
         const bool any = st->fetch();
         st->closeCursor();

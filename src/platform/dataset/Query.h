@@ -68,6 +68,7 @@ protected:
     bool lookupUnread(const std::vector<Field*>& keyFields, const QVariantList& values, const Field& result,
                       QVariant& value) override;
     bool unreadMayHold(const std::vector<Field*>& keyFields, const QVariantList& values) override;
+    bool unreadMayBegin(const Field& field, const QString& text, bool caseInsensitive) override;
     void doClose() override;
     void doPost(Row& row, const Row* old, bool inserting) override;
     void doDelete(const Row& row) override;
@@ -80,6 +81,8 @@ private:
     void readRows(std::vector<Row>& rows, int count);
     void reopenCursor();
     fb::Statement* keyedStatement(const std::vector<Field*>& keyFields, const QString& select);
+    // A statement asking the server one question about the rows of the query (cached by its text).
+    fb::Statement* askingStatement(const QString& where, const QString& select);
     // Refuses a save whose columns another workstation changed since this one read the row.
     void refuseChangedByOthers(const Row& row, const Row& old);
     QString whereKey(const Row& row, QVariantMap& params) const;

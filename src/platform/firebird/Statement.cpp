@@ -38,6 +38,36 @@ ISC_TIME encodeTime(const QTime& t) {
     return static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * 10;
 }
 
+// A text column into the value the previous row left: a row read without being kept (a statement
+// walked to its end) reuses its buffer instead of making a string per column and row.
+void setText(QVariant& out, const char* text, qsizetype length) {
+    if (out.typeId() == QMetaType::QString) {
+        QString& to = *static_cast<QString*>(out.data());
+        to.resize(length); // as many units at most as bytes
+        char16_t* d = reinterpret_cast<char16_t*>(to.data());
+        const auto* p = reinterpret_cast<const unsigned char*>(text);
+        const auto* end = p + length;
+        qsizetype n = 0;
+        while (p < end) {
+            const unsigned c = *p;
+            if (c < 0x80) {
+                d[n++] = static_cast<char16_t>(c);
+                ++p;
+            } else if ((c & 0xE0) == 0xC0 && c >= 0xC2 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+                d[n++] = static_cast<char16_t>(((c & 0x1F) << 6) | (p[1] & 0x3F));
+                p += 2;
+            } else {
+                // Longer sequences and anything malformed: the full decoder.
+                out = QString::fromUtf8(text, length);
+                return;
+            }
+        }
+        to.resize(n);
+        return;
+    }
+    out = QString::fromUtf8(text, length);
+}
+
 double scaled(qint64 v, int scale) {
     static const double powers[] = {1.0,  10.0, 100.0, 1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                     1e10, 1e11, 1e12,  1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
@@ -512,32 +542,41 @@ bool Statement::fetch() {
         case SQL_SHORT: {
             qint16 x;
             std::memcpy(&x, p, sizeof x);
-            out = c.scale < 0 ? QVariant(scaled(x, c.scale)) : QVariant(static_cast<int>(x));
+            if (c.scale < 0)
+                out.setValue(scaled(x, c.scale));
+            else
+                out.setValue(static_cast<int>(x));
             break;
         }
         case SQL_LONG: {
             qint32 x;
             std::memcpy(&x, p, sizeof x);
-            out = c.scale < 0 ? QVariant(scaled(x, c.scale)) : QVariant(static_cast<int>(x));
+            if (c.scale < 0)
+                out.setValue(scaled(x, c.scale));
+            else
+                out.setValue(static_cast<int>(x));
             break;
         }
         case SQL_INT64: {
             qint64 x;
             std::memcpy(&x, p, sizeof x);
-            out = c.scale < 0 ? QVariant(scaled(x, c.scale)) : QVariant(x);
+            if (c.scale < 0)
+                out.setValue(scaled(x, c.scale));
+            else
+                out.setValue(x);
             break;
         }
         case SQL_FLOAT: {
             float x;
             std::memcpy(&x, p, sizeof x);
-            out = static_cast<double>(x);
+            out.setValue(static_cast<double>(x));
             break;
         }
         case SQL_DOUBLE:
         case SQL_D_FLOAT: {
             double x;
             std::memcpy(&x, p, sizeof x);
-            out = x;
+            out.setValue(x);
             break;
         }
         case SQL_TEXT: {
@@ -548,7 +587,7 @@ bool Statement::fetch() {
             }
             while (len > 0 && p[len - 1] == ' ')
                 --len;
-            out = QString::fromUtf8(reinterpret_cast<const char*>(p), len);
+            setText(out, reinterpret_cast<const char*>(p), len);
             break;
         }
         case SQL_VARYING: {
@@ -558,7 +597,7 @@ bool Statement::fetch() {
             if (c.charSet == charsetOctets)
                 out = QByteArray(s, len);
             else
-                out = QString::fromUtf8(s, len);
+                setText(out, s, len);
             break;
         }
         case SQL_TIMESTAMP: {
@@ -570,7 +609,7 @@ bool Statement::fetch() {
         case SQL_TYPE_DATE: {
             ISC_DATE x;
             std::memcpy(&x, p, sizeof x);
-            out = QDate::fromJulianDay(static_cast<qint64>(x) + julianOfFirebirdEpoch);
+            out.setValue(QDate::fromJulianDay(static_cast<qint64>(x) + julianOfFirebirdEpoch));
             break;
         }
         case SQL_TYPE_TIME: {

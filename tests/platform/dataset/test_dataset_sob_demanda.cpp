@@ -307,4 +307,82 @@ TEST_F(SobDemandaTest, LocateByKeyFindsTheFirstRowInOrder) {
     EXPECT_EQ(q.fieldByName("ID_ITEM").asInteger(), 18);
 }
 
+// The beginning of a text typed in a search box: the first row in the list's order that begins
+// with it, whether or not the list runs in the order of that text (a list ordered by it is
+// searched by halving; any other by an index).
+TEST_F(SobDemandaTest, TheBeginningOfATextFindsTheFirstRowInTheListsOrder) {
+    fb::ScriptRunner(conn()).run(QStringLiteral(R"(
+        CREATE TABLE T_NOMES (ID INTEGER NOT NULL, TX_NOME VARCHAR(40), CONSTRAINT PK_T_NOMES PRIMARY KEY (ID));
+        INSERT INTO T_NOMES VALUES (1, NULL);
+        INSERT INTO T_NOMES VALUES (2, 'abacate');
+        INSERT INTO T_NOMES VALUES (3, 'Abacaxi');
+        INSERT INTO T_NOMES VALUES (4, 'ABACAXI ROXO');
+        INSERT INTO T_NOMES VALUES (5, 'Ábaco');
+        INSERT INTO T_NOMES VALUES (6, 'banana');
+        INSERT INTO T_NOMES VALUES (7, 'Banana');
+        INSERT INTO T_NOMES VALUES (8, 'caju');
+        INSERT INTO T_NOMES VALUES (9, 'Caju 2');
+        INSERT INTO T_NOMES VALUES (10, 'ábaco miúdo');
+    )"));
+    // The row each search must find: the first, walking the list, whose text begins with it.
+    const auto primeiro = [](Query& q, const QString& texto, Qt::CaseSensitivity caixa) {
+        for (q.first(); !q.eof(); q.next())
+            if (!q.fieldByName("TX_NOME").isNull() &&
+                q.fieldByName("TX_NOME").asString().startsWith(texto, caixa))
+                return q.fieldByName("ID").asInteger();
+        return 0;
+    };
+    const char* textos[] = {"a",   "A", "abacax", "Abacaxi", "abacaxi r", "ÁBACO", "ábaco m",
+                            "Ába", "b", "banana", "CAJU",    "caju 2",    "d",     "abacatee"};
+    const char* ordens[] = {"ORDER BY TX_NOME", "ORDER BY UPPER(TX_NOME), ID", "ORDER BY TX_NOME DESC"};
+    for (const char* ordem : ordens) {
+        Query q(database, "qry");
+        q.setSQL(QStringLiteral("SELECT * FROM T_NOMES %1").arg(ordem));
+        q.open();
+        int achados = 0;
+        for (const char* t : textos)
+            for (const bool semCaixa : {true, false}) {
+                const QString texto = QString::fromUtf8(t);
+                SCOPED_TRACE(std::string(ordem) + " / " + t + (semCaixa ? " (sem caixa)" : ""));
+                const int id = primeiro(q, texto, semCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive);
+                q.first();
+                EXPECT_EQ(q.locate("TX_NOME", texto, LocateOptions{semCaixa, true}), id != 0);
+                if (id) {
+                    EXPECT_EQ(q.fieldByName("ID").asInteger(), id);
+                    ++achados;
+                }
+            }
+        EXPECT_EQ(achados, 19);
+        // A row edited out of the list's order is found where it stands, and no longer by its old text.
+        ASSERT_TRUE(q.locate("ID", 8));
+        q.edit();
+        q.fieldByName("TX_NOME").setAsString(QStringLiteral("Abacaxi verde"));
+        q.post();
+        ASSERT_TRUE(q.locate("TX_NOME", QStringLiteral("caju"), LocateOptions{true, true}));
+        EXPECT_EQ(q.fieldByName("ID").asInteger(), 9);
+        ASSERT_TRUE(q.locate("TX_NOME", QStringLiteral("abacaxi v"), LocateOptions{true, true}));
+        EXPECT_EQ(q.fieldByName("ID").asInteger(), 8);
+        q.edit();
+        q.fieldByName("TX_NOME").setAsString(QStringLiteral("caju"));
+        q.post();
+    }
+    // A list longer than what was read: a text no row begins with is answered by the server without
+    // reading the rest; one that some row begins with reads on until the row shows up, once.
+    Query itens(database, "itens");
+    itens.setSQL("SELECT * FROM T_ITENS ORDER BY TX_NOME");
+    itens.open();
+    ASSERT_TRUE(itens.locate("ID_ITEM", 5));
+    for (const bool semCaixa : {true, false}) {
+        EXPECT_FALSE(itens.locate("TX_NOME", QStringLiteral("Item 2"), LocateOptions{semCaixa, true}));
+        EXPECT_FALSE(itens.locate("TX_NOME", QStringLiteral("item 00001x"), LocateOptions{semCaixa, true}));
+    }
+    EXPECT_EQ(itens.fetchedCount(), Dataset::kFetchBatch);
+    EXPECT_EQ(itens.fieldByName("ID_ITEM").asInteger(), 5);
+    ASSERT_TRUE(itens.locate("TX_NOME", QStringLiteral("ITEM 0099"), LocateOptions{true, true}));
+    EXPECT_EQ(itens.fieldByName("ID_ITEM").asInteger(), 990);
+    ASSERT_TRUE(itens.locate("TX_NOME", QStringLiteral("item 0002"), LocateOptions{true, true}));
+    EXPECT_EQ(itens.fieldByName("ID_ITEM").asInteger(), 20);
+    EXPECT_EQ(percorrer(itens), intervalo(1, kItens));
+}
+
 } // namespace

@@ -113,6 +113,35 @@ TEST_F(FirebirdTest, TextIsStoredInWin1252) {
     EXPECT_THROW(insertRow(2, {{"TEXTO", QStringLiteral("日本")}}), FirebirdError);
 }
 
+// Rows walked one after another: each text whole, whatever the lengths and letters of the rows
+// before it, and a value kept from an earlier row stays as it was read.
+TEST_F(FirebirdTest, TextsOfSuccessiveRowsReadWhole) {
+    const QString textos[] = {QStringLiteral("Ação"),
+                              QString(),
+                              QStringLiteral("um texto bem mais longo"),
+                              QStringLiteral("€ 10,00"),
+                              QStringLiteral("Çé"),
+                              QStringLiteral("a"),
+                              QStringLiteral("Œuvre ŸŽ"),
+                              QStringLiteral("fim")};
+    int id = 0;
+    for (const QString& t : textos)
+        insertRow(++id, {{"TEXTO", t}, {"FIXO", t.left(5)}});
+    Statement s(conn());
+    s.prepare("SELECT TEXTO, FIXO FROM T_TIPOS ORDER BY ID");
+    s.execute();
+    QVariant guardado;
+    for (const QString& t : textos) {
+        SCOPED_TRACE(t.toStdString());
+        ASSERT_TRUE(s.fetch());
+        EXPECT_EQ(s.row()[0].toString(), t);
+        EXPECT_EQ(s.row()[1].toString(), t.left(5));
+        if (!guardado.isValid()) guardado = s.row()[0];
+    }
+    EXPECT_FALSE(s.fetch());
+    EXPECT_EQ(guardado.toString(), textos[0]);
+}
+
 TEST_F(FirebirdTest, NullsInAndOut) {
     insertRow(1, {{"TEXTO", QVariant()}, {"DATA", QVariant()}, {"MEMO", QVariant()}, {"VALOR", QVariant()}});
     Statement s(conn());
