@@ -6,6 +6,7 @@
 //   loop:     the product list moved in code row by row, its detail lists open
 #include "BaseGrande.h"
 #include "core/umstMaster.h"
+#include "data/ModulosDados.h"
 #include "data/udtmBrenmolt.h"
 #include "data/udtmDrevo.h"
 #include "data/udtmGromb.h"
@@ -42,7 +43,7 @@ constexpr int kPequena = 1000;
 constexpr int kGrande = 100000;
 
 // The program as it stands after start-up, on a fresh copy of the generated database.
-struct Ambiente {
+struct Ambiente : ModulosDados {
     explicit Ambiente(int produtos) : produtos(produtos) {
         bench::Tamanho t;
         t.produtos = produtos;
@@ -54,38 +55,16 @@ struct Ambiente {
         os::UserSettings::setRootFolder(registro.path());
         TdtmSistemaOptions opcoes;
         opcoes.diretorioSistema = pasta.path();
-        sistema = std::make_unique<TdtmSistema>(opcoes);
-        brenmolt = std::make_unique<TdtmBrenmolt>();
-        kalvorin = std::make_unique<TdtmKalvorin>();
-        drevo = std::make_unique<TdtmDrevo>();
-        zorvane = std::make_unique<TdtmZorvane>();
-        lintaro = std::make_unique<TdtmLintaro>();
-        ulvan = std::make_unique<TdtmUlvan>();
-        gromb = std::make_unique<TdtmGromb>();
+        criar(opcoes);
     }
     ~Ambiente() {
-        gromb.reset();
-        ulvan.reset();
-        lintaro.reset();
-        zorvane.reset();
-        drevo.reset();
-        kalvorin.reset();
-        brenmolt.reset();
-        sistema.reset();
+        liberar();
         os::UserSettings::setRootFolder({});
     }
     ds::Database& banco() { return sistema->IBODatabase; }
 
     int produtos;
     QTemporaryDir pasta, registro;
-    std::unique_ptr<TdtmSistema> sistema;
-    std::unique_ptr<TdtmBrenmolt> brenmolt;
-    std::unique_ptr<TdtmKalvorin> kalvorin;
-    std::unique_ptr<TdtmDrevo> drevo;
-    std::unique_ptr<TdtmZorvane> zorvane;
-    std::unique_ptr<TdtmLintaro> lintaro;
-    std::unique_ptr<TdtmUlvan> ulvan;
-    std::unique_ptr<TdtmGromb> gromb;
 };
 
 std::unique_ptr<Ambiente> g_ambiente;

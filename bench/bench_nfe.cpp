@@ -6,14 +6,7 @@
 // BM_ImportNfeBaseGrande imports it into the generated database of a busy company (BaseGrande.h)
 // at 1,000 and 100,000 products: the import must not grow with the database.
 #include "BaseGrande.h"
-#include "data/udtmBrenmolt.h"
-#include "data/udtmDrevo.h"
-#include "data/udtmGromb.h"
-#include "data/udtmKalvorin.h"
-#include "data/udtmLintaro.h"
-#include "data/udtmSistema.h"
-#include "data/udtmUlvan.h"
-#include "data/udtmZorvane.h"
+#include "data/ModulosDados.h"
 #include "platform/fiscal/NFeReader.h"
 #include "platform/os/UserSettings.h"
 #include "support/HostileNfe.h"
@@ -92,7 +85,7 @@ void BM_ParseNfe(benchmark::State& state) {
 // The program as it stands after start-up on a fresh copy of the tests' database, the invoice list
 // open as the invoice window leaves it and the DANFE going nowhere.
 // With `produtos`, on a copy of the generated database of that many products instead.
-struct Programa {
+struct Programa : ModulosDados {
     explicit Programa(int produtos = 0) {
         QString banco = pasta.filePath(QStringLiteral("quindar.fdb"));
         if (produtos > 0) {
@@ -109,40 +102,18 @@ struct Programa {
         os::UserSettings::setRootFolder(registro.path());
         TdtmSistemaOptions opcoes;
         opcoes.diretorioSistema = pasta.path();
-        sistema = std::make_unique<TdtmSistema>(opcoes);
-        brenmolt = std::make_unique<TdtmBrenmolt>();
-        kalvorin = std::make_unique<TdtmKalvorin>();
-        drevo = std::make_unique<TdtmDrevo>();
-        zorvane = std::make_unique<TdtmZorvane>();
-        lintaro = std::make_unique<TdtmLintaro>();
-        ulvan = std::make_unique<TdtmUlvan>();
-        gromb = std::make_unique<TdtmGromb>();
+        criar(opcoes);
         sistema->visualizador = [](report::Report&) {};
     }
     ~Programa() {
         EscolherArquivoNFe = &EscolherArquivoNFePadrao;
-        gromb.reset();
-        ulvan.reset();
-        lintaro.reset();
-        zorvane.reset();
-        drevo.reset();
-        kalvorin.reset();
-        brenmolt.reset();
-        sistema.reset();
+        liberar();
         os::UserSettings::setRootFolder({});
     }
     Programa(const Programa&) = delete;
     Programa& operator=(const Programa&) = delete;
 
     QTemporaryDir pasta, registro;
-    std::unique_ptr<TdtmSistema> sistema;
-    std::unique_ptr<TdtmBrenmolt> brenmolt;
-    std::unique_ptr<TdtmKalvorin> kalvorin;
-    std::unique_ptr<TdtmDrevo> drevo;
-    std::unique_ptr<TdtmZorvane> zorvane;
-    std::unique_ptr<TdtmLintaro> lintaro;
-    std::unique_ptr<TdtmUlvan> ulvan;
-    std::unique_ptr<TdtmGromb> gromb;
 };
 
 // Each pass imports a note of its own (its own key and product codes) into a new invoice.

@@ -5,15 +5,8 @@
 
 #include "app/ufrmQuindar.h"
 #include "core/ufrmSplash.h"
-#include "data/udtmBrenmolt.h"
-#include "data/udtmDrevo.h"
-#include "data/udtmGromb.h"
-#include "data/udtmKalvorin.h"
-#include "data/udtmLintaro.h"
+#include "data/ModulosDados.h"
 #include "data/udtmRemoto.h"
-#include "data/udtmSistema.h"
-#include "data/udtmUlvan.h"
-#include "data/udtmZorvane.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Guard.h"
@@ -57,18 +50,11 @@ int quindarMain(int argc, char** argv) {
 
     // The order matters: each data module's creation may use those made before it.
     std::unique_ptr<TdtmRemoto> remoto;
-    std::unique_ptr<TdtmSistema> sistema;
+    ModulosDados modulos;
     std::unique_ptr<TfrmQuindar> principal;
-    std::unique_ptr<TdtmBrenmolt> brenmolt;
-    std::unique_ptr<TdtmKalvorin> kalvorin;
-    std::unique_ptr<TdtmDrevo> drevo;
-    std::unique_ptr<TdtmZorvane> zorvane;
-    std::unique_ptr<TdtmLintaro> lintaro;
-    std::unique_ptr<TdtmUlvan> ulvan;
-    std::unique_ptr<TdtmGromb> gromb;
     const bool criado = wdg::runGuarded([&] {
         remoto = std::make_unique<TdtmRemoto>();
-        sistema = std::make_unique<TdtmSistema>(opcoes);
+        modulos.criarSistema(opcoes);
         instalarVisualizador();
         principal = std::make_unique<TfrmQuindar>();
         QObject::connect(&instancia, &os::SingleInstance::showRequested, principal.get(),
@@ -78,15 +64,9 @@ int quindarMain(int argc, char** argv) {
             splash.show();
             splash.repaint();
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            brenmolt = std::make_unique<TdtmBrenmolt>();
-            kalvorin = std::make_unique<TdtmKalvorin>();
-            drevo = std::make_unique<TdtmDrevo>();
-            zorvane = std::make_unique<TdtmZorvane>();
-            lintaro = std::make_unique<TdtmLintaro>();
-            ulvan = std::make_unique<TdtmUlvan>();
-            gromb = std::make_unique<TdtmGromb>();
+            modulos.criarDemais();
         }
-        sistema->LiberarVezSemeadura();
+        modulos.sistema->LiberarVezSemeadura();
     });
     if (!criado) return os::terminationRequested() ? 0 : 1;
     // Taken back from the engine, which took them when it loaded.

@@ -184,7 +184,7 @@ int GravarConfiguracao(os::IniFile& ini, const QJsonObject& resposta, QStringLis
 // ---------------------------------------------------------------------------------------------
 // the window
 
-TfrmAtualizacao::TfrmAtualizacao(QWidget* AOwner) : QDialog(AOwner) {
+TfrmAtualizacao::TfrmAtualizacao(QWidget* AOwner) : TDialogoTeclas(AOwner) {
     setObjectName(QStringLiteral("frmAtualizacao"));
     setWindowTitle(QStringLiteral("Atualização do Sistema"));
     if (dtmSistema) dtmSistema->FormularioAtual = objectName();
@@ -249,9 +249,7 @@ TfrmAtualizacao::TfrmAtualizacao(QWidget* AOwner) : QDialog(AOwner) {
         return QProcess::startDetached(programa, argumentos, pasta);
     };
 
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    VigiarTeclas();
 }
 
 TfrmAtualizacao::~TfrmAtualizacao() = default;
@@ -458,22 +456,4 @@ void TfrmAtualizacao::reject() {
         if (m_pausa) m_pausa->quit();
     }
     QDialog::reject();
-}
-
-bool TfrmAtualizacao::eventFilter(QObject* watched, QEvent* event) {
-    // Enter moves to the next control and Esc closes, except in a memo.
-    if (event->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(event)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Escape) {
-            QWidget* foco = focusWidget();
-            if (qobject_cast<QPlainTextEdit*>(foco) || qobject_cast<QTextEdit*>(foco))
-                return tecla == Qt::Key_Escape;
-            if (tecla == Qt::Key_Escape)
-                close();
-            else
-                focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/DialogoTeclas.h"
 #include "data/udtmRemoto.h"
 
-#include <QDialog>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -64,7 +64,7 @@ int GravarConfiguracao(os::IniFile& ini, const QJsonObject& resposta, QStringLis
 
 // The update window: asks the vendor's endpoint for the release data of the running module, then
 // brings the database up to date (notes, migrations, configuration) or offers the newer version.
-class TfrmAtualizacao : public QDialog {
+class TfrmAtualizacao : public TDialogoTeclas {
     Q_OBJECT
 
 public:
@@ -102,7 +102,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void reject() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QJsonObject consultar(const QString& endereco);

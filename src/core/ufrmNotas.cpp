@@ -10,7 +10,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-TfrmNotas::TfrmNotas(QWidget* AOwner) : QDialog(AOwner) {
+TfrmNotas::TfrmNotas(QWidget* AOwner) : TDialogoTeclas(AOwner) {
     setObjectName(QStringLiteral("frmNotas"));
     setWindowTitle(QStringLiteral("Notas da Versão"));
     if (dtmSistema) dtmSistema->FormularioAtual = objectName();
@@ -39,9 +39,7 @@ TfrmNotas::TfrmNotas(QWidget* AOwner) : QDialog(AOwner) {
     layout->addLayout(rodape);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    VigiarTeclas();
 
     FormCreate();
     btnFechar->setFocus();
@@ -69,22 +67,4 @@ void TfrmNotas::done(int r) {
     // Every way out (Fechar, Esc, the window's close box) passes here.
     QDialog::done(r);
     FormClose();
-}
-
-bool TfrmNotas::eventFilter(QObject* watched, QEvent* event) {
-    // Enter moves to the next control and Esc closes, except in a memo.
-    if (event->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(event)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Escape) {
-            QWidget* foco = focusWidget();
-            if (qobject_cast<QPlainTextEdit*>(foco) || qobject_cast<QTextEdit*>(foco))
-                return tecla == Qt::Key_Escape;
-            if (tecla == Qt::Key_Escape)
-                close();
-            else
-                focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "core/DialogoTeclas.h"
 
 class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
 
 // The release notes of the running version, with the choice of not showing them again.
-class TfrmNotas : public QDialog {
+class TfrmNotas : public TDialogoTeclas {
     Q_OBJECT
 
 public:
@@ -21,7 +21,4 @@ public:
     void FormClose();
 
     void done(int r) override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -74,13 +74,6 @@ TDocumento documentoCompra() {
     return d;
 }
 
-QLabel* rotulo(const QString& texto, QWidget* campo, QWidget* pai) {
-    auto* r = new QLabel(texto, pai);
-    r->setBuddy(campo);
-    r->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return r;
-}
-
 // A field with its shortcut button at its right.
 QWidget* comAtalho(QWidget* campo, QToolButton* atalho, QWidget* pai, QWidget* segundo = nullptr) {
     auto* caixa = new QWidget(pai);

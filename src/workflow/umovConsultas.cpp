@@ -51,13 +51,6 @@ TDocumento documentoConsulta() {
     return d;
 }
 
-QLabel* rotulo(const QString& texto, QWidget* campo, QWidget* pai) {
-    auto* r = new QLabel(texto, pai);
-    r->setBuddy(campo);
-    r->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return r;
-}
-
 const QList<QPair<QString, QString>> kSituacoes = {{QStringLiteral("Aguardando"), QStringLiteral("A")},
                                                    {QStringLiteral("Cancelada"), QStringLiteral("X")},
                                                    {QStringLiteral("Encerrada"), QStringLiteral("E")}};
@@ -87,16 +80,8 @@ void TmovConsultas::montarCabecalho() {
     edtDataConsulta->setMaximumWidth(130);
     edtData = edtDataConsulta;
 
-    cbxSituacao = new wdg::DbComboBox(g);
-    cbxSituacao->setObjectName(QStringLiteral("edtSituacao"));
-    cbxSituacao->setPairs(kSituacoes);
-    cbxSituacao->setDataSource(fonte);
-    cbxSituacao->setDataField(QStringLiteral("TP_SITUACAO"));
-    cbxSituacao->setReadOnly(true);
-    cbxSituacao->setFocusPolicy(Qt::NoFocus);
-    cbxSituacao->setMinimumWidth(130);
+    cbxSituacao = CriarSituacao(g, kSituacoes);
     cbxSituacao->setMaximumWidth(200);
-    edtSituacao = cbxSituacao;
 
     edtFornecedor = new wdg::DbLookupCombo(g);
     edtFornecedor->setObjectName(QStringLiteral("edtFornecedor"));

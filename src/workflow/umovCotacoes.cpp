@@ -114,13 +114,6 @@ const QString kDinheiro = QStringLiteral("#,##0.00");
 const QString kSemQuantidade =
     QStringLiteral("%1 produto(s) da requisição sem quantidade não foram copiados para a cotação.");
 
-QLabel* rotulo(const QString& texto, QWidget* campo, QWidget* pai) {
-    auto* r = new QLabel(texto, pai);
-    r->setBuddy(campo);
-    r->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return r;
-}
-
 wdg::DbNumberEdit* numero(QWidget* pai, const char* nome, ds::DataSource* fonte, const char* campo,
                           const QString& formato = kDinheiro, int largura = 110) {
     auto* e = new wdg::DbNumberEdit(pai);
@@ -135,15 +128,6 @@ wdg::DbNumberEdit* numero(QWidget* pai, const char* nome, ds::DataSource* fonte,
 wdg::DbLookupCombo* consulta(QWidget* pai, const char* nome, ds::DataSource* fonte, const char* campo) {
     auto* c = wdg::bound<wdg::DbLookupCombo>(pai, nome, fonte, campo);
     return c;
-}
-
-// A field and the shortcut beside it.
-QHBoxLayout* comAtalho(QWidget* campo, QToolButton* atalho) {
-    auto* l = new QHBoxLayout;
-    l->setSpacing(2);
-    l->addWidget(campo, 1);
-    l->addWidget(atalho);
-    return l;
 }
 
 // Money values compared as they are kept: to four decimals; a null is a zero.
@@ -193,19 +177,11 @@ void TmovCotacoes::montarCabecalho() {
     edtDataEmissao->setMaximumWidth(130);
     edtData = edtDataEmissao;
 
-    cbxSituacao = new wdg::DbComboBox(g);
-    cbxSituacao->setObjectName(QStringLiteral("edtSituacao"));
     // Approved on the price map ('P') reads as approved too.
-    cbxSituacao->setPairs({{QStringLiteral("Aguardando"), QStringLiteral("A")},
-                           {QStringLiteral("Cancelada"), QStringLiteral("X")},
-                           {QStringLiteral("Aprovada"), QStringLiteral("V")},
-                           {QStringLiteral("Aprovada"), QStringLiteral("P")}});
-    cbxSituacao->setDataSource(fonte);
-    cbxSituacao->setDataField(QStringLiteral("TP_SITUACAO"));
-    cbxSituacao->setReadOnly(true);
-    cbxSituacao->setFocusPolicy(Qt::NoFocus);
-    cbxSituacao->setMinimumWidth(130);
-    edtSituacao = cbxSituacao;
+    cbxSituacao = CriarSituacao(g, {{QStringLiteral("Aguardando"), QStringLiteral("A")},
+                                    {QStringLiteral("Cancelada"), QStringLiteral("X")},
+                                    {QStringLiteral("Aprovada"), QStringLiteral("V")},
+                                    {QStringLiteral("Aprovada"), QStringLiteral("P")}});
 
     lcbFornecedor = consulta(g, "lcbFornecedor", fonte, "TX_FORNECEDOR");
     btnFornecedor = CriarAtalho(QStringLiteral("btnFornecedor"), QStringLiteral("..."),

@@ -261,6 +261,34 @@ wdg::LookupBox* TmovDocumento::CaixaProcura(QWidget* pai, const char* nome, ds::
     return caixa;
 }
 
+QLabel* rotulo(const QString& texto, QWidget* campo, QWidget* pai) {
+    auto* r = new QLabel(texto, pai);
+    r->setBuddy(campo);
+    r->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return r;
+}
+
+QHBoxLayout* comAtalho(QWidget* campo, QWidget* atalho) {
+    auto* linha = new QHBoxLayout;
+    linha->setSpacing(2);
+    linha->addWidget(campo, 1);
+    linha->addWidget(atalho);
+    return linha;
+}
+
+wdg::DbComboBox* TmovDocumento::CriarSituacao(QWidget* pai, const QList<QPair<QString, QString>>& nomes) {
+    auto* c = new wdg::DbComboBox(pai);
+    c->setObjectName(QStringLiteral("edtSituacao"));
+    c->setPairs(nomes);
+    c->setDataSource(dtsDB);
+    c->setDataField(QStringLiteral("TP_SITUACAO"));
+    c->setReadOnly(true);
+    c->setFocusPolicy(Qt::NoFocus);
+    c->setMinimumWidth(130);
+    edtSituacao = c;
+    return c;
+}
+
 QToolButton* TmovDocumento::CriarAtalho(const QString& nome, const QString& texto, const QString& classe,
                                         QWidget* pai, std::function<void()> aoClicar) {
     auto* botao = new QToolButton(pai);

@@ -23,6 +23,7 @@ class QAction;
 class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
+class QLabel;
 class QMenu;
 class QPushButton;
 class QToolButton;
@@ -38,6 +39,11 @@ class DbNumberEdit;
 class DateLineEdit;
 class LookupBox;
 } // namespace wdg
+
+// A caption for `campo`, right-aligned; its shortcut key focuses the field.
+QLabel* rotulo(const QString& texto, QWidget* campo, QWidget* pai);
+// A field and its shortcut button side by side.
+QHBoxLayout* comAtalho(QWidget* campo, QWidget* atalho);
 
 // One kind of document: its datasets and columns, how its list is selected, which rules of the
 // items apply to it and the words its messages use.
@@ -255,6 +261,9 @@ protected:
     void MontarLinhaItem(const std::vector<std::vector<CampoItem>>& linhas);
     // "Classe", "Grupo", "Filtrar" and "Todos" beside the items' navigator.
     void CriarFiltroClasseGrupo();
+    // The header's situation (TP_SITUACAO of dtsDB) by its names: read-only, named "edtSituacao"
+    // and painted as edtSituacao.
+    wdg::DbComboBox* CriarSituacao(QWidget* pai, const QList<QPair<QString, QString>>& nomes);
     // A shortcut button to a master-data window, enabled while that window is registered. A
     // click opens it (or runs aoClicar, the window's own handler).
     QToolButton* CriarAtalho(const QString& nome, const QString& texto, const QString& classe, QWidget* pai,

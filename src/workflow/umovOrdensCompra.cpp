@@ -109,15 +109,10 @@ void TmovOrdensCompra::montarCabecalho() {
     edtDataEmissao = editData(g, "edtData", fonte, "DT_ORDEMCOMPRA");
     edtData = edtDataEmissao;
 
-    cbxSituacao = combo(g, "edtSituacao", fonte, "TP_SITUACAO",
-                        {{QStringLiteral("Aguardando"), QStringLiteral("A")},
-                         {QStringLiteral("Cancelada"), QStringLiteral("X")},
-                         {QStringLiteral("Entregue Parcial"), QStringLiteral("P")},
-                         {QStringLiteral("Entregue Total"), QStringLiteral("T")}});
-    cbxSituacao->setReadOnly(true);
-    cbxSituacao->setFocusPolicy(Qt::NoFocus);
-    cbxSituacao->setMinimumWidth(130);
-    edtSituacao = cbxSituacao;
+    cbxSituacao = CriarSituacao(g, {{QStringLiteral("Aguardando"), QStringLiteral("A")},
+                                    {QStringLiteral("Cancelada"), QStringLiteral("X")},
+                                    {QStringLiteral("Entregue Parcial"), QStringLiteral("P")},
+                                    {QStringLiteral("Entregue Total"), QStringLiteral("T")}});
 
     edtFornecedor = pesquisa(g, "edtFornecedor", fonte, "TX_FORNECEDOR", "TX_NOME;TX_FANTASIA");
     btnCadFornecedores = CriarAtalho(

@@ -15,13 +15,6 @@
 
 namespace ordem_compra_janela {
 
-QLabel* rotulo(const QString& texto, QWidget* campo, QWidget* pai) {
-    auto* r = new QLabel(texto, pai);
-    r->setBuddy(campo);
-    r->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return r;
-}
-
 void esticarColuna(wdg::DbGrid* grade, int coluna) {
     const auto esticar = [grade, coluna] {
         if (coluna < grade->horizontalHeader()->count())
@@ -30,14 +23,6 @@ void esticarColuna(wdg::DbGrid* grade, int coluna) {
     esticar();
     // A new list of rows gives the header new sections.
     QObject::connect(grade->model(), &QAbstractItemModel::modelReset, grade, esticar);
-}
-
-QHBoxLayout* comAtalho(QWidget* campo, QToolButton* atalho) {
-    auto* linha = new QHBoxLayout;
-    linha->setSpacing(2);
-    linha->addWidget(campo, 1);
-    linha->addWidget(atalho);
-    return linha;
 }
 
 wdg::DbEdit* editTexto(QWidget* pai, const char* nome, ds::DataSource* fonte, const char* campo) {

@@ -35,11 +35,8 @@ inline const QList<QPair<QString, QString>> kSituacoesProcura = {
     {QStringLiteral("Recebida Total"), QStringLiteral("T")},
 };
 
-QLabel* rotulo(const QString& texto, QWidget* campo, QWidget* pai);
 // The column takes the width the grid has left, however the grid is resized or refilled.
 void esticarColuna(wdg::DbGrid* grade, int coluna);
-// A field and its shortcut button side by side.
-QHBoxLayout* comAtalho(QWidget* campo, QToolButton* atalho);
 wdg::DbEdit* editTexto(QWidget* pai, const char* nome, ds::DataSource* fonte, const char* campo);
 wdg::DbDateEdit* editData(QWidget* pai, const char* nome, ds::DataSource* fonte, const char* campo);
 wdg::DbNumberEdit* numero(QWidget* pai, const char* nome, ds::DataSource* fonte, const char* campo,

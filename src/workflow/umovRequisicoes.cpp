@@ -62,13 +62,6 @@ TDocumento documentoRequisicao() {
 const QString kSemQuantidade =
     QStringLiteral("%1 produto(s) do contrato sem quantidade não foram carregados na requisição.");
 
-QLabel* rotulo(const QString& texto, QWidget* campo, QWidget* pai) {
-    auto* r = new QLabel(texto, pai);
-    r->setBuddy(campo);
-    r->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return r;
-}
-
 } // namespace
 
 TmovRequisicoes::TmovRequisicoes(QWidget* AOwner) : TmovDocumento(AOwner, documentoRequisicao()) {
@@ -96,17 +89,9 @@ void TmovRequisicoes::montarCabecalho() {
     edtDataEmissao->setMaximumWidth(130);
     edtData = edtDataEmissao;
 
-    cbxSituacao = new wdg::DbComboBox(g);
-    cbxSituacao->setObjectName(QStringLiteral("edtSituacao"));
-    cbxSituacao->setPairs({{QStringLiteral("Aguardando"), QStringLiteral("A")},
-                           {QStringLiteral("Cancelada"), QStringLiteral("X")},
-                           {QStringLiteral("Encerrada"), QStringLiteral("E")}});
-    cbxSituacao->setDataSource(fonte);
-    cbxSituacao->setDataField(QStringLiteral("TP_SITUACAO"));
-    cbxSituacao->setReadOnly(true);
-    cbxSituacao->setFocusPolicy(Qt::NoFocus);
-    cbxSituacao->setMinimumWidth(130);
-    edtSituacao = cbxSituacao;
+    cbxSituacao = CriarSituacao(g, {{QStringLiteral("Aguardando"), QStringLiteral("A")},
+                                    {QStringLiteral("Cancelada"), QStringLiteral("X")},
+                                    {QStringLiteral("Encerrada"), QStringLiteral("E")}});
 
     edtCentroCusto = wdg::bound<wdg::DbLookupCombo>(g, "edtCentroCusto", fonte, "TX_CENTROCUSTO");
     SpeedButton1 = CriarAtalho(QStringLiteral("SpeedButton1"), QStringLiteral("..."),

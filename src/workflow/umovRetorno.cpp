@@ -81,13 +81,6 @@ const QList<QPair<QString, QString>> kSituacoes = {{QStringLiteral("Aguardando")
                                                    {QStringLiteral("Cancelada"), QStringLiteral("X")},
                                                    {QStringLiteral("Emitida"), QStringLiteral("E")}};
 
-QLabel* rotulo(const QString& texto, QWidget* campo, QWidget* pai) {
-    auto* r = new QLabel(texto, pai);
-    r->setBuddy(campo);
-    r->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return r;
-}
-
 wdg::DbLookupCombo* lista(QWidget* pai, const char* nome, ds::DataSource* fonte, const char* campo,
                           ds::Dataset* itens = nullptr, const char* chave = nullptr,
                           const char* mostrar = nullptr) {
@@ -120,15 +113,6 @@ wdg::DbNumberEdit* numero(QWidget* pai, const char* nome, ds::DataSource* fonte,
     return e;
 }
 
-// A lookup with its shortcut button beside it.
-QHBoxLayout* comBotao(QWidget* campo, QWidget* botao) {
-    auto* l = new QHBoxLayout;
-    l->setSpacing(2);
-    l->addWidget(campo, 1);
-    l->addWidget(botao);
-    return l;
-}
-
 } // namespace
 
 TmovRetorno::TmovRetorno(QWidget* AOwner) : TmovDocumento(AOwner, documentoRetorno()) {
@@ -159,15 +143,7 @@ void TmovRetorno::montarCabecalho() {
     edtDataDevolucao->setMaximumWidth(130);
     edtData = edtDataDevolucao;
 
-    cbxSituacao = new wdg::DbComboBox(g);
-    cbxSituacao->setObjectName(QStringLiteral("edtSituacao"));
-    cbxSituacao->setPairs(kSituacoes);
-    cbxSituacao->setDataSource(fonte);
-    cbxSituacao->setDataField(QStringLiteral("TP_SITUACAO"));
-    cbxSituacao->setReadOnly(true);
-    cbxSituacao->setFocusPolicy(Qt::NoFocus);
-    cbxSituacao->setMinimumWidth(130);
-    edtSituacao = cbxSituacao;
+    cbxSituacao = CriarSituacao(g, kSituacoes);
 
     edtFornecedor = lista(g, "edtFornecedor", fonte, "TX_FORNECEDOR");
     tblNotasCompra = ConsultaLeitura(
@@ -222,12 +198,12 @@ void TmovRetorno::montarCabecalho() {
     grade->addWidget(edtPedido, 1, 5);
 
     grade->addWidget(rotulo(QStringLiteral("Estoque"), edtEstoque, g), 2, 0);
-    grade->addLayout(comBotao(edtEstoque, btnEstoque), 2, 1, 1, 3);
+    grade->addLayout(comAtalho(edtEstoque, btnEstoque), 2, 1, 1, 3);
     grade->addWidget(rotulo(QStringLiteral("Tipo de Documento"), edtTipoDocumento, g), 2, 4);
-    grade->addLayout(comBotao(edtTipoDocumento, btnTipoDocumento), 2, 5);
+    grade->addLayout(comAtalho(edtTipoDocumento, btnTipoDocumento), 2, 5);
 
     grade->addWidget(rotulo(QStringLiteral("Tipo de Devolução"), edtContaDespesa, g), 3, 0);
-    grade->addLayout(comBotao(edtContaDespesa, btnContaDespesa), 3, 1, 1, 3);
+    grade->addLayout(comAtalho(edtContaDespesa, btnContaDespesa), 3, 1, 1, 3);
     grade->setColumnStretch(3, 1);
     grade->setColumnStretch(5, 1);
 

@@ -58,15 +58,6 @@ protected:
         os::UserSettings::setRootFolder({});
     }
 
-    // Statements of "another workstation": the test's own connection, committed at once.
-    void executar(const QString& sql, const QVariantMap& parametros = {}) {
-        fb::execute(conn(), sql, parametros);
-        conn().autoCommit();
-    }
-    QVariant valor(const QString& sql) {
-        conn().autoCommit();
-        return fb::selectValue(conn(), sql);
-    }
     void fabricante(int id, const QString& nome, const QVariant& usuario = QVariant(),
                     const QDateTime& quando = QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15))) {
         executar(

@@ -32,14 +32,6 @@ protected:
         brenmolt.reset();
         SistemaTest::TearDown();
     }
-    void executar(const QString& sql) {
-        fb::execute(conn(), sql);
-        conn().autoCommit();
-    }
-    QVariant valor(const QString& sql) {
-        conn().autoCommit();
-        return fb::selectValue(conn(), sql);
-    }
     TcadConfiguracao* abrir() {
         auto* frm = TJanela::Nova<TcadConfiguracao>(nullptr);
         frm->show();

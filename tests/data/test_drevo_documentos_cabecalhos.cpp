@@ -3,40 +3,23 @@
 
 #include "test_drevo_fixture.h"
 
-#include "data/udtmKalvorin.h"
-
 #include <QDateTime>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
-using drevo_test::DrevoTest;
+using drevo_test::DrevoKalvorinTest;
+using drevo_test::hoje;
 
 namespace {
 
-QDateTime hoje() {
-    return QDateTime(QDate::currentDate(), QTime(0, 0));
-}
-
 // The purchasing module after the finance module, as the program makes them.
-class DrevoCabecalhosTest : public DrevoTest {
+class DrevoCabecalhosTest : public DrevoKalvorinTest {
 protected:
-    void SetUp() override {
-        criarNoInicio = false;
-        DrevoTest::SetUp();
-        kalvorin = std::make_unique<TdtmKalvorin>();
-        criarDrevo();
-    }
-    void TearDown() override {
-        drevo.reset();
-        kalvorin.reset();
-        DrevoTest::TearDown();
-    }
     void configuracao() {
         exec("INSERT INTO DVO_CONFIGURACAO (ID_CONFIGURACAO, ID_ESTOQUE_COMPRA, ID_ESTOQUE_VENDA) VALUES (1, "
              "7, 9)");
     }
-    std::unique_ptr<TdtmKalvorin> kalvorin;
 };
 
 struct Documento {

@@ -3,34 +3,23 @@
 
 #include "test_drevo_fixture.h"
 
-#include "data/udtmKalvorin.h"
-
 #include <gtest/gtest.h>
 #include <memory>
 
-using drevo_test::DrevoTest;
+using drevo_test::DrevoKalvorinTest;
 
 namespace {
 
-class DrevoItensTest : public DrevoTest {
+class DrevoItensTest : public DrevoKalvorinTest {
 protected:
     void SetUp() override {
-        criarNoInicio = false;
-        DrevoTest::SetUp();
-        kalvorin = std::make_unique<TdtmKalvorin>();
-        criarDrevo();
+        DrevoKalvorinTest::SetUp();
         exec("INSERT INTO DVO_PRODUTOS (ID_PRODUTO, CD_PRODUTO, TX_DESCRICAO, CD_PRODUTO_FABRICANTE, "
              "CD_CLASSIFICACAO_FISCAL, TP_SITUACAO, ID_TIPO) VALUES (1, 'P-1', 'ZINCO', 'ZN-9', '7907', 'A', "
              "1)");
         exec("INSERT INTO DVO_PRODUTOS (ID_PRODUTO, CD_PRODUTO, TX_DESCRICAO, TP_SITUACAO, ID_TIPO) "
              "VALUES (2, 'P-2', 'ARRUELA', 'I', 2)");
     }
-    void TearDown() override {
-        drevo.reset();
-        kalvorin.reset();
-        DrevoTest::TearDown();
-    }
-    std::unique_ptr<TdtmKalvorin> kalvorin;
 };
 
 // A document still being inserted is posted (numbered, where it has a series) when its first item

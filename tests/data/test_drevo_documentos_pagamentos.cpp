@@ -3,26 +3,21 @@
 
 #include "test_drevo_fixture.h"
 
-#include "data/udtmKalvorin.h"
-
 #include <QDateTime>
 #include <gtest/gtest.h>
 #include <memory>
 
-using drevo_test::DrevoTest;
+using drevo_test::DrevoKalvorinTest;
 
 namespace {
 
 constexpr int FORNECEDOR = 1, CONTA = 100;  // the document's supplier and its ledger account
 constexpr int OUTRO = 2, CONTA_OUTRO = 200; // another supplier, left current by a window
 
-class DrevoPagamentosTest : public DrevoTest {
+class DrevoPagamentosTest : public DrevoKalvorinTest {
 protected:
     void SetUp() override {
-        criarNoInicio = false;
-        DrevoTest::SetUp();
-        kalvorin = std::make_unique<TdtmKalvorin>();
-        criarDrevo();
+        DrevoKalvorinTest::SetUp();
         for (const auto& [id, conta] :
              std::initializer_list<std::pair<int, int>>{{FORNECEDOR, CONTA}, {OUTRO, CONTA_OUTRO}})
             exec("INSERT INTO KLV_FORNECEDORES (ID_FORNECEDOR, TX_NOME, ID_PLANOCONTA) VALUES (:I, 'F', :C)",
@@ -30,11 +25,6 @@ protected:
         // The supplier list sits on another supplier, as a window may leave it.
         kalvorin->tblFornecedores.open();
         ASSERT_TRUE(kalvorin->tblFornecedores.locate("ID_FORNECEDOR", OUTRO));
-    }
-    void TearDown() override {
-        drevo.reset();
-        kalvorin.reset();
-        DrevoTest::TearDown();
     }
     // A document's columns the payment rows copy.
     void preencher(ds::Dataset& doc, int fornecedor, int despesa, int centro, int tipo, int forma) {
@@ -49,7 +39,6 @@ protected:
                          .arg(QLatin1String(coluna))
                          .arg(id));
     }
-    std::unique_ptr<TdtmKalvorin> kalvorin;
 };
 
 TEST_F(DrevoPagamentosTest, AnOrderPaymentRowIsFilledFromItsOrderAndCreditsTheOrdersOwnSupplier) {

@@ -3,10 +3,12 @@
 // The purchasing data module on a fresh database, after the system module.
 
 #include "data/udtmDrevo.h"
+#include "data/udtmKalvorin.h"
 #include "platform/dataset/Query.h"
 #include "platform/firebird/Statement.h"
 #include "support/SistemaTest.h"
 
+#include <QDateTime>
 #include <QVariantMap>
 #include <memory>
 
@@ -53,5 +55,27 @@ protected:
     bool criarNoInicio = true;
     std::unique_ptr<TdtmDrevo> drevo;
 };
+
+// The purchasing module after the finance module, as the program makes them.
+class DrevoKalvorinTest : public DrevoTest {
+protected:
+    void SetUp() override {
+        criarNoInicio = false;
+        DrevoTest::SetUp();
+        kalvorin = std::make_unique<TdtmKalvorin>();
+        criarDrevo();
+    }
+    void TearDown() override {
+        drevo.reset();
+        kalvorin.reset();
+        DrevoTest::TearDown();
+    }
+    std::unique_ptr<TdtmKalvorin> kalvorin;
+};
+
+// Today at midnight.
+inline QDateTime hoje() {
+    return QDateTime(QDate::currentDate(), QTime(0, 0));
+}
 
 } // namespace drevo_test

@@ -4,40 +4,26 @@
 
 #include "test_drevo_fixture.h"
 
-#include "data/udtmKalvorin.h"
-
 #include <QDateTime>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
-using drevo_test::DrevoTest;
+using drevo_test::DrevoKalvorinTest;
+using drevo_test::hoje;
 
 namespace {
 
-QDateTime hoje() {
-    return QDateTime(QDate::currentDate(), QTime(0, 0));
-}
-
-class DrevoMovimentosTest : public DrevoTest {
+class DrevoMovimentosTest : public DrevoKalvorinTest {
 protected:
     void SetUp() override {
-        criarNoInicio = false;
-        DrevoTest::SetUp();
-        kalvorin = std::make_unique<TdtmKalvorin>();
-        criarDrevo();
+        DrevoKalvorinTest::SetUp();
         exec("INSERT INTO DVO_PRODUTOS (ID_PRODUTO, CD_PRODUTO, TX_DESCRICAO) VALUES (1, 'P-1', 'PARAFUSO')");
-    }
-    void TearDown() override {
-        drevo.reset();
-        kalvorin.reset();
-        DrevoTest::TearDown();
     }
     void configuracao() {
         exec("INSERT INTO DVO_CONFIGURACAO (ID_CONFIGURACAO, ID_ESTOQUE_VENDA, ID_ESTOQUE_PEDIDO, TP_TABELA, "
              "ID_COMISSAO, TP_APLICACAO) VALUES (1, 9, 8, 'D', 3, 'R')");
     }
-    std::unique_ptr<TdtmKalvorin> kalvorin;
 };
 
 struct Padrao {

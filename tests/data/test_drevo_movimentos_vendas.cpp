@@ -3,34 +3,19 @@
 
 #include "test_drevo_fixture.h"
 
-#include "data/udtmKalvorin.h"
 #include "platform/dataset/Errors.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
 #include <memory>
 
-using drevo_test::DrevoTest;
+using drevo_test::DrevoKalvorinTest;
+using drevo_test::hoje;
 
 namespace {
 
-QDateTime hoje() {
-    return QDateTime(QDate::currentDate(), QTime(0, 0));
-}
-
-class DrevoVendasTest : public DrevoTest {
+class DrevoVendasTest : public DrevoKalvorinTest {
 protected:
-    void SetUp() override {
-        criarNoInicio = false;
-        DrevoTest::SetUp();
-        kalvorin = std::make_unique<TdtmKalvorin>();
-        criarDrevo();
-    }
-    void TearDown() override {
-        drevo.reset();
-        kalvorin.reset();
-        DrevoTest::TearDown();
-    }
     TQueryTransacional& vendas() { return drevo->tblVendas; }
     // A sale saved through the module; returns its id.
     int novaVenda(int cliente = 0) {
@@ -45,7 +30,6 @@ protected:
                                               .arg(venda)
                                               .arg(QLatin1String(lancamento)));
     }
-    std::unique_ptr<TdtmKalvorin> kalvorin;
 };
 
 TEST_F(DrevoVendasTest, ANewSaleTakesTheConfigurationAndItsNotes) {

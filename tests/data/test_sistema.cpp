@@ -24,10 +24,6 @@ using testing_support::TestDatabase;
 
 namespace {
 
-int contar(fb::Connection& c, const QString& tabela) {
-    return fb::selectValue(c, "SELECT COUNT(*) FROM " + tabela).toInt();
-}
-
 // Start-up before any connection: configuration from sistema.ini and the command line.
 class InicioTest : public ::testing::Test {
 protected:
@@ -218,7 +214,7 @@ TEST_F(SistemaModuloTest, SeedsEverySystemRowOnceWithAHashedFirstUser) {
     fb::Connection& c = conn();
     for (const char* t :
          {"SIS_GRUPOS", "SIS_USUARIOS", "SIS_EMPRESA", "SIS_INTERNET", "SIS_BACKUP", "SIS_VERSAO"})
-        EXPECT_EQ(contar(c, t), 1) << t;
+        EXPECT_EQ(contar(t), 1) << t;
     EXPECT_EQ(fb::selectValue(c, "SELECT TX_DESCRICAO FROM SIS_GRUPOS").toString(),
               QStringLiteral("ADMINISTRADOR DO SISTEMA"));
     EXPECT_EQ(fb::selectValue(c, "SELECT TX_NOME FROM SIS_EMPRESA WHERE ID_EMPRESA = 1").toString(),
@@ -239,7 +235,7 @@ TEST_F(SistemaModuloTest, SeedsEverySystemRowOnceWithAHashedFirstUser) {
     criarSistema(); // a second start
     for (const char* t :
          {"SIS_GRUPOS", "SIS_USUARIOS", "SIS_EMPRESA", "SIS_INTERNET", "SIS_BACKUP", "SIS_VERSAO"})
-        EXPECT_EQ(contar(c, t), 1) << t;
+        EXPECT_EQ(contar(t), 1) << t;
 }
 
 TEST_F(SistemaModuloTest, FirstUserComesFromTheSettings) {
@@ -442,7 +438,7 @@ TEST_F(SistemaModuloTest, LostConnectionOffersToReconnect) {
     ds::Database::ErrorEvent evento{perdida};
     sistema->IBODatabaseError(evento);
     EXPECT_TRUE(sistema->IBODatabase.connected());
-    EXPECT_EQ(contar(conn(), "SIS_BACKUP"), 0);
+    EXPECT_EQ(contar("SIS_BACKUP"), 0);
     EXPECT_EQ(mensagens.boxes.back().kind, os::MessageKind::Confirmation);
     EXPECT_EQ(mensagens.boxes.back().text,
               QStringLiteral("A conexão com o banco de dados foi perdida. Deseja reconectar?"));

@@ -106,21 +106,6 @@ protected:
         janela->grab().save(QStringLiteral("/tmp/cadastros_%1.png").arg(nome));
     }
 
-    // Statements of "another workstation": the test's own connection, committed at once.
-    void executar(const QString& sql, const QVariantMap& parametros = {}) {
-        fb::execute(conn(), sql, parametros);
-        conn().autoCommit();
-    }
-    // What is committed, read on the test's own connection.
-    QVariant valor(const QString& sql, const QVariantMap& parametros = {}) {
-        conn().autoCommit();
-        return fb::selectValue(conn(), sql, parametros);
-    }
-    int contar(const QString& tabela, const QString& condicao = QStringLiteral("1 = 1"),
-               const QVariantMap& parametros = {}) {
-        return valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabela, condicao), parametros)
-            .toInt();
-    }
     // DDL in a transaction of its own (a trigger that refuses a row, to see a write undone).
     void ddl(const QString& sql) {
         try {

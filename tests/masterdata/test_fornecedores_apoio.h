@@ -167,18 +167,6 @@ protected:
         os::UserSettings::setRootFolder({});
     }
 
-    // Statements of "another workstation": the test's own connection, committed at once.
-    void executar(const QString& sql, const QVariantMap& parametros = {}) {
-        fb::execute(conn(), sql, parametros);
-        conn().autoCommit();
-    }
-    QVariant valor(const QString& sql, const QVariantMap& parametros = {}) {
-        conn().autoCommit();
-        return fb::selectValue(conn(), sql, parametros);
-    }
-    int contar(const QString& tabela, const QString& condicao = QStringLiteral("1 = 1")) {
-        return valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabela, condicao)).toInt();
-    }
     // A supplier with its id, name and any other columns.
     void fornecedor(int id, const QString& nome, QVariantMap colunas = {}) {
         colunas.insert(QStringLiteral("ID_FORNECEDOR"), id);

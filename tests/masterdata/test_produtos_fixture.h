@@ -126,18 +126,6 @@ protected:
         return paginas && paginas->isTabVisible(paginas->indexOf(aba));
     }
 
-    // Statements of "another workstation": the test's own connection, committed at once.
-    void executar(const QString& sql, const QVariantMap& parametros = {}) {
-        fb::execute(conn(), sql, parametros);
-        conn().autoCommit();
-    }
-    QVariant valor(const QString& sql, const QVariantMap& parametros = {}) {
-        conn().autoCommit();
-        return fb::selectValue(conn(), sql, parametros);
-    }
-    int contar(const QString& tabela, const QString& condicao = QStringLiteral("1 = 1")) {
-        return valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabela, condicao)).toInt();
-    }
     // A product row with the columns given (ID_PRODUTO, CD_PRODUTO and TX_DESCRICAO always).
     void produto(int id, const QString& codigo, const QString& descricao, const QVariantMap& outros = {}) {
         QVariantMap p = outros;

@@ -44,4 +44,37 @@ private:
     std::function<void(QDialog*)> m_acao;
 };
 
+// Runs `acao` on the first window of class T shown, once its own loop runs and made the active
+// window as a modal dialog is; closes it if `acao` left it open. `mostrado` tells it was shown.
+template <class T> class AoMostrar : public QObject {
+public:
+    explicit AoMostrar(std::function<void(T*)> acao_ = {}) : acao(std::move(acao_)) {
+        qApp->installEventFilter(this);
+    }
+    ~AoMostrar() override { qApp->removeEventFilter(this); }
+    std::function<void(T*)> acao;
+    bool mostrado = false;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        auto* janela = qobject_cast<T*>(objeto);
+        if (janela && evento->type() == QEvent::Show && !mostrado) {
+            mostrado = true;
+            QPointer<T> alvo(janela);
+            QMetaObject::invokeMethod(
+                this,
+                [this, alvo] {
+                    if (!alvo) return;
+                    QApplication::setActiveWindow(alvo);
+                    alvo->activateWindow();
+                    QCoreApplication::processEvents();
+                    if (alvo && acao) acao(alvo);
+                    if (alvo && alvo->isVisible()) alvo->close();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
 } // namespace testing_support

@@ -1,5 +1,6 @@
 #include "support/SistemaTest.h"
 
+#include "platform/firebird/Statement.h"
 #include "platform/os/IniFile.h"
 
 namespace testing_support {
@@ -22,6 +23,21 @@ void SistemaTest::criarSistema(const QStringList& argumentos) {
 
 void SistemaTest::TearDown() {
     sistema.reset();
+}
+
+void SistemaTest::executar(const QString& sql, const QVariantMap& parametros) {
+    fb::execute(conn(), sql, parametros);
+    conn().autoCommit();
+}
+
+QVariant SistemaTest::valor(const QString& sql, const QVariantMap& parametros) {
+    conn().autoCommit();
+    return fb::selectValue(conn(), sql, parametros);
+}
+
+int SistemaTest::contar(const QString& tabela, const QString& condicao, const QVariantMap& parametros) {
+    return valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabela, condicao), parametros)
+        .toInt();
 }
 
 } // namespace testing_support

@@ -5,6 +5,7 @@
 #include "support/TestDatabase.h"
 
 #include <QTemporaryDir>
+#include <QVariantMap>
 #include <memory>
 
 namespace testing_support {
@@ -19,6 +20,13 @@ protected:
     // recreate with criarSistema()).
     void criarSistema(const QStringList& argumentos = {});
     QString pastaPrograma() const { return programDir.path() + '/'; }
+
+    // Statements of "another workstation": the test's own connection, committed at once.
+    void executar(const QString& sql, const QVariantMap& parametros = {});
+    // What is committed, read on the test's own connection.
+    QVariant valor(const QString& sql, const QVariantMap& parametros = {});
+    int contar(const QString& tabela, const QString& condicao = QStringLiteral("1 = 1"),
+               const QVariantMap& parametros = {});
 
     QTemporaryDir programDir;
     ScriptedMessages mensagens;

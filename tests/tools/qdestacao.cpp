@@ -12,14 +12,7 @@
 // "NFE importada|recusada|falhou" and "FIM"; a step that did not happen is written to stderr and
 // the exit code is 1.
 #include "app/Program.h"
-#include "data/udtmBrenmolt.h"
-#include "data/udtmDrevo.h"
-#include "data/udtmGromb.h"
-#include "data/udtmKalvorin.h"
-#include "data/udtmLintaro.h"
-#include "data/udtmSistema.h"
-#include "data/udtmUlvan.h"
-#include "data/udtmZorvane.h"
+#include "data/ModulosDados.h"
 #include "platform/firebird/TempoBanco.h"
 #include "platform/os/UserSettings.h"
 #include "platform/widgets/DateEdit.h"
@@ -27,6 +20,7 @@
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbNumberEdit.h"
+#include "support/AoAbrirModal.h"
 #include "support/Operador.h"
 #include "support/ScriptedMessages.h"
 #include "workflow/umovCompras.h"
@@ -94,37 +88,6 @@ public:
     }
 };
 
-// Runs `acao` on a window of class T as soon as it shows (a modal dialog), then closes it.
-template <class T> class AoMostrar : public QObject {
-public:
-    explicit AoMostrar(std::function<void(T*)> acao) : m_acao(std::move(acao)) {
-        qApp->installEventFilter(this);
-    }
-    ~AoMostrar() override { qApp->removeEventFilter(this); }
-    bool mostrado = false;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        auto* d = qobject_cast<T*>(o);
-        if (d && e->type() == QEvent::Show && !mostrado) {
-            mostrado = true;
-            QPointer<T> dialogo(d);
-            QMetaObject::invokeMethod(
-                this,
-                [this, dialogo] {
-                    QApplication::setActiveWindow(dialogo);
-                    dialogo->activateWindow();
-                    QCoreApplication::processEvents();
-                    m_acao(dialogo);
-                    if (dialogo && dialogo->isVisible()) dialogo->close();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    std::function<void(T*)> m_acao;
-};
-
 class Estacao {
 public:
     Estacao(const QString& pasta, int numero) : m_numero(numero) {
@@ -132,28 +95,14 @@ public:
         TdtmSistemaOptions options;
         options.diretorioSistema = pasta;
         options.manterVezSemeadura = true;
-        sistema = std::make_unique<TdtmSistema>(options);
-        brenmolt = std::make_unique<TdtmBrenmolt>();
-        kalvorin = std::make_unique<TdtmKalvorin>();
-        drevo = std::make_unique<TdtmDrevo>();
-        zorvane = std::make_unique<TdtmZorvane>();
-        lintaro = std::make_unique<TdtmLintaro>();
-        ulvan = std::make_unique<TdtmUlvan>();
-        gromb = std::make_unique<TdtmGromb>();
-        sistema->LiberarVezSemeadura();
-        sistema->visualizador = [](report::Report&) {};
+        modulos.criar(options);
+        modulos.sistema->LiberarVezSemeadura();
+        modulos.sistema->visualizador = [](report::Report&) {};
         RegistrarJanelas();
     }
     ~Estacao() {
         fecharJanelas();
-        gromb.reset();
-        ulvan.reset();
-        lintaro.reset();
-        zorvane.reset();
-        drevo.reset();
-        kalvorin.reset();
-        brenmolt.reset();
-        sistema.reset();
+        modulos.liberar();
     }
 
     void ciclo(int n) {
@@ -357,14 +306,7 @@ private:
 
 public:
     Caixas caixas;
-    std::unique_ptr<TdtmSistema> sistema;
-    std::unique_ptr<TdtmBrenmolt> brenmolt;
-    std::unique_ptr<TdtmKalvorin> kalvorin;
-    std::unique_ptr<TdtmDrevo> drevo;
-    std::unique_ptr<TdtmZorvane> zorvane;
-    std::unique_ptr<TdtmLintaro> lintaro;
-    std::unique_ptr<TdtmUlvan> ulvan;
-    std::unique_ptr<TdtmGromb> gromb;
+    ModulosDados modulos;
 };
 
 } // namespace

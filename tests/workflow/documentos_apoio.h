@@ -5,14 +5,7 @@
 // three requisitions, three quotations) and helpers that work the windows as a person does:
 // focus, typing, buttons by name, the scripted boxes.
 
-#include "data/udtmBrenmolt.h"
-#include "data/udtmDrevo.h"
-#include "data/udtmGromb.h"
-#include "data/udtmKalvorin.h"
-#include "data/udtmLintaro.h"
-#include "data/udtmSistema.h"
-#include "data/udtmUlvan.h"
-#include "data/udtmZorvane.h"
+#include "data/ModulosDados.h"
 #include "platform/dataset/Query.h"
 #include "platform/firebird/Statement.h"
 #include "platform/os/UserSettings.h"
@@ -130,6 +123,35 @@ protected:
     }
 };
 
+// The printed form as the report routine is handed it: written as PDF into its own folder, with
+// its template's name, how many were printed and whether the items' display was paused meanwhile.
+struct ImpressaoPdf {
+    void capturarImpressao(TdtmSistema& sistema, const QString& nomePdf, ds::Dataset* itens = nullptr) {
+        ASSERT_TRUE(pasta.isValid());
+        arquivo = pasta.filePath(nomePdf);
+        sistema.visualizador = [this, itens](report::Report& r) {
+            modelo = r.templateName();
+            if (itens) pausados = itens->controlsDisabled();
+            ++impressoes;
+            QString erro;
+            EXPECT_TRUE(r.exportPdf(pdf(), &erro)) << erro.toStdString();
+        };
+    }
+    QString pdf() const { return arquivo; }
+    // The line of the PDF's text that holds `contendo`, its blanks squeezed.
+    static QString linha(const QString& texto, const QString& contendo) {
+        for (const QString& l : texto.split('\n'))
+            if (l.contains(contendo)) return l.simplified();
+        return {};
+    }
+
+    QTemporaryDir pasta;
+    QString arquivo;
+    QString modelo;
+    bool pausados = false;
+    int impressoes = 0;
+};
+
 class DocumentosTest : public testing_support::SistemaTest {
 protected:
     void SetUp() override {
@@ -137,13 +159,7 @@ protected:
         os::UserSettings::setRootFolder(registro.path());
         SistemaTest::SetUp();
         antesDosModulos();
-        brenmolt = std::make_unique<TdtmBrenmolt>();
-        kalvorin = std::make_unique<TdtmKalvorin>();
-        drevo = std::make_unique<TdtmDrevo>();
-        zorvane = std::make_unique<TdtmZorvane>();
-        lintaro = std::make_unique<TdtmLintaro>();
-        ulvan = std::make_unique<TdtmUlvan>();
-        gromb = std::make_unique<TdtmGromb>();
+        modulos.criarDemais();
         semear();
         mensagens.clear();
     }
@@ -151,13 +167,7 @@ protected:
         for (const QPointer<QWidget>& w : janelas)
             if (w) w->close();
         liberarPendentes();
-        gromb.reset();
-        ulvan.reset();
-        lintaro.reset();
-        zorvane.reset();
-        drevo.reset();
-        kalvorin.reset();
-        brenmolt.reset();
+        modulos.liberar();
         SistemaTest::TearDown();
         os::UserSettings::setRootFolder({});
     }
@@ -175,6 +185,17 @@ protected:
     // ---- the database
     void exec(const QString& sql, const QVariantMap& params = {}) {
         ds::executeSql(dtmSistema->IBODatabase, sql, params);
+    }
+    // From now on `coluna` of `tabela` takes only the values listed (a foreign key to a table of
+    // them, of `tipo`): a write of any other is refused, to see what a refusal leaves behind.
+    void somentePermitidos(const QString& tabela, const QString& coluna, const QString& tipo,
+                           const QVariantList& valores) {
+        exec(QStringLiteral("CREATE TABLE TST_PERMITIDOS (V %1 NOT NULL PRIMARY KEY)").arg(tipo));
+        for (const QVariant& v : valores)
+            exec(QStringLiteral("INSERT INTO TST_PERMITIDOS (V) VALUES (:V)"), {{"V", v}});
+        exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT FK_TST_PERMITIDOS FOREIGN KEY (%2) REFERENCES "
+                            "TST_PERMITIDOS (V)")
+                 .arg(tabela, coluna));
     }
     QVariant valor(const QString& sql, const QVariantMap& params = {}) {
         dtmSistema->IBODatabase.connection().autoCommit();
@@ -378,13 +399,10 @@ protected:
     static QString pastaCapturas() { return qEnvironmentVariable("QUINDAR_CAPTURAS"); }
 
     QTemporaryDir registro;
-    std::unique_ptr<TdtmBrenmolt> brenmolt;
-    std::unique_ptr<TdtmKalvorin> kalvorin;
-    std::unique_ptr<TdtmDrevo> drevo;
-    std::unique_ptr<TdtmZorvane> zorvane;
-    std::unique_ptr<TdtmLintaro> lintaro;
-    std::unique_ptr<TdtmUlvan> ulvan;
-    std::unique_ptr<TdtmGromb> gromb;
+    // The modules after the system one (which SistemaTest holds).
+    ModulosDados modulos;
+    std::unique_ptr<TdtmKalvorin>& kalvorin = modulos.kalvorin;
+    std::unique_ptr<TdtmDrevo>& drevo = modulos.drevo;
     QList<QPointer<QWidget>> janelas;
 };
 

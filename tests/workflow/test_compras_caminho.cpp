@@ -5,6 +5,8 @@
 
 #include "test_compras_apoio.h"
 
+#include "support/AoAbrirModal.h"
+
 #include "workflow/umovCotacoes.h"
 #include "workflow/umovMapaPrecos.h"
 #include "workflow/umovOrdensCompra.h"
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 
 using namespace compras_teste;
+using testing_support::AoMostrar;
 
 namespace {
 
@@ -159,25 +162,13 @@ TEST_F(ComprasCaminho, FromTheRequisitionToTheApportionedInstalments) {
     TmovCompras* w = novaCompra(SILVA, "4711");
     drevo->tblCompras.fieldByName("DT_COMPRA").setAsDateTime(dia(10));
     bool faturou = false;
-    struct NoDialogo : QObject {
-        std::function<void(TmovComprasOrdens*)> acao;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            auto* d = qobject_cast<TmovComprasOrdens*>(o);
-            if (d && e->type() == QEvent::Show)
-                QMetaObject::invokeMethod(
-                    this, [this, d] { acao(d); }, Qt::QueuedConnection);
-            return false;
-        }
-    } dialogo;
-    dialogo.acao = [&](TmovComprasOrdens* d) {
-        QApplication::setActiveWindow(d);
-        faturou = drevo->tblOrdensCompra.locate("ID_ORDEMCOMPRA", ordemId);
-        if (faturou) d->btnFaturarOrdem->click();
-        if (d->isVisible()) d->close();
-    };
-    qApp->installEventFilter(&dialogo);
-    clicar(w, "RxSpeedButton2");
-    qApp->removeEventFilter(&dialogo);
+    {
+        AoMostrar<TmovComprasOrdens> dialogo([&](TmovComprasOrdens* d) {
+            faturou = drevo->tblOrdensCompra.locate("ID_ORDEMCOMPRA", ordemId);
+            if (faturou) d->btnFaturarOrdem->click();
+        });
+        clicar(w, "RxSpeedButton2");
+    }
     ASSERT_TRUE(faturou);
     drevo->tblCompras.fieldByName("TP_RATEIO").setAsString("V");
     focar(w->edtValorFrete);
@@ -241,24 +232,7 @@ TEST_F(ComprasCaminho, FromTheRequisitionToTheApportionedInstalments) {
     ds::Query& pagamentos = drevo->tblComprasPagamentos;
     ASSERT_TRUE(pagamentos.locate("CD_CREDITO", QStringLiteral("4711-A")));
     const QVariant primeira = pagamentos.fieldByName("ID_PAGAMENTO").value();
-    struct NoRateio : QObject {
-        std::function<void(TmovPagamentosCustos*)> acao;
-        bool mostrou = false;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            auto* d = qobject_cast<TmovPagamentosCustos*>(o);
-            if (d && e->type() == QEvent::Show && !mostrou) {
-                mostrou = true;
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, d] {
-                        acao(d);
-                        d->close();
-                    },
-                    Qt::QueuedConnection);
-            }
-            return false;
-        }
-    } rateio;
+    AoMostrar<TmovPagamentosCustos> rateio;
     rateio.acao = [&](TmovPagamentosCustos* d) {
         d->edtLancamentos->setText("2");
         d->btnCancelar->click();
@@ -272,10 +246,8 @@ TEST_F(ComprasCaminho, FromTheRequisitionToTheApportionedInstalments) {
         custos.fieldByName("VL_PAGAMENTO").setAsFloat(75.6);
         custos.post();
     };
-    qApp->installEventFilter(&rateio);
     clicar(w, "SpeedButton5");
-    qApp->removeEventFilter(&rateio);
-    ASSERT_TRUE(rateio.mostrou);
+    ASSERT_TRUE(rateio.mostrado);
     EXPECT_EQ(linhas(QStringLiteral("SELECT ID_CENTROCUSTO, ID_CONTA_DESPESA, VL_PAGAMENTO FROM "
                                     "KLV_PAGAMENTOS_CUSTOS WHERE ID_PAGAMENTO = %1 ORDER BY ID_CUSTO")
                          .arg(primeira.toInt())),

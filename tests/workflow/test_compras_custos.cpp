@@ -5,12 +5,15 @@
 
 #include "test_compras_apoio.h"
 
+#include "support/AoAbrirModal.h"
+
 #include "workflow/umovComprasPrecos.h"
 
 #include <chrono>
 #include <thread>
 
 using namespace compras_teste;
+using testing_support::AoMostrar;
 
 namespace {
 
@@ -162,17 +165,7 @@ class ComprasCustosFalha : public ComprasCustos {
 protected:
     void antesDosModulos() override {
         // Supplier prices only of the products listed here.
-        fb::Connection& c = dtmSistema->IBODatabase.connection();
-        fb::Transaction tr(c);
-        c.executeImmediate("CREATE TABLE TST_PRECOS_PERMITIDOS (ID INTEGER NOT NULL PRIMARY KEY)", &tr);
-        tr.commit();
-        fb::Transaction tr2(c);
-        c.executeImmediate("ALTER TABLE DVO_PRODUTOS_FORNECEDORES ADD CONSTRAINT FK_TST_PRECOS FOREIGN KEY "
-                           "(ID_PRODUTO) REFERENCES TST_PRECOS_PERMITIDOS (ID)",
-                           &tr2);
-        c.executeImmediate("INSERT INTO TST_PRECOS_PERMITIDOS (ID) VALUES (1)", &tr2);
-        c.executeImmediate("INSERT INTO TST_PRECOS_PERMITIDOS (ID) VALUES (3)", &tr2);
-        tr2.commit();
+        somentePermitidos("DVO_PRODUTOS_FORNECEDORES", "ID_PRODUTO", "INTEGER", {1, 3});
     }
 };
 
@@ -197,7 +190,7 @@ TEST_F(ComprasCustosFalha, AFailedUpdateLeavesEveryProductAsItWas) {
         << "the product list shows what the database holds";
 
     // Put right, the same confirmation goes through.
-    exec("INSERT INTO TST_PRECOS_PERMITIDOS (ID) VALUES (2)");
+    exec("INSERT INTO TST_PERMITIDOS (V) VALUES (2)");
     mensagens.clear();
     clicar(w, "btnConfirmar");
     EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
@@ -216,19 +209,8 @@ TEST_F(ComprasCustos, TheSalePriceDialogReviewsTheInvoicesProducts) {
     TmovCompras* w = naCompra(10);
 
     QStringList vistos;
-    bool mostrou = false;
-    struct AoAbrir : QObject {
-        std::function<void(TmovComprasPrecos*)> acao;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            auto* d = qobject_cast<TmovComprasPrecos*>(o);
-            if (d && e->type() == QEvent::Show)
-                QMetaObject::invokeMethod(
-                    this, [this, d] { acao(d); }, Qt::QueuedConnection);
-            return false;
-        }
-    } aoAbrir;
+    AoMostrar<TmovComprasPrecos> aoAbrir;
     aoAbrir.acao = [&](TmovComprasPrecos* d) {
-        mostrou = true;
         EXPECT_EQ(d->windowTitle(), "Atualizar Preços de Venda");
         ds::Query& p = drevo->tblProdutos;
         EXPECT_TRUE(p.filtered());
@@ -243,9 +225,8 @@ TEST_F(ComprasCustos, TheSalePriceDialogReviewsTheInvoicesProducts) {
         EXPECT_DOUBLE_EQ(p.fieldByName("PR_MARGEM_A").asFloat(), 150);
         d->btnFechar->click();
     };
-    qApp->installEventFilter(&aoAbrir);
     acao(w, "AtualizarPreosdeVenda1")->trigger();
-    ASSERT_TRUE(mostrou);
+    ASSERT_TRUE(aoAbrir.mostrado);
     vistos.sort();
     EXPECT_EQ(vistos, (QStringList{"P0001", "P0002"}));
     EXPECT_FALSE(drevo->tblProdutos.filtered()) << "every product again";
@@ -253,11 +234,10 @@ TEST_F(ComprasCustos, TheSalePriceDialogReviewsTheInvoicesProducts) {
     EXPECT_DOUBLE_EQ(produto(PARAFUSO, "PR_MARGEM_A").toDouble(), 150);
 
     // An invoice without items has no product to price.
-    mostrou = false;
+    AoMostrar<TmovComprasPrecos> outraVez;
     drevo->tblCompras.locate("ID_COMPRA", 11);
     acao(w, "AtualizarPreosdeVenda1")->trigger();
-    qApp->removeEventFilter(&aoAbrir);
-    EXPECT_FALSE(mostrou);
+    EXPECT_FALSE(outraVez.mostrado);
     EXPECT_EQ(mensagens.texts(), QStringList{"Esta NOTA DE COMPRA não possui produtos."});
 }
 

@@ -5,43 +5,14 @@
 
 #include "test_compras_apoio.h"
 
+#include "support/AoAbrirModal.h"
+
 #include <QPushButton>
 
 using namespace compras_teste;
+using testing_support::AoMostrar;
 
 namespace {
-
-// Runs `acao` on the orders dialog as soon as it shows, and closes it if `acao` left it open.
-class NoDialogo : public QObject {
-public:
-    explicit NoDialogo(std::function<void(TmovComprasOrdens*)> acao) : m_acao(std::move(acao)) {
-        qApp->installEventFilter(this);
-    }
-    ~NoDialogo() override { qApp->removeEventFilter(this); }
-    bool mostrado = false;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        auto* d = qobject_cast<TmovComprasOrdens*>(o);
-        if (d && e->type() == QEvent::Show && !mostrado) {
-            mostrado = true;
-            QPointer<TmovComprasOrdens> dialogo(d);
-            QMetaObject::invokeMethod(
-                this,
-                [this, dialogo] {
-                    // A modal dialog is the active window while it is up.
-                    QApplication::setActiveWindow(dialogo);
-                    dialogo->activateWindow();
-                    QCoreApplication::processEvents();
-                    m_acao(dialogo);
-                    if (dialogo && dialogo->isVisible()) dialogo->close();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    std::function<void(TmovComprasOrdens*)> m_acao;
-};
 
 class ComprasOrdens : public ComprasTest {
 protected:
@@ -69,7 +40,8 @@ protected:
         itemOrdem(221, 22, LUVA, "PAR", 10, 5, 99);
     }
     QString situacaoOrdem(int id) {
-        return valor("SELECT TP_SITUACAO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = :O", {{"O", id}}).toString();
+        return valor("SELECT TP_SITUACAO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = :O", {{"O", id}})
+            .toString();
     }
     QVariant compraDoItem(int item) {
         return valor("SELECT ID_COMPRA FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM = :I", {{"I", item}});
@@ -77,8 +49,9 @@ protected:
     // "CD_CREDITO VL_DOCUMENTO TP_SITUACAO" of an order's forecast.
     QStringList previsao(int ordemId) {
         ds::Query q(dtmSistema->IBODatabase);
-        q.setSQL("SELECT CD_CREDITO, VL_DOCUMENTO, TP_SITUACAO FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = :O AND "
-                 "TP_LANCAMENTO = 'SOC' AND TP_PAGAMENTO = 'P' ORDER BY TP_SITUACAO DESC, CD_CREDITO");
+        q.setSQL(
+            "SELECT CD_CREDITO, VL_DOCUMENTO, TP_SITUACAO FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = :O AND "
+            "TP_LANCAMENTO = 'SOC' AND TP_PAGAMENTO = 'P' ORDER BY TP_SITUACAO DESC, CD_CREDITO");
         q.setParam("O", ordemId);
         q.open();
         QStringList linhas;
@@ -109,7 +82,7 @@ protected:
 TEST_F(ComprasOrdens, InvoicingAnOrderCopiesItsOpenItemsAndLinksThemBothWays) {
     TmovCompras* w = novaCompra(SILVA, "4711");
     QStringList listadas;
-    NoDialogo dialogo([&](TmovComprasOrdens* d) {
+    AoMostrar<TmovComprasOrdens> dialogo([&](TmovComprasOrdens* d) {
         EXPECT_EQ(d->windowTitle(), "Notas de Compra - Ordens de Compra");
         EXPECT_EQ(QApplication::focusWidget(), d->edtOrdemCompra);
         listadas = ordensListadas(d);
@@ -220,7 +193,7 @@ TEST_F(ComprasOrdens, RemovingAnOrderReleasesItsItems) {
     clicar(w, "btnModificar");
     QStringList listadas;
     bool aberto = false;
-    NoDialogo dialogo([&](TmovComprasOrdens* d) {
+    AoMostrar<TmovComprasOrdens> dialogo([&](TmovComprasOrdens* d) {
         listadas = ordensListadas(d);
         ASSERT_TRUE(drevo->tblOrdensCompra.locate("CD_ORDEMCOMPRA", QStringLiteral("00020")));
         d->RxSpeedButton1->click();
@@ -280,7 +253,7 @@ TEST_F(ComprasOrdens, LoweringADeliveredQuantitySplitsTheOrderItem) {
 
     // The next invoice of the supplier receives the four left.
     TmovCompras* outra = novaCompra(SILVA, "4712");
-    NoDialogo dialogo([&](TmovComprasOrdens* d) {
+    AoMostrar<TmovComprasOrdens> dialogo([&](TmovComprasOrdens* d) {
         ASSERT_TRUE(drevo->tblOrdensCompra.locate("CD_ORDEMCOMPRA", QStringLiteral("00020")));
         d->btnFaturarOrdem->click();
     });
@@ -336,11 +309,12 @@ TEST_F(ComprasOrdens, AnOrderTypedByItsNumber) {
         const char* codigo;
         bool acha;
     };
-    for (const Caso& c : {Caso{"00021", false}, Caso{"00022", false}, Caso{"99999", false}, Caso{"00020", true}}) {
+    for (const Caso& c :
+         {Caso{"00021", false}, Caso{"00022", false}, Caso{"99999", false}, Caso{"00020", true}}) {
         TmovCompras* w = novaCompra(SILVA, "4711");
         bool fechado = false;
         QString texto;
-        NoDialogo dialogo([&](TmovComprasOrdens* d) {
+        AoMostrar<TmovComprasOrdens> dialogo([&](TmovComprasOrdens* d) {
             QPointer<TmovComprasOrdens> dd(d);
             QTest::keyClicks(d->edtOrdemCompra, QString::fromLatin1(c.codigo));
             QTest::keyClick(d->edtOrdemCompra, Qt::Key_Return);
@@ -373,7 +347,7 @@ TEST_F(ComprasOrdens, TheOrdersNeedASupplierWithOpenOrders) {
                           Caso{ANTIGA, "Não existem Ordens de Compra abertas para esse fornecedor."}}) {
         TmovCompras* w = novaCompra(c.fornecedor, "1");
         if (!c.fornecedor) drevo->tblCompras.fieldByName("ID_FORNECEDOR").clear();
-        NoDialogo dialogo([](TmovComprasOrdens*) {});
+        AoMostrar<TmovComprasOrdens> dialogo([](TmovComprasOrdens*) {});
         clicar(w, "RxSpeedButton2");
         EXPECT_FALSE(dialogo.mostrado) << c.fornecedor;
         EXPECT_EQ(mensagens.texts(), QStringList{QString::fromUtf8(c.mensagem)});
@@ -411,7 +385,8 @@ TEST_F(ComprasOrdens, DeletingAnItemOrTheInvoiceReleasesTheOrderItems) {
 
     mensagens.clear();
     clicar(w, "btnApagar");
-    EXPECT_EQ(mensagens.texts(), QStringList{"Todos os produtos e pagamentos lançados serão apagados. Confirma?"});
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"Todos os produtos e pagamentos lançados serão apagados. Confirma?"});
     EXPECT_EQ(contar("DVO_COMPRAS", "ID_COMPRA = 10"), 0);
     EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS", "ID_COMPRA = 10"), 0);
     EXPECT_TRUE(compraDoItem(202).isNull());

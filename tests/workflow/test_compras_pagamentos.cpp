@@ -278,12 +278,8 @@ TEST_F(ComprasPagamentos, DeletingTheInvoiceTakesEverythingOfIt) {
 class ComprasPagamentosVinculo : public ComprasPagamentos {
 protected:
     void antesDosModulos() override {
-        fb::Connection& c = dtmSistema->IBODatabase.connection();
-        fb::Transaction tr(c);
-        c.executeImmediate("CREATE TABLE TST_VINCULOS (ID INTEGER NOT NULL PRIMARY KEY, ID_COMPRA INTEGER "
-                           "REFERENCES DVO_COMPRAS (ID_COMPRA))",
-                           &tr);
-        tr.commit();
+        exec("CREATE TABLE TST_VINCULOS (ID INTEGER NOT NULL PRIMARY KEY, ID_COMPRA INTEGER "
+             "REFERENCES DVO_COMPRAS (ID_COMPRA))");
     }
 };
 

@@ -4,37 +4,16 @@
 
 #include "test_compras_apoio.h"
 
+#include "support/AoAbrirModal.h"
 #include "workflow/umovComprasDetalhes.h"
 #include "workflow/umovPagamentosCustos.h"
 
 #include <QLineEdit>
 
 using namespace compras_teste;
+using testing_support::AoMostrar;
 
 namespace {
-
-// Runs `acao` on a dialog of class T as soon as it shows.
-template <class T> struct AoMostrar : QObject {
-    std::function<void(T*)> acao;
-    bool mostrou = false;
-    AoMostrar() { qApp->installEventFilter(this); }
-    ~AoMostrar() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject* o, QEvent* e) override {
-        auto* d = qobject_cast<T*>(o);
-        if (d && e->type() == QEvent::Show && !mostrou) {
-            mostrou = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this, d] {
-                    QApplication::setActiveWindow(d);
-                    acao(d);
-                    d->close();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-};
 
 class ComprasRateio : public ComprasTest {
 protected:
@@ -109,7 +88,7 @@ TEST_F(ComprasRateio, TheRowsAddUpToTheInstalment) {
         primeiraMudada = rateio();
     };
     clicar(w, "SpeedButton5");
-    ASSERT_TRUE(dialogo.mostrou);
+    ASSERT_TRUE(dialogo.mostrado);
     EXPECT_EQ(lancadas, (QStringList{"33.33", "33.33", "33.33"}));
     EXPECT_EQ(balanceadas, (QStringList{"33.33", "33.33", "33.34"}));
     EXPECT_EQ(primeiraMudada, (QStringList{"50.00", "33.33", "16.67"}));
@@ -138,7 +117,7 @@ TEST_F(ComprasRateio, NothingChangesUntilRowsAreSavedAndNoRowGoesNegative) {
         AoMostrar<TmovPagamentosCustos> dialogo;
         dialogo.acao = [](TmovPagamentosCustos*) {};
         clicar(w, "SpeedButton5");
-        ASSERT_TRUE(dialogo.mostrou);
+        ASSERT_TRUE(dialogo.mostrado);
     }
     EXPECT_EQ(centroConta(), daNota) << "opened and closed: as it was";
     EXPECT_EQ(contar("KLV_PAGAMENTOS_CUSTOS"), 0);
@@ -162,7 +141,7 @@ TEST_F(ComprasRateio, NothingChangesUntilRowsAreSavedAndNoRowGoesNegative) {
         kalvorin->tblPagamentosCustos.cancel();
     };
     clicar(w, "SpeedButton5");
-    ASSERT_TRUE(dialogo.mostrou);
+    ASSERT_TRUE(dialogo.mostrado);
     EXPECT_EQ(linhasCentro, "2") << "the launched rows start with the instalment's centre and account";
     EXPECT_EQ(centroConta(), " ") << "launched: the rows hold them now";
     EXPECT_EQ(recusado,
@@ -191,7 +170,7 @@ TEST_F(ComprasRateio, TheCountOfRowsTyped) {
             vistas = rateio();
         };
         clicar(w, "SpeedButton5");
-        ASSERT_TRUE(dialogo.mostrou) << c.texto;
+        ASSERT_TRUE(dialogo.mostrado) << c.texto;
         EXPECT_EQ(vistas, c.linhas) << c.texto;
     }
     EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
@@ -213,7 +192,7 @@ TEST_F(ComprasRateio, TheCentreColumnOffersActiveCentres) {
         depois = kalvorin->tblCentrosCusto.filtered();
     };
     clicar(w, "SpeedButton5");
-    ASSERT_TRUE(dialogo.mostrou);
+    ASSERT_TRUE(dialogo.mostrado);
     EXPECT_TRUE(filtrada);
     EXPECT_FALSE(depois);
 }
@@ -227,7 +206,7 @@ TEST_F(ComprasRateio, AnUnsavedInstalmentOpensNothing) {
     dialogo.acao = [](TmovPagamentosCustos*) {};
     clicar(w, "SpeedButton5");
     QCoreApplication::processEvents();
-    EXPECT_FALSE(dialogo.mostrou);
+    EXPECT_FALSE(dialogo.mostrado);
 }
 
 // The details dialog edits lot, serial, observation and application of the items; what is
@@ -255,7 +234,7 @@ TEST_F(ComprasRateio, TheDetailsOfTheItemsAreSaved) {
                         QVariant(QVariantList{1}), wdg::DbGridModel::KeyRole);
     };
     clicar(w, "RxSpeedButton3");
-    ASSERT_TRUE(dialogo.mostrou);
+    ASSERT_TRUE(dialogo.mostrado);
     EXPECT_EQ(titulos, (QStringList{"Código", "Descrição", "Unid.", "Quant.", "Lote", "Nº Série",
                                     "Observação", "Aplicação"}));
     EXPECT_TRUE(quantidadeFixa);
@@ -275,17 +254,7 @@ class ComprasRateioFalha : public ComprasRateio {
 protected:
     void antesDosModulos() override {
         // Only the amounts listed here may be saved: 16,67 is not.
-        fb::Connection& c = dtmSistema->IBODatabase.connection();
-        fb::Transaction tr(c);
-        c.executeImmediate("CREATE TABLE TST_VALORES (V NUMERIC(15,4) NOT NULL PRIMARY KEY)", &tr);
-        tr.commit();
-        fb::Transaction tr2(c);
-        c.executeImmediate("ALTER TABLE KLV_PAGAMENTOS_CUSTOS ADD CONSTRAINT FK_TST_VALORES FOREIGN KEY "
-                           "(VL_PAGAMENTO) REFERENCES TST_VALORES (V)",
-                           &tr2);
-        c.executeImmediate("INSERT INTO TST_VALORES (V) VALUES (33.33)", &tr2);
-        c.executeImmediate("INSERT INTO TST_VALORES (V) VALUES (50)", &tr2);
-        tr2.commit();
+        somentePermitidos("KLV_PAGAMENTOS_CUSTOS", "VL_PAGAMENTO", "NUMERIC(15,4)", {33.33, 50});
     }
 };
 
@@ -305,7 +274,7 @@ TEST_F(ComprasRateioFalha, ARowAndTheBalanceAreSavedTogether) {
         kalvorin->tblPagamentosCustos.cancel();
     };
     clicar(w, "SpeedButton5");
-    ASSERT_TRUE(dialogo.mostrou);
+    ASSERT_TRUE(dialogo.mostrado);
     EXPECT_TRUE(falhou) << mensagens.texts().join(" | ").toStdString();
     EXPECT_EQ(depois, (QStringList{"33.33", "33.33", "33.33"})) << "the 50,00 went back with the balance";
 }
@@ -322,7 +291,7 @@ TEST_F(ComprasRateio, ARefusedCommitKeepsTheOldApportionment) {
         naGrade = kalvorin->tblPagamentosCustos.recordCount();
     };
     clicar(w, "SpeedButton5");
-    ASSERT_TRUE(dialogo.mostrou);
+    ASSERT_TRUE(dialogo.mostrado);
     EXPECT_EQ(rateio(), QStringList{"100.00"});
     EXPECT_EQ(naGrade, 1) << "the grid shows the row the database kept";
 }

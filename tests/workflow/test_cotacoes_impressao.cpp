@@ -10,28 +10,15 @@ using namespace cotacoes_teste;
 
 namespace {
 
-class CotacoesImpressao : public CotacoesTest {
+class CotacoesImpressao : public CotacoesTest, protected ImpressaoPdf {
 protected:
     void SetUp() override {
         CotacoesTest::SetUp();
-        ASSERT_TRUE(pasta.isValid());
         exec("UPDATE DVO_COTACOES SET DT_ENTREGA = :E, ID_ESTOQUE = 1, TL_OBSERVACOES = 'Validade da "
              "proposta: 10 "
              "dias.' WHERE ID_COTACAO = 1",
              {{"E", dia(9)}});
-        sistema->visualizador = [this](report::Report& r) {
-            modelo = r.templateName();
-            pausados = drevo->tblCotacoesProdutos.controlsDisabled();
-            ++impressoes;
-            QString erro;
-            EXPECT_TRUE(r.exportPdf(pdf(), &erro)) << erro.toStdString();
-        };
-    }
-    QString pdf() const { return pasta.filePath("cotacao.pdf"); }
-    static QString linha(const QString& texto, const QString& contendo) {
-        for (const QString& l : texto.split('\n'))
-            if (l.contains(contendo)) return l.simplified();
-        return {};
+        capturarImpressao(*sistema, QStringLiteral("cotacao.pdf"), &drevo->tblCotacoesProdutos);
     }
     TmovCotacoes* naCotacao(const char* numero) {
         TmovCotacoes* w = abrirCotacoes();
@@ -41,11 +28,6 @@ protected:
         EXPECT_TRUE(drevo->tblCotacoes.locate("CD_COTACAO", QString::fromLatin1(numero)));
         return w;
     }
-
-    QTemporaryDir pasta;
-    QString modelo;
-    bool pausados = false;
-    int impressoes = 0;
 };
 
 TEST_F(CotacoesImpressao, TheFormShowsTheSupplierTheProductsTotalsAndConditions) {

@@ -82,13 +82,8 @@ TEST_F(Apagar, TheLastRequisitionGoesAndItsNumberComesBack) {
 class ApagarComVinculo : public Apagar {
 protected:
     void antesDosModulos() override {
-        fb::Connection& c = dtmSistema->IBODatabase.connection();
-        fb::Transaction tr(c);
-        c.executeImmediate(
-            "CREATE TABLE TST_VINCULOS (ID INTEGER NOT NULL PRIMARY KEY, ID_REQUISICAO INTEGER "
-            "REFERENCES DVO_REQUISICOES (ID_REQUISICAO))",
-            &tr);
-        tr.commit();
+        exec("CREATE TABLE TST_VINCULOS (ID INTEGER NOT NULL PRIMARY KEY, ID_REQUISICAO INTEGER "
+             "REFERENCES DVO_REQUISICOES (ID_REQUISICAO))");
     }
 };
 

@@ -145,23 +145,8 @@ TEST_F(MapaAprovacao, AProductOnTwoRequisitionRowsIsApprovedOnce) {
 class MapaAprovacaoFalha : public MapaAprovacao {
 protected:
     void antesDosModulos() override {
-        fb::Connection& c = dtmSistema->IBODatabase.connection();
-        {
-            fb::Transaction tr(c);
-            c.executeImmediate("CREATE TABLE TST_SITUACOES (TP_SITUACAO VARCHAR(1) NOT NULL PRIMARY KEY)",
-                               &tr);
-            tr.commit();
-        }
-        fb::Transaction tr(c);
-        for (const char* s : {"A", "X"})
-            c.executeImmediate(
-                QStringLiteral("INSERT INTO TST_SITUACOES VALUES ('%1')").arg(QLatin1String(s)), &tr);
         // A quotation can only be in one of the situations listed: 'P' is not, yet.
-        c.executeImmediate(
-            "ALTER TABLE DVO_COTACOES ADD CONSTRAINT FK_TST_SITUACAO FOREIGN KEY (TP_SITUACAO) "
-            "REFERENCES TST_SITUACOES (TP_SITUACAO)",
-            &tr);
-        tr.commit();
+        somentePermitidos("DVO_COTACOES", "TP_SITUACAO", "VARCHAR(1)", {"A", "X"});
     }
 };
 
@@ -192,7 +177,7 @@ TEST_F(MapaAprovacaoFalha, AFailedWriteLeavesEveryQuotationAsItWas) {
     EXPECT_EQ(drevo->tblCotacoesProdutos.fieldByName("TP_APROVADO").asString(), "");
 
     // Once the situation is allowed, the same map goes through.
-    exec("INSERT INTO TST_SITUACOES VALUES ('P')");
+    exec("INSERT INTO TST_PERMITIDOS (V) VALUES ('P')");
     mensagens.clear();
     clicar(w, "btnConfirmar");
     liberarPendentes();

@@ -11,7 +11,7 @@ using namespace cotacoes_teste;
 
 namespace {
 
-class MapaImpressao : public CotacoesTest {
+class MapaImpressao : public CotacoesTest, protected ImpressaoPdf {
 protected:
     void SetUp() override {
         CotacoesTest::SetUp();
@@ -24,24 +24,8 @@ protected:
         itemCotacao(232, 4, ALCOOL, "FR", 1, 5.5, 0, 0, 5.5);
         // ACME's screw and CASA DA LIMPEZA's glove were approved before.
         exec("UPDATE DVO_COTACOES_PRODUTOS SET TP_APROVADO = 'S' WHERE ID_ITEM IN (201, 231)");
-        ASSERT_TRUE(pasta.isValid());
-        sistema->visualizador = [this](report::Report& r) {
-            modelo = r.templateName();
-            ++impressoes;
-            QString erro;
-            EXPECT_TRUE(r.exportPdf(pdf(), &erro)) << erro.toStdString();
-        };
+        capturarImpressao(*sistema, QStringLiteral("mapa.pdf"));
     }
-    QString pdf() const { return pasta.filePath("mapa.pdf"); }
-    static QString linha(const QString& texto, const QString& contendo) {
-        for (const QString& l : texto.split('\n'))
-            if (l.contains(contendo)) return l.simplified();
-        return {};
-    }
-
-    QTemporaryDir pasta;
-    QString modelo;
-    int impressoes = 0;
 };
 
 TEST_F(MapaImpressao, TheSheetShowsThePricesTheApprovalsAndTheConditions) {
@@ -123,7 +107,8 @@ TEST_F(MapaImpressao, APictureOfTheWindow) {
               w->grdMapaPrecos->columnWidth(5) + w->grdMapaPrecos->columnWidth(6));
     // The conditions are read, not chosen: their current row looks like any other.
     const QPalette cores = w->grdCondicoes->palette();
-    EXPECT_EQ(cores.color(QPalette::Active, QPalette::Highlight), cores.color(QPalette::Active, QPalette::Base));
+    EXPECT_EQ(cores.color(QPalette::Active, QPalette::Highlight),
+              cores.color(QPalette::Active, QPalette::Base));
     EXPECT_EQ(w->grdCondicoes->focusPolicy(), Qt::NoFocus);
     salvarCaptura(w, "mapa_janela.png");
 }

@@ -4,6 +4,8 @@
 
 #include "test_ordens_apoio.h"
 
+#include "support/AoAbrirModal.h"
+
 #include "reports/ufrmVisualizarRelatorio.h"
 
 #include <QAction>
@@ -12,14 +14,14 @@
 #include <QRegularExpression>
 
 using namespace ordens_teste;
+using testing_support::AoAbrirModal;
 
 namespace {
 
-class OrdensImpressao : public OrdensTest {
+class OrdensImpressao : public OrdensTest, protected ImpressaoPdf {
 protected:
     void SetUp() override {
         OrdensTest::SetUp();
-        ASSERT_TRUE(pasta.isValid());
         ordem(20, "00005", SILVA, dia(2), "A", 0, int(TRINTA_SESSENTA_NOVENTA), 1);
         exec(
             "UPDATE DVO_ORDENSCOMPRA SET VL_SUBTOTAL = 336.58, VL_IPI = 5.31, VL_FRETE = 25, TP_FRETE = 'E', "
@@ -38,25 +40,8 @@ protected:
         ordem(22, "00007", SILVA, dia(7), "A", 59.5);
         itemOrdem(621, 22, PARAFUSO, 5, 11.9);
         mensagens.clear();
-        sistema->visualizador = [this](report::Report& r) {
-            modelo = r.templateName();
-            pausados = drevo->tblOrdensCompraProdutos.controlsDisabled();
-            ++impressoes;
-            QString erro;
-            EXPECT_TRUE(r.exportPdf(pdf(), &erro)) << erro.toStdString();
-        };
+        capturarImpressao(*sistema, QStringLiteral("ordem.pdf"), &drevo->tblOrdensCompraProdutos);
     }
-    QString pdf() const { return pasta.filePath("ordem.pdf"); }
-    static QString linha(const QString& texto, const QString& inicio) {
-        for (const QString& l : texto.split('\n'))
-            if (l.contains(inicio)) return l.simplified();
-        return {};
-    }
-
-    QTemporaryDir pasta;
-    QString modelo;
-    bool pausados = false;
-    int impressoes = 0;
 };
 
 TEST_F(OrdensImpressao, TheFormShowsTheOrderItsSupplierItemsAndTerms) {
@@ -198,28 +183,19 @@ TEST_F(OrdensImpressao, TheViewerKeepsTheFormUnderItsTemplateName) {
     int paginas = -1;
     QString titulo;
     bool fechou = false;
-    struct AoAbrir : QObject {
-        std::function<void(QDialog*)> acao;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            auto* d = qobject_cast<TfrmVisualizarRelatorio*>(o);
-            if (d && e->type() == QEvent::Show)
-                QMetaObject::invokeMethod(
-                    this, [this, d] { acao(d); }, Qt::QueuedConnection);
-            return false;
-        }
-    } aoAbrir;
-    aoAbrir.acao = [&](QDialog* d) {
-        auto* viewer = static_cast<TfrmVisualizarRelatorio*>(d);
-        viewer->tmrShowTimer();
-        if (viewer->documento()) paginas = viewer->documento()->pageCount();
-        titulo = viewer->windowTitle();
-        fechou = true;
-        viewer->close();
-    };
-    qApp->installEventFilter(&aoAbrir);
     TmovOrdensCompra* w = naOrdem("00005");
-    clicar(w, "btnImprimir");
-    qApp->removeEventFilter(&aoAbrir);
+    {
+        AoAbrirModal aoAbrir([&](QDialog* d) {
+            auto* viewer = qobject_cast<TfrmVisualizarRelatorio*>(d);
+            ASSERT_TRUE(viewer) << d->objectName().toStdString();
+            viewer->tmrShowTimer();
+            if (viewer->documento()) paginas = viewer->documento()->pageCount();
+            titulo = viewer->windowTitle();
+            fechou = true;
+            viewer->close();
+        });
+        clicar(w, "btnImprimir");
+    }
     ASSERT_TRUE(fechou);
     EXPECT_EQ(paginas, 1);
     EXPECT_EQ(titulo, "Formulário de Ordem de Compra");

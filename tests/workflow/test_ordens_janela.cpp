@@ -5,6 +5,8 @@
 
 #include "test_ordens_apoio.h"
 
+#include "support/AoAbrirModal.h"
+
 #include "workflow/umovOrdensCompraDetalhes.h"
 
 #include <QAction>
@@ -15,6 +17,7 @@
 #include <QToolButton>
 
 using namespace ordens_teste;
+using testing_support::AoMostrar;
 
 namespace {
 
@@ -220,18 +223,8 @@ TEST_F(OrdensJanela, TheDetailsDialogEditsApplicationAndObservation) {
     QString titulo;
     QStringList colunas;
     bool visto = false;
-    struct AoAbrir : QObject {
-        std::function<void(QWidget*)> acao;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            auto* d = qobject_cast<TmovOrdensCompraDetalhes*>(o);
-            if (d && e->type() == QEvent::Show)
-                QMetaObject::invokeMethod(
-                    this, [this, d] { acao(d); }, Qt::QueuedConnection);
-            return false;
-        }
-    } aoAbrir;
-    aoAbrir.acao = [&](QWidget* janela) {
-        auto* d = static_cast<TmovOrdensCompraDetalhes*>(janela);
+    AoMostrar<TmovOrdensCompraDetalhes> aoAbrir;
+    aoAbrir.acao = [&](TmovOrdensCompraDetalhes* d) {
         titulo = d->windowTitle();
         for (int c = 0; c < d->grdDetalhes->model()->columnCount(); ++c)
             colunas << d->grdDetalhes->model()->headerData(c, Qt::Horizontal).toString();
@@ -242,9 +235,7 @@ TEST_F(OrdensJanela, TheDetailsDialogEditsApplicationAndObservation) {
         visto = true;
         d->close();
     };
-    qApp->installEventFilter(&aoAbrir);
     clicar(w, "RxSpeedButton3");
-    qApp->removeEventFilter(&aoAbrir);
     ASSERT_TRUE(visto);
     EXPECT_EQ(titulo, "Ordens de Compra - Detalhes");
     EXPECT_EQ(colunas, (QStringList{"Código", "Descrição", "Unid.", "Quant.", "Aplicacao"}));

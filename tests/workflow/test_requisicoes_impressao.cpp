@@ -4,6 +4,8 @@
 
 #include "documentos_apoio.h"
 
+#include "support/AoAbrirModal.h"
+
 #include "reports/ufrmVisualizarRelatorio.h"
 
 #include <QAction>
@@ -12,39 +14,20 @@
 #include <QRegularExpression>
 
 using namespace documentos_teste;
+using testing_support::AoAbrirModal;
 
 namespace {
 
-class Impressao : public DocumentosTest {
+class Impressao : public DocumentosTest, protected ImpressaoPdf {
 protected:
     void SetUp() override {
         DocumentosTest::SetUp();
-        ASSERT_TRUE(pasta.isValid());
         exec("UPDATE DVO_REQUISICOES SET TL_OBSERVACOES = 'Entregar na portaria 2, das 8h às 17h.', "
              "DT_ENTREGA = :E WHERE ID_REQUISICAO = 1",
              {{"E", dia(15)}});
         item(105, 1, DETERGENTE, "GL", 3, "PARA O 2º ANDAR");
-        // What the report routine is handed: written as PDF, the item display paused meanwhile.
-        sistema->visualizador = [this](report::Report& r) {
-            modelo = r.templateName();
-            pausados = drevo->tblRequisicoesProdutos.controlsDisabled();
-            ++impressoes;
-            QString erro;
-            EXPECT_TRUE(r.exportPdf(pdf(), &erro)) << erro.toStdString();
-        };
+        capturarImpressao(*sistema, QStringLiteral("requisicao.pdf"), &drevo->tblRequisicoesProdutos);
     }
-    QString pdf() const { return pasta.filePath("requisicao.pdf"); }
-    // The line of the PDF's text that holds `inicio`, its blanks squeezed.
-    static QString linha(const QString& texto, const QString& inicio) {
-        for (const QString& l : texto.split('\n'))
-            if (l.contains(inicio)) return l.simplified();
-        return {};
-    }
-
-    QTemporaryDir pasta;
-    QString modelo;
-    bool pausados = false;
-    int impressoes = 0;
 };
 
 TEST_F(Impressao, TheFormShowsTheRequisitionAndItsProducts) {
@@ -135,29 +118,20 @@ TEST_F(Impressao, TheViewerKeepsTheFormUnderItsTemplateName) {
     int paginas = -1;
     QString titulo;
     bool fechou = false;
-    // The viewer is modal: it is looked at and closed as soon as its own loop runs.
-    struct AoAbrir : QObject {
-        std::function<void(QDialog*)> acao;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            auto* d = qobject_cast<TfrmVisualizarRelatorio*>(o);
-            if (d && e->type() == QEvent::Show)
-                QMetaObject::invokeMethod(
-                    this, [this, d] { acao(d); }, Qt::QueuedConnection);
-            return false;
-        }
-    } aoAbrir;
-    aoAbrir.acao = [&](QDialog* d) {
-        auto* viewer = static_cast<TfrmVisualizarRelatorio*>(d);
-        viewer->tmrShowTimer();
-        if (viewer->documento()) paginas = viewer->documento()->pageCount();
-        titulo = viewer->windowTitle();
-        fechou = true;
-        viewer->close();
-    };
-    qApp->installEventFilter(&aoAbrir);
     TmovRequisicoes* w = abrirRequisicoes();
-    clicar(w, "btnImprimir");
-    qApp->removeEventFilter(&aoAbrir);
+    // The viewer is modal: it is looked at and closed as soon as its own loop runs.
+    {
+        AoAbrirModal aoAbrir([&](QDialog* d) {
+            auto* viewer = qobject_cast<TfrmVisualizarRelatorio*>(d);
+            ASSERT_TRUE(viewer) << d->objectName().toStdString();
+            viewer->tmrShowTimer();
+            if (viewer->documento()) paginas = viewer->documento()->pageCount();
+            titulo = viewer->windowTitle();
+            fechou = true;
+            viewer->close();
+        });
+        clicar(w, "btnImprimir");
+    }
     ASSERT_TRUE(fechou);
     EXPECT_EQ(paginas, 1);
     EXPECT_EQ(titulo, "Formulário de Requisição de Compras");

@@ -11,37 +11,18 @@ using namespace retorno_teste;
 
 namespace {
 
-class RetornoImpressao : public RetornoTest {
+class RetornoImpressao : public RetornoTest, protected ImpressaoPdf {
 protected:
     void SetUp() override {
         RetornoTest::SetUp();
-        ASSERT_TRUE(pasta.isValid());
         // Return 00001: four products, a discount, an observation.
         retornoItem(704, 1, LUVA, "PAR", 4, 3, 0, 12);
         retornoItem(705, 1, DETERGENTE, "GL", 1, 20, 10, 18);
         retornoItem(706, 1, ALCOOL, "FR", 12, 0.3333, 0, 4);
         exec("UPDATE DVO_RETORNO SET VL_DESCONTO = 5.4, PR_DESCONTO = 10, VL_TOTAL = VL_SUBTOTAL - 5.4, "
              "TL_OBSERVACOES = 'Devolvido por avaria no transporte.' WHERE ID_RETORNO = 1");
-        sistema->visualizador = [this](report::Report& r) {
-            modelo = r.templateName();
-            pausados = drevo->tblRetornoProdutos.controlsDisabled();
-            ++impressoes;
-            QString erro;
-            EXPECT_TRUE(r.exportPdf(pdf(), &erro)) << erro.toStdString();
-        };
+        capturarImpressao(*sistema, QStringLiteral("retorno.pdf"), &drevo->tblRetornoProdutos);
     }
-    QString pdf() const { return pasta.filePath("retorno.pdf"); }
-    // The line of the PDF's text that holds `inicio`, its blanks squeezed.
-    static QString linha(const QString& texto, const QString& inicio) {
-        for (const QString& l : texto.split('\n'))
-            if (l.contains(inicio)) return l.simplified();
-        return {};
-    }
-
-    QTemporaryDir pasta;
-    QString modelo;
-    bool pausados = false;
-    int impressoes = 0;
 };
 
 TEST_F(RetornoImpressao, TheFormShowsTheReturnItsSupplierProductsAndTotals) {

@@ -1,10 +1,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/MemTable.h"
-#include "platform/dataset/Query.h"
-#include "platform/firebird/ScriptRunner.h"
-#include "platform/firebird/Statement.h"
 #include "platform/money/Currency.h"
-#include "support/TestDatabase.h"
+#include "test_dataset_fixture.h"
 
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
@@ -14,17 +11,10 @@ using namespace ds;
 
 namespace {
 
-class DatasetTest : public testing_support::DatabaseTest {
+class DatasetTest : public dataset_teste::TabelasTest {
 protected:
-    Database database;
-
     void SetUp() override {
-        fb::ScriptRunner(conn()).run(QStringLiteral(R"(
-            CREATE TABLE T_GRUPOS (ID_GRUPO INTEGER NOT NULL, TX_DESCRICAO VARCHAR(40),
-                CONSTRAINT PK_T_GRUPOS PRIMARY KEY (ID_GRUPO));
-            CREATE TABLE T_ITENS (ID_ITEM INTEGER NOT NULL, ID_GRUPO INTEGER, TX_NOME VARCHAR(40),
-                VL_PRECO NUMERIC(15,2), DT_CADASTRO DATE,
-                CONSTRAINT PK_T_ITENS PRIMARY KEY (ID_ITEM));
+        criarTabelas(QStringLiteral("VL_PRECO NUMERIC(15,2), DT_CADASTRO DATE"), QStringLiteral(R"(
             CREATE TABLE T_SEM_CHAVE (TX_A VARCHAR(10), NR_B INTEGER);
             INSERT INTO T_GRUPOS VALUES (1, 'Ferragens');
             INSERT INTO T_GRUPOS VALUES (2, 'Tintas');
@@ -33,19 +23,7 @@ protected:
             INSERT INTO T_ITENS VALUES (12, 2, 'Tinta azul', 59.9, NULL);
             INSERT INTO T_ITENS VALUES (13, 2, 'D''água', 12, NULL);
         )"));
-        database.params = db.params();
-        database.open();
-    }
-
-    int countRows(const QString& table) {
-        return fb::selectValue(database.connection(), "SELECT COUNT(*) FROM " + table).toInt();
-    }
-
-    // A second connection sees only what was committed.
-    QVariant committedValue(const QString& sql) {
-        fb::Connection other;
-        other.open(db.params());
-        return fb::selectValue(other, sql);
+        abrirBanco();
     }
 };
 

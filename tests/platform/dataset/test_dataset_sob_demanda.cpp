@@ -1,10 +1,7 @@
 // Rows read as the cursor reaches them: a list longer than one batch behaves as if it were read
 // whole, and finding a row by its key does not walk the list.
 #include "platform/dataset/DataSource.h"
-#include "platform/dataset/Query.h"
-#include "platform/firebird/ScriptRunner.h"
-#include "platform/firebird/Statement.h"
-#include "support/TestDatabase.h"
+#include "test_dataset_fixture.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -17,17 +14,10 @@ namespace {
 constexpr int kItens = 1000; // five batches
 constexpr int kGrupos = 500;
 
-class SobDemandaTest : public testing_support::DatabaseTest {
+class SobDemandaTest : public dataset_teste::TabelasTest {
 protected:
-    Database database;
-
     void SetUp() override {
-        fb::ScriptRunner(conn()).run(QStringLiteral(R"(
-            CREATE TABLE T_GRUPOS (ID_GRUPO INTEGER NOT NULL, TX_DESCRICAO VARCHAR(40),
-                CONSTRAINT PK_T_GRUPOS PRIMARY KEY (ID_GRUPO));
-            CREATE TABLE T_ITENS (ID_ITEM INTEGER NOT NULL, ID_GRUPO INTEGER, TX_NOME VARCHAR(40),
-                TL_TEXTO BLOB SUB_TYPE 1, CONSTRAINT PK_T_ITENS PRIMARY KEY (ID_ITEM));
-        )"));
+        criarTabelas(QStringLiteral("TL_TEXTO BLOB SUB_TYPE 1"));
         fb::Transaction tr(conn());
         conn().executeImmediate(
             QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN "
@@ -41,8 +31,7 @@ protected:
                 .arg(kItens),
             &tr);
         tr.commit();
-        database.params = db.params();
-        database.open();
+        abrirBanco();
     }
 
     // The ids the cursor meets from the first row to the last.
