@@ -16,8 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "data/udtmSistema.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"
+#include "platform/os/UserSettings.h"
 
 namespace bench {
 
@@ -183,6 +185,20 @@ inline QString copiaBaseGrande(const QTemporaryDir& dir, const Tamanho& t, const
     QFile::copy(baseGrande(t), destino);
     QFile(destino).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return destino;
+}
+
+// The program's folder in `pasta`, its sistema.ini pointing at `banco`, the user settings in
+// `registro`: what the data modules are made from.
+inline TdtmSistemaOptions pastaDoPrograma(const QTemporaryDir& pasta, const QString& banco,
+                                          const QTemporaryDir& registro) {
+    QFile ini(pasta.filePath(QStringLiteral("sistema.ini")));
+    ini.open(QIODevice::WriteOnly);
+    ini.write(QStringLiteral("[Dados]\nDir=%1\n[Sistema]\nAjustarDataHora=0\n").arg(banco).toUtf8());
+    ini.close();
+    os::UserSettings::setRootFolder(registro.path());
+    TdtmSistemaOptions opcoes;
+    opcoes.diretorioSistema = pasta.path();
+    return opcoes;
 }
 
 } // namespace bench

@@ -48,14 +48,7 @@ struct Ambiente : ModulosDados {
         bench::Tamanho t;
         t.produtos = produtos;
         const QString banco = bench::copiaBaseGrande(pasta, t);
-        QFile ini(pasta.filePath("sistema.ini"));
-        ini.open(QIODevice::WriteOnly);
-        ini.write(QStringLiteral("[Dados]\nDir=%1\n[Sistema]\nAjustarDataHora=0\n").arg(banco).toUtf8());
-        ini.close();
-        os::UserSettings::setRootFolder(registro.path());
-        TdtmSistemaOptions opcoes;
-        opcoes.diretorioSistema = pasta.path();
-        criar(opcoes);
+        criar(bench::pastaDoPrograma(pasta, banco, registro));
     }
     ~Ambiente() {
         liberar();

@@ -95,14 +95,7 @@ struct Programa : ModulosDados {
         } else {
             QFile::copy(QStringLiteral(QUINDAR_TEST_TEMPLATE), banco);
         }
-        QFile ini(pasta.filePath(QStringLiteral("sistema.ini")));
-        ini.open(QIODevice::WriteOnly);
-        ini.write(QStringLiteral("[Dados]\nDir=%1\n[Sistema]\nAjustarDataHora=0\n").arg(banco).toUtf8());
-        ini.close();
-        os::UserSettings::setRootFolder(registro.path());
-        TdtmSistemaOptions opcoes;
-        opcoes.diretorioSistema = pasta.path();
-        criar(opcoes);
+        criar(bench::pastaDoPrograma(pasta, banco, registro));
         sistema->visualizador = [](report::Report&) {};
     }
     ~Programa() {

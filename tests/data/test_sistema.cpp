@@ -24,6 +24,27 @@ using testing_support::TestDatabase;
 
 namespace {
 
+// Runs `trabalho` on `n` connections of their own at once; false when any of them failed.
+template <typename Db, typename F> bool emConexoesSimultaneas(const Db& db, int n, F trabalho) {
+    std::vector<std::thread> threads;
+    std::atomic<int> falhas{0};
+    for (int t = 0; t < n; ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                fb::Connection c;
+                c.open(db.params());
+                trabalho(c, t);
+            } catch (const std::exception& e) {
+                ++falhas;
+                ADD_FAILURE() << e.what();
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    return falhas.load() == 0;
+}
+
 // Start-up before any connection: configuration from sistema.ini and the command line.
 class InicioTest : public ::testing::Test {
 protected:
@@ -681,28 +702,14 @@ TEST_F(SistemaModuloTest, ATurnRefusedForAnotherCauseIsSaidNotSkipped) {
 TEST_F(SistemaModuloTest, BlocksOfIdsDrawnAtOnceNeverRepeat) {
     constexpr int kConexoes = 4, kPorConexao = 60;
     std::vector<std::vector<int>> ids(kConexoes);
-    std::vector<std::thread> threads;
-    std::atomic<int> falhas{0};
-    for (int t = 0; t < kConexoes; ++t) {
-        threads.emplace_back([&, t] {
-            try {
-                fb::Connection c;
-                c.open(db.params());
-                for (int i = 0; i < kPorConexao; ++i) {
-                    const int quantos = 1 + (i + t) % 4;
-                    const int primeiro = contadores::reservarCodigos(c, "BLOCOS", quantos);
-                    for (int k = 0; k < quantos; ++k)
-                        ids[static_cast<size_t>(t)].push_back(primeiro + k);
-                }
-            } catch (const std::exception& e) {
-                ++falhas;
-                ADD_FAILURE() << e.what();
-            }
-        });
-    }
-    for (auto& th : threads)
-        th.join();
-    ASSERT_EQ(falhas.load(), 0);
+    ASSERT_TRUE(emConexoesSimultaneas(db, kConexoes, [&](fb::Connection& c, int t) {
+        for (int i = 0; i < kPorConexao; ++i) {
+            const int quantos = 1 + (i + t) % 4;
+            const int primeiro = contadores::reservarCodigos(c, "BLOCOS", quantos);
+            for (int k = 0; k < quantos; ++k)
+                ids[static_cast<size_t>(t)].push_back(primeiro + k);
+        }
+    }));
     QSet<int> todos;
     size_t total = 0;
     for (const std::vector<int>& v : ids) {
@@ -720,26 +727,12 @@ TEST_F(SistemaModuloTest, ConcurrentDrawsNeverRepeat) {
     constexpr int kConexoes = 8, kPorConexao = 500;
     std::vector<std::vector<int>> ids(kConexoes);
     std::vector<QStringList> numeros(kConexoes);
-    std::vector<std::thread> threads;
-    std::atomic<int> falhas{0};
-    for (int t = 0; t < kConexoes; ++t) {
-        threads.emplace_back([&, t] {
-            try {
-                fb::Connection c;
-                c.open(db.params());
-                for (int i = 0; i < kPorConexao; ++i) {
-                    ids[static_cast<size_t>(t)].push_back(contadores::proximoCodigo(c, "CONCORRENTE"));
-                    numeros[static_cast<size_t>(t)] << contadores::gerarNumeracao(c, "SERIE_CONCORRENTE", t);
-                }
-            } catch (const std::exception& e) {
-                ++falhas;
-                ADD_FAILURE() << e.what();
-            }
-        });
-    }
-    for (auto& th : threads)
-        th.join();
-    ASSERT_EQ(falhas.load(), 0);
+    ASSERT_TRUE(emConexoesSimultaneas(db, kConexoes, [&](fb::Connection& c, int t) {
+        for (int i = 0; i < kPorConexao; ++i) {
+            ids[static_cast<size_t>(t)].push_back(contadores::proximoCodigo(c, "CONCORRENTE"));
+            numeros[static_cast<size_t>(t)] << contadores::gerarNumeracao(c, "SERIE_CONCORRENTE", t);
+        }
+    }));
     QSet<int> todosIds;
     QSet<QString> todosNumeros;
     for (int t = 0; t < kConexoes; ++t) {

@@ -15,6 +15,7 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbMemo.h"
 #include "platform/widgets/StatusBar.h"
+#include "support/EspiaoProgresso.h"
 
 #include <QAction>
 #include <QLabel>
@@ -272,22 +273,7 @@ TEST_F(SegmentosTest, ImportAddsEachNewDescriptionOnceAndLeavesTheOthers) {
 
 TEST_F(SegmentosTest, TheProgressWindowShowsTheImportAsItGoes) {
     auto* frm = abrir<TcadSegmentos>();
-    // What the progress window shows each time it is painted.
-    struct Espiao : QObject {
-        QStringList vistos;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            auto* w = qobject_cast<QDialog*>(o);
-            if (e->type() == QEvent::Paint && w && w->objectName() == "frmGauge") {
-                const auto* barra = w->findChild<QProgressBar*>("Gauge");
-                vistos << QStringLiteral("%1|%2|%3/%4")
-                              .arg(w->windowTitle(), w->findChild<QLabel*>("txtMensagem")->text())
-                              .arg(barra->value())
-                              .arg(barra->maximum());
-            }
-            return false;
-        }
-    } espiao;
-    qApp->installEventFilter(&espiao);
+    testing_support::EspiaoProgresso espiao;
     ASSERT_TRUE(frm->ImportarSegmentos(fixture(QStringLiteral("segmentos.txt"))));
     qApp->removeEventFilter(&espiao);
     const QStringList& v = espiao.vistos;

@@ -19,6 +19,8 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Navigator.h"
 #include "platform/widgets/StatusBar.h"
+#include "reports/ufrmVisualizarRelatorio.h"
+#include "support/AoAbrirModal.h"
 #include "support/CommitRecusado.h"
 #include "support/Operador.h"
 #include "support/SistemaTest.h"
@@ -151,6 +153,27 @@ struct ImpressaoPdf {
     bool pausados = false;
     int impressoes = 0;
 };
+
+// The real viewer opened by `imprimir`: its pages and title, looked at and closed at once.
+struct VistoNoVisualizador {
+    bool fechou = false;
+    int paginas = -1;
+    QString titulo;
+};
+template <typename F> VistoNoVisualizador olharVisualizador(F imprimir) {
+    VistoNoVisualizador visto;
+    testing_support::AoAbrirModal aoAbrir([&](QDialog* d) {
+        auto* viewer = qobject_cast<TfrmVisualizarRelatorio*>(d);
+        ASSERT_TRUE(viewer) << d->objectName().toStdString();
+        viewer->tmrShowTimer();
+        if (viewer->documento()) visto.paginas = viewer->documento()->pageCount();
+        visto.titulo = viewer->windowTitle();
+        visto.fechou = true;
+        viewer->close();
+    });
+    imprimir();
+    return visto;
+}
 
 class DocumentosTest : public testing_support::SistemaTest {
 protected:

@@ -2,6 +2,7 @@
 // and items numbered without a gap as one at a time would be, a failure at any item leaving
 // nothing, and the progress shown while it runs.
 
+#include "support/EspiaoProgresso.h"
 #include "support/NFeGerada.h"
 #include "test_nfe_apoio.h"
 
@@ -189,21 +190,7 @@ TEST_F(NFeGrandeRecusada, AFailureDeepInTheNoteLeavesNothing) {
 // A large note shows "Importação de NF-e" with its items' progress and closes it at the end,
 // whether the note was saved or not; a small one shows none.
 TEST_F(NFeGrande, TheProgressOfALargeNoteIsShownAndClosed) {
-    struct Espiao : QObject {
-        QStringList vistos;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            auto* w = qobject_cast<QDialog*>(o);
-            if (e->type() == QEvent::Paint && w && w->objectName() == "frmGauge") {
-                const auto* barra = w->findChild<QProgressBar*>("Gauge");
-                vistos << QStringLiteral("%1|%2|%3/%4")
-                              .arg(w->windowTitle(), w->findChild<QLabel*>("txtMensagem")->text())
-                              .arg(barra->value())
-                              .arg(barra->maximum());
-            }
-            return false;
-        }
-    } espiao;
-    qApp->installEventFilter(&espiao);
+    testing_support::EspiaoProgresso espiao;
     ASSERT_TRUE(importar(gerada(120)));
     EXPECT_TRUE(espiao.vistos.contains("Importação de NF-e|Importando itens da NF-e...|0/120"))
         << espiao.vistos.join('\n').toStdString();

@@ -4,17 +4,13 @@
 
 #include "test_ordens_apoio.h"
 
-#include "support/AoAbrirModal.h"
-
 #include "reports/ufrmVisualizarRelatorio.h"
 
 #include <QAction>
-#include <QDialog>
 #include <QDir>
 #include <QRegularExpression>
 
 using namespace ordens_teste;
-using testing_support::AoAbrirModal;
 
 namespace {
 
@@ -180,25 +176,11 @@ TEST_F(OrdensImpressao, ALongOrderRepeatsTheColumnCaptionsOnEveryPage) {
 // The real viewer: the first showing keeps the built-in layout under the template name.
 TEST_F(OrdensImpressao, TheViewerKeepsTheFormUnderItsTemplateName) {
     instalarVisualizador();
-    int paginas = -1;
-    QString titulo;
-    bool fechou = false;
     TmovOrdensCompra* w = naOrdem("00005");
-    {
-        AoAbrirModal aoAbrir([&](QDialog* d) {
-            auto* viewer = qobject_cast<TfrmVisualizarRelatorio*>(d);
-            ASSERT_TRUE(viewer) << d->objectName().toStdString();
-            viewer->tmrShowTimer();
-            if (viewer->documento()) paginas = viewer->documento()->pageCount();
-            titulo = viewer->windowTitle();
-            fechou = true;
-            viewer->close();
-        });
-        clicar(w, "btnImprimir");
-    }
-    ASSERT_TRUE(fechou);
-    EXPECT_EQ(paginas, 1);
-    EXPECT_EQ(titulo, "Formulário de Ordem de Compra");
+    const VistoNoVisualizador visto = olharVisualizador([&] { clicar(w, "btnImprimir"); });
+    ASSERT_TRUE(visto.fechou);
+    EXPECT_EQ(visto.paginas, 1);
+    EXPECT_EQ(visto.titulo, "Formulário de Ordem de Compra");
     EXPECT_EQ(contar("SIS_RELATORIOS",
                      "TX_RELATORIO = 'Formulário de Ordem de Compra' AND TL_RELATORIO IS NOT NULL"),
               1);

@@ -4,17 +4,13 @@
 
 #include "documentos_apoio.h"
 
-#include "support/AoAbrirModal.h"
-
 #include "reports/ufrmVisualizarRelatorio.h"
 
 #include <QAction>
-#include <QDialog>
 #include <QDir>
 #include <QRegularExpression>
 
 using namespace documentos_teste;
-using testing_support::AoAbrirModal;
 
 namespace {
 
@@ -115,26 +111,12 @@ TEST_F(Impressao, ALongRequisitionGoesOnToMorePages) {
 // The real viewer: the first showing keeps the built-in layout under the template name.
 TEST_F(Impressao, TheViewerKeepsTheFormUnderItsTemplateName) {
     instalarVisualizador();
-    int paginas = -1;
-    QString titulo;
-    bool fechou = false;
     TmovRequisicoes* w = abrirRequisicoes();
     // The viewer is modal: it is looked at and closed as soon as its own loop runs.
-    {
-        AoAbrirModal aoAbrir([&](QDialog* d) {
-            auto* viewer = qobject_cast<TfrmVisualizarRelatorio*>(d);
-            ASSERT_TRUE(viewer) << d->objectName().toStdString();
-            viewer->tmrShowTimer();
-            if (viewer->documento()) paginas = viewer->documento()->pageCount();
-            titulo = viewer->windowTitle();
-            fechou = true;
-            viewer->close();
-        });
-        clicar(w, "btnImprimir");
-    }
-    ASSERT_TRUE(fechou);
-    EXPECT_EQ(paginas, 1);
-    EXPECT_EQ(titulo, "Formulário de Requisição de Compras");
+    const VistoNoVisualizador visto = olharVisualizador([&] { clicar(w, "btnImprimir"); });
+    ASSERT_TRUE(visto.fechou);
+    EXPECT_EQ(visto.paginas, 1);
+    EXPECT_EQ(visto.titulo, "Formulário de Requisição de Compras");
     EXPECT_EQ(contar("SIS_RELATORIOS",
                      "TX_RELATORIO = 'Formulário de Requisição de Compras' AND TL_RELATORIO IS "
                      "NOT NULL"),

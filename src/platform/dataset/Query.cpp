@@ -398,12 +398,12 @@ fb::Statement* Query::askingStatement(const QString& where, const QString& selec
     return &st;
 }
 
-bool Query::unreadMayHold(const std::vector<Field*>& keyFields, const QVariantList& values) {
-    if (!keyedFields(keyFields, values) || !m_db.connected()) return true;
+namespace {
+
+// Whether the statement `prepare` sets up finds a row; one the server refuses answers "maybe".
+template <typename F> bool anyRowOrUnknown(F prepare) {
     try {
-        fb::Statement* st = keyedStatement(keyFields, QStringLiteral("1"));
-        for (size_t i = 0; i < keyFields.size(); ++i)
-            st->setParam(QStringLiteral("QD_K%1").arg(i), values[static_cast<qsizetype>(i)]);
+        fb::Statement* st = prepare();
         st->execute();
         const bool any = st->fetch();
         st->closeCursor();
@@ -411,6 +411,18 @@ bool Query::unreadMayHold(const std::vector<Field*>& keyFields, const QVariantLi
     } catch (const fb::FirebirdError&) {
         return true; // not a question this statement can be asked: read on
     }
+}
+
+} // namespace
+
+bool Query::unreadMayHold(const std::vector<Field*>& keyFields, const QVariantList& values) {
+    if (!keyedFields(keyFields, values) || !m_db.connected()) return true;
+    return anyRowOrUnknown([&] {
+        fb::Statement* st = keyedStatement(keyFields, QStringLiteral("1"));
+        for (size_t i = 0; i < keyFields.size(); ++i)
+            st->setParam(QStringLiteral("QD_K%1").arg(i), values[static_cast<qsizetype>(i)]);
+        return st;
+    });
 }
 
 bool Query::unreadMayBegin(const Field& field, const QString& text, bool caseInsensitive) {
@@ -426,17 +438,12 @@ bool Query::unreadMayBegin(const Field& field, const QString& text, bool caseIns
         column = QStringLiteral("UPPER(%1)").arg(column);
         key = text.toUpper();
     }
-    try {
+    return anyRowOrUnknown([&] {
         fb::Statement* st =
             askingStatement(column + QStringLiteral(" STARTING WITH :QD_K0"), QStringLiteral("1"));
         st->setParam(QStringLiteral("QD_K0"), key);
-        st->execute();
-        const bool any = st->fetch();
-        st->closeCursor();
-        return any;
-    } catch (const fb::FirebirdError&) {
-        return true; // not a question this statement can be asked: read on
-    }
+        return st;
+    });
 }
 
 bool Query::lookupUnread(const std::vector<Field*>& keyFields, const QVariantList& values,
