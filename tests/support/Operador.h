@@ -3,15 +3,27 @@
 // The windows worked as a person does, offscreen: focus, typing, buttons by name and double
 // clicks on grid cells. Shared by the window tests and the workstation processes.
 
+#include "core/umstMaster.h"
 #include "platform/widgets/DbLookupCombo.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 
 namespace testing_support {
+
+// A window of class T made and shown at `tamanho`, the active one as when opened from the menu.
+template <class T> T* mostrarJanela(QSize tamanho) {
+    auto* w = TJanela::Nova<T>(nullptr);
+    w->resize(tamanho);
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->activateWindow();
+    return w;
+}
 
 inline void focar(QWidget* w) {
     w->setFocus(Qt::OtherFocusReason);

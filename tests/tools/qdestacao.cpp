@@ -163,11 +163,7 @@ private:
     }
 
     template <class T> T* abrir() {
-        auto* w = TJanela::Nova<T>(nullptr);
-        w->resize(1280, 760);
-        w->show();
-        QApplication::setActiveWindow(w);
-        w->activateWindow();
+        T* w = testing_support::mostrarJanela<T>(QSize(1280, 760));
         m_janelas << w;
         return w;
     }

@@ -375,11 +375,7 @@ protected:
 
     // ---- the windows
     template <class T> T* abrir() {
-        auto* w = TJanela::Nova<T>(nullptr);
-        w->resize(1100, 720);
-        w->show();
-        QApplication::setActiveWindow(w);
-        w->activateWindow();
+        T* w = testing_support::mostrarJanela<T>(QSize(1100, 720));
         janelas << w;
         return w;
     }

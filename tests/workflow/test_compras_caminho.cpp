@@ -71,13 +71,7 @@ protected:
     }
     // Double-clicks a cell of the price map as the mouse does.
     static void duploClique(TmovMapaPrecos* w, int linha, int coluna) {
-        TGradeMapa* g = w->grdMapaPrecos;
-        const QModelIndex i = g->model()->index(linha, coluna);
-        g->scrollTo(i);
-        const QPoint centro = g->visualRect(i).center();
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, centro);
-        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, centro);
-        QCoreApplication::processEvents();
+        testing_support::duploClique(w->grdMapaPrecos, linha, coluna);
     }
     QStringList linhas(const QString& sql) {
         ds::Query q(dtmSistema->IBODatabase);
