@@ -3,6 +3,7 @@
 // item following its quantity, deleting an item, the totals, the cost update of Confirmar and
 // the dialogs of the products tab.
 
+#include "data/DatasetRules.h"
 #include "data/udtmDrevo.h"
 #include "data/udtmKalvorin.h"
 #include "data/udtmSistema.h"
@@ -36,12 +37,10 @@ void gravarPrecoFornecedor(const QVariant& produto, const QVariant& fornecedor, 
                            const Currency& valor) {
     ds::Database& banco = dtmSistema->IBODatabase;
     fb::Connection& c = banco.connection();
-    const QVariantMap p{{QStringLiteral("P"), produto},
-                        {QStringLiteral("F"), fornecedor},
-                        {QStringLiteral("DATA"), data},
-                        {QStringLiteral("VALOR"), valor.toDouble()},
-                        {QStringLiteral("U"), dtmSistema->UsuarioId},
-                        {QStringLiteral("AGORA"), QDateTime::currentDateTime()}};
+    const rules::Carimbo carimbo = rules::carimbo();
+    const QVariantMap p{{QStringLiteral("P"), produto},         {QStringLiteral("F"), fornecedor},
+                        {QStringLiteral("DATA"), data},         {QStringLiteral("VALOR"), valor.toDouble()},
+                        {QStringLiteral("U"), carimbo.usuario}, {QStringLiteral("AGORA"), carimbo.momento}};
     const QString alterar = QStringLiteral(
         "UPDATE DVO_PRODUTOS_FORNECEDORES SET DT_COMPRA = :DATA, VL_COMPRA = :VALOR, ID_USUARIO = :U, "
         "DT_ATUALIZACAO = :AGORA WHERE ID_PRODUTO = :P AND ID_FORNECEDOR = :F");
