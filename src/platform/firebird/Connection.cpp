@@ -101,6 +101,7 @@ Firebird::ITransaction* Transaction::handle() {
 void Transaction::release() {
     if (m_handle) m_handle->release();
     m_handle = nullptr;
+    m_wrote = false;
 }
 
 void Transaction::commit() {
@@ -110,6 +111,7 @@ void Transaction::commit() {
     Status st;
     m_handle->commit(&st);
     m_handle = nullptr; // commit releases the interface
+    m_wrote = false;
 }
 
 void Transaction::commitRetaining() {
@@ -118,6 +120,7 @@ void Transaction::commitRetaining() {
     detalhe::commitsNoBanco.fetch_add(1, std::memory_order_relaxed);
     Status st;
     m_handle->commitRetaining(&st);
+    m_wrote = false;
 }
 
 void Transaction::rollback() {
@@ -127,6 +130,7 @@ void Transaction::rollback() {
     try {
         m_handle->rollback(&st);
         m_handle = nullptr;
+        m_wrote = false;
     } catch (...) {
         release();
         throw;
@@ -138,6 +142,7 @@ void Transaction::rollbackRetaining() {
     if (!m_handle) return;
     Status st;
     m_handle->rollbackRetaining(&st);
+    m_wrote = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -227,7 +232,7 @@ Firebird::IAttachment* Connection::handle() const {
 }
 
 void Connection::autoCommit() {
-    if (m_guardDepth == 0 && m_transaction) commitOrUndo();
+    if (m_guardDepth == 0 && m_transaction && m_transaction->wrote()) commitOrUndo();
 }
 
 void Connection::commitOrUndo() {
@@ -247,6 +252,7 @@ void Connection::commitOrUndo() {
 void Connection::executeImmediate(const QString& sql, Transaction* transaction) {
     const detalhe::MedidaBanco medida;
     Transaction& tr = transaction ? *transaction : this->transaction();
+    tr.markWrite();
     Status st;
     handle()->execute(&st, tr.handle(), 0, sql.toUtf8().constData(), dialect, nullptr, nullptr, nullptr,
                       nullptr);
@@ -263,7 +269,7 @@ TransactionGuard::TransactionGuard(Connection& connection) : m_connection(connec
 
 TransactionGuard::~TransactionGuard() {
     --m_connection.m_guardDepth;
-    if (m_done || !m_outermost || !m_connection.isOpen()) return;
+    if (m_done || !m_outermost || !m_connection.isOpen() || !m_connection.transaction().wrote()) return;
     try {
         m_connection.transaction().rollbackRetaining();
     } catch (const FirebirdError&) {
@@ -277,7 +283,7 @@ void TransactionGuard::commit() {
         // would be half of the action.
         throw FirebirdError::layer(QStringLiteral(
             "A conexão com o banco de dados foi perdida durante a operação: nada foi gravado."));
-    if (m_outermost) m_connection.commitOrUndo();
+    if (m_outermost && m_connection.transaction().wrote()) m_connection.commitOrUndo();
     m_done = true;
 }
 

@@ -42,6 +42,10 @@ public:
 
     void start();
     bool isActive() const { return m_handle != nullptr; }
+    // Whether a statement that may write ran since the last commit or rollback: committing a
+    // transaction that wrote nothing would still cost the server a flush to disk.
+    bool wrote() const { return m_wrote; }
+    void markWrite() { m_wrote = true; }
     void commit();
     void commitRetaining();
     void rollback();
@@ -57,6 +61,7 @@ private:
     Connection& m_connection;
     TransactionOptions m_options;
     Firebird::ITransaction* m_handle = nullptr;
+    bool m_wrote = false;
 };
 
 // One attachment to a database with its default read-committed transaction.
@@ -82,7 +87,7 @@ public:
     Transaction& transaction() { return *m_transaction; }
 
     // Commits the default transaction's work at once (commit retaining, so cursors stay open),
-    // unless a TransactionGuard holds it.
+    // unless a TransactionGuard holds it or nothing was written since the last commit.
     void autoCommit();
     bool inGuard() const { return m_guardDepth > 0; }
 

@@ -5,6 +5,7 @@
 #include "platform/firebird/Master.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QDateTime>
 #include <QTime>
 #include <cmath>
@@ -190,6 +191,7 @@ struct Statement::Impl {
     unsigned type = 0;
     bool hasCursorFlag = false;
     bool pendingRow = false;
+    bool mayWrite = false;
 
     ~Impl() { reset(); }
 
@@ -263,6 +265,11 @@ void Statement::prepare(const QString& sql) {
         m_connection.handle()->prepare(&st, transaction().handle(), 0, text.constData(), Connection::dialect,
                                        Firebird::IStatement::PREPARE_PREFETCH_METADATA);
     d->type = d->stmt->getType(&st);
+    // Anything but a plain query may change rows; SELECT ... WITH LOCK takes them, and the server
+    // calls it a plain query.
+    static const QRegularExpression withLock(QStringLiteral("\\bWITH\\s+LOCK\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    d->mayWrite = d->type != isc_info_sql_stmt_select || withLock.match(parsed.sql).hasMatch();
     d->hasCursorFlag = (d->stmt->getFlags(&st) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
     d->inDeclared = d->stmt->getInputMetadata(&st);
     d->outMeta = d->stmt->getOutputMetadata(&st);
@@ -338,6 +345,7 @@ void Statement::execute() {
     closeCursor();
     Status& st = d->st;
     Firebird::ITransaction* tra = transaction().handle();
+    if (d->mayWrite) transaction().markWrite();
     const unsigned count = d->inDeclared->getCount(&st);
 
     // Choose how each value travels; the message layout is rebuilt only when that changes.

@@ -1,6 +1,7 @@
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/ScriptRunner.h"
 #include "platform/firebird/Statement.h"
+#include "platform/firebird/TempoBanco.h"
 #include "support/CommitRecusado.h"
 #include "support/TestDatabase.h"
 
@@ -272,6 +273,93 @@ TEST_F(FirebirdTest, GuardRollsBackUnlessCommitted) {
     Connection other;
     other.open(db.params());
     EXPECT_EQ(selectValue(other, "SELECT COUNT(*) FROM T_TIPOS").toInt(), 1);
+}
+
+// Each commit is a flush to disk on the server: the default transaction commits only when a
+// statement that may write ran since the last commit, and the work is still durable when it did.
+TEST_F(FirebirdTest, CommitsOnlyWhatWasWritten) {
+    insertRow(1, {});
+    conn().autoCommit();
+    Connection other;
+    other.open(db.params());
+    struct Caso {
+        const char* nome;
+        std::function<void()> trabalho;
+        int commits;
+        int linhasDepois; // seen by another connection
+    };
+    const Caso casos[] = {
+        {"reads alone",
+         [&] {
+             selectValue(conn(), "SELECT COUNT(*) FROM T_TIPOS");
+             conn().autoCommit();
+         },
+         0, 1},
+        {"guard over reads",
+         [&] {
+             TransactionGuard guard(conn());
+             selectValue(conn(), "SELECT COUNT(*) FROM T_TIPOS");
+             guard.commit();
+         },
+         0, 1},
+        {"guard left over reads",
+         [&] {
+             TransactionGuard guard(conn());
+             selectValue(conn(), "SELECT COUNT(*) FROM T_TIPOS");
+         },
+         0, 1},
+        {"insert",
+         [&] {
+             insertRow(2, {});
+             conn().autoCommit();
+         },
+         1, 2},
+        {"guard over a delete",
+         [&] {
+             TransactionGuard guard(conn());
+             fb::execute(conn(), "DELETE FROM T_TIPOS WHERE ID = 2");
+             guard.commit();
+         },
+         1, 1},
+        {"row locked by a query",
+         [&] {
+             fb::Statement s(conn());
+             s.prepare(QStringLiteral("SELECT ID FROM T_TIPOS WHERE ID = 1 WITH LOCK"));
+             s.execute();
+             while (s.fetch()) {
+             }
+             conn().autoCommit();
+         },
+         1, 1},
+        {"statement run directly",
+         [&] {
+             conn().executeImmediate(QStringLiteral("DELETE FROM T_TIPOS WHERE ID = 9"));
+             conn().autoCommit();
+         },
+         1, 1},
+        {"commit after a commit",
+         [&] {
+             insertRow(3, {});
+             conn().autoCommit();
+             conn().autoCommit();
+         },
+         1, 2},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const qint64 antes = commitsNoBanco();
+        caso.trabalho();
+        EXPECT_EQ(commitsNoBanco() - antes, caso.commits);
+        EXPECT_EQ(selectValue(other, "SELECT COUNT(*) FROM T_TIPOS").toInt(), caso.linhasDepois);
+    }
+    // A guard that wrote and was left rolls back, and what follows commits only itself.
+    {
+        TransactionGuard guard(conn());
+        insertRow(4, {});
+    }
+    insertRow(5, {});
+    conn().autoCommit();
+    EXPECT_EQ(selectValue(other, "SELECT COUNT(*) FROM T_TIPOS WHERE ID IN (4, 5)").toInt(), 1);
 }
 
 // A commit the database refuses: the work is rolled back then, and no later commit saves it.
