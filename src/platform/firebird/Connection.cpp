@@ -147,6 +147,53 @@ void Transaction::rollbackRetaining() {
 
 // ---------------------------------------------------------------------------------------------
 
+StatementCache::~StatementCache() {
+    clear();
+}
+
+Firebird::IStatement* StatementCache::take(const QByteArray& sql) {
+    const auto it = m_kept.find(sql);
+    if (it == m_kept.end()) return nullptr;
+    Firebird::IStatement* statement = it->back().statement;
+    it->pop_back();
+    if (it->empty()) m_kept.erase(it);
+    --m_count;
+    return statement;
+}
+
+namespace {
+void freeStatement(Firebird::IStatement* statement) {
+    Status st;
+    try {
+        statement->free(&st);
+    } catch (const FirebirdError&) {
+        statement->release(); // the attachment is gone: drop our side only
+    }
+}
+} // namespace
+
+void StatementCache::give(const QByteArray& sql, Firebird::IStatement* statement) {
+    m_kept[sql].push_back({statement, ++m_clock});
+    if (++m_count <= limit) return;
+    auto oldest = m_kept.end();
+    for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+        if (oldest == m_kept.end() || it->front().age < oldest->front().age) oldest = it;
+    freeStatement(oldest->front().statement);
+    oldest->erase(oldest->begin());
+    if (oldest->empty()) m_kept.erase(oldest);
+    --m_count;
+}
+
+void StatementCache::clear() {
+    for (auto& kept : m_kept)
+        for (const Kept& k : kept)
+            freeStatement(k.statement);
+    m_kept.clear();
+    m_count = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
 Connection::Connection() = default;
 
 Connection::~Connection() {
@@ -193,6 +240,7 @@ void Connection::open(const ConnectionParams& params) {
     TransactionOptions options;
     options.lockTimeout = params.lockTimeout;
     m_transaction = std::make_unique<Transaction>(*this, options);
+    m_statements = std::make_shared<StatementCache>();
     ++m_attachments;
     if (afterConnect) afterConnect();
 }
@@ -216,6 +264,8 @@ void Connection::close() {
         }
     }
     m_transaction.reset();
+    forgetPreparedStatements();
+    m_statements.reset();
     Status st;
     try {
         m_attachment->detach(&st);
@@ -229,6 +279,10 @@ Firebird::IAttachment* Connection::handle() const {
     if (!m_attachment)
         throw FirebirdError::layer(QStringLiteral("A conexão com o banco de dados não está aberta."));
     return m_attachment;
+}
+
+void Connection::forgetPreparedStatements() {
+    if (m_statements) m_statements->clear();
 }
 
 void Connection::autoCommit() {
@@ -253,6 +307,7 @@ void Connection::executeImmediate(const QString& sql, Transaction* transaction) 
     const detalhe::MedidaBanco medida;
     Transaction& tr = transaction ? *transaction : this->transaction();
     tr.markWrite();
+    forgetPreparedStatements();
     Status st;
     handle()->execute(&st, tr.handle(), 0, sql.toUtf8().constData(), dialect, nullptr, nullptr, nullptr,
                       nullptr);

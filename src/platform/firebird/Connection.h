@@ -2,12 +2,15 @@
 
 #include "platform/firebird/FirebirdError.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
 
 namespace Firebird {
 class IAttachment;
+class IStatement;
 class ITransaction;
 } // namespace Firebird
 
@@ -31,6 +34,29 @@ struct TransactionOptions {
 };
 
 class Connection;
+
+// Statements prepared on one attachment that no Statement uses any more, kept by their text for
+// the next prepare of it: a prepare is a round trip and a compilation on the server, and windows
+// and lookups prepare the same texts over and over. The oldest are freed beyond a limit.
+class StatementCache {
+public:
+    ~StatementCache();
+    Firebird::IStatement* take(const QByteArray& sql);
+    void give(const QByteArray& sql, Firebird::IStatement* statement);
+    // Frees every kept statement (a statement kept holds the objects it names in use).
+    void clear();
+    size_t size() const { return m_count; }
+    static constexpr size_t limit = 100;
+
+private:
+    struct Kept {
+        Firebird::IStatement* statement;
+        quint64 age;
+    };
+    QHash<QByteArray, std::vector<Kept>> m_kept;
+    size_t m_count = 0;
+    quint64 m_clock = 0;
+};
 
 // A transaction on one connection. Started on first use; rolled back when destroyed active.
 class Transaction {
@@ -96,6 +122,12 @@ public:
 
     Firebird::IAttachment* handle() const;
 
+    // What statements of this attachment leave prepared for the next prepare of their text; none
+    // while closed. Statements that change the database's structure empty it first, so that no
+    // statement kept holds an object they change.
+    const std::shared_ptr<StatementCache>& statementCache() const { return m_statements; }
+    void forgetPreparedStatements();
+
     // Called after open() succeeds and before close() detaches (in that order of registration).
     std::function<void()> afterConnect;
     std::function<void()> beforeDisconnect;
@@ -107,6 +139,7 @@ private:
     ConnectionParams m_params;
     Firebird::IAttachment* m_attachment = nullptr;
     std::unique_ptr<Transaction> m_transaction;
+    std::shared_ptr<StatementCache> m_statements;
     int m_guardDepth = 0;
     // Counts the attachments made, so a guard knows its transaction outlived no reconnection.
     unsigned m_attachments = 0;

@@ -101,6 +101,8 @@ QList<ScriptStatement> ScriptRunner::split(const QString& script) {
 }
 
 bool ScriptRunner::run(const QString& script) {
+    // A script changes the structure: no statement kept prepared may hold what it changes.
+    m_connection.forgetPreparedStatements();
     unsigned dialect = Connection::dialect;
     for (const ScriptStatement& s : split(script)) {
         if (s.sql.startsWith(dialectMarker)) {

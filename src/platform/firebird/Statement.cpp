@@ -5,8 +5,8 @@
 #include "platform/firebird/Master.h"
 
 #include <QDate>
-#include <QRegularExpression>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTime>
 #include <cmath>
 #include <cstring>
@@ -192,6 +192,9 @@ struct Statement::Impl {
     bool hasCursorFlag = false;
     bool pendingRow = false;
     bool mayWrite = false;
+    // Where the prepared statement goes back when this one is done with it, under its text.
+    std::weak_ptr<StatementCache> cache;
+    QByteArray text;
 
     ~Impl() { reset(); }
 
@@ -210,13 +213,19 @@ struct Statement::Impl {
                 *m = nullptr;
             }
         if (stmt) {
-            try {
-                stmt->free(&st);
-            } catch (const FirebirdError&) {
-                stmt->release();
+            const std::shared_ptr<StatementCache> kept = cache.lock();
+            if (kept && type != isc_info_sql_stmt_ddl) {
+                kept->give(text, stmt);
+            } else {
+                try {
+                    stmt->free(&st);
+                } catch (const FirebirdError&) {
+                    stmt->release();
+                }
             }
             stmt = nullptr;
         }
+        cache.reset();
         inSlots.clear();
         pendingRow = false;
     }
@@ -261,9 +270,14 @@ void Statement::prepare(const QString& sql) {
 
     Status& st = d->st;
     const QByteArray text = parsed.sql.toUtf8();
-    d->stmt =
-        m_connection.handle()->prepare(&st, transaction().handle(), 0, text.constData(), Connection::dialect,
-                                       Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    const std::shared_ptr<StatementCache>& cache = m_connection.statementCache();
+    d->stmt = cache ? cache->take(text) : nullptr;
+    if (!d->stmt)
+        d->stmt = m_connection.handle()->prepare(&st, transaction().handle(), 0, text.constData(),
+                                                 Connection::dialect,
+                                                 Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    d->cache = cache;
+    d->text = text;
     d->type = d->stmt->getType(&st);
     // Anything but a plain query may change rows; SELECT ... WITH LOCK takes them, and the server
     // calls it a plain query.
@@ -346,6 +360,7 @@ void Statement::execute() {
     Status& st = d->st;
     Firebird::ITransaction* tra = transaction().handle();
     if (d->mayWrite) transaction().markWrite();
+    if (d->type == isc_info_sql_stmt_ddl) m_connection.forgetPreparedStatements();
     const unsigned count = d->inDeclared->getCount(&st);
 
     // Choose how each value travels; the message layout is rebuilt only when that changes.

@@ -362,6 +362,85 @@ TEST_F(FirebirdTest, CommitsOnlyWhatWasWritten) {
     EXPECT_EQ(selectValue(other, "SELECT COUNT(*) FROM T_TIPOS WHERE ID IN (4, 5)").toInt(), 1);
 }
 
+// A statement done with goes back to its connection prepared, and the next prepare of its text
+// takes it: the results are those of a fresh prepare, two live statements of one text never share
+// one, and a change of structure is never refused because a kept statement names the object.
+TEST_F(FirebirdTest, PreparedStatementsAreKeptForTheirText) {
+    insertRow(1, {{QStringLiteral("TEXTO"), QStringLiteral("um")}});
+    insertRow(2, {{QStringLiteral("TEXTO"), QStringLiteral("dois")}});
+    const QString sql = QStringLiteral("SELECT TEXTO FROM T_TIPOS WHERE ID = :ID");
+    const auto ler = [&](int id) {
+        return selectValue(conn(), sql, {{QStringLiteral("ID"), id}}).toString();
+    };
+    const size_t antes = conn().statementCache()->size();
+    EXPECT_EQ(ler(1), QStringLiteral("um"));
+    EXPECT_EQ(conn().statementCache()->size(), antes + 1);
+    EXPECT_EQ(ler(2), QStringLiteral("dois")) << "taken again, with another value";
+    EXPECT_EQ(conn().statementCache()->size(), antes + 1);
+    {
+        Statement a(conn()), b(conn());
+        a.prepare(sql);
+        b.prepare(sql);
+        a.setParam(QStringLiteral("ID"), 1);
+        b.setParam(QStringLiteral("ID"), 2);
+        a.execute();
+        b.execute();
+        ASSERT_TRUE(a.fetch());
+        ASSERT_TRUE(b.fetch());
+        EXPECT_EQ(a.value(0).toString(), QStringLiteral("um"));
+        EXPECT_EQ(b.value(0).toString(), QStringLiteral("dois"));
+    }
+    EXPECT_EQ(conn().statementCache()->size(), antes + 2);
+
+    // Beyond the limit the oldest go.
+    for (size_t i = 0; i < StatementCache::limit + 10; ++i)
+        selectValue(conn(), QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(i));
+    EXPECT_EQ(conn().statementCache()->size(), StatementCache::limit);
+
+    struct Mudanca {
+        const char* nome;
+        std::function<void()> mudar;
+    };
+    const Mudanca mudancas[] = {
+        {"statement", [&] { fb::execute(conn(), "DROP TABLE T_A"); }},
+        {"run directly", [&] { conn().executeImmediate(QStringLiteral("DROP TABLE T_A")); }},
+        {"script", [&] { ScriptRunner(conn()).run(QStringLiteral("DROP TABLE T_A;")); }},
+    };
+    for (const Mudanca& m : mudancas) {
+        SCOPED_TRACE(m.nome);
+        ScriptRunner(conn()).run(QStringLiteral("CREATE TABLE T_A (ID INTEGER);"));
+        {
+            // In a transaction of their own: only the statements kept name the table after it.
+            Transaction tr(conn());
+            fb::execute(conn(), "INSERT INTO T_A (ID) VALUES (1)", {}, &tr);
+            EXPECT_EQ(selectValue(conn(), "SELECT COUNT(*) FROM T_A", {}, &tr).toInt(), 1);
+            tr.commit();
+        }
+        ASSERT_GE(conn().statementCache()->size(), 2u);
+        try {
+            m.mudar();
+        } catch (const FirebirdError& e) {
+            ADD_FAILURE() << e.what();
+        }
+        conn().autoCommit();
+        EXPECT_EQ(
+            selectValue(conn(), "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T_A'").toInt(),
+            0);
+    }
+
+    // A statement that outlives its connection's attachment, or the connection itself, is freed
+    // without it.
+    auto curta = std::make_unique<Connection>();
+    curta->open(db.params());
+    Statement depois(*curta);
+    depois.prepare(sql);
+    curta->close();
+    Statement orfa(*curta);
+    curta->open(db.params());
+    orfa.prepare(sql);
+    EXPECT_EQ(curta->statementCache()->size(), 0u);
+}
+
 // A commit the database refuses: the work is rolled back then, and no later commit saves it.
 TEST_F(FirebirdTest, RefusedCommitLeavesNothingPending) {
     using testing_support::CommitRecusado;
