@@ -3,6 +3,7 @@
 // one cycle (the time its process spends in the Firebird layer) against the same rows written
 // through the bare Firebird layer in one transaction.
 #include "BenchDatabase.h"
+#include "platform/firebird/TempoBanco.h"
 #include "support/ServidorFirebird.h"
 
 #include <BuildInfo.h>
@@ -212,6 +213,43 @@ void escrever(fb::Connection& c, const std::vector<Linhas>& linhas, const QStrin
     tr.commit();
 }
 
+// The same rows as the windows must write them: each row drawing its id from the counter row
+// and posted, each in a transaction committed at once; each change committed on its own. No
+// reading: what is left between this and the cycle is what the windows read to show.
+void escreverLinhaALinha(fb::Connection& c, const std::vector<Linhas>& linhas,
+                         const QStringList& alteracoes) {
+    fb::Statement sorteio(c);
+    sorteio.prepare(QStringLiteral("UPDATE SIS_CODIGOS SET ID_CODIGO = ID_CODIGO + 1 WHERE TX_TABELA = "
+                                   "'BANCADA' RETURNING ID_CODIGO"));
+    for (const Linhas& l : linhas) {
+        if (l.valores.empty()) continue;
+        QStringList marcas;
+        for (int i = 0; i < l.colunas.size(); ++i)
+            marcas << QStringLiteral(":P%1").arg(i);
+        fb::Statement s(c);
+        s.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(l.tabela, l.colunas.join(','), marcas.join(',')));
+        for (const std::vector<QVariant>& v : l.valores) {
+            {
+                fb::Transaction tr(c);
+                sorteio.setTransaction(&tr);
+                sorteio.execute();
+                sorteio.fetch();
+                sorteio.closeCursor();
+                tr.commit();
+            }
+            for (size_t i = 0; i < v.size(); ++i)
+                s.setParam(static_cast<int>(i), v[i]);
+            s.execute();
+            c.autoCommit();
+        }
+    }
+    for (const QString& sql : alteracoes) {
+        fb::execute(c, sql);
+        c.autoCommit();
+    }
+}
+
 void apagar(fb::Connection& c, const std::vector<Linhas>& linhas) {
     fb::Transaction tr(c);
     for (auto l = linhas.rbegin(); l != linhas.rend(); ++l)
@@ -288,6 +326,26 @@ void BM_BancoDoCicloContraCamadaNua(benchmark::State& state) {
     // The bare layer's one commit against the cycle's.
     state.counters["commits_ciclo"] = commitsCiclo;
     state.counters["razao"] = media > 0 ? bancoCiclo / media : 0;
+
+    // Against the rows written one by one, each committed as the windows must commit it.
+    fb::execute(nua, "INSERT INTO SIS_CODIGOS (TX_TABELA, ID_CODIGO) VALUES ('BANCADA', 0)");
+    nua.autoCommit();
+    constexpr int kVezes = 5;
+    double linhaALinha = 0, commitsLinhaALinha = 0;
+    for (int i = 0; i < kVezes; ++i) {
+        QElapsedTimer relogio;
+        relogio.start();
+        const qint64 commits = fb::commitsNoBanco();
+        escreverLinhaALinha(nua, linhas, alteracoes);
+        linhaALinha += relogio.nsecsElapsed() / 1e9 / kVezes;
+        commitsLinhaALinha = static_cast<double>(fb::commitsNoBanco() - commits);
+        apagar(nua, linhas);
+    }
+    fb::execute(nua, "DELETE FROM SIS_CODIGOS WHERE TX_TABELA = 'BANCADA'");
+    nua.autoCommit();
+    state.counters["linha_a_linha_ms"] = linhaALinha * 1e3;
+    state.counters["commits_linha_a_linha"] = commitsLinhaALinha;
+    state.counters["razao_linha_a_linha"] = linhaALinha > 0 ? bancoCiclo / linhaALinha : 0;
 }
 BENCHMARK(BM_BancoDoCicloContraCamadaNua)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
