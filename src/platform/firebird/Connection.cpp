@@ -86,11 +86,17 @@ void Transaction::start() {
     try {
         m_handle =
             m_connection.handle()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+        m_since = std::chrono::steady_clock::now();
     } catch (...) {
         tpb->dispose();
         throw;
     }
     tpb->dispose();
+}
+
+void Transaction::ended() {
+    m_wrote = false;
+    m_since = std::chrono::steady_clock::now();
 }
 
 Firebird::ITransaction* Transaction::handle() {
@@ -101,7 +107,7 @@ Firebird::ITransaction* Transaction::handle() {
 void Transaction::release() {
     if (m_handle) m_handle->release();
     m_handle = nullptr;
-    m_wrote = false;
+    ended();
 }
 
 void Transaction::commit() {
@@ -111,7 +117,7 @@ void Transaction::commit() {
     Status st;
     m_handle->commit(&st);
     m_handle = nullptr; // commit releases the interface
-    m_wrote = false;
+    ended();
 }
 
 void Transaction::commitRetaining() {
@@ -120,7 +126,7 @@ void Transaction::commitRetaining() {
     detalhe::commitsNoBanco.fetch_add(1, std::memory_order_relaxed);
     Status st;
     m_handle->commitRetaining(&st);
-    m_wrote = false;
+    ended();
 }
 
 void Transaction::rollback() {
@@ -130,7 +136,7 @@ void Transaction::rollback() {
     try {
         m_handle->rollback(&st);
         m_handle = nullptr;
-        m_wrote = false;
+        ended();
     } catch (...) {
         release();
         throw;
@@ -142,7 +148,7 @@ void Transaction::rollbackRetaining() {
     if (!m_handle) return;
     Status st;
     m_handle->rollbackRetaining(&st);
-    m_wrote = false;
+    ended();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -286,7 +292,9 @@ void Connection::forgetPreparedStatements() {
 }
 
 void Connection::autoCommit() {
-    if (m_guardDepth == 0 && m_transaction && m_transaction->wrote()) commitOrUndo();
+    if (m_guardDepth == 0 && m_transaction && m_transaction->isActive() &&
+        (m_transaction->wrote() || std::chrono::steady_clock::now() - m_transaction->since() >= readOnlyAge))
+        commitOrUndo();
 }
 
 void Connection::commitOrUndo() {

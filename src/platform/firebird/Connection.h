@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -72,6 +73,8 @@ public:
     // transaction that wrote nothing would still cost the server a flush to disk.
     bool wrote() const { return m_wrote; }
     void markWrite() { m_wrote = true; }
+    // Since when the transaction has been running without a commit or rollback.
+    std::chrono::steady_clock::time_point since() const { return m_since; }
     void commit();
     void commitRetaining();
     void rollback();
@@ -88,6 +91,8 @@ private:
     TransactionOptions m_options;
     Firebird::ITransaction* m_handle = nullptr;
     bool m_wrote = false;
+    std::chrono::steady_clock::time_point m_since;
+    void ended(); // committed or rolled back: nothing written since, counted from now
 };
 
 // One attachment to a database with its default read-committed transaction.
@@ -113,8 +118,13 @@ public:
     Transaction& transaction() { return *m_transaction; }
 
     // Commits the default transaction's work at once (commit retaining, so cursors stay open),
-    // unless a TransactionGuard holds it or nothing was written since the last commit.
+    // unless a TransactionGuard holds it or nothing was written since the last commit (and the
+    // transaction is younger than readOnlyAge).
     void autoCommit();
+    // A transaction that writes holds back the server's cleaning of old row versions while it
+    // runs, even when it only reads: one that has only read is still committed by autoCommit
+    // once it is this old.
+    std::chrono::milliseconds readOnlyAge{60000};
     bool inGuard() const { return m_guardDepth > 0; }
 
     // Runs one statement without parameters or results in the given (or the default) transaction.

@@ -352,6 +352,17 @@ TEST_F(FirebirdTest, CommitsOnlyWhatWasWritten) {
         EXPECT_EQ(commitsNoBanco() - antes, caso.commits);
         EXPECT_EQ(selectValue(other, "SELECT COUNT(*) FROM T_TIPOS").toInt(), caso.linhasDepois);
     }
+    // One that has only read is committed all the same once it is old, so that it does not hold
+    // back the server's cleaning of old row versions for the whole day.
+    conn().readOnlyAge = std::chrono::milliseconds(0);
+    {
+        const qint64 antes = commitsNoBanco();
+        selectValue(conn(), "SELECT COUNT(*) FROM T_TIPOS");
+        conn().autoCommit();
+        EXPECT_EQ(commitsNoBanco() - antes, 1);
+    }
+    conn().readOnlyAge = std::chrono::minutes(1);
+
     // A guard that wrote and was left rolls back, and what follows commits only itself.
     {
         TransactionGuard guard(conn());
