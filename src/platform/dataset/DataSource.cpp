@@ -1,5 +1,8 @@
 #include "platform/dataset/DataSource.h"
 
+#include <QMetaMethod>
+#include <algorithm>
+
 namespace ds {
 
 DataSource::DataSource(Dataset* dataset, QObject* parent) : QObject(parent) {
@@ -40,6 +43,23 @@ int DataSource::onUpdateRecord(QObject* context, std::function<void()> handler) 
 
 void DataSource::removeUpdateRecord(int id) {
     std::erase_if(m_updateHandlers, [id](const UpdateHandler& h) { return h.id == id; });
+}
+
+bool DataSource::observed() const {
+    for (const UpdateHandler& h : m_updateHandlers)
+        if (!h.context.isNull()) return true;
+    static const QMetaMethod avisos[] = {QMetaMethod::fromSignal(&DataSource::dataSetChanged),
+                                         QMetaMethod::fromSignal(&DataSource::scrolled),
+                                         QMetaMethod::fromSignal(&DataSource::stateChanged),
+                                         QMetaMethod::fromSignal(&DataSource::fieldChanged),
+                                         QMetaMethod::fromSignal(&DataSource::rowInserted),
+                                         QMetaMethod::fromSignal(&DataSource::rowRemoved),
+                                         QMetaMethod::fromSignal(&DataSource::rowUpdated),
+                                         QMetaMethod::fromSignal(&DataSource::updateRecord),
+                                         QMetaMethod::fromSignal(&DataSource::layoutChanged),
+                                         QMetaMethod::fromSignal(&DataSource::dataChange)};
+    return std::any_of(std::begin(avisos), std::end(avisos),
+                       [this](const QMetaMethod& m) { return isSignalConnected(m); });
 }
 
 void DataSource::dataEvent(DataEvent event, Field* field, int index) {

@@ -33,6 +33,8 @@ public:
     // not through a Qt signal, so one may throw to stop the post. A handler goes with its context.
     int onUpdateRecord(QObject* context, std::function<void()> handler);
     void removeUpdateRecord(int id);
+    // Whether anything listens: controls, detail datasets, a window's handlers.
+    bool observed() const;
 
 signals:
     void dataSetChanged();

@@ -47,8 +47,10 @@ void Database::commit() {
 
 void Database::commitAndRefresh() {
     commit();
+    // What nothing shows or follows is read again only if it is used: the data modules keep many
+    // lists open, and most of them are not looked at before the next refresh.
     for (Dataset* d : std::vector<Dataset*>(m_datasets))
-        if (d->active() && !d->isEditing()) d->refresh();
+        if (d->active() && !d->isEditing()) d->observed() ? d->refresh() : d->refreshWhenUsed();
 }
 
 void Database::registerDataset(Dataset* d) {

@@ -367,6 +367,7 @@ void Dataset::close() {
     if (beforeClose) beforeClose(*this);
     m_state = DataSetState::Inactive;
     m_stale = false;
+    m_refreshPending = false;
     m_rows.clear();
     m_view.clear();
     m_moreRows = false;
@@ -387,6 +388,26 @@ void Dataset::refresh() {
     reload(true);
 }
 
+void Dataset::refreshWhenUsed() {
+    if (!active() || isEditing()) return;
+    m_refreshPending = true;
+    ++m_version;
+}
+
+void Dataset::settlePending() {
+    const bool refresh = m_refreshPending;
+    m_refreshPending = false;
+    const quint64 version = m_version;
+    if (m_stale) settleStale();
+    // A detail read again for its master has just read the rows anew.
+    if (refresh && active() && m_version == version) reload(true);
+}
+
+bool Dataset::observed() const {
+    if (afterScroll) return true; // code that follows its current row
+    return std::any_of(m_sources.begin(), m_sources.end(), [](const DataSource* s) { return s->observed(); });
+}
+
 void Dataset::requery() {
     reload(false);
 }
@@ -394,6 +415,7 @@ void Dataset::requery() {
 void Dataset::reload(bool keepPosition) {
     if (!active()) return;
     m_stale = false; // read again here
+    m_refreshPending = false;
     checkBrowseMode();
     if (keepPosition && beforeRefresh) beforeRefresh(*this);
     const QStringList keys = keyFields();

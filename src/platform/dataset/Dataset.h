@@ -68,6 +68,10 @@ public:
     void setActive(bool on) { on ? open() : close(); }
     // Reads the rows again, keeping the current row by its key when it is still there.
     void refresh();
+    // The same, put off until the dataset is next used (a read of a value, a move, a search, an
+    // edit): for a dataset nothing shows or follows, which may never be used again before the
+    // next refresh. Those that keep what they learnt of it by version() ask again.
+    void refreshWhenUsed();
     // Reads the rows again from the first one (a detail following its master).
     void requery();
 
@@ -177,13 +181,16 @@ public:
     void detach(DataSource* source);
     // Raises a data event on every bound data source (honours disableControls).
     void notify(DataEvent event, Field* field = nullptr, int index = -1);
+    // Whether a control or a detail dataset follows it through one of its data sources, or a
+    // handler follows its current row.
+    bool observed() const;
 
     // The connection was opened again: anything prepared on the old one must go.
     virtual void connectionReset() {}
 
     // Reads again rows left stale (see setStale); every use of the dataset does it first.
     void settle() const {
-        if (m_stale) const_cast<Dataset*>(this)->settleStale();
+        if (m_stale || m_refreshPending) const_cast<Dataset*>(this)->settlePending();
     }
 
     // Every change of rows or values moves this counter (lookups cache by it).
@@ -253,6 +260,7 @@ protected:
 
 private:
     friend class Field;
+    void settlePending();
     QVariant readValue(const Field& field) const;
     void writeValue(Field& field, const QVariant& value);
     const Row* activeRow() const;
@@ -308,6 +316,7 @@ private:
     bool m_moreRows = false;
     bool m_fetching = false;
     bool m_stale = false;
+    bool m_refreshPending = false;
     // search indexes, view positions by row id, keys of rows posted while rows remained unread
     struct Indexes;
     std::unique_ptr<Indexes> m_indexes;

@@ -6,6 +6,7 @@
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
 
 using namespace ds;
 
@@ -299,6 +300,66 @@ TEST_F(DatasetTest, RefreshKeepsTheRowByKeyAndSeesOtherWorkstations) {
     EXPECT_EQ(q.recordCount(), 5);
     EXPECT_EQ(q.fieldByName("ID_ITEM").asInteger(), 12);
     EXPECT_EQ(q.recNo(), 4);
+}
+
+// On a refresh of everything, what a control or detail follows is read again at once; the rest
+// when it is next used, as it would have been read then: changes from other workstations are
+// seen, through lookups too, and the current row is kept by its key.
+TEST_F(DatasetTest, WhatNothingFollowsIsReadAgainWhenNextUsed) {
+    Query grupos(database, "grupos");
+    grupos.setSQL("SELECT * FROM T_GRUPOS");
+    Query itens(database, "itens");
+    itens.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
+    itens.addLookupField("TX_GRUPO", FieldType::String, 40, "ID_GRUPO", grupos, "ID_GRUPO", "TX_DESCRICAO");
+    Query porNome(database, "porNome");
+    porNome.setSQL("SELECT * FROM T_ITENS ORDER BY TX_NOME");
+    DataSource fonte(&itens);
+    int mostrado = 0;
+    QObject::connect(&fonte, &DataSource::dataSetChanged, [&] { ++mostrado; });
+    std::map<QString, int> lidas;
+    for (Query* q : {&grupos, &itens, &porNome})
+        q->beforeRefresh = [&lidas](Dataset& d) { ++lidas[d.name()]; };
+    itens.open();
+    porNome.open();
+    ASSERT_TRUE(porNome.locate("ID_ITEM", 12));
+    ASSERT_EQ(porNome.recNo(), 4);
+    EXPECT_TRUE(itens.observed());
+    EXPECT_FALSE(porNome.observed());
+    EXPECT_FALSE(grupos.observed());
+    {
+        fb::Connection other;
+        other.open(db.params());
+        fb::execute(other, "UPDATE T_GRUPOS SET TX_DESCRICAO = 'Metais' WHERE ID_GRUPO = 1");
+        fb::execute(other, "INSERT INTO T_ITENS (ID_ITEM, ID_GRUPO, TX_NOME) VALUES (1, 1, 'Arruela')");
+        other.transaction().commit();
+    }
+    const int antes = mostrado;
+    const quint64 versaoPorNome = porNome.version();
+    database.commitAndRefresh();
+    EXPECT_EQ(lidas["itens"], 1);
+    EXPECT_GT(mostrado, antes);
+    EXPECT_EQ(lidas["porNome"], 0) << "nothing used it yet";
+    EXPECT_NE(porNome.version(), versaoPorNome) << "what keeps its answers by version asks again";
+    // The lookup of the list shown reads the groups again.
+    ASSERT_TRUE(itens.locate("ID_ITEM", 10));
+    EXPECT_EQ(itens.fieldByName("TX_GRUPO").asString(), QStringLiteral("Metais"));
+    // The first use of the other list reads it again, keeping its row.
+    EXPECT_EQ(porNome.fieldByName("ID_ITEM").asInteger(), 12);
+    EXPECT_EQ(lidas["porNome"], 1);
+    EXPECT_EQ(porNome.recordCount(), 5);
+    EXPECT_EQ(porNome.recNo(), 5);
+    porNome.first();
+    EXPECT_EQ(porNome.fieldByName("TX_NOME").asString(), QStringLiteral("Arruela"));
+    EXPECT_EQ(lidas["porNome"], 1) << "read once";
+    // Code that follows its current row counts as following it.
+    porNome.afterScroll = [](Dataset&) {};
+    EXPECT_TRUE(porNome.observed());
+    porNome.afterScroll = nullptr;
+    // Closed before its next use, it is not read at all.
+    database.commitAndRefresh();
+    porNome.close();
+    porNome.open();
+    EXPECT_EQ(lidas["porNome"], 1);
 }
 
 // Two workstations read one row; the second to save a column the first changed is refused and
