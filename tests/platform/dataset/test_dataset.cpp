@@ -26,6 +26,17 @@ protected:
         )"));
         abrirBanco();
     }
+
+    // The groups, and the items by key showing their group's description.
+    struct ItensComGrupo {
+        Query grupos, itens;
+        explicit ItensComGrupo(Database& database) : grupos(database, "grupos"), itens(database, "itens") {
+            grupos.setSQL("SELECT * FROM T_GRUPOS");
+            itens.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
+            itens.addLookupField("TX_GRUPO", FieldType::String, 40, "ID_GRUPO", grupos, "ID_GRUPO",
+                                 "TX_DESCRICAO");
+        }
+    };
 };
 
 TEST_F(DatasetTest, CursorMovesLikeADelphiDataset) {
@@ -306,11 +317,9 @@ TEST_F(DatasetTest, RefreshKeepsTheRowByKeyAndSeesOtherWorkstations) {
 // when it is next used, as it would have been read then: changes from other workstations are
 // seen, through lookups too, and the current row is kept by its key.
 TEST_F(DatasetTest, WhatNothingFollowsIsReadAgainWhenNextUsed) {
-    Query grupos(database, "grupos");
-    grupos.setSQL("SELECT * FROM T_GRUPOS");
-    Query itens(database, "itens");
-    itens.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
-    itens.addLookupField("TX_GRUPO", FieldType::String, 40, "ID_GRUPO", grupos, "ID_GRUPO", "TX_DESCRICAO");
+    ItensComGrupo lista(database);
+    Query& grupos = lista.grupos;
+    Query& itens = lista.itens;
     Query porNome(database, "porNome");
     porNome.setSQL("SELECT * FROM T_ITENS ORDER BY TX_NOME");
     DataSource fonte(&itens);
@@ -483,11 +492,9 @@ TEST_F(DatasetTest, RequiredFieldsAndConversions) {
 }
 
 TEST_F(DatasetTest, LookupAndCalculatedFields) {
-    Query grupos(database, "grupos");
-    grupos.setSQL("SELECT * FROM T_GRUPOS");
-    Query itens(database, "itens");
-    itens.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
-    itens.addLookupField("TX_GRUPO", FieldType::String, 40, "ID_GRUPO", grupos, "ID_GRUPO", "TX_DESCRICAO");
+    ItensComGrupo lista(database);
+    Query& grupos = lista.grupos;
+    Query& itens = lista.itens;
     itens.addCalculatedField("TX_ROTULO", FieldType::String, 60);
     itens.onCalcFields = [](Dataset& d) {
         d.fieldByName("TX_ROTULO")
