@@ -71,6 +71,7 @@ struct Rodada {
     std::vector<qint64> banco;   // nanoseconds in the database, per cycle
     std::vector<qint64> total;   // nanoseconds in all, per cycle
     std::vector<qint64> commits; // per cycle
+    std::vector<qint64> preparos, execucoes;
 };
 
 // `estacoes` workstations, each through kCiclos cycles, started at the same moment; the time
@@ -122,6 +123,8 @@ Rodada rodar(int estacoes) {
                 r.banco.push_back(l.split(' ').value(2).toLongLong());
                 r.total.push_back(l.split(' ').value(3).toLongLong());
                 r.commits.push_back(l.split(' ').value(4).toLongLong());
+                r.preparos.push_back(l.split(' ').value(5).toLongLong());
+                r.execucoes.push_back(l.split(' ').value(6).toLongLong());
             }
     }
     return r;
@@ -275,10 +278,13 @@ void BM_BancoDoCicloContraCamadaNua(benchmark::State& state) {
     const Rodada r = rodar(1);
     // Every cycle writes as many rows: the mean of those after the first (which opens what the
     // others find open) is steadier on a busy machine than the last one alone.
-    double bancoCiclo = 0, commitsCiclo = 0;
+    double bancoCiclo = 0, commitsCiclo = 0, preparosCiclo = 0, execucoesCiclo = 0;
     for (size_t i = 1; i < r.banco.size(); ++i) {
-        bancoCiclo += r.banco[i] / 1e9 / static_cast<double>(r.banco.size() - 1);
-        commitsCiclo += static_cast<double>(r.commits[i]) / static_cast<double>(r.banco.size() - 1);
+        const double n = static_cast<double>(r.banco.size() - 1);
+        bancoCiclo += r.banco[i] / 1e9 / n;
+        commitsCiclo += static_cast<double>(r.commits[i]) / n;
+        preparosCiclo += static_cast<double>(r.preparos[i]) / n;
+        execucoesCiclo += static_cast<double>(r.execucoes[i]) / n;
     }
     // Only the last cycle's rows: the keys after what the earlier cycles left.
     ciclo.open(s.parametros(QStringLiteral("ciclo.fdb")));
@@ -325,6 +331,9 @@ void BM_BancoDoCicloContraCamadaNua(benchmark::State& state) {
     state.counters["camada_nua_ms"] = media * 1e3;
     // The bare layer's one commit against the cycle's.
     state.counters["commits_ciclo"] = commitsCiclo;
+    // Round trips of the cycle besides its commits, steadier than its time on a busy disk.
+    state.counters["preparos_ciclo"] = preparosCiclo;
+    state.counters["execucoes_ciclo"] = execucoesCiclo;
     state.counters["razao"] = media > 0 ? bancoCiclo / media : 0;
 
     // Against the rows written one by one, each committed as the windows must commit it.

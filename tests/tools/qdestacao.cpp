@@ -8,7 +8,8 @@
 //   qdestacao <pasta> <estação> <ciclos> <nfe.xml|->
 // Prints "PRONTO" and "PRONTO NFE" before waiting, each message box ("CAIXA <text>"), what it
 // saved ("REQ", "COT", "ORD", "NOTA" with the number or id), "FATURA <order>" as an invoice is
-// confirmed, "CICLO <n> <nanoseconds spent in the database> <nanoseconds in all> <commits>",
+// confirmed, "CICLO <n> <nanoseconds spent in the database> <nanoseconds in all> <commits>
+// <statements prepared> <statements executed>",
 // "NFE importada|recusada|falhou" and "FIM"; a step that did not happen is written to stderr and
 // the exit code is 1.
 #include "app/Program.h"
@@ -108,14 +109,18 @@ public:
     void ciclo(int n) {
         const qint64 antes = fb::tempoNoBanco();
         const qint64 commits = fb::commitsNoBanco();
+        const qint64 preparos = fb::preparosNoBanco();
+        const qint64 execucoes = fb::execucoesNoBanco();
         QElapsedTimer relogio;
         relogio.start();
         cicloSemMedida(n);
-        linha(QStringLiteral("CICLO %1 %2 %3 %4")
+        linha(QStringLiteral("CICLO %1 %2 %3 %4 %5 %6")
                   .arg(n)
                   .arg(fb::tempoNoBanco() - antes)
                   .arg(relogio.nsecsElapsed())
-                  .arg(fb::commitsNoBanco() - commits));
+                  .arg(fb::commitsNoBanco() - commits)
+                  .arg(fb::preparosNoBanco() - preparos)
+                  .arg(fb::execucoesNoBanco() - execucoes));
     }
 
     void importar(const QString& nfe) {

@@ -353,6 +353,8 @@ void TransactionGuard::commit() {
 namespace detalhe {
 std::atomic<qint64> tempoNoBanco{0};
 std::atomic<qint64> commitsNoBanco{0};
+std::atomic<qint64> preparosNoBanco{0};
+std::atomic<qint64> execucoesNoBanco{0};
 thread_local int medidasAbertas = 0;
 } // namespace detalhe
 
@@ -362,6 +364,14 @@ qint64 tempoNoBanco() {
 
 qint64 commitsNoBanco() {
     return detalhe::commitsNoBanco.load(std::memory_order_relaxed);
+}
+
+qint64 preparosNoBanco() {
+    return detalhe::preparosNoBanco.load(std::memory_order_relaxed);
+}
+
+qint64 execucoesNoBanco() {
+    return detalhe::execucoesNoBanco.load(std::memory_order_relaxed);
 }
 
 } // namespace fb

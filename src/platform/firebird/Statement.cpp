@@ -272,10 +272,12 @@ void Statement::prepare(const QString& sql) {
     const QByteArray text = parsed.sql.toUtf8();
     const std::shared_ptr<StatementCache>& cache = m_connection.statementCache();
     d->stmt = cache ? cache->take(text) : nullptr;
-    if (!d->stmt)
+    if (!d->stmt) {
+        detalhe::preparosNoBanco.fetch_add(1, std::memory_order_relaxed);
         d->stmt = m_connection.handle()->prepare(&st, transaction().handle(), 0, text.constData(),
                                                  Connection::dialect,
                                                  Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    }
     d->cache = cache;
     d->text = text;
     d->type = d->stmt->getType(&st);
@@ -360,6 +362,7 @@ void Statement::execute() {
     Status& st = d->st;
     Firebird::ITransaction* tra = transaction().handle();
     if (d->mayWrite) transaction().markWrite();
+    detalhe::execucoesNoBanco.fetch_add(1, std::memory_order_relaxed);
     if (d->type == isc_info_sql_stmt_ddl) m_connection.forgetPreparedStatements();
     const unsigned count = d->inDeclared->getCount(&st);
 

@@ -13,10 +13,16 @@ qint64 tempoNoBanco();
 // Commits (and commits retaining) this process has asked of the database: each one that carries
 // writes costs the server a flush to disk.
 qint64 commitsNoBanco();
+// Statements this process has had the server prepare (not those a connection kept prepared), and
+// executions it has asked of it: each one a round trip.
+qint64 preparosNoBanco();
+qint64 execucoesNoBanco();
 
 namespace detalhe {
 extern std::atomic<qint64> tempoNoBanco;
 extern std::atomic<qint64> commitsNoBanco;
+extern std::atomic<qint64> preparosNoBanco;
+extern std::atomic<qint64> execucoesNoBanco;
 extern thread_local int medidasAbertas;
 
 // Adds its lifetime to the total; one inside another (a statement starting its transaction)
