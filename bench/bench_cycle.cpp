@@ -120,11 +120,12 @@ Rodada rodar(int estacoes) {
                          processos[i]->readAllStandardError().constData());
         for (const QByteArray& l : saidas[i].split('\n'))
             if (l.startsWith("CICLO ")) {
-                r.banco.push_back(l.split(' ').value(2).toLongLong());
-                r.total.push_back(l.split(' ').value(3).toLongLong());
-                r.commits.push_back(l.split(' ').value(4).toLongLong());
-                r.preparos.push_back(l.split(' ').value(5).toLongLong());
-                r.execucoes.push_back(l.split(' ').value(6).toLongLong());
+                const QList<QByteArray> campos = l.split(' ');
+                r.banco.push_back(campos.value(2).toLongLong());
+                r.total.push_back(campos.value(3).toLongLong());
+                r.commits.push_back(campos.value(4).toLongLong());
+                r.preparos.push_back(campos.value(5).toLongLong());
+                r.execucoes.push_back(campos.value(6).toLongLong());
             }
     }
     return r;
@@ -193,64 +194,47 @@ std::vector<Linhas> linhasDoCiclo(fb::Connection& c, const std::vector<qint64>& 
     return r;
 }
 
-// The same rows through the bare layer in one transaction: inserted, and the changed ones
-// updated by key again.
-void escrever(fb::Connection& c, const std::vector<Linhas>& linhas, const QStringList& alteracoes) {
-    fb::Transaction tr(c);
-    for (const Linhas& l : linhas) {
-        if (l.valores.empty()) continue;
-        QStringList marcas;
-        for (int i = 0; i < l.colunas.size(); ++i)
-            marcas << QStringLiteral(":P%1").arg(i);
-        fb::Statement s(c, &tr);
-        s.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(l.tabela, l.colunas.join(','), marcas.join(',')));
-        for (const std::vector<QVariant>& v : l.valores) {
-            for (size_t i = 0; i < v.size(); ++i)
-                s.setParam(static_cast<int>(i), v[i]);
-            s.execute();
-        }
-    }
-    for (const QString& sql : alteracoes)
-        fb::execute(c, sql, {}, &tr);
-    tr.commit();
-}
-
-// The same rows as the windows must write them: each row drawing its id from the counter row
-// and posted, each in a transaction committed at once; each change committed on its own. No
-// reading: what is left between this and the cycle is what the windows read to show.
-void escreverLinhaALinha(fb::Connection& c, const std::vector<Linhas>& linhas,
-                         const QStringList& alteracoes) {
+// The same rows through the bare layer: inserted, and the changed ones updated by key again. In
+// one transaction; or one at a time as the windows must write them, each row drawing its id from
+// the counter row and posted, each in a transaction committed at once, and each change committed
+// on its own. Neither reads: what is left between the cycle and the second is what the windows
+// read to show.
+void escrever(fb::Connection& c, const std::vector<Linhas>& linhas, const QStringList& alteracoes,
+              bool linhaALinha = false) {
+    fb::Transaction umaSo(c);
+    fb::Transaction* tr = linhaALinha ? nullptr : &umaSo;
     fb::Statement sorteio(c);
-    sorteio.prepare(QStringLiteral("UPDATE SIS_CODIGOS SET ID_CODIGO = ID_CODIGO + 1 WHERE TX_TABELA = "
-                                   "'BANCADA' RETURNING ID_CODIGO"));
+    if (linhaALinha)
+        sorteio.prepare(QStringLiteral("UPDATE SIS_CODIGOS SET ID_CODIGO = ID_CODIGO + 1 WHERE TX_TABELA = "
+                                       "'BANCADA' RETURNING ID_CODIGO"));
     for (const Linhas& l : linhas) {
         if (l.valores.empty()) continue;
         QStringList marcas;
         for (int i = 0; i < l.colunas.size(); ++i)
             marcas << QStringLiteral(":P%1").arg(i);
-        fb::Statement s(c);
+        fb::Statement s(c, tr);
         s.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(l.tabela, l.colunas.join(','), marcas.join(',')));
         for (const std::vector<QVariant>& v : l.valores) {
-            {
-                fb::Transaction tr(c);
-                sorteio.setTransaction(&tr);
+            if (linhaALinha) {
+                fb::Transaction sua(c);
+                sorteio.setTransaction(&sua);
                 sorteio.execute();
                 sorteio.fetch();
                 sorteio.closeCursor();
-                tr.commit();
+                sua.commit();
             }
             for (size_t i = 0; i < v.size(); ++i)
                 s.setParam(static_cast<int>(i), v[i]);
             s.execute();
-            c.autoCommit();
+            if (linhaALinha) c.autoCommit();
         }
     }
     for (const QString& sql : alteracoes) {
-        fb::execute(c, sql);
-        c.autoCommit();
+        fb::execute(c, sql, {}, tr);
+        if (linhaALinha) c.autoCommit();
     }
+    if (!linhaALinha) umaSo.commit();
 }
 
 void apagar(fb::Connection& c, const std::vector<Linhas>& linhas) {
@@ -345,7 +329,7 @@ void BM_BancoDoCicloContraCamadaNua(benchmark::State& state) {
         QElapsedTimer relogio;
         relogio.start();
         const qint64 commits = fb::commitsNoBanco();
-        escreverLinhaALinha(nua, linhas, alteracoes);
+        escrever(nua, linhas, alteracoes, true);
         linhaALinha += relogio.nsecsElapsed() / 1e9 / kVezes;
         commitsLinhaALinha = static_cast<double>(fb::commitsNoBanco() - commits);
         apagar(nua, linhas);

@@ -270,8 +270,7 @@ void Connection::close() {
         }
     }
     m_transaction.reset();
-    forgetPreparedStatements();
-    m_statements.reset();
+    m_statements.reset(); // frees what it kept; statements still out free their own
     Status st;
     try {
         m_attachment->detach(&st);
