@@ -15,17 +15,17 @@
 #include "data/udtmSistema.h"
 #include "data/udtmUlvan.h"
 #include "data/udtmZorvane.h"
-#include "masterdata/ucadFornecedores.h"
-#include "masterdata/ucadProdutos.h"
-#include "masterdata/ufrmReajustePrecoCompra.h"
+#include "masterdata/fornecedores/ucadFornecedores.h"
+#include "masterdata/produtos/ucadProdutos.h"
+#include "masterdata/produtos/ufrmReajustePrecoCompra.h"
 #include "platform/os/UserSettings.h"
 #include "platform/widgets/LookupBox.h"
 #include "reports/urelComprasProdutos.h"
 #include "reports/urelOrdensCompra.h"
 #include "reports/urelProdutos.h"
-#include "workflow/umovMapaPrecos.h"
-#include "workflow/umovOrdensCompra.h"
-#include "workflow/umovOrdensCompraDados.h"
+#include "workflow/mapa/umovMapaPrecos.h"
+#include "workflow/ordens/umovOrdensCompra.h"
+#include "workflow/ordens/umovOrdensCompraDados.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -11,7 +11,7 @@
 #include "platform/os/UserSettings.h"
 #include "support/HostileNfe.h"
 #include "support/NFeGerada.h"
-#include "workflow/umovComprasNFe.h"
+#include "workflow/compras/umovComprasNFe.h"
 
 #include <QApplication>
 #include <QFile>

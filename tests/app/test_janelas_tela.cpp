@@ -6,8 +6,8 @@
 #include "app/ufrmQuindar.h"
 #include "core/umstCadastro.h"
 #include "support/AoAbrirModal.h"
-#include "workflow/documentos_apoio.h"
-#include "workflow/umovCompras.h"
+#include "workflow/compras/umovCompras.h"
+#include "workflow/documento/documentos_apoio.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -24,13 +24,13 @@
 #include "support/AoAbrirModal.h"
 #include "support/Operador.h"
 #include "support/ScriptedMessages.h"
-#include "workflow/umovCompras.h"
-#include "workflow/umovComprasNFe.h"
-#include "workflow/umovComprasOrdens.h"
-#include "workflow/umovCotacoes.h"
-#include "workflow/umovMapaPrecos.h"
-#include "workflow/umovOrdensCompra.h"
-#include "workflow/umovRequisicoes.h"
+#include "workflow/compras/umovCompras.h"
+#include "workflow/compras/umovComprasNFe.h"
+#include "workflow/compras/umovComprasOrdens.h"
+#include "workflow/cotacoes/umovCotacoes.h"
+#include "workflow/mapa/umovMapaPrecos.h"
+#include "workflow/ordens/umovOrdensCompra.h"
+#include "workflow/requisicoes/umovRequisicoes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,0 +1,548 @@
+// The items of a purchase invoice: the product list narrowed while the grid is used, the
+// defaults a chosen product gives, the stock shown while a quantity is typed, a delivered order
+// item following its quantity, deleting an item, the totals, the cost update of Confirmar and
+// the dialogs of the products tab.
+
+#include "data/DatasetRules.h"
+#include "data/udtmDrevo.h"
+#include "data/udtmKalvorin.h"
+#include "data/udtmSistema.h"
+#include "masterdata/fornecedores/ucadFornecedoresControles.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Query.h"
+#include "platform/firebird/Statement.h"
+#include "platform/money/Formats.h"
+#include "platform/widgets/DbComboBox.h"
+#include "platform/widgets/DbGrid.h"
+#include "platform/widgets/DbLookupCombo.h"
+#include "platform/widgets/DbNumberEdit.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/StatusBar.h"
+#include "workflow/compras/umovCompras.h"
+#include "workflow/compras/umovComprasDetalhes.h"
+#include "workflow/compras/umovComprasOrdens.h"
+#include "workflow/compras/umovComprasPrecos.h"
+
+#include <QCheckBox>
+#include <QRegularExpression>
+
+using money::Currency;
+
+namespace {
+
+// The supplier's last price of a product, as invoiced: its row changed, or made when there is
+// none. Another workstation making that row at the same moment is waited for, and the row it made
+// is then changed: the invoice is never refused as a duplicate.
+void gravarPrecoFornecedor(const QVariant& produto, const QVariant& fornecedor, const QDateTime& data,
+                           const Currency& valor) {
+    ds::Database& banco = dtmSistema->IBODatabase;
+    fb::Connection& c = banco.connection();
+    const rules::Carimbo carimbo = rules::carimbo();
+    const QVariantMap p{{QStringLiteral("P"), produto},         {QStringLiteral("F"), fornecedor},
+                        {QStringLiteral("DATA"), data},         {QStringLiteral("VALOR"), valor.toDouble()},
+                        {QStringLiteral("U"), carimbo.usuario}, {QStringLiteral("AGORA"), carimbo.momento}};
+    const QString alterar = QStringLiteral(
+        "UPDATE DVO_PRODUTOS_FORNECEDORES SET DT_COMPRA = :DATA, VL_COMPRA = :VALOR, ID_USUARIO = :U, "
+        "DT_ATUALIZACAO = :AGORA WHERE ID_PRODUTO = :P AND ID_FORNECEDOR = :F");
+    banco.run([&] {
+        if (fb::execute(c, alterar, p) == 0) {
+            try {
+                fb::execute(
+                    c,
+                    QStringLiteral("INSERT INTO DVO_PRODUTOS_FORNECEDORES (ID_PRODUTO, ID_FORNECEDOR, "
+                                   "DT_COMPRA, VL_COMPRA, ID_USUARIO, DT_ATUALIZACAO) "
+                                   "VALUES (:P, :F, :DATA, :VALOR, :U, :AGORA)"),
+                    p);
+            } catch (const fb::FirebirdError& e) {
+                if (!e.hasCode(fb::isc::unique_key_violation)) throw;
+                fb::execute(c, alterar, p);
+            }
+        }
+        c.autoCommit(); // held back inside the invoice's transaction
+    });
+}
+
+const QString kProduto = QStringLiteral("ID_PRODUTO");
+
+bool vazio(const QVariant& v) {
+    return v.isNull() || !v.isValid() || v.toInt() == 0;
+}
+
+// The ORDER BY a product lookup chose, to keep it when the statement changes.
+QString ordemAtual(const QString& sql) {
+    static const QRegularExpression ordem(QStringLiteral(R"(\bORDER\s+BY\s+([A-Za-z0-9_$.,\s]+)$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const auto achado = ordem.match(sql.trimmed());
+    return achado.hasMatch() ? achado.captured(1).trimmed() : QString();
+}
+
+void trocarSqlProdutos(const QString& sql, const QVariantMap& parametros = {}) {
+    ds::Query& produtos = dtmDrevo->tblProdutos;
+    const QString ordem = ordemAtual(produtos.sql());
+    produtos.setSQL(sql);
+    produtos.clearParams();
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        produtos.setParam(it.key(), it.value());
+    if (!ordem.isEmpty()) produtos.setOrderBy(ordem);
+    produtos.open();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// the item grid
+
+void TmovCompras::listarTodosProdutos() {
+    ds::Query& produtos = dtmDrevo->tblProdutos;
+    if (produtos.active() &&
+        produtos.sql().trimmed().startsWith(QStringLiteral("SELECT * FROM DVO_PRODUTOS")) &&
+        !produtos.sql().contains(QStringLiteral("WHERE"), Qt::CaseInsensitive))
+        return;
+    trocarSqlProdutos(QStringLiteral("SELECT * FROM DVO_PRODUTOS"));
+}
+
+void TmovCompras::grdProdutosEnter() {
+    // Only products bought and active, of this supplier when asked.
+    QString sql = QStringLiteral("SELECT * FROM DVO_PRODUTOS WHERE TP_COMPRAS = 'S' AND TP_SITUACAO = 'A'");
+    QVariantMap parametros;
+    if (chkProdutosFornecedor->isChecked()) {
+        sql += QStringLiteral(" AND ID_PRODUTO IN (SELECT ID_PRODUTO FROM DVO_PRODUTOS_FORNECEDORES "
+                              "WHERE ID_FORNECEDOR = :ID_FORNECEDOR)");
+        parametros.insert(QStringLiteral("ID_FORNECEDOR"),
+                          dtmDrevo->tblCompras.fieldByName(QStringLiteral("ID_FORNECEDOR")).value());
+    }
+    trocarSqlProdutos(sql, parametros);
+}
+
+void TmovCompras::grdProdutosExit() {
+    if (!GravarItemPendente()) return; // refused: the row stays, the focus on it
+    listarTodosProdutos();
+    TmovDocumento::grdProdutosExit();
+    dtmDrevo->tblProdutos.setFiltered(false);
+}
+
+void TmovCompras::grdProdutosColExit() {
+    if (ItemEmEdicao()) CalcularItemCompra();
+}
+
+bool TmovCompras::DaNotaEletronica() const {
+    const ds::Query& compra = dtmDrevo->tblCompras;
+    return compra.active() &&
+           !compra.fieldByName(QStringLiteral("CD_NFE_CHAVE")).asString().trimmed().isEmpty();
+}
+
+void TmovCompras::RecalcularItens() {
+    ds::Query& itens = dtmDrevo->tblComprasProdutos;
+    if (!itens.active()) return;
+    // The items of a note hold the values the note states; a row typed over is worked out as it
+    // is left.
+    if (!DaNotaEletronica()) {
+        TPausaControles pausa(itens);
+        m_calculando = true;
+        struct Fim {
+            bool& b;
+            ~Fim() { b = false; }
+        } fim{m_calculando};
+        const int posicao = itens.recNo();
+        for (itens.first(); !itens.eof(); itens.next()) {
+            const Currency total =
+                compras::TotalItem(itens.fieldByName(QStringLiteral("NR_QUANTIDADE")).asFloat(),
+                                   itens.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency(),
+                                   itens.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat());
+            if (itens.fieldByName(QStringLiteral("VL_TOTAL")).asCurrency() == total &&
+                !itens.fieldByName(QStringLiteral("VL_TOTAL")).isNull())
+                continue;
+            itens.edit();
+            itens.fieldByName(QStringLiteral("VL_TOTAL")).setAsCurrency(total);
+            itens.post();
+        }
+        if (posicao > 0) itens.setRecNo(posicao);
+    }
+    // Once, after every item: also when the last ones came to zero.
+    if (EmEdicao()) TotalizarCompra();
+}
+
+// ---------------------------------------------------------------------------------------------
+// products of the items
+
+void TmovCompras::edtProdutoCodigoEnter() {
+    TmovDocumento::edtProdutoCodigoEnter();
+}
+
+void TmovCompras::edtProdutoDescricaoEnter() {
+    TmovDocumento::edtProdutoDescricaoEnter();
+}
+
+void TmovCompras::edtProdutoCodigoFabricanteEnter() {
+    OrdenarProdutos(QStringLiteral("CD_PRODUTO_FABRICANTE"));
+    LembrarProduto();
+}
+
+void TmovCompras::PadroesProduto() {
+    TmovDocumento::PadroesProduto();
+    ds::Query& itens = dtmDrevo->tblComprasProdutos;
+    const QVariant produto = itens.fieldByName(kProduto).value();
+    if (produto.isNull() || itens.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency() != 0) return;
+    // The last price of this supplier, else the product's cost.
+    ds::Query& consulta = dtmSistema->qryConsulta;
+    consulta.setSQL(QStringLiteral("SELECT VL_COMPRA FROM DVO_PRODUTOS_FORNECEDORES\n"
+                                   "WHERE ID_PRODUTO = :ID_PRODUTO AND ID_FORNECEDOR = :ID_FORNECEDOR"));
+    consulta.clearParams();
+    consulta.setParam(kProduto, produto);
+    consulta.setParam(QStringLiteral("ID_FORNECEDOR"),
+                      dtmDrevo->tblCompras.fieldByName(QStringLiteral("ID_FORNECEDOR")).value());
+    consulta.open();
+    const bool doFornecedor = !consulta.isEmpty();
+    const QVariant preco = doFornecedor ? consulta.fieldByName(QStringLiteral("VL_COMPRA")).value()
+                                        : CampoProduto(produto, QStringLiteral("VL_CUSTO"));
+    consulta.close();
+    itens.fieldByName(QStringLiteral("VL_UNITARIO")).setAsCurrency(Currency(preco.toDouble()));
+}
+
+void TmovCompras::edtUnidadeEnter() {
+    TmovDocumento::edtUnidadeEnter();
+    ds::Query& itens = dtmDrevo->tblComprasProdutos;
+    if (!itens.active() || (itens.isEmpty() && !itens.isEditing())) return;
+    const QString embalagem =
+        CampoProduto(itens.fieldByName(kProduto).value(), QStringLiteral("TX_UNIDADE_EMBALAGEM")).toString();
+    if (!embalagem.isEmpty()) edtUnidade->addChoice(embalagem);
+}
+
+// ---------------------------------------------------------------------------------------------
+// quantity
+
+void TmovCompras::edtQuantidadeEnter() {
+    TmovDocumento::edtQuantidadeEnter();
+    ds::Query& itens = dtmDrevo->tblComprasProdutos;
+    if (!itens.active() || (itens.isEmpty() && !itens.isEditing())) return;
+    m_quantidadeAoEntrar = itens.fieldByName(QStringLiteral("NR_QUANTIDADE")).asFloat();
+    const QVariant produto = itens.fieldByName(kProduto).value();
+    const QVariant estoque = dtmDrevo->tblCompras.fieldByName(QStringLiteral("ID_ESTOQUE")).value();
+    ds::Query& produtos = dtmDrevo->tblProdutos;
+    ds::Query& estoques = dtmDrevo->tblProdutosEstoques;
+    const bool achou =
+        !produto.isNull() && !estoque.isNull() && produtos.locate(kProduto, produto) &&
+        (Abrir(estoques), estoques.refresh(), estoques.locate(QStringLiteral("ID_ESTOQUE"), estoque));
+    if (!achou) {
+        stbStatus->setPanelText(3, QStringLiteral("Sem Estoque"));
+        return;
+    }
+    const double reservado = estoques.fieldByName(QStringLiteral("NR_ESTOQUE_RESERVADO")).asFloat();
+    // The warehouse row keeps no balance of its own: it is the movements' up to now.
+    const double atual = dtmDrevo->CalcularSaldoEstoque(produto.toInt(), estoque.toInt(), QString(),
+                                                        QDateTime::currentDateTime());
+    stbStatus->setPanelText(3, compras::TextoDisponivel(atual, reservado));
+}
+
+void TmovCompras::edtQuantidadeExit() {
+    ConferirPedidoAoMudarQuantidade();
+    TmovDocumento::edtQuantidadeExit();
+    stbStatus->setPanelText(3, QString());
+}
+
+void TmovCompras::ConferirPedidoAoMudarQuantidade() {
+    ds::Query& itens = dtmDrevo->tblComprasProdutos;
+    if (!itens.active() || (itens.isEmpty() && !itens.isEditing())) return;
+    const double quantidade = itens.fieldByName(QStringLiteral("NR_QUANTIDADE")).asFloat();
+    if (quantidade == m_quantidadeAoEntrar) return;
+    const QVariant ordem = itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA")).value();
+    if (vazio(ordem)) return;
+    TdtmDrevo& d = *dtmDrevo;
+    std::optional<double> pedida;
+    // The order item and the invoice item change together: a delivered part never goes without
+    // the quantity that delivers it.
+    compras::EmTransacao({&d.tblOrdensCompra, &d.tblOrdensCompraProdutos, &d.tblOrdensCompraPagamentos}, [&] {
+        pedida = compras::DividirItemOrdem(
+            ordem, itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA_ITEM")).value(), quantidade);
+        if (pedida && *pedida == quantidade && itens.isEditing()) itens.post();
+    });
+    if (!pedida) return;
+    m_quantidadeAoEntrar = *pedida;
+    if (*pedida == quantidade) d.tblComprasOrdens.refresh();
+    if (*pedida < quantidade) {
+        wdg::Dialogs::warning(
+            QStringLiteral(
+                "A QUANTIDADE DESTE ÍTEM NÃO PODE SER MAIOR QUE A QUANTIDADE DA ORDEM DE COMPRA: ") +
+            money::FloatToStr(*pedida) + QStringLiteral("\r\r") +
+            QStringLiteral("VOCÊ DEVE CRIAR UM ITEM ADICIONAL"));
+        edtQuantidade->selectAll();
+        edtQuantidade->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// deleting an item
+
+void TmovCompras::btnProdApagarClick() {
+    TmovDocumento::btnProdApagarClick();
+    ds::Query& itens = dtmDrevo->tblComprasProdutos;
+    if (!itens.active()) ds::Abort();
+    // A row never saved has nothing to release.
+    if (itens.state() == ds::DataSetState::Insert) {
+        itens.cancel();
+        ds::Abort();
+    }
+    itens.cancel();
+    if (itens.isEmpty()) ds::Abort();
+    TdtmDrevo& d = *dtmDrevo;
+    const QVariant ordem = itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA")).value();
+    compras::EmTransacao(
+        {&itens, &d.tblOrdensCompra, &d.tblOrdensCompraProdutos, &d.tblOrdensCompraPagamentos}, [&] {
+            if (!vazio(ordem) && compras::LiberarItemDaCompra(itens)) compras::AtualizarSituacaoOrdem(ordem);
+            itens.remove();
+        });
+    d.tblComprasOrdens.refresh();
+    if (EmEdicao()) TotalizarCompra();
+    ds::Abort();
+}
+
+// ---------------------------------------------------------------------------------------------
+// totals
+
+void TmovCompras::CalcularItemCompra() {
+    ds::Query& itens = dtmDrevo->tblComprasProdutos;
+    if (!itens.active() || (itens.isEmpty() && !itens.isEditing())) return;
+    if (!itens.isEditing()) itens.edit();
+    const Currency total = compras::TotalItem(itens.fieldByName(QStringLiteral("NR_QUANTIDADE")).asFloat(),
+                                              itens.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency(),
+                                              itens.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat());
+    itens.fieldByName(QStringLiteral("VL_TOTAL")).setAsCurrency(total);
+    if (total > 0) TotalizarCompra();
+}
+
+void TmovCompras::TotalizarCompra() {
+    CalcularTotal(this);
+}
+
+std::vector<compras::ItemNota> TmovCompras::ItensNota() const {
+    const ds::Query& itens = dtmDrevo->tblComprasProdutos;
+    std::vector<compras::ItemNota> lista;
+    if (!itens.active()) return lista;
+    const auto campo = [&](const char* nome) -> const ds::Field& {
+        return itens.fieldByName(QLatin1String(nome));
+    };
+    const ds::Field &quantidade = campo("NR_QUANTIDADE"), &total = campo("VL_TOTAL"),
+                    &peso = campo("NR_PESO"), &icms = campo("PR_ICMS"), &ipi = campo("PR_IPI");
+    // Read in place, the row being typed included: the cursor does not move.
+    for (int i = 0; i < itens.recordCount(); ++i) {
+        compras::ItemNota item;
+        item.quantidade = itens.valueAt(i, quantidade).toDouble();
+        item.total = Currency(itens.valueAt(i, total).toDouble());
+        item.peso = itens.valueAt(i, peso).toDouble();
+        item.icms = itens.valueAt(i, icms).toDouble();
+        item.ipi = itens.valueAt(i, ipi).toDouble();
+        lista.push_back(item);
+    }
+    return lista;
+}
+
+void TmovCompras::CalcularTotal(QObject* Sender) {
+    ds::Query& compra = dtmDrevo->tblCompras;
+    if (!compra.active() || (compra.isEmpty() && !compra.isEditing())) return;
+    const auto texto = [&](const char* c) { return compra.fieldByName(QLatin1String(c)).asString(); };
+    const auto dinheiro = [&](const char* c) { return compra.fieldByName(QLatin1String(c)).asCurrency(); };
+    compras::CabecalhoNota cabecalho;
+    cabecalho.rateio = texto("TP_RATEIO");
+    cabecalho.baseIpi = texto("TP_IPI");
+    cabecalho.frete = texto("TP_FRETE");
+    cabecalho.valorFrete = dinheiro("VL_FRETE");
+    cabecalho.valorSeguro = dinheiro("VL_SEGURO");
+    cabecalho.percentualDesconto = compra.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat();
+    cabecalho.valorDesconto = dinheiro("VL_DESCONTO");
+    if (DaNotaEletronica())
+        cabecalho.impostosDaNota =
+            compras::ImpostosNota{dinheiro("VL_BASE_CALCULO"), dinheiro("VL_ICMS"), dinheiro("VL_IPI"),
+                                  dinheiro("VL_ICMS_SUBSTITUICAO")};
+    const auto informado = Sender && Sender == edtPercentualDesconto ? compras::DescontoInformado::Percentual
+                                                                     : compras::DescontoInformado::Valor;
+    const compras::TotaisNota t = compras::TotalizarNota(ItensNota(), cabecalho, informado);
+
+    if (!compra.isEditing()) compra.edit();
+    const auto gravar = [&](const char* c, Currency v) {
+        compra.fieldByName(QLatin1String(c)).setAsCurrency(v);
+    };
+    gravar("VL_SUBTOTAL", t.subtotal);
+    gravar("VL_BASE_CALCULO", t.baseCalculo);
+    gravar("VL_ICMS", t.icms);
+    gravar("VL_IPI", t.ipi);
+    if (informado == compras::DescontoInformado::Percentual)
+        gravar("VL_DESCONTO", t.valorDesconto);
+    else if (t.subtotal > 0)
+        compra.fieldByName(QStringLiteral("PR_DESCONTO")).setAsFloat(t.percentualDesconto);
+    gravar("VL_TOTAL", t.total);
+}
+
+// ---------------------------------------------------------------------------------------------
+// cost update
+
+QHash<int, QString> TmovCompras::PerguntarSeries() {
+    QHash<int, QString> series;
+    ds::Query& itens = dtmDrevo->tblComprasProdutos;
+    if (!itens.active()) return series;
+    const ds::Field& id = itens.fieldByName(QStringLiteral("ID_ITEM"));
+    const ds::Field& produto = itens.fieldByName(kProduto);
+    const ds::Field& serie = itens.fieldByName(QStringLiteral("CD_SERIE"));
+    for (int i = 0; i < itens.recordCount(); ++i) {
+        const QVariant p = itens.valueAt(i, produto);
+        if (p.isNull() || !itens.valueAt(i, serie).toString().trimmed().isEmpty()) continue;
+        if (CampoProduto(p, QStringLiteral("TP_SERIE")).toString() != QLatin1String("S")) continue;
+        const QString descricao = CampoProduto(p, QStringLiteral("TX_DESCRICAO")).toString();
+        // Asked before anything is written: nothing waits on a person while a transaction is open.
+        const QString resposta = CaixaEntrada(
+            this, QStringLiteral("Número de Série"),
+            QStringLiteral("Informe o Nº de Série de ") + QLatin1Char('\n') + descricao, QString());
+        if (!resposta.trimmed().isEmpty()) series.insert(itens.valueAt(i, id).toInt(), resposta.trimmed());
+    }
+    return series;
+}
+
+void TmovCompras::GravarCustos(const QHash<int, QString>& series) {
+    TdtmDrevo& d = *dtmDrevo;
+    ds::Query& compra = d.tblCompras;
+    ds::Query& itens = d.tblComprasProdutos;
+    ds::Query& produtos = d.tblProdutos;
+    ds::Query& fornecedores = d.tblProdutosFornecedores;
+    if (!itens.active() || itens.isEmpty()) return;
+    // Every product can be reached, whatever the lookups left of the list.
+    listarTodosProdutos();
+    produtos.setFiltered(false);
+    // The rows as they stand now: another workstation's invoice may have set these costs since the
+    // list was read, and this newer purchase supersedes it instead of being refused as stale.
+    produtos.refresh();
+    Abrir(fornecedores);
+
+    const std::vector<Currency> fretes =
+        compras::RateioFrete(ItensNota(), compra.fieldByName(QStringLiteral("TP_RATEIO")).asString(),
+                             compra.fieldByName(QStringLiteral("VL_FRETE")).asCurrency());
+    const double desconto = compra.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat();
+    const QVariant fornecedor = compra.fieldByName(QStringLiteral("ID_FORNECEDOR")).value();
+    const QDateTime dataCompra = compra.fieldByName(QStringLiteral("DT_COMPRA")).asDateTime();
+
+    TPausaControles pausa(itens);
+    size_t n = 0;
+    for (itens.first(); !itens.eof(); itens.next(), ++n) {
+        const QVariant produto = itens.fieldByName(kProduto).value();
+        if (produto.isNull() || !produtos.locate(kProduto, produto)) continue;
+        compras::ItemCusto item;
+        item.unitario = itens.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency();
+        item.quantidade = itens.fieldByName(QStringLiteral("NR_QUANTIDADE")).asFloat();
+        item.desconto = itens.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat();
+        item.ipi = itens.fieldByName(QStringLiteral("PR_IPI")).asFloat();
+        item.unidade = itens.fieldByName(QStringLiteral("TX_UNIDADE")).asString();
+        if (n < fretes.size()) item.frete = fretes[n];
+        compras::ProdutoCusto cadastro;
+        cadastro.fatorCompra = produtos.fieldByName(QStringLiteral("NR_FATOR_COMPRA")).asFloat();
+        cadastro.tipoFator = produtos.fieldByName(QStringLiteral("TP_FATOR_COMPRA")).asString();
+        cadastro.unidadeCompra = produtos.fieldByName(QStringLiteral("TX_UNIDADE_COMPRA")).asString();
+        cadastro.quantidadeEmbalagem =
+            produtos.fieldByName(QStringLiteral("NR_QUANTIDADE_EMBALAGEM")).asFloat();
+        cadastro.unidadeEmbalagem = produtos.fieldByName(QStringLiteral("TX_UNIDADE_EMBALAGEM")).asString();
+
+        produtos.edit();
+        produtos.fieldByName(QStringLiteral("VL_CUSTO"))
+            .setAsCurrency(compras::CustoCompra(item, cadastro, desconto));
+        produtos.fieldByName(QStringLiteral("DT_COMPRA")).setAsDateTime(dataCompra);
+        d.CalcularPrecosVenda();
+        produtos.post();
+
+        if (!vazio(fornecedor)) gravarPrecoFornecedor(produto, fornecedor, dataCompra, item.unitario);
+
+        const auto serie = series.constFind(itens.fieldByName(QStringLiteral("ID_ITEM")).asInteger());
+        if (serie != series.constEnd()) {
+            itens.edit();
+            itens.fieldByName(QStringLiteral("CD_SERIE")).setAsString(serie.value());
+            itens.post();
+        }
+    }
+    if (fornecedores.active()) fornecedores.refresh();
+}
+
+void TmovCompras::AtualizarCustosCompra() {
+    GravarCustos(PerguntarSeries());
+}
+
+void TmovCompras::SituacaoOrdemCompra() {
+    const ds::Query& ordens = dtmDrevo->tblOrdensCompra;
+    if (!ordens.active() || ordens.isEmpty()) return;
+    compras::AtualizarSituacaoOrdem(ordens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA")).value());
+}
+
+// ---------------------------------------------------------------------------------------------
+// buttons of the products tab
+
+void TmovCompras::RxSpeedButton1Click() {
+    if (!AbrirCadastroRegistrado(QStringLiteral("TcadProdutos"))) return;
+    trocarSqlProdutos(QStringLiteral("SELECT * FROM DVO_PRODUTOS WHERE TP_SITUACAO = 'A'"));
+}
+
+void TmovCompras::RxSpeedButton3Click() {
+    ds::Query& itens = dtmDrevo->tblComprasProdutos;
+    if (!GravarItemPendente()) return;
+    if (!itens.active()) return;
+    TJanela::Nova<TmovComprasDetalhes>(this)->exec();
+}
+
+void TmovCompras::RxSpeedButton2Click() {
+    TdtmDrevo& d = *dtmDrevo;
+    ds::Query& ordens = d.tblOrdensCompra;
+    ds::Query& compra = d.tblCompras;
+    ordens.setFiltered(false);
+    if (vazio(compra.fieldByName(QStringLiteral("ID_FORNECEDOR")).value())) {
+        wdg::Dialogs::warning(
+            QStringLiteral("Antes de FATURAR as Ordens de Compra você deve SELECIONAR UM FORNECEDOR"));
+        edtFornecedor->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!GravarItemPendente()) return;
+    Abrir(ordens);
+    ordens.setFilter(compras::FiltroOrdens(compra.fieldByName(QStringLiteral("ID_FORNECEDOR")).value(),
+                                           compra.fieldByName(QStringLiteral("ID_COMPRA")).value()));
+    ordens.setFiltered(true);
+    struct SemFiltro {
+        ds::Query& o;
+        ~SemFiltro() { o.setFiltered(false); }
+    } semFiltro{ordens};
+    if (ordens.isEmpty()) {
+        wdg::Dialogs::information(
+            QStringLiteral("Não existem Ordens de Compra abertas para esse fornecedor."));
+        return;
+    }
+    ordens.first();
+    TJanela::Nova<TmovComprasOrdens>(this)->exec();
+    ordens.setFiltered(false);
+    d.tblComprasOrdens.refresh();
+    CalcularTotal(this);
+}
+
+void TmovCompras::AtualizarPreosdeVenda1Click() {
+    const ds::Query& itens = dtmDrevo->tblComprasProdutos;
+    QVariantList produtos;
+    if (itens.active()) {
+        const ds::Field& produto = itens.fieldByName(kProduto);
+        for (int i = 0; i < itens.recordCount(); ++i)
+            if (!itens.valueAt(i, produto).isNull()) produtos << itens.valueAt(i, produto);
+    }
+    // Without items there is nothing of this invoice to price.
+    if (produtos.isEmpty()) {
+        wdg::Dialogs::information(QStringLiteral("Esta NOTA DE COMPRA não possui produtos."));
+        return;
+    }
+    ds::Query& lista = dtmDrevo->tblProdutos;
+    listarTodosProdutos();
+    lista.setFilter(ds::Condition::in(kProduto, produtos));
+    lista.setFiltered(true);
+    lista.first();
+    struct SemFiltro {
+        ds::Query& l;
+        ~SemFiltro() {
+            try {
+                l.checkBrowseMode();
+            } catch (...) {
+                l.cancel();
+            }
+            l.setFiltered(false);
+        }
+    } semFiltro{lista};
+    TmovComprasPrecos dialogo(this);
+    dialogo.exec();
+}

@@ -1,0 +1,748 @@
+#include "workflow/compras/umovComprasNFe.h"
+
+#include "core/ufrmGauge.h"
+#include "data/uFuncoes.h"
+#include "data/udtmDrevo.h"
+#include "data/udtmKalvorin.h"
+#include "data/udtmSistema.h"
+#include "platform/dataset/Query.h"
+#include "platform/firebird/Statement.h"
+#include "platform/fiscal/DocumentValidator.h"
+#include "platform/fiscal/NFeReader.h"
+#include "platform/money/Formats.h"
+#include "platform/money/Masks.h"
+#include "platform/money/Rounding.h"
+#include "platform/os/FileIO.h"
+#include "platform/os/TextCodec.h"
+#include "platform/widgets/Dialogs.h"
+#include "workflow/compras/RelatorioDANFE.h"
+#include "workflow/compras/umovComprasOrdens.h"
+#include "workflow/documento/umovDocumento.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSet>
+#include <QStandardPaths>
+#include <optional>
+
+using money::Currency;
+using wdg::Dialogs;
+
+namespace {
+
+const QString kFiltro = QStringLiteral("Nota Fiscal Eletrônica|*.xml");
+const QString kNaoENFe = QStringLiteral("O arquivo XML não é uma Nota Fiscal Eletrônica válida");
+const QString kInexistente = QStringLiteral("Arquivo da NFe inexistente!");
+const QString kPendencias = QStringLiteral("Existem alterações pendentes, clique em CONFIRMAR ou CANCELAR.");
+const QString kNaoImportada = QStringLiteral("A NF-e não foi importada: nada foi gravado.");
+const QString kAcessoProcessada = QStringLiteral("05.02.14.99");
+// Notes of this many items show their progress; smaller ones are written before it could be read.
+constexpr qsizetype kItensComProgresso = 50;
+
+// The busy cursor while the note is written; boxes are shown after release(), with the normal one.
+class CursorOcupado {
+public:
+    CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorOcupado() { release(); }
+    CursorOcupado(const CursorOcupado&) = delete;
+    CursorOcupado& operator=(const CursorOcupado&) = delete;
+    void release() {
+        if (m_ativo) QApplication::restoreOverrideCursor();
+        m_ativo = false;
+    }
+
+private:
+    bool m_ativo = true;
+};
+
+ds::Database& banco() {
+    return dtmSistema->IBODatabase;
+}
+
+QVariant consultar(const QString& sql, const QVariantMap& parametros) {
+    ds::Database& db = banco();
+    return db.run([&] { return fb::selectValue(db.connection(), sql, parametros); });
+}
+
+void abrir(ds::Dataset& d) {
+    if (!d.active()) d.open();
+}
+
+// Texts of the note go into WIN1252 columns of limited size: what the column cannot hold is left
+// out rather than failing the whole import.
+void texto(ds::Dataset& d, const char* coluna, const QString& valor) {
+    ds::Field& f = d.fieldByName(QLatin1String(coluna));
+    const QString cabe = os::decodeWindows1252(os::encodeWindows1252(valor));
+    f.setAsString(f.size() > 0 ? cabe.left(f.size()) : cabe);
+}
+
+void valor(ds::Dataset& d, const char* coluna, const QVariant& v) {
+    d.fieldByName(QLatin1String(coluna)).setValue(v);
+}
+
+void dinheiro(ds::Dataset& d, const char* coluna, Currency v) {
+    d.fieldByName(QLatin1String(coluna)).setAsCurrency(v);
+}
+
+QDateTime meiaNoite(QDate dia) {
+    return QDateTime(dia, QTime(0, 0));
+}
+
+// A register row by its CNPJ's 14 characters (fiscal::plainCnpj), however its punctuation and
+// case were typed; the lowest id of several.
+QVariant porCnpj(const char* tabela, const char* chave, const QString& cnpj) {
+    return consultar(
+        QStringLiteral("SELECT %1 FROM %2\nWHERE UPPER(REPLACE(REPLACE(REPLACE(REPLACE(TX_CNPJ, '.', ''), "
+                       "'/', ''), '-', ''), ' ', '')) = :CNPJ\nORDER BY %1")
+            .arg(QLatin1String(chave), QLatin1String(tabela)),
+        {{QStringLiteral("CNPJ"), cnpj}});
+}
+
+// The CNPJ of a supplier as registered now.
+QString cnpjDoFornecedor(const QVariant& idFornecedor) {
+    if (idFornecedor.isNull()) return {};
+    return consultar(QStringLiteral("SELECT TX_CNPJ FROM KLV_FORNECEDORES WHERE ID_FORNECEDOR = :ID"),
+                     {{QStringLiteral("ID"), idFornecedor}})
+        .toString();
+}
+
+// The folder of a CNPJ in the archive: its 14 characters, letters kept (two CNPJs that differ
+// only in a letter are two folders); the digits of a text that is no CNPJ, as ever.
+QString pastaCnpj(const QString& cnpj) {
+    const QString caracteres = fiscal::plainCnpj(cnpj);
+    return caracteres.isEmpty() ? SomenteNumeros(cnpj) : caracteres;
+}
+
+// The issuer's document inside the access key: the archive's folder when the invoice's supplier
+// has no CNPJ.
+QString cnpjDaChave(const QString& chave) {
+    return chave.mid(6, 14);
+}
+
+// "Descrição|*.ext" as the Qt dialogs write it.
+QString filtroQt(const QString& filtro) {
+    const QStringList partes = filtro.split(QLatin1Char('|'));
+    QStringList filtros;
+    for (qsizetype i = 0; i + 1 < partes.size(); i += 2)
+        filtros << QStringLiteral("%1 (%2)").arg(partes[i], QString(partes[i + 1]).replace(';', ' '));
+    return filtros.join(QStringLiteral(";;"));
+}
+
+// A supplier posted here gets its ledger account, as from the supplier window: the instalments
+// of the same note are credited to it.
+class ContaDoFornecedor {
+public:
+    ContaDoFornecedor() : m_antes(dtmKalvorin->TelaOrigem) { dtmKalvorin->TelaOrigem = QStringLiteral("C"); }
+    ~ContaDoFornecedor() { dtmKalvorin->TelaOrigem = m_antes; }
+    ContaDoFornecedor(const ContaDoFornecedor&) = delete;
+    ContaDoFornecedor& operator=(const ContaDoFornecedor&) = delete;
+
+private:
+    QString m_antes;
+};
+
+// The writes of one note into the invoice datasets, in the order the rows depend on each other.
+class Importacao {
+public:
+    Importacao(const fiscal::NFe& nota, bool vincular, TfrmGauge* gauge)
+        : m_nota(nota), m_vincular(vincular), m_gauge(gauge) {}
+
+    void executar() {
+        ds::Query& compras = dtmDrevo->tblCompras;
+        if (m_vincular) {
+            if (!compras.isEditing()) compras.edit();
+            texto(compras, "TP_NFE", QStringLiteral("V"));
+        } else {
+            compras.append();
+            texto(compras, "TP_NFE", QStringLiteral("I"));
+        }
+        cabecalho();
+        cfop();
+        fornecedor();
+        transportadora();
+        pesos();
+        compras.post();
+        itens();
+        if (!m_vincular) parcelas();
+    }
+
+private:
+    void cabecalho() {
+        ds::Query& c = dtmDrevo->tblCompras;
+        const fiscal::NFeIde& ide = m_nota.ide;
+        const fiscal::NFeIcmsTotal& t = m_nota.total.ICMSTot;
+        texto(c, "CD_DOCUMENTO", QString::number(ide.nNF));
+        texto(c, "CD_COMPRA", QString::number(ide.cNF));
+        // The day of the note where it was issued, not where it is read.
+        if (ide.dhEmi.isValid()) valor(c, "DT_COMPRA", meiaNoite(ide.dhEmi.date()));
+        texto(c, "TP_SITUACAO", QStringLiteral("E"));
+        texto(c, "CD_NFE_CHAVE", m_nota.key);
+        dinheiro(c, "VL_SUBTOTAL", t.vProd);
+        dinheiro(c, "VL_FRETE", t.vFrete);
+        dinheiro(c, "VL_DESCONTO", t.vDesc);
+        dinheiro(c, "VL_TOTAL", t.vNF);
+        dinheiro(c, "VL_ICMS", t.vICMS);
+        dinheiro(c, "VL_SEGURO", t.vSeg);
+        dinheiro(c, "VL_IPI", t.vIPI);
+        dinheiro(c, "VL_BASE_CALCULO", t.vBC);
+        dinheiro(c, "VL_BASE_SUBSTITUICAO", t.vBCST);
+        // The substitution's poverty-fund share is charged with it on the note's total.
+        dinheiro(c, "VL_ICMS_SUBSTITUICAO", t.vST + t.vFCPST);
+        if (t.vProd > 0) valor(c, "PR_DESCONTO", t.vDesc.toDouble() / t.vProd.toDouble() * 100);
+        // Who pays the freight as the note says; the note's total holds its freight and insurance
+        // whenever it states them, so those are the issuer's to charge.
+        const int modFrete = m_nota.transport.modFrete;
+        const bool doEmitente = modFrete == 0 || modFrete == 3 || t.vFrete > 0 || t.vSeg > 0;
+        texto(c, "TP_FRETE", doEmitente ? QStringLiteral("E") : QStringLiteral("D"));
+        // The note's freight is spread over its items' costs by their value unless the invoice
+        // says otherwise; the IPI is the note's, on the items' value.
+        if (c.fieldByName(QStringLiteral("TP_RATEIO")).asString().trimmed().isEmpty())
+            texto(c, "TP_RATEIO", QStringLiteral("V"));
+        if (c.fieldByName(QStringLiteral("TP_IPI")).asString().trimmed().isEmpty())
+            texto(c, "TP_IPI", QStringLiteral("T"));
+
+        const fiscal::NFeAdditionalInfo& a = m_nota.additionalInfo;
+        QString obs = a.infAdFisco + QLatin1Char('\n');
+        for (const auto* lista : {&a.obsFisco, &a.obsCont})
+            for (const fiscal::NFeObservation& o : *lista)
+                obs += QStringLiteral("%1: %2\n").arg(o.xCampo, o.xTexto);
+        obs += a.infCpl + QLatin1Char('\n');
+        texto(c, "TL_OBSERVACOES", obs);
+    }
+
+    void cfop() {
+        if (m_nota.items.isEmpty()) return;
+        const QString cfop = m_nota.items.first().prod.CFOP;
+        if (cfop.isEmpty()) return;
+        const QVariant id = consultar(
+            QStringLiteral("SELECT ID_CFOP FROM DVO_CFOP WHERE CD_CFOP = :COM_PONTO OR CD_CFOP = :SEM_PONTO "
+                           "ORDER BY ID_CFOP"),
+            {{QStringLiteral("COM_PONTO"), money::FormatMaskText(QStringLiteral("0\\.000;0;"), cfop)},
+             {QStringLiteral("SEM_PONTO"), cfop}});
+        if (!id.isNull()) valor(dtmDrevo->tblCompras, "ID_CFOP", id);
+    }
+
+    void fornecedor() {
+        const fiscal::NFeParty& emitente = m_nota.issuer;
+        // A document that is not a CNPJ names no supplier.
+        const QString cnpj = fiscal::plainCnpj(emitente.CNPJ);
+        if (cnpj.isEmpty()) return;
+        ds::Query& f = dtmKalvorin->tblFornecedores;
+        QVariant id = porCnpj("KLV_FORNECEDORES", "ID_FORNECEDOR", cnpj);
+        if (id.isNull()) {
+            abrir(f);
+            ContaDoFornecedor conta;
+            f.append();
+            texto(f, "TX_NOME", emitente.xNome);
+            texto(f, "TX_FANTASIA", emitente.xFant);
+            texto(f, "TX_CNPJ", fiscal::formatCnpj(cnpj));
+            texto(f, "TX_IE", emitente.IE);
+            texto(f, "TX_IM", emitente.IM);
+            texto(f, "TX_ENDERECO", QStringLiteral("%1 %2").arg(emitente.address.xLgr, emitente.address.nro));
+            texto(f, "TX_BAIRRO", emitente.address.xBairro);
+            texto(f, "TX_CIDADE", emitente.address.xMun);
+            texto(f, "TX_ESTADO", emitente.address.UF);
+            texto(f, "TX_PAIS", emitente.address.xPais);
+            f.post();
+            id = f.fieldByName(QStringLiteral("ID_FORNECEDOR")).value();
+        } else if (f.active()) {
+            // The supplier list stays on the invoice's supplier, as choosing it would leave it.
+            f.locate(QStringLiteral("ID_FORNECEDOR"), id);
+        }
+        valor(dtmDrevo->tblCompras, "ID_FORNECEDOR", id);
+    }
+
+    void transportadora() {
+        const fiscal::NFeCarrier& t = m_nota.transport.transporta;
+        const QString cnpj = fiscal::plainCnpj(t.CNPJ);
+        if (cnpj.isEmpty()) return;
+        ds::Query& tr = dtmDrevo->tblTransportadoras;
+        QVariant id = porCnpj("DVO_TRANSPORTADORAS", "ID_TRANSPORTADORA", cnpj);
+        if (id.isNull()) {
+            abrir(tr);
+            tr.append();
+            texto(tr, "TX_NOME", t.xNome);
+            texto(tr, "TX_CNPJ", fiscal::formatCnpj(cnpj));
+            texto(tr, "TX_IE", t.IE);
+            texto(tr, "TX_ENDERECO", t.xEnder);
+            texto(tr, "TX_CIDADE", t.xMun);
+            texto(tr, "TX_ESTADO", t.UF);
+            tr.post();
+            id = tr.fieldByName(QStringLiteral("ID_TRANSPORTADORA")).value();
+        }
+        valor(dtmDrevo->tblCompras, "ID_TRANSPORTADORA", id);
+    }
+
+    // Each volume adds its weights to those the invoice already has.
+    void pesos() {
+        ds::Query& c = dtmDrevo->tblCompras;
+        double liquido = c.fieldByName(QStringLiteral("NR_PESO_LIQUIDO")).asFloat();
+        double bruto = c.fieldByName(QStringLiteral("NR_PESO_BRUTO")).asFloat();
+        for (const fiscal::NFeVolume& v : m_nota.transport.vol) {
+            liquido = money::roundHalfEven(liquido + v.pesoL, 4);
+            bruto = money::roundHalfEven(bruto + v.pesoB, 4);
+        }
+        valor(c, "NR_PESO_LIQUIDO", liquido);
+        valor(c, "NR_PESO_BRUTO", bruto);
+    }
+
+    // The products the note's codes name already, by the maker's code (the lowest id of several);
+    // ids and numbers for those to be registered and for the items are drawn at once.
+    void localizarProdutos() {
+        fb::Connection& c = banco().connection();
+        banco().run([&] {
+            fb::Statement s(c);
+            s.prepare(
+                QStringLiteral("SELECT ID_PRODUTO FROM DVO_PRODUTOS WHERE CD_PRODUTO_FABRICANTE = :CODIGO "
+                               "ORDER BY ID_PRODUTO ROWS 1"));
+            for (const fiscal::NFeItem& item : m_nota.items) {
+                const QString& codigo = item.prod.cProd;
+                if (codigo.isEmpty() || m_produtos.contains(codigo)) continue;
+                s.setParam(QStringLiteral("CODIGO"), codigo);
+                s.execute();
+                m_produtos.insert(codigo, s.fetch() ? s.value(0) : QVariant());
+                s.closeCursor();
+            }
+        });
+        int novos = 0;
+        QSet<QString> contados;
+        for (const fiscal::NFeItem& item : m_nota.items) {
+            const QString& codigo = item.prod.cProd;
+            if (codigo.isEmpty())
+                ++novos;
+            else if (m_produtos.value(codigo).isNull() && !contados.contains(codigo)) {
+                contados.insert(codigo);
+                ++novos;
+            }
+        }
+        dtmSistema->ReservarCodigos(QStringLiteral("DVO_PRODUTOS"), novos);
+        dtmSistema->ReservarNumeracao(QStringLiteral("DVO_PRODUTOS"), novos);
+        dtmSistema->ReservarCodigos(QStringLiteral("DVO_COMPRAS_PRODUTOS"),
+                                    static_cast<int>(m_nota.items.size()));
+    }
+
+    // The supplier's code of the item is kept as the maker's code of the product.
+    QVariant produto(const fiscal::NFeItem& item) {
+        const fiscal::NFeProduct& p = item.prod;
+        if (!p.cProd.isEmpty()) {
+            const QVariant id = m_produtos.value(p.cProd);
+            if (!id.isNull()) return id;
+        }
+        ds::Query& prod = dtmDrevo->tblProdutos;
+        abrir(prod);
+        prod.append();
+        texto(prod, "CD_PRODUTO_FABRICANTE", p.cProd);
+        // "SEM GTIN" says the product has no bar code; only a GTIN is one.
+        if (!p.cEAN.isEmpty() && SomenteNumeros(p.cEAN) == p.cEAN) texto(prod, "CD_EAN", p.cEAN);
+        texto(prod, "TX_DESCRICAO", p.xProd);
+        texto(prod, "CD_CLASSIFICACAO_FISCAL", p.NCM);
+        texto(prod, "TX_UNIDADE_ESTOQUE", p.uCom);
+        dinheiro(prod, "VL_COMPRA", Currency(p.vUnCom));
+        dinheiro(prod, "VL_ICMS_COMPRA", item.imposto.ICMS.vICMS);
+        valor(prod, "PR_ICMS_COMPRA", item.imposto.ICMS.pICMS);
+        dinheiro(prod, "VL_IPI_COMPRA", item.imposto.IPI.vIPI);
+        valor(prod, "PR_IPI_COMPRA", item.imposto.IPI.pIPI);
+        prod.post();
+        const QVariant id = prod.fieldByName(QStringLiteral("ID_PRODUTO")).value();
+        if (!p.cProd.isEmpty()) m_produtos.insert(p.cProd, id);
+        return id;
+    }
+
+    // The note's products take the place of whatever items the invoice had; the header keeps the
+    // note's totals.
+    void itens() {
+        ds::Query& itens = dtmDrevo->tblComprasProdutos;
+        // The order items the replaced items delivered are open again, and their orders say so.
+        QList<int> ordens;
+        if (itens.active()) {
+            itens.refresh();
+            for (itens.first(); !itens.eof(); itens.next()) {
+                const int ordem = itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA")).asInteger();
+                if (ordem != 0 && compras::LiberarItemDaCompra(itens) && !ordens.contains(ordem))
+                    ordens << ordem;
+            }
+        }
+        ds::executeSql(banco(),
+                       QStringLiteral("DELETE FROM DVO_COMPRAS_PRODUTOS WHERE ID_COMPRA = :ID_COMPRA"),
+                       {{QStringLiteral("ID_COMPRA"),
+                         dtmDrevo->tblCompras.fieldByName(QStringLiteral("ID_COMPRA")).value()}});
+        if (itens.active())
+            itens.refresh();
+        else
+            itens.open();
+        localizarProdutos();
+        // The lists show the rows once written, not each one as it goes in.
+        const TPausaControles pausaItens(itens);
+        const TPausaControles pausaProdutos(dtmDrevo->tblProdutos);
+        // Each step paints the dialog: a few a second are enough to see it move.
+        QElapsedTimer pintado;
+        pintado.start();
+        qsizetype feitos = 0;
+        if (m_gauge) m_gauge->setProgress(0);
+        for (const fiscal::NFeItem& item : m_nota.items) {
+            const QVariant idProduto = produto(item);
+            const fiscal::NFeProduct& p = item.prod;
+            itens.append();
+            valor(itens, "ID_PRODUTO", idProduto);
+            texto(itens, "TX_UNIDADE", p.uCom);
+            valor(itens, "NR_QUANTIDADE", p.qCom);
+            dinheiro(itens, "VL_UNITARIO", Currency(p.vUnCom));
+            // The value the note states for the item, as its total adds up from it.
+            dinheiro(itens, "VL_TOTAL", p.vProd != 0 ? p.vProd : Currency(p.qCom * p.vUnCom));
+            valor(itens, "PR_IPI", item.imposto.IPI.pIPI);
+            valor(itens, "PR_ICMS", item.imposto.ICMS.pICMS);
+            itens.post();
+            ++feitos;
+            if (m_gauge && (pintado.elapsed() >= 100 || feitos == m_nota.items.size())) {
+                m_gauge->setProgress(static_cast<int>(feitos));
+                pintado.restart();
+            }
+        }
+        for (const int ordem : ordens)
+            compras::AtualizarSituacaoOrdem(ordem);
+    }
+
+    void parcelas() {
+        ds::Query& pag = dtmDrevo->tblComprasPagamentos;
+        abrir(pag);
+        const QList<fiscal::NFeDuplicate>& dups = m_nota.billing.dup;
+        const QString numero = money::FormatFloat(QStringLiteral("00000"), m_nota.ide.nNF);
+        for (qsizetype i = 0; i < dups.size(); ++i) {
+            const fiscal::NFeDuplicate& d = dups[i];
+            pag.append();
+            if (m_nota.ide.dhEmi.isValid()) valor(pag, "DT_EMISSAO", meiaNoite(m_nota.ide.dhEmi.date()));
+            valor(pag, "DT_LANCAMENTO", meiaNoite(QDate::currentDate()));
+            if (d.dVenc.isValid()) valor(pag, "DT_VENCIMENTO", meiaNoite(d.dVenc));
+            dinheiro(pag, "VL_DOCUMENTO", d.vDup);
+            dinheiro(pag, "VL_PAGAMENTO", d.vDup);
+            texto(pag, "CD_CREDITO", numero + d.nDup);
+            // Open payables, numbered as the instalments the window raises.
+            texto(pag, "TP_SITUACAO", QStringLiteral("A"));
+            valor(pag, "NR_PARCELA", static_cast<int>(i + 1));
+            valor(pag, "NR_PARCELAS", static_cast<int>(dups.size()));
+            pag.post();
+        }
+    }
+
+    const fiscal::NFe& m_nota;
+    bool m_vincular;
+    QPointer<TfrmGauge> m_gauge;
+    QHash<QString, QVariant> m_produtos; // by the maker's code; null: none yet
+};
+
+// The archived copy of a note, until the import's commit decides whether it stays.
+struct CopiaArquivada {
+    QString caminho;
+    std::optional<QByteArray> anterior; // what the file held before, when it existed
+
+    // The import was not saved: the folder goes back to what it held.
+    void desfazer() const {
+        if (caminho.isEmpty()) return;
+        try {
+            if (anterior)
+                os::writeWholeFile(caminho, *anterior);
+            else
+                QFile::remove(caminho);
+        } catch (const os::FileError&) {
+            QFile::remove(caminho);
+        }
+    }
+};
+
+// Keeps the file as it was read and accepted, under the first archive folder that takes it.
+CopiaArquivada arquivar(const QByteArray& conteudo, const QString& cnpj, const QString& chave) {
+    QString falha;
+    for (const QString& pasta : PastasNFeRecebidas()) {
+        const QString destino = ArquivoNFeRecebida(pasta, cnpj, chave);
+        if (destino.isEmpty()) break;
+        if (!QDir().mkpath(QFileInfo(destino).path())) {
+            falha = QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(QFileInfo(destino).path());
+            continue;
+        }
+        CopiaArquivada copia{destino, std::nullopt};
+        if (QFileInfo(destino).isFile()) {
+            QFile antigo(destino);
+            if (antigo.open(QIODevice::ReadOnly)) copia.anterior = antigo.readAll();
+        }
+        try {
+            os::writeWholeFile(destino, conteudo);
+            return copia;
+        } catch (const os::FileError& e) {
+            falha = e.message();
+        }
+    }
+    throw os::FileError(falha.isEmpty() ? QStringLiteral("A NF-e não pôde ser arquivada.") : falha);
+}
+
+// After a rolled-back import: nothing the transaction wrote may stay in memory.
+void ressincronizar() {
+    ds::Dataset* datasets[] = {&dtmDrevo->tblComprasPagamentos, &dtmDrevo->tblComprasProdutos,
+                               &dtmDrevo->tblCompras,           &dtmDrevo->tblProdutos,
+                               &dtmDrevo->tblTransportadoras,   &dtmKalvorin->tblFornecedores,
+                               &dtmKalvorin->tblPlanoContas};
+    for (ds::Dataset* d : datasets)
+        if (d->isEditing()) d->cancel();
+    for (ds::Dataset* d : datasets) {
+        try {
+            if (d->active()) d->refresh();
+        } catch (const os::HaltRequested&) {
+            throw;
+        } catch (...) {
+            // The error was shown; the next refresh of the window reads it again.
+        }
+    }
+}
+
+// The note of a file: its bytes (kept for the archive) and its first note.
+bool lerNota(const QString& caminho, QByteArray& conteudo, fiscal::NFe& nota, QString& erro) {
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly)) {
+        erro = QStringLiteral("Não foi possível abrir o arquivo \"%1\".").arg(QFileInfo(caminho).fileName());
+        return false;
+    }
+    if (arquivo.size() > fiscal::NFeList::MaxFileSize) {
+        erro = QStringLiteral("O arquivo \"%1\" é grande demais para uma NF-e.")
+                   .arg(QFileInfo(caminho).fileName());
+        return false;
+    }
+    conteudo = arquivo.readAll();
+    fiscal::NFeList lista;
+    lista.clear();
+    if (!lista.loadFromData(conteudo)) {
+        erro = lista.errorString();
+        return false;
+    }
+    nota = lista.at(0);
+    return true;
+}
+
+bool jaRegistrada(const QString& chave) {
+    ds::Query& q = dtmSistema->qryConsulta;
+    q.close();
+    q.setSQL(QStringLiteral("SELECT COUNT(*) AS NR_COMPRAS FROM DVO_COMPRAS WHERE CD_NFE_CHAVE = :CHAVE"));
+    q.setParam(QStringLiteral("CHAVE"), chave);
+    q.open();
+    const int n = q.fieldByName(QStringLiteral("NR_COMPRAS")).asInteger();
+    q.close();
+    return n >= 1;
+}
+
+// Imports take this row first, one workstation at a time: two importing one note at once (or
+// two notes of one new supplier) would each find it missing and register it twice.
+const QString kVezDeImportar = QStringLiteral("NFE_IMPORTACAO");
+
+// Waits while another workstation imports; raises its conflict once that one has saved.
+void aguardarVez() {
+    fb::execute(
+        banco().connection(),
+        QStringLiteral("UPDATE OR INSERT INTO SIS_CODIGOS (TX_TABELA, ID_CODIGO, DT_ATUALIZACAO) "
+                       "VALUES (:T, 0, :AGORA) MATCHING (TX_TABELA)"),
+        {{QStringLiteral("T"), kVezDeImportar}, {QStringLiteral("AGORA"), QDateTime::currentDateTime()}});
+}
+
+bool outraImportacao(const fb::FirebirdError& e) {
+    return e.hasCode(fb::isc::deadlock) || e.hasCode(fb::isc::update_conflict) ||
+           e.hasCode(fb::isc::lock_conflict) || e.hasCode(fb::isc::unique_key_violation);
+}
+
+void avisarRegistrada(const QString& chave) {
+    Dialogs::warning(QStringLiteral("A NFe \"%1\" já se encontra registrada no sistema").arg(chave));
+}
+
+bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirEdicao) {
+    ds::Query& compras = dtmDrevo->tblCompras;
+    if (vincular && (!compras.active() || compras.isEmpty())) {
+        Dialogs::warning(QStringLiteral("Selecione a NOTA DE COMPRA à qual a NF-e será vinculada."));
+        return false;
+    }
+
+    const QString caminho = EscolherArquivoNFe ? EscolherArquivoNFe(owner) : QString();
+    if (caminho.isEmpty()) return false;
+
+    QByteArray conteudo;
+    fiscal::NFe nota;
+    QString erro;
+    if (!lerNota(caminho, conteudo, nota, erro)) {
+        Dialogs::error(erro == kNaoENFe ? kNaoENFe : kNaoENFe + QLatin1Char('\r') + erro);
+        return false;
+    }
+    if (jaRegistrada(nota.key)) {
+        avisarRegistrada(nota.key);
+        return false;
+    }
+
+    CursorOcupado cursor;
+    if (abrirEdicao) {
+        abrirEdicao();
+    } else if (!vincular && compras.isEditing()) {
+        cursor.release();
+        Dialogs::messageBox(wdg::BoxKind::Confirmation, kPendencias, wdg::Button::Ok);
+        return false;
+    } else if (vincular &&
+               compras.fieldByName(QStringLiteral("TP_SITUACAO")).asString() == QLatin1String("P") &&
+               !dtmSistema->VerificarAcesso(kAcessoProcessada)) {
+        return false;
+    }
+
+    QPointer<TfrmGauge> gauge;
+    if (nota.items.size() >= kItensComProgresso) {
+        gauge = new TfrmGauge(owner);
+        gauge->setWindowTitle(QStringLiteral("Importação de NF-e"));
+        gauge->setMessage(QStringLiteral("Importando itens da NF-e..."));
+        gauge->setMaximum(static_cast<int>(nota.items.size()));
+        gauge->start();
+    }
+    const auto fecharGauge = qScopeGuard([&gauge] {
+        if (gauge) gauge->close();
+    });
+
+    // Supplier, carrier, products, header, items, instalments and the archived copy go together
+    // or not at all.
+    bool gravado = false;
+    bool mostrado = false;
+    bool registrada = false;
+    QString motivo;
+    CopiaArquivada copia;
+    // Another workstation's import of the same note may have been saved while this one waited.
+    for (int tentativa = 0; !gravado && !registrada && motivo.isEmpty() && !mostrado; ++tentativa) {
+        fb::TransactionGuard transacao(banco().connection());
+        try {
+            try {
+                aguardarVez();
+            } catch (const fb::FirebirdError& e) {
+                if (!outraImportacao(e) || tentativa >= 5) throw;
+                continue;
+            }
+            if (jaRegistrada(nota.key)) {
+                registrada = true;
+                break;
+            }
+            abrir(compras);
+            const auto descartar = qScopeGuard([] { dtmSistema->DescartarReservas(); });
+            Importacao(nota, vincular, gauge).executar();
+            const QVariant fornecedor = compras.fieldByName(QStringLiteral("ID_FORNECEDOR")).value();
+            QString cnpj = pastaCnpj(cnpjDoFornecedor(fornecedor));
+            if (cnpj.isEmpty()) cnpj = cnpjDaChave(nota.key);
+            copia = arquivar(conteudo, cnpj, nota.key);
+            transacao.commit();
+            gravado = true;
+        } catch (const os::HaltRequested&) {
+            throw;
+        } catch (const ds::AbortException&) {
+            mostrado = true; // whoever stopped it has said why
+        } catch (const ds::DatasetError& e) {
+            motivo = e.message();
+        } catch (const os::FileError& e) {
+            motivo = e.message();
+        } catch (const std::exception& e) {
+            motivo = QString::fromUtf8(e.what());
+        }
+    }
+    if (gauge) gauge->close();
+    if (!gravado) {
+        copia.desfazer();
+        ressincronizar();
+        cursor.release();
+        if (registrada)
+            avisarRegistrada(nota.key);
+        else if (mostrado)
+            Dialogs::warning(kNaoImportada);
+        else
+            Dialogs::error(kNaoImportada + QLatin1Char('\r') + motivo);
+        return false;
+    }
+
+    cursor.release();
+    ImprimirDANFE(nota);
+    return true;
+}
+
+} // namespace
+
+TEscolherArquivoNFe EscolherArquivoNFe = &EscolherArquivoNFePadrao;
+
+QString EscolherArquivoNFePadrao(QWidget* owner) {
+    return QFileDialog::getOpenFileName(owner, QStringLiteral("Abrir"), QString(), filtroQt(kFiltro));
+}
+
+bool ImportarNotaCompra(QWidget* owner, bool vincular, const std::function<void()>& abrirEdicao) {
+    try {
+        return importar(owner, vincular, abrirEdicao);
+    } catch (const ds::AbortException&) {
+        return false;
+    } catch (const ds::DatasetError& e) {
+        Dialogs::error(e.message());
+        return false;
+    }
+}
+
+QStringList PastasNFeRecebidas() {
+    const QString sub = QStringLiteral("NFe/Recebidas/");
+    QStringList pastas;
+    if (dtmSistema) pastas << dtmSistema->DiretorioSistema + sub;
+    pastas << QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QLatin1Char('/') + sub;
+    return pastas;
+}
+
+QString ArquivoNFeRecebida(const QString& pasta, const QString& cnpj, const QString& chave) {
+    const QString nome = pastaCnpj(cnpj);
+    if (nome.isEmpty() || !fiscal::isValidAccessKey(chave)) return {};
+    return pasta + nome + QLatin1Char('/') + chave + QStringLiteral("-nfe.xml");
+}
+
+void ImprimirDANFE(const fiscal::NFe& nota) {
+    relatorio_danfe::TDanfe danfe(nota);
+    dtmSistema->VisualizarRelatorio(danfe.relatorio());
+}
+
+void ReimprimirDANFE(QWidget* owner) {
+    Q_UNUSED(owner)
+    ds::Query& compras = dtmDrevo->tblCompras;
+    if (!compras.active() || compras.isEmpty()) return;
+    const QString chave = compras.fieldByName(QStringLiteral("CD_NFE_CHAVE")).asString().trimmed();
+
+    bool impresso = false;
+    try {
+        // The key may have been typed: only a valid one names a file.
+        QStringList cnpjs{
+            pastaCnpj(cnpjDoFornecedor(compras.fieldByName(QStringLiteral("ID_FORNECEDOR")).value())),
+            cnpjDaChave(chave)};
+        cnpjs.removeAll(QString());
+        cnpjs.removeDuplicates();
+        for (const QString& pasta : PastasNFeRecebidas()) {
+            for (const QString& cnpj : cnpjs) {
+                const QString caminho = ArquivoNFeRecebida(pasta, cnpj, chave);
+                if (caminho.isEmpty() || !QFileInfo(caminho).isFile()) continue;
+                fiscal::NFeList lista;
+                lista.clear();
+                if (!lista.loadFromFile(caminho)) continue;
+                for (const fiscal::NFe& nota : lista.notes()) {
+                    if (nota.key != chave) continue;
+                    ImprimirDANFE(nota);
+                    impresso = true;
+                    break;
+                }
+                lista.clear();
+                if (impresso) break;
+            }
+            if (impresso) break;
+        }
+    } catch (const os::HaltRequested&) {
+        throw;
+    } catch (...) {
+        impresso = false;
+    }
+    if (!impresso) Dialogs::error(kInexistente);
+    try {
+        if (compras.active() && !compras.isEditing()) compras.refresh();
+    } catch (const ds::AbortException&) {
+        // The data module has shown why.
+    }
+}

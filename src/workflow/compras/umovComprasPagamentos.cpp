@@ -1,0 +1,318 @@
+// The instalments of a purchase invoice (raised from the payment term, deleted one by one with
+// their apportionment, apportioned over cost centres) and the delete of a whole invoice.
+
+#include "data/udtmDrevo.h"
+#include "data/udtmKalvorin.h"
+#include "data/udtmSistema.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Query.h"
+#include "platform/os/Messages.h"
+#include "platform/widgets/Dialogs.h"
+#include "workflow/compras/umovCompras.h"
+#include "workflow/compras/umovComprasOrdens.h"
+#include "workflow/pagamentos/umovPagamentosCustos.h"
+
+#include <QScopeGuard>
+
+using money::Currency;
+
+namespace {
+
+const QString kIdPagamento = QStringLiteral("ID_PAGAMENTO");
+
+bool vazio(const QVariant& v) {
+    return v.isNull() || !v.isValid() || v.toInt() == 0;
+}
+
+// The apportionment rows of a payable go before it.
+void apagarRateio(const QVariant& pagamento) {
+    ds::executeSql(dtmSistema->IBODatabase,
+                   QStringLiteral("DELETE FROM KLV_PAGAMENTOS_CUSTOS WHERE ID_PAGAMENTO = :ID"),
+                   {{QStringLiteral("ID"), pagamento}});
+}
+
+void apagarParcelas(ds::Query& parcelas) {
+    while (!parcelas.isEmpty()) {
+        parcelas.first();
+        apagarRateio(parcelas.fieldByName(kIdPagamento).value());
+        parcelas.remove();
+    }
+}
+
+// The code of the invoice's first settled instalment; empty when none is settled.
+QString parcelaQuitada(const QVariant& compra) {
+    if (vazio(compra)) return {};
+    ds::Query q(dtmSistema->IBODatabase);
+    q.setSQL(
+        QStringLiteral("SELECT CD_CREDITO FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = :C AND TP_LANCAMENTO = "
+                       "'SCP' AND TP_PAGAMENTO = 'R' AND TP_SITUACAO = 'B' ORDER BY DT_VENCIMENTO, "
+                       "CD_CREDITO"));
+    q.setParam(QStringLiteral("C"), compra);
+    q.open();
+    if (q.isEmpty()) return {};
+    const QString codigo = q.fieldByName(QStringLiteral("CD_CREDITO")).asString().trimmed();
+    return codigo.isEmpty() ? QStringLiteral("sem número") : codigo;
+}
+
+// A text cut to what its column holds.
+QString caber(const ds::Field& campo, const QString& texto) {
+    return campo.size() > 0 ? texto.left(campo.size()) : texto;
+}
+
+} // namespace
+
+QString TmovCompras::ReferenciaParcelas() {
+    ds::Query& ordens = dtmDrevo->tblComprasOrdens;
+    QStringList codigos;
+    if (ordens.active()) {
+        ordens.refresh();
+        const ds::Field& codigo = ordens.fieldByName(QStringLiteral("CD_ORDEMCOMPRA"));
+        for (int i = 0; i < ordens.recordCount(); ++i)
+            codigos << ordens.valueAt(i, codigo).toString();
+    }
+    return compras::ReferenciaOrdens(codigos);
+}
+
+void TmovCompras::btnLancarPagamentosClick() {
+    TdtmDrevo& d = *dtmDrevo;
+    TdtmKalvorin& k = *dtmKalvorin;
+    ds::Query& compra = d.tblCompras;
+    if (!compra.active() || (compra.isEmpty() && !compra.isEditing())) ds::Abort();
+    const QVariant forma = compra.fieldByName(QStringLiteral("ID_FORMAPAGAMENTO")).value();
+    const QVariant prazo = compra.fieldByName(QStringLiteral("ID_PRAZOPAGAMENTO")).value();
+    if (vazio(forma)) {
+        wdg::Dialogs::warning(QStringLiteral("Selecione a Forma de Pagamento"));
+        ds::Abort();
+    }
+    Abrir(k.tblPrazosPagamento);
+    if (vazio(prazo) || !k.tblPrazosPagamento.locate(QStringLiteral("ID_PRAZOPAGAMENTO"), prazo)) {
+        wdg::Dialogs::warning(QStringLiteral("Selecione o Prazo de Pagamento"));
+        ds::Abort();
+    }
+    Abrir(k.tblFormasPagamento);
+    k.tblFormasPagamento.locate(QStringLiteral("ID_FORMAPAGAMENTO"), forma);
+    // A settled instalment is a payment made: it is never replaced.
+    const QString quitada = parcelaQuitada(compra.fieldByName(QStringLiteral("ID_COMPRA")).value());
+    if (!quitada.isEmpty()) {
+        wdg::Dialogs::warning(
+            QStringLiteral("O pagamento %1 desta NOTA DE COMPRA já foi baixado: os pagamentos "
+                           "não podem ser lançados novamente.")
+                .arg(quitada));
+        ds::Abort();
+    }
+    // The instalments belong to a saved invoice.
+    if (compra.state() == ds::DataSetState::Insert) {
+        compra.post();
+        compra.edit();
+    }
+    const QString tipo = k.tblPrazosPagamento.fieldByName(QStringLiteral("TP_PRAZO")).asString();
+    if (tipo == QLatin1String("P"))
+        LancarParcelas(k.tblPrazosPagamento);
+    else if (tipo == QLatin1String("F"))
+        LancarDiaFixo(k.tblPrazosPagamento);
+}
+
+void TmovCompras::LancarParcelas(ds::Dataset& prazo) {
+    TdtmDrevo& d = *dtmDrevo;
+    TdtmKalvorin& k = *dtmKalvorin;
+    ds::Query& compra = d.tblCompras;
+    ds::Query& parcelas = d.tblComprasPagamentos;
+    const int n = prazo.fieldByName(QStringLiteral("NR_PARCELAS")).asInteger();
+    if (n <= 0) {
+        wdg::Dialogs::warning(QStringLiteral("Prazo de Pagamento sem o NÚMERO DE PARCELAS"));
+        ds::Abort();
+    }
+    QList<int> dias;
+    for (int i = 1; i <= n; ++i) {
+        const ds::Field* f = prazo.findField(QStringLiteral("NR_PRAZO_%1").arg(i));
+        dias << (f ? f->asInteger() : 0);
+    }
+    const QDateTime emissao = compra.fieldByName(QStringLiteral("DT_COMPRA")).asDateTime();
+    const std::vector<compras::Parcela> lista = compras::ParcelasPrazo(
+        compra.fieldByName(QStringLiteral("VL_TOTAL")).asCurrency(),
+        compra.fieldByName(QStringLiteral("CD_DOCUMENTO")).asString(), emissao.date(), dias);
+    const QString referencia = ReferenciaParcelas();
+    // The cost flags of the invoice's centre, when it has one.
+    QVariant contabilizar, custo;
+    const QVariant centro = compra.fieldByName(QStringLiteral("ID_CENTROCUSTO")).value();
+    const bool comCentro = !vazio(centro) && k.tblCentrosCusto.active() &&
+                           k.tblCentrosCusto.locate(QStringLiteral("ID_CENTROCUSTO"), centro);
+    if (comCentro) {
+        contabilizar = k.tblCentrosCusto.fieldByName(QStringLiteral("TP_CONTABILIZAR")).value();
+        custo = k.tblCentrosCusto.fieldByName(QStringLiteral("TP_CUSTO")).value();
+    }
+    Abrir(parcelas);
+    dtmSistema->ReservarCodigos(QStringLiteral("KLV_PAGAMENTOS"), static_cast<int>(lista.size()));
+    const auto descartar = qScopeGuard([] { dtmSistema->DescartarReservas(); });
+    // The new set replaces the old one whole, or the old one stays.
+    compras::EmTransacao({&parcelas, &k.tblPagamentosCustos}, [&] {
+        apagarParcelas(parcelas);
+        for (const compras::Parcela& p : lista) {
+            parcelas.append();
+            parcelas.fieldByName(QStringLiteral("CD_CREDITO")).setAsString(p.documento);
+            parcelas.fieldByName(QStringLiteral("TP_SITUACAO")).setAsString(QStringLiteral("A"));
+            parcelas.fieldByName(QStringLiteral("NR_PARCELA")).setAsInteger(p.numero);
+            parcelas.fieldByName(QStringLiteral("NR_PARCELAS")).setAsInteger(p.parcelas);
+            parcelas.fieldByName(QStringLiteral("VL_DOCUMENTO")).setAsCurrency(p.valor);
+            if (p.vencimento.isValid())
+                parcelas.fieldByName(QStringLiteral("DT_VENCIMENTO"))
+                    .setAsDateTime(p.vencimento.startOfDay());
+            parcelas.fieldByName(QStringLiteral("DT_EMISSAO"))
+                .setValue(compra.fieldByName(QStringLiteral("DT_COMPRA")).value());
+            parcelas.fieldByName(QStringLiteral("DT_LANCAMENTO"))
+                .setValue(compra.fieldByName(QStringLiteral("DT_LANCAMENTO")).value());
+            ds::Field& ref = parcelas.fieldByName(QStringLiteral("TX_REFERENCIA"));
+            ref.setAsString(caber(ref, referencia));
+            if (comCentro) {
+                parcelas.fieldByName(QStringLiteral("TP_CONTABILIZAR")).setValue(contabilizar);
+                parcelas.fieldByName(QStringLiteral("TP_CUSTO")).setValue(custo);
+            }
+            parcelas.post();
+        }
+    });
+    if (k.tblPagamentosCustos.active()) k.tblPagamentosCustos.refresh();
+}
+
+void TmovCompras::LancarDiaFixo(ds::Dataset& prazo) {
+    TdtmDrevo& d = *dtmDrevo;
+    ds::Query& compra = d.tblCompras;
+    ds::Query& parcelas = d.tblComprasPagamentos;
+    const int dia = prazo.fieldByName(QStringLiteral("NR_DIA")).asInteger();
+    const int meses = prazo.fieldByName(QStringLiteral("NR_PRAZO_1")).asInteger();
+    const QDate emissao = compra.fieldByName(QStringLiteral("DT_COMPRA")).asDateTime().date();
+    const std::optional<QDate> vencimento = compras::VencimentoDiaFixo(emissao, dia, meses);
+    if (!vencimento) {
+        const QDate mes =
+            emissao.isValid() ? QDate(emissao.year(), emissao.month(), 1).addMonths(meses) : QDate();
+        wdg::Dialogs::warning(
+            mes.isValid()
+                ? QStringLiteral(
+                      "O dia %1 do Prazo de Pagamento não existe em %2/%3. O pagamento não foi lançado.")
+                      .arg(dia)
+                      .arg(mes.month(), 2, 10, QLatin1Char('0'))
+                      .arg(mes.year())
+                : QStringLiteral("Informe a Data Emissão antes de lançar os pagamentos."));
+        ds::Abort();
+    }
+    const QString referencia = ReferenciaParcelas();
+    Abrir(parcelas);
+    // Pressed again, the fixed day replaces the instalments instead of adding one.
+    compras::EmTransacao({&parcelas, &dtmKalvorin->tblPagamentosCustos}, [&] {
+        apagarParcelas(parcelas);
+        parcelas.append();
+        parcelas.fieldByName(QStringLiteral("TP_SITUACAO")).setAsString(QStringLiteral("A"));
+        parcelas.fieldByName(QStringLiteral("CD_CREDITO"))
+            .setAsString(compra.fieldByName(QStringLiteral("CD_DOCUMENTO")).asString());
+        parcelas.fieldByName(QStringLiteral("VL_DOCUMENTO"))
+            .setAsCurrency(compra.fieldByName(QStringLiteral("VL_TOTAL")).asCurrency());
+        parcelas.fieldByName(QStringLiteral("DT_VENCIMENTO")).setAsDateTime(vencimento->startOfDay());
+        parcelas.fieldByName(QStringLiteral("DT_LANCAMENTO"))
+            .setAsDateTime(QDate::currentDate().startOfDay());
+        parcelas.fieldByName(QStringLiteral("DT_EMISSAO"))
+            .setValue(compra.fieldByName(QStringLiteral("DT_COMPRA")).value());
+        ds::Field& ref = parcelas.fieldByName(QStringLiteral("TX_REFERENCIA"));
+        ref.setAsString(caber(ref, referencia));
+        parcelas.post();
+    });
+    if (dtmKalvorin->tblPagamentosCustos.active()) dtmKalvorin->tblPagamentosCustos.refresh();
+}
+
+void TmovCompras::lcbPrazoPgtoExit() {
+    ds::Query& parcelas = dtmDrevo->tblComprasPagamentos;
+    if (parcelas.active() && !parcelas.isEmpty()) return;
+    btnLancarPagamentosClick();
+}
+
+void TmovCompras::SpeedButton5Click() {
+    ds::Query& parcelas = dtmDrevo->tblComprasPagamentos;
+    if (!parcelas.active() || parcelas.isEmpty() || parcelas.state() == ds::DataSetState::Insert) return;
+    parcelas.checkBrowseMode();
+    const QVariant id = parcelas.fieldByName(kIdPagamento).value();
+    ds::Query& pagamentos = dtmKalvorin->tblPagamentos;
+    Abrir(pagamentos);
+    pagamentos.refresh();
+    if (!pagamentos.locate(kIdPagamento, id)) return;
+    TJanela::Nova<TmovPagamentosCustos>(this)->exec();
+    // The instalment's own centre and account went to its apportionment.
+    parcelas.refresh();
+}
+
+void TmovCompras::wwNavButton2Click() {
+    if (!wdg::Dialogs::ask(QStringLiteral("Deseja apagar este pagamento?"))) ds::Abort();
+    ds::Query& parcelas = dtmDrevo->tblComprasPagamentos;
+    if (parcelas.state() == ds::DataSetState::Insert) {
+        parcelas.cancel();
+        ds::Abort();
+    }
+    parcelas.cancel();
+    if (!parcelas.active() || parcelas.isEmpty()) ds::Abort();
+    const QVariant id = parcelas.fieldByName(kIdPagamento).value();
+    compras::EmTransacao({&parcelas}, [&] {
+        apagarRateio(id);
+        parcelas.remove();
+    });
+    for (ds::Query* q :
+         std::initializer_list<ds::Query*>{&dtmKalvorin->tblPagamentos, &dtmKalvorin->tblPagamentosCustos})
+        if (q->active() && !q->isEditing()) q->refresh();
+    ds::Abort();
+}
+
+// ---------------------------------------------------------------------------------------------
+// deleting the invoice
+
+void TmovCompras::btnApagarClick() {
+    TdtmDrevo& d = *dtmDrevo;
+    ds::Query& compra = d.tblCompras;
+    ds::Query& itens = d.tblComprasProdutos;
+    ds::Query& parcelas = d.tblComprasPagamentos;
+    if (!compra.active() || (compra.isEmpty() && !compra.isEditing())) ds::Abort();
+    if (!PodeAlterar()) ds::Abort();
+    // A settled instalment is a payment made: its invoice stays.
+    const QString quitada = parcelaQuitada(compra.fieldByName(QStringLiteral("ID_COMPRA")).value());
+    if (!quitada.isEmpty()) {
+        wdg::Dialogs::warning(
+            QStringLiteral("Esta NOTA DE COMPRA não pode ser apagada: o pagamento %1 já foi baixado.")
+                .arg(quitada));
+        ds::Abort();
+    }
+    if (!wdg::Dialogs::ask(Documento().Mensagens.ConfirmarApagar)) ds::Abort();
+
+    // Order items released, items, instalments with their apportionment and the header go
+    // together: a failure leaves the invoice whole and its orders as they were.
+    bool apagado = false;
+    try {
+        compras::EmTransacao({&itens, &parcelas, &compra, &d.tblOrdensCompra, &d.tblOrdensCompraProdutos,
+                              &d.tblOrdensCompraPagamentos},
+                             [&] {
+                                 if (itens.isEditing()) itens.cancel();
+                                 if (parcelas.isEditing()) parcelas.cancel();
+                                 {
+                                     TPausaControles pausa(itens);
+                                     while (!itens.isEmpty()) {
+                                         itens.first();
+                                         const QVariant ordem =
+                                             itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA")).value();
+                                         if (!vazio(ordem) && compras::LiberarItemDaCompra(itens))
+                                             compras::AtualizarSituacaoOrdem(ordem);
+                                         itens.remove();
+                                     }
+                                 }
+                                 apagarParcelas(parcelas);
+                                 compra.remove();
+                             });
+        apagado = true;
+    } catch (const os::HaltRequested&) {
+        throw;
+    } catch (...) {
+        // rolled back; the lists were read again
+    }
+    d.tblOrdensCompra.setFiltered(false);
+    if (d.tblComprasOrdens.active()) d.tblComprasOrdens.refresh();
+    for (ds::Query* q :
+         std::initializer_list<ds::Query*>{&dtmKalvorin->tblPagamentos, &dtmKalvorin->tblPagamentosCustos})
+        if (q->active() && !q->isEditing()) q->refresh();
+    if (!apagado) wdg::Dialogs::warning(Documento().Mensagens.FalhaApagar);
+    if (!EmEdicao()) HabilitarEdicao(false);
+    // The deletion was this handler's: the navigator's own never runs.
+    ds::Abort();
+}

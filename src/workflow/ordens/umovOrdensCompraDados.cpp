@@ -1,0 +1,459 @@
+#include "workflow/ordens/umovOrdensCompraDados.h"
+
+#include "data/DatasetRules.h"
+#include "data/udtmDrevo.h"
+#include "data/udtmSistema.h"
+#include "platform/dataset/Query.h"
+#include "platform/firebird/Connection.h"
+#include "platform/firebird/Statement.h"
+#include "platform/os/Messages.h"
+
+#include <QScopeGuard>
+#include <exception>
+#include <initializer_list>
+
+namespace ordem_compra {
+
+using money::Currency;
+
+namespace {
+
+ds::Database& banco() {
+    return dtmSistema->IBODatabase;
+}
+
+// The first row of a statement, or nullopt when it gives none.
+std::optional<std::vector<QVariant>> primeiraLinha(const QString& sql, const QVariantMap& params) {
+    ds::Database& db = banco();
+    return db.run([&]() -> std::optional<std::vector<QVariant>> {
+        db.connection().autoCommit();
+        fb::Statement s(db.connection());
+        s.prepare(sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            s.setParam(it.key(), it.value());
+        s.execute();
+        std::optional<std::vector<QVariant>> linha;
+        if (s.fetch()) linha = s.takeRow();
+        s.closeCursor();
+        return linha;
+    });
+}
+
+void abrir(ds::Dataset& d) {
+    if (!d.active()) d.open();
+}
+
+QVariant valor(const ds::Dataset& d, const char* campo) {
+    return d.fieldByName(QLatin1String(campo)).value();
+}
+
+void copiar(ds::Dataset& destino, const ds::Dataset& origem, const char* campo) {
+    destino.fieldByName(QLatin1String(campo)).setValue(valor(origem, campo));
+}
+
+} // namespace
+
+void EmTransacao(const std::function<void()>& acao, std::initializer_list<ds::Dataset*> reler) {
+    // Inside someone else's transaction the rollback is theirs, and so is reading again after it.
+    const bool propria = !banco().connection().inGuard();
+    std::exception_ptr falha;
+    {
+        fb::TransactionGuard transacao(banco().connection());
+        try {
+            acao();
+            transacao.commit();
+        } catch (const os::HaltRequested&) {
+            throw;
+        } catch (...) {
+            falha = std::current_exception();
+        }
+    }
+    if (!falha) return;
+    if (propria) {
+        for (ds::Dataset* d : reler) {
+            if (!d->active()) continue;
+            if (d->isEditing()) d->cancel();
+            d->refresh();
+        }
+    }
+    std::rethrow_exception(falha);
+}
+
+namespace {
+
+// The item an order is copied into, filled from a source's columns.
+ResultadoCopia
+copiarItens(ds::Dataset& origem, const std::function<bool(const ds::Dataset&)>& copiarEste,
+            const std::function<void(ds::Dataset& item, const ds::Dataset& origem)>& preencher) {
+    ds::Query& itens = dtmDrevo->tblOrdensCompraProdutos;
+    abrir(itens);
+    ResultadoCopia resultado;
+    EmTransacao(
+        [&] {
+            for (origem.first(); !origem.eof(); origem.next()) {
+                if (!copiarEste(origem)) continue;
+                if (valor(origem, "ID_PRODUTO").isNull()) continue;
+                // An item with no quantity cannot be written; it stays in its document.
+                if (origem.fieldByName(QStringLiteral("NR_QUANTIDADE")).asFloat() <= 0) {
+                    ++resultado.semQuantidade;
+                    continue;
+                }
+                itens.append();
+                preencher(itens, origem);
+                itens.post();
+                ++resultado.copiados;
+            }
+        },
+        {&itens});
+    return resultado;
+}
+
+// Stands the order list on one order, its filter off, for the life of a block; puts the filter
+// and the row back afterwards.
+class NaOrdem {
+public:
+    explicit NaOrdem(int idOrdem) : m_ordens(dtmDrevo->tblOrdensCompra) {
+        if (!m_ordens.active() || m_ordens.isEditing()) return;
+        m_filtrada = m_ordens.filtered();
+        m_antes = m_ordens.isEmpty() ? QVariant() : valor(m_ordens, "ID_ORDEMCOMPRA");
+        if (m_filtrada) m_ordens.setFiltered(false);
+        m_achou = m_ordens.locate(QStringLiteral("ID_ORDEMCOMPRA"), idOrdem);
+        m_mexeu = true;
+    }
+    ~NaOrdem() {
+        if (!m_mexeu) return;
+        try {
+            if (m_filtrada) m_ordens.setFiltered(true);
+            if (!m_antes.isNull()) m_ordens.locate(QStringLiteral("ID_ORDEMCOMPRA"), m_antes);
+        } catch (...) {
+            // the list stays where the work left it
+        }
+    }
+    NaOrdem(const NaOrdem&) = delete;
+    NaOrdem& operator=(const NaOrdem&) = delete;
+    bool achou() const { return m_achou; }
+
+private:
+    ds::Query& m_ordens;
+    QVariant m_antes;
+    bool m_filtrada = false;
+    bool m_achou = false;
+    bool m_mexeu = false;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// reading
+
+std::optional<PrazoPagamento> LerPrazo(const QVariant& idPrazo) {
+    if (idPrazo.isNull()) return std::nullopt;
+    QString colunas = QStringLiteral("NR_PARCELAS");
+    for (int i = 1; i <= MaximoParcelas; ++i)
+        colunas += QStringLiteral(", NR_PRAZO_%1").arg(i);
+    const auto linha = primeiraLinha(
+        QStringLiteral("SELECT %1 FROM KLV_PRAZOSPAGAMENTO WHERE ID_PRAZOPAGAMENTO = :ID").arg(colunas),
+        {{QStringLiteral("ID"), idPrazo}});
+    if (!linha) return std::nullopt;
+    PrazoPagamento prazo;
+    prazo.parcelas = linha->at(0).isNull() ? 0 : linha->at(0).toInt();
+    for (size_t i = 1; i < linha->size(); ++i)
+        prazo.dias.push_back(linha->at(i).isNull() ? std::nullopt : std::optional<int>(linha->at(i).toInt()));
+    return prazo;
+}
+
+std::optional<Currency> PrecoFornecedor(const QVariant& produto, const QVariant& fornecedor) {
+    if (produto.isNull() || fornecedor.isNull()) return std::nullopt;
+    const auto linha = primeiraLinha(QStringLiteral("SELECT VL_COMPRA FROM DVO_PRODUTOS_FORNECEDORES "
+                                                    "WHERE ID_PRODUTO = :P AND ID_FORNECEDOR = :F"),
+                                     {{QStringLiteral("P"), produto}, {QStringLiteral("F"), fornecedor}});
+    if (!linha) return std::nullopt;
+    return Currency(linha->at(0).toDouble());
+}
+
+std::optional<QString> NotaVinculada(const QVariant& idOrdem) {
+    if (idOrdem.isNull()) return std::nullopt;
+    const auto linha =
+        primeiraLinha(QStringLiteral("SELECT FIRST 1 C.CD_DOCUMENTO FROM DVO_COMPRAS C\n"
+                                     "WHERE C.ID_ORDEMCOMPRA = :ID\n"
+                                     "OR EXISTS (SELECT 1 FROM DVO_COMPRAS_PRODUTOS I\n"
+                                     "  WHERE I.ID_COMPRA = C.ID_COMPRA AND I.ID_ORDEMCOMPRA = :ID)\n"
+                                     "OR EXISTS (SELECT 1 FROM DVO_ORDENSCOMPRA_PRODUTOS O\n"
+                                     "  WHERE O.ID_COMPRA = C.ID_COMPRA AND O.ID_ORDEMCOMPRA = :ID)\n"
+                                     "ORDER BY C.ID_COMPRA"),
+                      {{QStringLiteral("ID"), idOrdem}});
+    if (!linha) return std::nullopt;
+    return linha->at(0).toString();
+}
+
+std::optional<QString> OrdemDaOrigem(const QString& coluna, const QVariant& origem, const QVariant& idOrdem) {
+    if (origem.isNull()) return std::nullopt;
+    const auto linha = primeiraLinha(
+        QStringLiteral("SELECT FIRST 1 CD_ORDEMCOMPRA FROM DVO_ORDENSCOMPRA\n"
+                       "WHERE %1 = :ORIGEM AND COALESCE(TP_SITUACAO, '') <> 'X' AND ID_ORDEMCOMPRA <> :ID\n"
+                       "ORDER BY CD_ORDEMCOMPRA")
+            .arg(coluna),
+        {{QStringLiteral("ORIGEM"), origem},
+         {QStringLiteral("ID"), idOrdem.isNull() ? QVariant(0) : idOrdem}});
+    if (!linha) return std::nullopt;
+    return linha->at(0).toString();
+}
+
+bool ItemEntregue(const QVariant& idCompra) {
+    return !idCompra.isNull() && idCompra.toInt() != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// forecast payments
+
+void ApagarPagamentos() {
+    ds::Query& pagamentos = dtmDrevo->tblOrdensCompraPagamentos;
+    abrir(pagamentos);
+    while (!pagamentos.isEmpty()) {
+        pagamentos.first();
+        pagamentos.remove();
+    }
+}
+
+void GravarParcelas(const std::vector<Parcela>& parcelas) {
+    ds::Query& pagamentos = dtmDrevo->tblOrdensCompraPagamentos;
+    abrir(pagamentos);
+    dtmSistema->ReservarCodigos(QStringLiteral("KLV_PAGAMENTOS"), static_cast<int>(parcelas.size()));
+    const auto descartar = qScopeGuard([] { dtmSistema->DescartarReservas(); });
+    EmTransacao(
+        [&] {
+            ApagarPagamentos();
+            for (const Parcela& p : parcelas) {
+                pagamentos.append();
+                pagamentos.fieldByName(QStringLiteral("CD_CREDITO")).setAsString(p.documento);
+                pagamentos.fieldByName(QStringLiteral("NR_PARCELA")).setAsInteger(p.numero);
+                pagamentos.fieldByName(QStringLiteral("NR_PARCELAS")).setAsInteger(p.parcelas);
+                pagamentos.fieldByName(QStringLiteral("VL_DOCUMENTO")).setAsCurrency(p.valor);
+                ds::Field& vencimento = pagamentos.fieldByName(QStringLiteral("DT_VENCIMENTO"));
+                if (p.vencimento.isValid())
+                    vencimento.setAsDateTime(p.vencimento);
+                else
+                    vencimento.clear();
+                pagamentos.fieldByName(QStringLiteral("TP_SITUACAO")).setAsString(p.situacao);
+                pagamentos.post();
+            }
+        },
+        {&pagamentos});
+    pagamentos.first();
+}
+
+// ---------------------------------------------------------------------------------------------
+// copies
+
+ResultadoCopia CopiarCotacao() {
+    ds::Query& ordem = dtmDrevo->tblOrdensCompra;
+    ds::Query& cotacao = dtmDrevo->tblCotacoes;
+    ds::Query& itensCotacao = dtmDrevo->tblCotacoesProdutos;
+    for (const char* c : {"ID_FORNECEDOR", "ID_REQUISICAO", "ID_CENTROCUSTO", "ID_ESTOQUE",
+                          "ID_TRANSPORTADORA", "VL_FRETE", "ID_FORMAPAGAMENTO", "ID_PRAZOPAGAMENTO",
+                          "PR_DESCONTO", "VL_DESCONTO", "DT_ENTREGA", "TL_OBSERVACOES", "TP_FRETE"})
+        copiar(ordem, cotacao, c);
+    ds::Field& prazo = ordem.fieldByName(QStringLiteral("NR_PRAZO"));
+    const QDateTime entrega = cotacao.fieldByName(QStringLiteral("DT_ENTREGA")).asDateTime();
+    if (entrega.isValid())
+        prazo.setAsInteger(
+            DiasEntre(ordem.fieldByName(QStringLiteral("DT_ORDEMCOMPRA")).asDateTime(), entrega));
+    else
+        prazo.clear();
+
+    abrir(itensCotacao);
+    return copiarItens(
+        itensCotacao,
+        [](const ds::Dataset& i) {
+            return i.fieldByName(QStringLiteral("TP_APROVADO")).asString() == QLatin1String("S");
+        },
+        [](ds::Dataset& item, const ds::Dataset& i) {
+            for (const char* c : {"ID_PRODUTO", "TX_UNIDADE", "NR_QUANTIDADE", "PR_DESCONTO", "PR_IPI"})
+                copiar(item, i, c);
+            for (const char* c : {"VL_UNITARIO", "VL_TOTAL"})
+                item.fieldByName(QLatin1String(c))
+                    .setAsCurrency(i.fieldByName(QLatin1String(c)).asCurrency());
+        });
+}
+
+ResultadoCopia CopiarRequisicao() {
+    ds::Query& ordem = dtmDrevo->tblOrdensCompra;
+    ds::Query& requisicao = dtmDrevo->tblRequisicoes;
+    ds::Query& itensRequisicao = dtmDrevo->tblRequisicoesProdutos;
+    for (const char* c : {"ID_REQUISICAO", "ID_CENTROCUSTO", "ID_ESTOQUE", "DT_ENTREGA"})
+        copiar(ordem, requisicao, c);
+    ds::Field& prazo = ordem.fieldByName(QStringLiteral("NR_PRAZO"));
+    const QDateTime entrega = requisicao.fieldByName(QStringLiteral("DT_ENTREGA")).asDateTime();
+    if (entrega.isValid())
+        prazo.setAsInteger(
+            DiasEntre(ordem.fieldByName(QStringLiteral("DT_ORDEMCOMPRA")).asDateTime(), entrega));
+    else
+        prazo.clear();
+
+    // The order's own rows as the database holds them: the new ones follow them.
+    ds::Query& itens = dtmDrevo->tblOrdensCompraProdutos;
+    abrir(itens);
+    itens.refresh();
+    abrir(itensRequisicao);
+    const QVariant fornecedor = valor(ordem, "ID_FORNECEDOR");
+    const int tamanhoObservacao = itens.fieldByName(QStringLiteral("TX_OBSERVACAO")).size();
+    return copiarItens(
+        itensRequisicao, [](const ds::Dataset&) { return true; },
+        [&](ds::Dataset& item, const ds::Dataset& i) {
+            const QVariant produto = valor(i, "ID_PRODUTO");
+            const double quantidade = i.fieldByName(QStringLiteral("NR_QUANTIDADE")).asFloat();
+            const Currency unitario =
+                PrecoFornecedor(produto, fornecedor)
+                    .value_or(i.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency());
+            item.fieldByName(QStringLiteral("ID_PRODUTO")).setValue(produto);
+            copiar(item, i, "TX_UNIDADE");
+            item.fieldByName(QStringLiteral("NR_QUANTIDADE")).setAsFloat(quantidade);
+            item.fieldByName(QStringLiteral("VL_UNITARIO")).setAsCurrency(unitario);
+            item.fieldByName(QStringLiteral("VL_TOTAL")).setAsCurrency(unitario * quantidade);
+            // The requisition's observation may be longer than the order item keeps.
+            QString observacao = i.fieldByName(QStringLiteral("TX_OBSERVACAO")).asString();
+            if (tamanhoObservacao > 0) observacao.truncate(tamanhoObservacao);
+            ds::Field& campoObservacao = item.fieldByName(QStringLiteral("TX_OBSERVACAO"));
+            if (observacao.isEmpty())
+                campoObservacao.clear();
+            else
+                campoObservacao.setAsString(observacao);
+            copiar(item, i, "ID_APLICACAO");
+        });
+}
+
+// ---------------------------------------------------------------------------------------------
+// delivery state and forecast, for the invoice side
+
+bool RecalcularEntregaOrdem(int idOrdem) {
+    NaOrdem naOrdem(idOrdem);
+    if (!naOrdem.achou()) return false;
+    ds::Query& ordem = dtmDrevo->tblOrdensCompra;
+    ordem.refresh();
+    if (!ordem.locate(QStringLiteral("ID_ORDEMCOMPRA"), idOrdem)) return false;
+    const QString atual = ordem.fieldByName(QStringLiteral("TP_SITUACAO")).asString();
+    if (atual == QLatin1String("X")) return true;
+    const auto contagem = primeiraLinha(
+        QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN COALESCE(ID_COMPRA, 0) <> 0 THEN 1 ELSE 0 END)\n"
+                       "FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ORDEMCOMPRA = :ID"),
+        {{QStringLiteral("ID"), idOrdem}});
+    const int itens = contagem ? contagem->at(0).toInt() : 0;
+    const int entregues = contagem ? contagem->at(1).toInt() : 0;
+    const QString situacao = SituacaoEntrega(itens, entregues);
+    if (situacao != atual) {
+        ordem.edit();
+        ordem.fieldByName(QStringLiteral("TP_SITUACAO")).setAsString(situacao);
+        ordem.post();
+    }
+    return true;
+}
+
+bool GerarPrevisaoOrdem(int idOrdem) {
+    NaOrdem naOrdem(idOrdem);
+    if (!naOrdem.achou()) return false;
+    ds::Query& ordem = dtmDrevo->tblOrdensCompra;
+    ordem.refresh();
+    if (!ordem.locate(QStringLiteral("ID_ORDEMCOMPRA"), idOrdem)) return false;
+    // A cancelled order owes nothing more: it is never given a new forecast.
+    if (ordem.fieldByName(QStringLiteral("TP_SITUACAO")).asString() == QLatin1String("X")) return false;
+    const QVariant idPrazo = valor(ordem, "ID_PRAZOPAGAMENTO");
+    if (idPrazo.isNull() || idPrazo.toInt() == 0) return false;
+    const std::optional<PrazoPagamento> prazo = LerPrazo(idPrazo);
+    if (!prazo || prazo->parcelas > MaximoParcelas) return false;
+
+    const auto entregue =
+        primeiraLinha(QStringLiteral("SELECT SUM(VL_TOTAL) FROM DVO_ORDENSCOMPRA_PRODUTOS\n"
+                                     "WHERE ID_ORDEMCOMPRA = :ID AND COALESCE(ID_COMPRA, 0) <> 0"),
+                      {{QStringLiteral("ID"), idOrdem}});
+    const Currency entregueTotal(entregue ? entregue->at(0).toDouble() : 0.0);
+    const auto abertos =
+        primeiraLinha(QStringLiteral("SELECT COUNT(*) FROM DVO_ORDENSCOMPRA_PRODUTOS\n"
+                                     "WHERE ID_ORDEMCOMPRA = :ID AND COALESCE(ID_COMPRA, 0) = 0"),
+                      {{QStringLiteral("ID"), idOrdem}});
+    // Every item delivered: nothing of the order is still to come, whatever its total says.
+    const bool tudoEntregue = entregueTotal > 0 && abertos && abertos->at(0).toInt() == 0;
+    const Currency restante =
+        tudoEntregue ? Currency()
+                     : ordem.fieldByName(QStringLiteral("VL_TOTAL")).asCurrency() - entregueTotal;
+    const QString numero = ordem.fieldByName(QStringLiteral("CD_ORDEMCOMPRA")).asString();
+    const QDateTime emissao = ordem.fieldByName(QStringLiteral("DT_ORDEMCOMPRA")).asDateTime();
+
+    std::vector<Parcela> parcelas;
+    if (prazo->parcelas > 0) {
+        // What was delivered is the invoice's to pay ('X'); the rest still comes ('A').
+        if (entregueTotal > 0)
+            for (const Parcela& p :
+                 Parcelas(numero, emissao, entregueTotal, prazo->parcelas, prazo->dias, QStringLiteral("X")))
+                parcelas.push_back(p);
+        // The letters go on after the delivered part's, so every code of the order is its own.
+        if (restante > 0)
+            for (const Parcela& p : Parcelas(numero, emissao, restante, prazo->parcelas, prazo->dias,
+                                             QStringLiteral("A"), static_cast<int>(parcelas.size())))
+                parcelas.push_back(p);
+    }
+    GravarParcelas(parcelas);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// price update
+
+void AtualizarPrecos(const std::function<void()>& aCadaItem) {
+    ds::Query& ordens = dtmDrevo->tblOrdensCompra;
+    ds::Query& itens = dtmDrevo->tblOrdensCompraProdutos;
+    if (!ordens.active() || ordens.isEmpty()) return;
+    abrir(itens);
+    // Each product by its id, whatever statement or filter another window left on the shared
+    // product list; stamped as the list stamps them.
+    ds::Database& db = banco();
+    ds::Query produto(db, QStringLiteral("qryAtualizarProduto"));
+    produto.setSQL(QStringLiteral("SELECT * FROM DVO_PRODUTOS WHERE ID_PRODUTO = :ID_PRODUTO"));
+    rules::aoGravarCarimbo(produto);
+    ds::Query fornecedor(db, QStringLiteral("qryAtualizarFornecedor"));
+    fornecedor.setSQL(QStringLiteral("SELECT * FROM DVO_PRODUTOS_FORNECEDORES\n"
+                                     "WHERE ID_PRODUTO = :ID_PRODUTO AND ID_FORNECEDOR = :ID_FORNECEDOR"));
+    rules::aoGravarCarimbo(fornecedor);
+    ds::Query& lista = dtmDrevo->tblProdutos;
+    ds::Query& fornecedores = dtmDrevo->tblProdutosFornecedores;
+    EmTransacao(
+        [&] {
+            for (ordens.first(); !ordens.eof(); ordens.next()) {
+                // A cancelled order bought nothing.
+                if (ordens.fieldByName(QStringLiteral("TP_SITUACAO")).asString() == QLatin1String("X"))
+                    continue;
+                const QVariant idFornecedor = valor(ordens, "ID_FORNECEDOR");
+                for (itens.first(); !itens.eof(); itens.next()) {
+                    const QVariant idProduto = valor(itens, "ID_PRODUTO");
+                    if (idProduto.isNull()) continue;
+                    produto.close();
+                    produto.setParam(QStringLiteral("ID_PRODUTO"), idProduto);
+                    produto.open();
+                    if (produto.isEmpty()) continue;
+                    const Currency preco = itens.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency();
+                    produto.edit();
+                    produto.fieldByName(QStringLiteral("VL_CUSTO")).setAsCurrency(preco);
+                    produto.fieldByName(QStringLiteral("VL_COMPRA")).setAsCurrency(preco);
+                    produto.post();
+                    if (!idFornecedor.isNull()) {
+                        fornecedor.close();
+                        fornecedor.setParam(QStringLiteral("ID_PRODUTO"), idProduto);
+                        fornecedor.setParam(QStringLiteral("ID_FORNECEDOR"), idFornecedor);
+                        fornecedor.open();
+                        if (!fornecedor.isEmpty()) {
+                            fornecedor.edit();
+                            fornecedor.fieldByName(QStringLiteral("VL_COMPRA")).setAsCurrency(preco);
+                            fornecedor.post();
+                        }
+                    }
+                    if (aCadaItem) aCadaItem();
+                }
+            }
+        },
+        {&lista, &fornecedores});
+    // The shared lists show the new prices, unless someone is editing them.
+    for (ds::Query* q : {&lista, &fornecedores})
+        if (q->active() && !q->isEditing()) q->refresh();
+    ordens.last();
+}
+
+} // namespace ordem_compra

@@ -1,0 +1,89 @@
+#pragma once
+
+// What a purchase order does to the database, without windows or messages: reading a payment
+// term, the supplier's price of a product, the invoice an order is tied to, copying a quotation
+// or a requisition into the current order, writing the forecast instalments, the delivery state
+// and the forecast rebuilt from what was delivered, and the price update of the listed orders.
+// Everything works on the purchasing data module's datasets (tblOrdensCompra and its details);
+// writes of several rows go in one transaction and leave nothing behind when they fail.
+
+#include "platform/money/Currency.h"
+#include "workflow/ordens/umovOrdensCompraCalculos.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+namespace ds {
+class Dataset;
+}
+
+namespace ordem_compra {
+
+// Runs several writes as one: on any failure every one of them is rolled back, the datasets
+// named read the database again (an edit left open is cancelled first) and the failure goes on.
+// Inside a caller's transaction it joins it, and the rollback and the reading are the caller's.
+void EmTransacao(const std::function<void()>& acao, std::initializer_list<ds::Dataset*> reler);
+
+// A payment term as the forecast reads it: the instalment count and the day offsets.
+struct PrazoPagamento {
+    int parcelas = 0;
+    std::vector<std::optional<int>> dias; // NR_PRAZO_1 .. NR_PRAZO_12, empty ones as nullopt
+};
+// Read from the database; nullopt when there is no such term.
+std::optional<PrazoPagamento> LerPrazo(const QVariant& idPrazo);
+
+// VL_COMPRA of the product's row for the supplier; nullopt when the supplier has none.
+std::optional<money::Currency> PrecoFornecedor(const QVariant& produto, const QVariant& fornecedor);
+
+// The purchase invoice tied to an order, by its header's ID_ORDEMCOMPRA or through the items
+// either side keeps (an invoice item naming the order, an order item naming its invoice): that
+// invoice's CD_DOCUMENTO, or nullopt when none is.
+std::optional<QString> NotaVinculada(const QVariant& idOrdem);
+
+// The number of another order (not `idOrdem`, not cancelled) made from the same source: the
+// quotation or requisition `origem` in the header column `coluna` ("ID_COTACAO", "ID_REQUISICAO");
+// nullopt when none is.
+std::optional<QString> OrdemDaOrigem(const QString& coluna, const QVariant& origem, const QVariant& idOrdem);
+
+// Whether an order item has been received by an invoice (ID_COMPRA neither null nor 0).
+bool ItemEntregue(const QVariant& idCompra);
+
+// The current order's forecast payments replaced by `parcelas`, in one transaction.
+void GravarParcelas(const std::vector<Parcela>& parcelas);
+// Deletes the current order's forecast payments (inside the caller's transaction, if any).
+void ApagarPagamentos();
+
+// Copies into the current order of tblOrdensCompra, which the caller has posted and put into
+// editing again. From the current quotation of tblCotacoes: its header columns and the items it
+// approved ('S'), prices and totals as they are. From the current requisition of tblRequisicoes:
+// its cost centre, warehouse and delivery date, and its items priced at the order's supplier's
+// price of each product (the requisition's own price without one). The items go in one
+// transaction. Items without a product are passed over; those without a quantity are counted
+// and passed over (no item is written without one).
+struct ResultadoCopia {
+    int copiados = 0;
+    int semQuantidade = 0;
+};
+ResultadoCopia CopiarCotacao();
+ResultadoCopia CopiarRequisicao();
+
+// What invoices leave an order with, for the invoice side: the order (found in tblOrdensCompra
+// whatever its filter) gets 'A', 'P' or 'T' from how many of its items an invoice received; a
+// cancelled order stays cancelled. Its forecast is rebuilt when it has a payment term: instalments
+// of the delivered total marked 'X' and of the rest marked 'A', each set lettered from A. Both are
+// false, touching nothing, when the order is not in the list or is being edited; the forecast
+// also when the order has no term or the term has more instalments than a term can describe.
+bool RecalcularEntregaOrdem(int idOrdem);
+bool GerarPrevisaoOrdem(int idOrdem);
+
+// The unit price of every item of the listed orders (tblOrdensCompra, first to last, cancelled ones
+// left out) becomes its product's cost and purchase price and its supplier's price of the product,
+// when the supplier has a row; each product is found by its id, whatever the shared product list
+// holds. aCadaItem runs after each item. One transaction. The list ends on its last order.
+void AtualizarPrecos(const std::function<void()>& aCadaItem = {});
+
+} // namespace ordem_compra

@@ -1,0 +1,244 @@
+// Confirming an invoice carries the purchase into the products: their cost in the stock unit with
+// the freight share, the purchase date, the sale prices by margin and the supplier's last price;
+// serial numbers are asked for; a failure leaves every product as it was. The sale-price dialog
+// reviews the invoice's products.
+
+#include "test_compras_apoio.h"
+
+#include "support/AoAbrirModal.h"
+
+#include "workflow/compras/umovComprasPrecos.h"
+
+#include <chrono>
+#include <thread>
+
+using namespace compras_teste;
+using testing_support::AoMostrar;
+
+namespace {
+
+class ComprasCustos : public ComprasTest {
+protected:
+    void SetUp() override {
+        ComprasTest::SetUp();
+        // A box of 12 screws; sale price table A at 100 % over cost.
+        exec("UPDATE DVO_PRODUTOS SET NR_FATOR_COMPRA = 12, TP_FATOR_COMPRA = 'X', TP_CALCULO = 'S', "
+             "PR_MARGEM_A = 100 WHERE ID_PRODUTO = 1");
+    }
+    QVariant produto(int id, const char* coluna) {
+        return valor(
+            QStringLiteral("SELECT %1 FROM DVO_PRODUTOS WHERE ID_PRODUTO = :P").arg(QLatin1String(coluna)),
+            {{"P", id}});
+    }
+    // "VL_COMPRA dd/mm/yyyy" of a product's row for a supplier; empty without one.
+    QString precoFornecedor(int produtoId, int fornecedorId) {
+        ds::Query q(dtmSistema->IBODatabase);
+        q.setSQL("SELECT VL_COMPRA, DT_COMPRA FROM DVO_PRODUTOS_FORNECEDORES WHERE ID_PRODUTO = :P AND "
+                 "ID_FORNECEDOR = :F");
+        q.setParam("P", produtoId);
+        q.setParam("F", fornecedorId);
+        q.open();
+        if (q.isEmpty()) return {};
+        return QStringLiteral("%1 %2")
+            .arg(q.fieldByName("VL_COMPRA").asFloat(), 0, 'f', 2)
+            .arg(q.fieldByName("DT_COMPRA").asDateTime().toString("dd/MM/yyyy"));
+    }
+    void confirmar(TmovCompras* w) {
+        clicar(w, "btnModificar");
+        clicar(w, "btnConfirmar");
+    }
+};
+
+// Unit price 10,00 with 10 % IPI less the invoice's 10 %: 9,90 a box, 0,825 a screw; 14,00 of
+// freight over 7 units by quantity adds 2,00 to each box and pair: 0,1667 to each screw.
+TEST_F(ComprasCustos, ConfirmingSetsCostsDatesSalePricesAndTheSuppliersPrices) {
+    compra(10, "4711", QUIMICA, dia(15), "A",
+           {{"PR_DESCONTO", 10}, {"VL_DESCONTO", 4}, {"VL_FRETE", 14}, {"TP_RATEIO", "Q"}});
+    itemCompra(100, 10, PARAFUSO, "CX", 2, 10, {{"PR_IPI", 10}});
+    itemCompra(101, 10, LUVA, "PAR", 5, 4);
+    TmovCompras* w = naCompra(10);
+    confirmar(w);
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_FALSE(w->EmEdicao());
+    EXPECT_FALSE(w->GroupBox1->isEnabled());
+    EXPECT_DOUBLE_EQ(custo(PARAFUSO), 0.9917);
+    EXPECT_DOUBLE_EQ(custo(LUVA), 5.6);
+    EXPECT_EQ(produto(PARAFUSO, "DT_COMPRA").toDateTime(), dia(15));
+    EXPECT_DOUBLE_EQ(produto(PARAFUSO, "VL_VENDA_A").toDouble(), 1.98) << "100 % over the new cost";
+    EXPECT_TRUE(produto(LUVA, "VL_VENDA_A").isNull()) << "prices by margin only where the product asks";
+    // A product bought from a new supplier gets a row with the invoice's date and unit price.
+    EXPECT_EQ(precoFornecedor(PARAFUSO, QUIMICA), "10.00 15/03/2024");
+    EXPECT_EQ(precoFornecedor(LUVA, QUIMICA), "4.00 15/03/2024");
+    EXPECT_EQ(precoFornecedor(PARAFUSO, SILVA), "11.90 01/03/2024") << "another supplier's row stays";
+    EXPECT_EQ(contar("DVO_PRODUTOS_FORNECEDORES"), 4);
+
+    // Confirmed again with another price: the same rows, updated.
+    exec("UPDATE DVO_COMPRAS_PRODUTOS SET VL_UNITARIO = 20 WHERE ID_ITEM = 101");
+    exec("UPDATE DVO_COMPRAS SET VL_FRETE = 0 WHERE ID_COMPRA = 10");
+    drevo->tblCompras.refresh();
+    drevo->tblComprasProdutos.refresh();
+    confirmar(w);
+    EXPECT_EQ(precoFornecedor(LUVA, QUIMICA), "20.00 15/03/2024");
+    EXPECT_DOUBLE_EQ(custo(LUVA), 18);
+    EXPECT_EQ(contar("DVO_PRODUTOS_FORNECEDORES"), 4);
+}
+
+// Another workstation gives the same product its first price from the same supplier while this
+// invoice is confirmed: this one waits for it, then writes its own price over it; nothing is
+// refused as a duplicate.
+TEST_F(ComprasCustos, TheSameSuppliersPriceMadeAtOnceElsewhereIsNoDuplicate) {
+    compra(10, "4711", QUIMICA, dia(15));
+    itemCompra(100, 10, LUVA, "PAR", 5, 4);
+    TmovCompras* w = naCompra(10);
+    clicar(w, "btnModificar");
+    fb::Connection outra;
+    outra.open(db.params());
+    fb::Transaction tr(outra);
+    fb::execute(outra,
+                "INSERT INTO DVO_PRODUTOS_FORNECEDORES (ID_PRODUTO, ID_FORNECEDOR, VL_COMPRA, DT_COMPRA) "
+                "VALUES (:P, :F, 3, '2024-03-01')",
+                {{"P", int(LUVA)}, {"F", int(QUIMICA)}}, &tr);
+    std::thread salvar([&tr] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        tr.commit();
+    });
+    clicar(w, "btnConfirmar");
+    salvar.join();
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_FALSE(w->EmEdicao());
+    EXPECT_EQ(precoFornecedor(LUVA, QUIMICA), "4.00 15/03/2024");
+    EXPECT_DOUBLE_EQ(custo(LUVA), 4);
+}
+
+// The worked purchase: 10 UN x 10,00 and 2 boxes of 12 x 120,00 with 10 % of discount and 5 % of
+// IPI (10,80 on 216,00); 20,00 of freight charged by the issuer and apportioned by value over the
+// items' 316,00: shares 6,3291 and 13,6709, the second over 24 screws.
+TEST_F(ComprasCustos, TheFreightSharesTheItemsSumAndFollowsTheStockUnit) {
+    compra(10, "4711", QUIMICA, dia(15), "A",
+           {{"VL_FRETE", 20}, {"TP_RATEIO", "V"}, {"TP_FRETE", "E"}, {"TP_IPI", "T"}});
+    itemCompra(100, 10, LUVA, "UN", 10, 10);
+    itemCompra(101, 10, PARAFUSO, "CX", 2, 120, {{"PR_DESCONTO", 10}, {"PR_IPI", 5}});
+    TmovCompras* w = naCompra(10);
+    clicar(w, "btnModificar");
+    // The item grid left: every item and the totals recomputed as the person typing would.
+    focar(w->grdProdutos);
+    focar(w->edtDocumento);
+    clicar(w, "btnConfirmar");
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(valor("SELECT VL_TOTAL FROM DVO_COMPRAS_PRODUTOS WHERE ID_ITEM = 101").toDouble(), 216);
+    EXPECT_DOUBLE_EQ(valor("SELECT VL_IPI FROM DVO_COMPRAS WHERE ID_COMPRA = 10").toDouble(), 10.8);
+    EXPECT_DOUBLE_EQ(valor("SELECT VL_TOTAL FROM DVO_COMPRAS WHERE ID_COMPRA = 10").toDouble(), 346.8);
+    EXPECT_DOUBLE_EQ(custo(LUVA), 10.6329);
+    EXPECT_DOUBLE_EQ(custo(PARAFUSO), 10.0196);
+    EXPECT_DOUBLE_EQ(produto(PARAFUSO, "VL_VENDA_A").toDouble(), 20.04) << "100 % over 10,0196, in cents";
+}
+
+// A product with serial numbers asks for its item's serial at each confirmation until one is
+// given; a cancelled box writes nothing.
+TEST_F(ComprasCustos, SerialNumbersAreAskedUntilGiven) {
+    exec("UPDATE DVO_PRODUTOS SET TP_SERIE = 'S' WHERE ID_PRODUTO = 2");
+    compra(10, "4711", SILVA, dia(15));
+    itemCompra(100, 10, PARAFUSO, "CX", 1, 10);
+    itemCompra(101, 10, LUVA, "PAR", 1, 4);
+    TmovCompras* w = naCompra(10);
+    CaixasEntrada caixas;
+    const QString pergunta = QStringLiteral("Número de Série | Informe o Nº de Série de \nLUVA DE PROTEÇÃO");
+    confirmar(w);
+    EXPECT_EQ(caixas.perguntas, QStringList{pergunta}) << "cancelled";
+    EXPECT_TRUE(valor("SELECT CD_SERIE FROM DVO_COMPRAS_PRODUTOS WHERE ID_ITEM = 101").isNull());
+    EXPECT_DOUBLE_EQ(custo(LUVA), 4) << "the costs are updated all the same";
+
+    caixas.respostas << QStringLiteral("SN-2024-0042");
+    confirmar(w);
+    EXPECT_EQ(caixas.perguntas, (QStringList{pergunta, pergunta}));
+    EXPECT_EQ(valor("SELECT CD_SERIE FROM DVO_COMPRAS_PRODUTOS WHERE ID_ITEM = 101").toString(),
+              "SN-2024-0042");
+    EXPECT_EQ(drevo->tblComprasProdutos.lookup("ID_ITEM", 101, "CD_SERIE").toString(), "SN-2024-0042");
+
+    confirmar(w);
+    EXPECT_EQ(caixas.perguntas.size(), 2) << "not asked once the item has its serial";
+}
+
+// A refusal of the database in the middle of the update: no product cost, no supplier price and
+// no invoice change stays; the invoice is still being edited.
+class ComprasCustosFalha : public ComprasCustos {
+protected:
+    void antesDosModulos() override {
+        // Supplier prices only of the products listed here.
+        somentePermitidos("DVO_PRODUTOS_FORNECEDORES", "ID_PRODUTO", "INTEGER", {1, 3});
+    }
+};
+
+TEST_F(ComprasCustosFalha, AFailedUpdateLeavesEveryProductAsItWas) {
+    compra(10, "4711", QUIMICA, dia(15));
+    itemCompra(100, 10, PARAFUSO, "CX", 1, 10);
+    itemCompra(101, 10, LUVA, "PAR", 1, 7);
+    TmovCompras* w = naCompra(10);
+    clicar(w, "btnModificar");
+    drevo->tblCompras.fieldByName("TX_CONTATO").setAsString("NÃO GRAVAR");
+    clicar(w, "btnConfirmar");
+    ASSERT_FALSE(mensagens.texts().isEmpty());
+    EXPECT_TRUE(mensagens.texts().front().contains("integridade"))
+        << "the database's refusal, as the system shows it";
+    EXPECT_DOUBLE_EQ(custo(PARAFUSO), 12.5);
+    EXPECT_DOUBLE_EQ(custo(LUVA), 3.2);
+    EXPECT_EQ(precoFornecedor(PARAFUSO, QUIMICA), "");
+    EXPECT_TRUE(valor("SELECT TX_CONTATO FROM DVO_COMPRAS WHERE ID_COMPRA = 10").isNull());
+    EXPECT_TRUE(w->EmEdicao()) << "nothing typed is lost";
+    EXPECT_EQ(drevo->tblCompras.fieldByName("TX_CONTATO").asString(), "NÃO GRAVAR");
+    EXPECT_DOUBLE_EQ(drevo->tblProdutos.lookup("ID_PRODUTO", int(PARAFUSO), "VL_CUSTO").toDouble(), 12.5)
+        << "the product list shows what the database holds";
+
+    // Put right, the same confirmation goes through.
+    exec("INSERT INTO TST_PERMITIDOS (V) VALUES (2)");
+    mensagens.clear();
+    clicar(w, "btnConfirmar");
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(custo(LUVA), 7);
+    EXPECT_EQ(valor("SELECT TX_CONTATO FROM DVO_COMPRAS WHERE ID_COMPRA = 10").toString(), "NÃO GRAVAR");
+}
+
+// The sale-price dialog lists the invoice's products; a margin typed gives the price, a price
+// typed gives the margin.
+TEST_F(ComprasCustos, TheSalePriceDialogReviewsTheInvoicesProducts) {
+    exec("UPDATE DVO_PRODUTOS SET VL_CUSTO = 10, PR_MARGEM_A = 50, VL_VENDA_A = 15 WHERE ID_PRODUTO = 1");
+    compra(10, "4711", SILVA, dia(15));
+    itemCompra(100, 10, PARAFUSO, "CX", 1, 10);
+    itemCompra(101, 10, LUVA, "PAR", 1, 4);
+    compra(11, "4712", SILVA, dia(16));
+    TmovCompras* w = naCompra(10);
+
+    QStringList vistos;
+    AoMostrar<TmovComprasPrecos> aoAbrir;
+    aoAbrir.acao = [&](TmovComprasPrecos* d) {
+        EXPECT_EQ(d->windowTitle(), "Atualizar Preços de Venda");
+        ds::Query& p = drevo->tblProdutos;
+        EXPECT_TRUE(p.filtered());
+        for (int i = 0; i < p.recordCount(); ++i)
+            vistos << p.valueAt(i, p.fieldByName("CD_PRODUTO")).toString();
+        auto* modelo = d->grdPrecos->gridModel();
+        ASSERT_TRUE(p.locate("ID_PRODUTO", int(PARAFUSO)));
+        const int linha = p.recNo() - 1;
+        modelo->setData(modelo->index(linha, modelo->columnOfField("PR_MARGEM_A")), "100");
+        EXPECT_DOUBLE_EQ(p.fieldByName("VL_VENDA_A").asFloat(), 20);
+        modelo->setData(modelo->index(linha, modelo->columnOfField("VL_VENDA_A")), "25");
+        EXPECT_DOUBLE_EQ(p.fieldByName("PR_MARGEM_A").asFloat(), 150);
+        d->btnFechar->click();
+    };
+    acao(w, "AtualizarPreosdeVenda1")->trigger();
+    ASSERT_TRUE(aoAbrir.mostrado);
+    vistos.sort();
+    EXPECT_EQ(vistos, (QStringList{"P0001", "P0002"}));
+    EXPECT_FALSE(drevo->tblProdutos.filtered()) << "every product again";
+    EXPECT_DOUBLE_EQ(produto(PARAFUSO, "VL_VENDA_A").toDouble(), 25) << "saved on closing";
+    EXPECT_DOUBLE_EQ(produto(PARAFUSO, "PR_MARGEM_A").toDouble(), 150);
+
+    // An invoice without items has no product to price.
+    AoMostrar<TmovComprasPrecos> outraVez;
+    drevo->tblCompras.locate("ID_COMPRA", 11);
+    acao(w, "AtualizarPreosdeVenda1")->trigger();
+    EXPECT_FALSE(outraVez.mostrado);
+    EXPECT_EQ(mensagens.texts(), QStringList{"Esta NOTA DE COMPRA não possui produtos."});
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+// The invoice window's NF-e menus with the program's own routines behind them, as the program
+// sets them: "Importar Nota de Compra" leaves the new invoice on screen with its panels enabled,
+// waiting for Confirmar; "Vincular Nota de Compra" fills the invoice on screen; "DANFE" prints the
+// archived note again, or says "Arquivo da NFe inexistente!"; a note already registered is refused
+// before anything is written.
+
+#include "test_nfe_apoio.h"
+
+#include "workflow/compras/umovCompras.h"
+
+#include <QAction>
+
+using namespace nfe_teste;
+
+namespace {
+
+class NFeJanela : public NFeTest {
+protected:
+    void SetUp() override {
+        NFeTest::SetUp();
+        if (contar("DVO_CONFIGURACAO") == 0)
+            exec("INSERT INTO DVO_CONFIGURACAO (ID_CONFIGURACAO, ID_ESTOQUE_COMPRA) VALUES (1, 1)");
+        else
+            exec("UPDATE DVO_CONFIGURACAO SET ID_ESTOQUE_COMPRA = 1");
+        TmovCompras::ImportarNotaCompraHook = [](QWidget* o, bool vincular,
+                                                 const std::function<void()>& abrirEdicao) {
+            return ImportarNotaCompra(o, vincular, abrirEdicao);
+        };
+        TmovCompras::ReimprimirDANFEHook = [](QWidget* o) { ReimprimirDANFE(o); };
+        mensagens.clear();
+    }
+    void TearDown() override {
+        TmovCompras::ImportarNotaCompraHook = nullptr;
+        TmovCompras::ReimprimirDANFEHook = nullptr;
+        NFeTest::TearDown();
+    }
+
+    static QAction* acao(QWidget* w, const char* nome) {
+        QAction* a = w->findChild<QAction*>(QLatin1String(nome));
+        EXPECT_TRUE(a) << nome;
+        return a;
+    }
+    static void disparar(QWidget* w, const char* nome) {
+        if (QAction* a = acao(w, nome)) a->trigger();
+    }
+    // The header panel and the tabs Adicionar and Modificar enable.
+    static void emEdicao(TmovCompras* w, bool esperado, const char* caso) {
+        EXPECT_EQ(w->EmEdicao(), esperado) << caso;
+        for (QWidget* parte :
+             std::initializer_list<QWidget*>{w->GroupBox1, w->tshProdutos, w->TabSheet4, w->TabSheet3})
+            EXPECT_EQ(parte->isEnabled(), esperado) << caso << " " << parte->objectName().toStdString();
+    }
+    // Every invoice listed by the search tab, the window on the one of `id`.
+    TmovCompras* naCompra(int id) {
+        TmovCompras* w = abrir<TmovCompras>();
+        w->pcClientes->setCurrentWidget(w->TabSheet2);
+        clicar(w, "btnSelecionar");
+        w->pcClientes->setCurrentWidget(w->TabSheet1);
+        EXPECT_TRUE(drevo->tblCompras.locate("ID_COMPRA", id)) << id;
+        mensagens.clear();
+        return w;
+    }
+};
+
+TEST_F(NFeJanela, ImportedThroughTheMenuTheInvoiceWaitsForConfirmar) {
+    TmovCompras* w = abrir<TmovCompras>();
+    ASSERT_TRUE(acao(w, "ImportarNotadeCompra1")->isEnabled());
+    arquivo = fixture("nfe-autorizada.xml");
+    disparar(w, "ImportarNotadeCompra1");
+
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(mensagens.texts(), QStringList());
+    EXPECT_EQ(modelos, QStringList{"DANFE"});
+    EXPECT_EQ(arquivos(), QStringList{registradas("48291357000100", kChave)});
+    EXPECT_EQ(contar("DVO_COMPRAS"), 1);
+    EXPECT_EQ(valor("SELECT TP_NFE FROM DVO_COMPRAS").toString(), "I") << "posted by the import";
+
+    // On screen: the new invoice, its items and instalments, in editing.
+    ds::Query& c = drevo->tblCompras;
+    EXPECT_EQ(c.fieldByName("CD_NFE_CHAVE").asString(), kChave);
+    EXPECT_EQ(c.fieldByName("CD_DOCUMENTO").asString(), "4521");
+    EXPECT_EQ(c.fieldByName("TP_SITUACAO").asString(), "E");
+    EXPECT_EQ(drevo->tblComprasProdutos.recordCount(), 3);
+    EXPECT_EQ(drevo->tblComprasPagamentos.recordCount(), 3);
+    EXPECT_TRUE(acao(w, "mnuDANFE")->isVisible());
+    emEdicao(w, true, "imported");
+
+    clicar(w, "btnConfirmar");
+    emEdicao(w, false, "confirmed");
+    EXPECT_EQ(mensagens.texts(), QStringList());
+    EXPECT_DOUBLE_EQ(valor("SELECT VL_TOTAL FROM DVO_COMPRAS").toDouble(), 650.19)
+        << "the note's total stays";
+
+    // "DANFE" prints it again from the archive.
+    disparar(w, "mnuDANFE");
+    EXPECT_EQ(mensagens.texts(), QStringList());
+    EXPECT_EQ(modelos, (QStringList{"DANFE", "DANFE"}));
+    EXPECT_EQ(codigosDeBarras(pdfs.last()), QStringList{kChave});
+    EXPECT_EQ(c.recordCount(), 1) << "the list read again after the reprint keeps the imported invoice";
+    EXPECT_EQ(c.fieldByName("CD_NFE_CHAVE").asString(), kChave);
+
+    // The same file again: refused after the dialog, nothing new anywhere.
+    disparar(w, "ImportarNotadeCompra1");
+    EXPECT_EQ(dialogos, 2);
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{QString("A NFe \"%1\" já se encontra registrada no sistema").arg(kChave)});
+    ASSERT_EQ(mensagens.boxes.size(), 1u);
+    EXPECT_EQ(mensagens.boxes[0].kind, os::MessageKind::Warning);
+    EXPECT_EQ(contar("DVO_COMPRAS"), 1);
+    EXPECT_EQ(modelos.size(), 2);
+    emEdicao(w, false, "refused");
+}
+
+// The imported invoice keeps the note's percentages on its items, who pays the freight and an
+// apportionment kind on its header, and the note's taxes: worked out again however the buyer
+// leaves the fields, its total stays the note's and its payables add up to it.
+TEST_F(NFeJanela, RecalculatingAnImportedInvoiceKeepsTheNotesTotal) {
+    TmovCompras* w = abrir<TmovCompras>();
+    arquivo = fixture("nfe-autorizada.xml");
+    disparar(w, "ImportarNotadeCompra1");
+    ASSERT_EQ(contar("DVO_COMPRAS"), 1);
+    EXPECT_EQ(linhas("SELECT PR_IPI, PR_ICMS, VL_TOTAL FROM DVO_COMPRAS_PRODUTOS ORDER BY ID_ITEM"),
+              (QStringList{"5|12|455", "5|12|30,86", "0|12|111,6"}));
+
+    ds::Query& c = drevo->tblCompras;
+    focar(w->edtValorFrete);
+    focar(w->edtValorDesconto);
+    focar(w->grdProdutos);
+    focar(w->edtValorFrete);
+    w->CalcularTotal(w);
+    EXPECT_DOUBLE_EQ(c.fieldByName("VL_TOTAL").asFloat(), 650.19);
+    clicar(w, "btnConfirmar");
+    EXPECT_EQ(mensagens.texts(), QStringList());
+    const QVariantMap n = linha("SELECT * FROM DVO_COMPRAS");
+    EXPECT_EQ(n["TP_FRETE"].toString(), "E") << "modFrete 0: the issuer's";
+    EXPECT_EQ(n["TP_RATEIO"].toString(), "V");
+    EXPECT_DOUBLE_EQ(n["VL_SUBTOTAL"].toDouble(), 597.46);
+    EXPECT_DOUBLE_EQ(n["VL_FRETE"].toDouble(), 25);
+    EXPECT_DOUBLE_EQ(n["VL_DESCONTO"].toDouble(), 0.86);
+    EXPECT_DOUBLE_EQ(n["VL_IPI"].toDouble(), 24.25);
+    EXPECT_DOUBLE_EQ(n["VL_ICMS"].toDouble(), 67.13);
+    EXPECT_DOUBLE_EQ(n["VL_BASE_CALCULO"].toDouble(), 559.40);
+    EXPECT_DOUBLE_EQ(n["VL_ICMS_SUBSTITUICAO"].toDouble(), 4.34);
+    EXPECT_DOUBLE_EQ(n["VL_TOTAL"].toDouble(), 650.19) << "597,46 + 25,00 + 24,25 + 4,34 - 0,86";
+    EXPECT_DOUBLE_EQ(
+        valor("SELECT SUM(VL_DOCUMENTO) FROM KLV_PAGAMENTOS WHERE TP_LANCAMENTO = 'SCP'").toDouble(), 650.19);
+}
+
+// The window's own refusal comes where its Adicionar would run: after the file was read and found
+// new, before anything is written.
+TEST_F(NFeJanela, PendingChangesRefuseTheImportAfterTheFileIsChosen) {
+    TmovCompras* w = abrir<TmovCompras>();
+    clicar(w, "btnNovo");
+    ASSERT_TRUE(w->EmEdicao());
+    mensagens.clear();
+    arquivo = fixture("nfe-autorizada.xml");
+    disparar(w, "ImportarNotadeCompra1");
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"Existem alterações pendentes, clique em CONFIRMAR ou CANCELAR."});
+    EXPECT_EQ(contar("DVO_COMPRAS", "CD_NFE_CHAVE IS NOT NULL"), 0);
+    EXPECT_TRUE(modelos.isEmpty());
+    EXPECT_TRUE(arquivos().isEmpty());
+}
+
+TEST_F(NFeJanela, LinkedThroughTheMenuTheInvoiceOnScreenTakesTheNote) {
+    exec("INSERT INTO DVO_COMPRAS (ID_COMPRA, CD_DOCUMENTO, DT_COMPRA, TP_SITUACAO, ID_ESTOQUE, "
+         "NR_PESO_LIQUIDO, NR_PESO_BRUTO) VALUES (900, '4521', :D, 'A', 1, 1.5, 2.25)",
+         {{"D", dia(16)}});
+    exec("INSERT INTO DVO_COMPRAS_PRODUTOS (ID_ITEM, ID_COMPRA, ID_PRODUTO, TX_UNIDADE, NR_QUANTIDADE, "
+         "VL_UNITARIO, VL_TOTAL) VALUES (901, 900, 1, 'CX', 10, 45, 450)");
+    TmovCompras* w = naCompra(900);
+    emEdicao(w, false, "selected");
+    arquivo = fixture("nfe-autorizada.xml");
+    disparar(w, "VincularNotadeCompra1");
+
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(mensagens.texts(), QStringList());
+    EXPECT_EQ(contar("DVO_COMPRAS"), 1) << "no new invoice";
+    EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS", "ID_COMPRA = 900"), 3);
+    EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS", "ID_ITEM = 901"), 0) << "the typed item replaced";
+    EXPECT_EQ(contar("KLV_PAGAMENTOS"), 0) << "linking raises no instalments";
+    ds::Query& c = drevo->tblCompras;
+    EXPECT_EQ(c.fieldByName("ID_COMPRA").asInteger(), 900);
+    EXPECT_EQ(c.fieldByName("TP_NFE").asString(), "V");
+    EXPECT_DOUBLE_EQ(c.fieldByName("NR_PESO_LIQUIDO").asFloat(), 16.5) << "1,5 typed + both volumes";
+    EXPECT_EQ(drevo->tblComprasProdutos.recordCount(), 3);
+    EXPECT_EQ(modelos, QStringList{"DANFE"});
+    emEdicao(w, true, "linked");
+    clicar(w, "btnConfirmar");
+    emEdicao(w, false, "confirmed");
+
+    // "DANFE" reads the archived copy; once it is gone, it says so.
+    disparar(w, "mnuDANFE");
+    EXPECT_EQ(mensagens.texts(), QStringList());
+    EXPECT_EQ(modelos.size(), 2);
+    ASSERT_TRUE(QFile::remove(pastaPrograma() + registradas("48291357000100", kChave)));
+    disparar(w, "mnuDANFE");
+    EXPECT_EQ(mensagens.texts(), QStringList{kInexistente});
+    ASSERT_EQ(mensagens.boxes.size(), 1u);
+    EXPECT_EQ(mensagens.boxes[0].kind, os::MessageKind::Error);
+    EXPECT_EQ(modelos.size(), 2);
+    EXPECT_EQ(c.fieldByName("ID_COMPRA").asInteger(), 900) << "the list read again keeps the invoice";
+}
+
+} // namespace
