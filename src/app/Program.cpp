@@ -11,6 +11,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/Look.h"
+#include "platform/widgets/WaitCursor.h"
 
 #include <QApplication>
 #include <memory>
@@ -32,6 +33,7 @@ int quindarMain(int argc, char** argv) {
     wdg::installMessageBoxes();
     wdg::applyLook(app);
     wdg::Dialogs::setApplicationTitle(QStringLiteral("Quindar"));
+    wdg::showWaitCursorDuringDatabaseCalls();
 
     // From the first box on: a session's end or a kill while a start-up box is open ends in order.
     os::quitOnTerminationSignals();

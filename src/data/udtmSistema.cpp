@@ -118,6 +118,8 @@ TdtmSistema::TdtmSistema(const TdtmSistemaOptions& options)
         ini.readString(kSecaoDados, QStringLiteral("Usuario"), QStringLiteral("SYSDBA"));
     IBODatabase.params.role = ini.readString(kSecaoDados, QStringLiteral("Papel"));
     IBODatabase.params.lockTimeout = ini.readInteger(kSecaoDados, QStringLiteral("EsperaBloqueio"), 15);
+    IBODatabase.params.responseTimeout =
+        std::max(0, ini.readInteger(kSecaoDados, QStringLiteral("EsperaResposta"), 30));
     const QString arquivoSenha = ini.readString(kSecaoDados, QStringLiteral("ArquivoSenha"));
     if (!arquivoSenha.isEmpty()) {
         QFile f(arquivoSenha);
@@ -126,6 +128,9 @@ TdtmSistema::TdtmSistema(const TdtmSistemaOptions& options)
     } else if (qEnvironmentVariableIsSet("ISC_PASSWORD")) {
         IBODatabase.params.password = qEnvironmentVariable("ISC_PASSWORD");
     }
+
+    IBODatabase.setPrincipal(true);
+    IBODatabase.setIdleCommit(std::chrono::minutes(1));
 
     // 9.
     m_manterVezSemeadura = options.manterVezSemeadura;
@@ -281,7 +286,7 @@ QString TdtmSistema::CausaFalhaBanco(const fb::FirebirdError& erro) const {
                    "O arquivo %1 não é um banco de dados do sistema.\r\rVerifique o caminho informado "
                    "em [Dados] Dir no arquivo SISTEMA.INI.")
             .arg(banco);
-    if (so == ENOSPC || texto.contains(QLatin1String("No space left"), Qt::CaseInsensitive))
+    if (DiscoCheio(erro))
         return QStringLiteral(
                    "Não há espaço livre no disco do banco de dados %1.\r\rLibere espaço no disco e "
                    "inicie o sistema novamente.")
@@ -307,6 +312,11 @@ QString TdtmSistema::CausaFalhaBanco(const fb::FirebirdError& erro) const {
                    "Dir no arquivo SISTEMA.INI.")
             .arg(banco);
     return {};
+}
+
+bool TdtmSistema::DiscoCheio(const fb::FirebirdError& erro) {
+    return erro.osError() == ENOSPC ||
+           erro.message().contains(QLatin1String("No space left"), Qt::CaseInsensitive);
 }
 
 void TdtmSistema::tmrConexaoTimer() {
@@ -480,6 +490,24 @@ void TdtmSistema::IBODatabaseError(ds::Database::ErrorEvent& event) {
     RegistrarErro(linhas);
     // 3.
     const QString suporte = QStringLiteral("\r\rPor favor, contacte o administrador do sistema.");
+    // A connection that was working and is gone: the question, whatever code says it.
+    const bool perdida = IBODatabase.connectionLost(event.error);
+    if (perdida && m_reconectando) {
+        event.raise = true; // the attempt to connect again asks once more
+        return;
+    }
+    if (perdida && !m_conectando) {
+        PerguntarReconexao();
+        return;
+    }
+    // A full disk refuses what was being saved; the program and the windows go on.
+    if (!m_conectando && DiscoCheio(event.error)) {
+        os::error(QStringLiteral("Não há espaço livre no disco do banco de dados %1: a gravação foi recusada "
+                                 "e nada foi gravado.\r\rLibere espaço no disco e tente novamente; o sistema "
+                                 "continua aberto.")
+                      .arg(IBODatabase.databaseName()));
+        return;
+    }
     // A database that cannot be opened or written, by its cause: at the start the program then
     // ends; later the action is refused and the work in the windows stays.
     const QString causa = CausaFalhaBanco(event.error);
@@ -488,9 +516,11 @@ void TdtmSistema::IBODatabaseError(ds::Database::ErrorEvent& event) {
         if (m_conectando || !IBODatabase.connected()) os::halt(1);
         return;
     }
-    if (m_conectando && !event.error.hasCode(fb::isc::network_error) &&
-        !event.error.hasCode(fb::isc::unavailable) && !event.error.hasCode(fb::isc::net_lookup_err) &&
-        !event.error.hasCode(fb::isc::lost_db_connection)) {
+    std::int64_t codigo = event.error.code();
+    if (m_conectando && perdida && codigo != fb::isc::unavailable && codigo != fb::isc::net_lookup_err)
+        codigo = fb::isc::network_error; // a server that is not reached at the start
+    if (m_conectando && !perdida && !event.error.hasCode(fb::isc::unavailable) &&
+        !event.error.hasCode(fb::isc::net_lookup_err)) {
         os::error(
             QStringLiteral("Não foi possível abrir o banco de dados %1.\r\rOs detalhes foram gravados no "
                            "registro de erros do dia.")
@@ -511,7 +541,7 @@ void TdtmSistema::IBODatabaseError(ds::Database::ErrorEvent& event) {
                            "novamente."));
         return;
     }
-    switch (event.error.code()) {
+    switch (codigo) {
     case 335544333:
         os::error(QStringLiteral("O banco de dados parece estar inconsistente.") + suporte);
         os::halt(1);
@@ -549,11 +579,7 @@ void TdtmSistema::IBODatabaseError(ds::Database::ErrorEvent& event) {
                   QStringLiteral("\r\rPor favor, contacte o administrador da rede."));
         os::halt(1);
     case 335544741:
-        if (!os::confirm(QStringLiteral("A conexão com o banco de dados foi perdida. Deseja reconectar?")))
-            os::halt(1);
-        // Connect again: the version check runs again, the seeding does not.
-        IBODatabase.close();
-        conectar();
+        PerguntarReconexao();
         return;
     default:
         os::error(QStringLiteral(
@@ -561,6 +587,35 @@ void TdtmSistema::IBODatabaseError(ds::Database::ErrorEvent& event) {
             "interrompida neste momento.\r\rPor favor, comunique esta ocorrência ao administrador "
             "do sistema."));
         os::halt(1);
+    }
+}
+
+void TdtmSistema::PerguntarReconexao() {
+    for (;;) {
+        if (!os::confirm(QStringLiteral("A conexão com o banco de dados foi perdida. Deseja reconectar?")))
+            os::halt(0);
+        // Connect again: the version check runs again, the seeding does not.
+        struct Reconectando {
+            bool &conectando, &reconectando;
+            Reconectando(bool& c, bool& r) : conectando(c), reconectando(r) {
+                conectando = reconectando = true;
+            }
+            ~Reconectando() { conectando = reconectando = false; }
+        } reconectando(m_conectando, m_reconectando);
+        try {
+            IBODatabase.reconnect();
+            return;
+        } catch (const fb::FirebirdError& e) {
+            QStringList linhas = e.lines();
+            linhas.prepend(QStringLiteral("Banco de dados: ") + IBODatabase.databaseName());
+            RegistrarErro(linhas);
+            // A server that is back but refuses us says why; one still away is asked about again.
+            const QString causa = CausaFalhaBanco(e);
+            if (!causa.isEmpty()) {
+                os::error(causa);
+                os::halt(1);
+            }
+        }
     }
 }
 

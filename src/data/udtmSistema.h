@@ -124,10 +124,14 @@ public:
     void IBODatabaseAfterConnect();
     void IBODatabaseError(ds::Database::ErrorEvent& event);
     bool IB_ScriptError(const fb::ScriptError& error);
+    // The connection is gone: asks whether to connect again until it is done or refused (the
+    // program then ends).
+    void PerguntarReconexao();
 
     // The message for a database that cannot be opened or written, by its cause (missing file, not
     // a database, read-only, no permission, full disk, refused login); empty for other errors.
     QString CausaFalhaBanco(const fb::FirebirdError& erro) const;
+    static bool DiscoCheio(const fb::FirebirdError& erro);
 
     // Appends one block to the day's error log.
     void RegistrarErro(const QStringList& linhas);
@@ -142,6 +146,7 @@ private:
     void conectar();
     bool m_ajustarDataHora = true;
     bool m_conectando = false;
+    bool m_reconectando = false;
     QString m_usuarioInicial;
     QString m_senhaInicial;
     bool m_manterVezSemeadura = false;

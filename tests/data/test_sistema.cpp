@@ -221,12 +221,15 @@ TEST_F(InicioTest, EachCauseOfAFailedOpenHasItsMessage) {
         SCOPED_TRACE(caso.causa);
         EXPECT_EQ(s.CausaFalhaBanco(caso.erro), caso.mensagem);
     }
-    // While the program runs, a full disk refuses the action and the program goes on.
+    // While the program runs, a full disk refuses the action and the program goes on, as it says.
     mensagens.clear();
     ds::Database::ErrorEvent evento{casos[4].erro};
     EXPECT_NO_THROW(s.IBODatabaseError(evento));
     EXPECT_FALSE(mensagens.halted);
-    EXPECT_EQ(mensagens.texts(), QStringList{casos[4].mensagem});
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"Não há espaço livre no disco do banco de dados " + banco +
+                          ": a gravação foi recusada e nada foi gravado.\r\rLibere espaço no disco e tente "
+                          "novamente; o sistema continua aberto."});
 }
 
 class SistemaModuloTest : public SistemaTest {};
@@ -352,7 +355,9 @@ TEST_F(SistemaModuloTest, EveryStatusCodeHasItsBoxAndOutcome) {
          "Não é possível confirmar um registro duplicado. Clique OK para continuar", false},
         {335544704, os::MessageKind::Error,
          "O endereço IP do servidor especificado no arquivo INI não foi encontrado.", true},
-        {335544721, os::MessageKind::Error, "Não foi possível conectar ao banco:", true},
+        // While the program runs, the network failing under a working connection is a lost one.
+        {335544721, os::MessageKind::Confirmation,
+         "A conexão com o banco de dados foi perdida. Deseja reconectar?", false},
         {335544999, os::MessageKind::Error, "Ocorreu uma inconsistência ao realizar esta operação.", true},
     };
     for (const Caso& caso : casos) {

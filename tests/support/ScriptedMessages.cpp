@@ -16,6 +16,7 @@ os::MessageButton ScriptedMessages::show(os::MessageKind kind, const QString& te
                                          const std::vector<os::MessageButton>& buttons,
                                          const QString& caption) {
     boxes.push_back({kind, text, buttons, caption});
+    if (onShow) onShow(boxes.back());
     // A box with OK alone answers itself; only choices take answers from the queue.
     if (buttons.size() <= 1) return buttons.empty() ? os::MessageButton::Ok : buttons.front();
     if (!answers.empty()) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     [[noreturn]] void halt(int exitCode) override;
 
     void answer(os::MessageButton b) { answers.push_back(b); }
+    // Runs as each box is shown, before it is answered (a test acting while a box is up).
+    std::function<void(const Box&)> onShow;
     std::deque<os::MessageButton> answers;
     std::vector<Box> boxes;
     bool halted = false;

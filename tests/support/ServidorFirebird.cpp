@@ -74,6 +74,22 @@ void ServidorFirebird::parar() {
     pararProcesso(m_servidor);
 }
 
+void ServidorFirebird::derrubar() {
+    m_servidor.kill();
+    m_servidor.waitForFinished(30000);
+}
+
+bool ServidorFirebird::reiniciar(const QString& banco, QString& erro) {
+    m_servidor.start(kServidor, {});
+    if (!m_servidor.waitForStarted(30000)) {
+        erro = m_servidor.errorString();
+        return false;
+    }
+    if (aguardar(banco, erro)) return true;
+    erro = QStringLiteral("the server did not answer again: %1\n%2").arg(erro, registro());
+    return false;
+}
+
 QString ServidorFirebird::endereco(const QString& banco) const {
     return QStringLiteral("127.0.0.1/%1:%2/%3").arg(m_porta).arg(m_raiz, banco);
 }

@@ -25,6 +25,10 @@ public:
     // when `modelo` is empty; false with `erro` said when it did not answer.
     bool iniciar(const QString& banco, const QString& modelo, QString& erro);
     void parar();
+    // Ends the server at once, as a crash or a power cut does.
+    void derrubar();
+    // Starts the stopped server again on the same port and folder, its databases as they were.
+    bool reiniciar(const QString& banco, QString& erro);
 
     // "127.0.0.1/port:path" of a file in the server's folder.
     QString endereco(const QString& banco) const;

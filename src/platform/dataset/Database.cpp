@@ -3,22 +3,96 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/firebird/Statement.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 
 namespace ds {
 
+namespace {
+Database* g_principal = nullptr;
+}
+
 Database::Database() = default;
 
-Database::~Database() = default;
+Database::~Database() {
+    if (g_principal == this) g_principal = nullptr;
+}
+
+Database* Database::principal() {
+    return g_principal;
+}
+
+void Database::setPrincipal(bool on) {
+    if (on)
+        g_principal = this;
+    else if (g_principal == this)
+        g_principal = nullptr;
+}
 
 void Database::open() {
     if (connected()) return;
     run([&] { m_connection.open(params); });
+    connectionOpened();
+}
+
+void Database::connectionOpened() {
     m_keys.clear();
     m_columns.clear();
     for (Dataset* d : m_datasets)
         d->connectionReset();
     if (afterConnect) afterConnect(*this);
+}
+
+void Database::reconnect() {
+    try {
+        m_connection.close();
+    } catch (const fb::FirebirdError&) {
+        // the old attachment is gone either way
+    }
+    m_connection.open(params);
+    connectionOpened();
+    for (Dataset* d : m_datasets)
+        d->refreshWhenUsed();
+    // What the windows show is read again as soon as the action that met the loss has ended.
+    if (QCoreApplication::instance()) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [this, attachment = m_connection.handle()] {
+            if (!connected() || m_connection.handle() != attachment) return;
+            for (Dataset* d : std::vector<Dataset*>(m_datasets))
+                if (d->active() && !d->isEditing() && d->observed()) d->settle();
+        });
+    }
+}
+
+bool Database::connectionLost(const fb::FirebirdError& e) const {
+    return e.connectionLost() || m_connection.cutForSilence();
+}
+
+void Database::setIdleCommit(std::chrono::milliseconds age) {
+    m_connection.readOnlyAge = age.count() > 0 ? age : std::chrono::milliseconds(60000);
+    if (age.count() <= 0) {
+        m_idleTimer.reset();
+        return;
+    }
+    if (!m_idleTimer) {
+        m_idleTimer = std::make_unique<QTimer>();
+        QObject::connect(m_idleTimer.get(), &QTimer::timeout, [this] { commitIfIdle(); });
+    }
+    // Looked at several times per period, so no transaction lives much past it.
+    m_idleTimer->start(std::max<qint64>(age.count() / 4, 50));
+}
+
+void Database::commitIfIdle() {
+    if (!connected() || m_connection.inGuard()) return;
+    fb::Transaction& tr = m_connection.transaction();
+    if (!tr.isActive() || std::chrono::steady_clock::now() - tr.since() < m_connection.readOnlyAge) return;
+    try {
+        // What was written is committed by each post; a transaction that wrote and was not
+        // committed belongs to an action still under way.
+        if (!tr.wrote()) run([&] { tr.commit(); });
+    } catch (const AbortException&) {
+        // said by the error event already
+    }
 }
 
 void Database::close() {
@@ -34,6 +108,16 @@ void Database::close() {
 }
 
 void Database::handleError(const fb::FirebirdError& e) {
+    if (m_connection.cutForSilence() && !e.connectionLost()) {
+        // The call the watch aborted may end with any code: it is the lost connection.
+        std::vector<std::int64_t> codes = e.codes();
+        codes.push_back(fb::isc::lost_db_connection);
+        const fb::FirebirdError lost(std::move(codes), e.lines(), e.sqlState(), e.sqlCode(), e.osError());
+        ErrorEvent event{lost};
+        if (onError) onError(*this, event);
+        if (event.raise) throw lost;
+        Abort();
+    }
     ErrorEvent event{e};
     if (onError) onError(*this, event);
     if (event.raise) throw e;

@@ -5,8 +5,12 @@
 
 #include <QHash>
 #include <QStringList>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QTimer;
 
 namespace ds {
 
@@ -25,6 +29,10 @@ public:
     fb::Connection& connection() { return m_connection; }
     void open();
     void close();
+    // Opens the connection again after it was lost, without touching what the datasets hold: a
+    // row being edited stays to be confirmed again, and every other open dataset reads its rows
+    // again (at once when something shows it). A refused open raises its error as it is.
+    void reconnect();
     bool connected() const { return m_connection.isOpen(); }
     const QString& databaseName() const { return params.database; }
 
@@ -48,6 +56,20 @@ public:
         }
     }
     [[noreturn]] void handleError(const fb::FirebirdError& e);
+    // Whether an error means the connection is gone: by its codes, or because the connection's
+    // watch aborted the call its server left unanswered.
+    bool connectionLost(const fb::FirebirdError& e) const;
+
+    // The program's own database, for errors that reach a window without passing through run().
+    static Database* principal();
+    void setPrincipal(bool on);
+
+    // A shared transaction that has only read for this long is committed for good on a timer,
+    // even when nothing runs, so an idle workstation does not hold back the server's cleaning of
+    // old row versions; 0 turns it off. Rows held by the datasets stay as they are.
+    void setIdleCommit(std::chrono::milliseconds age);
+    // One round of that timer (what it does when it fires).
+    void commitIfIdle();
 
     // Commits the work of the shared transaction (held back inside a TransactionGuard).
     void commit();
@@ -64,7 +86,9 @@ public:
     QStringList columns(const QString& table);
 
 private:
+    void connectionOpened();
     fb::Connection m_connection;
+    std::unique_ptr<QTimer> m_idleTimer;
     std::vector<Dataset*> m_datasets;
     QHash<QString, QStringList> m_keys;
     QHash<QString, QStringList> m_columns;

@@ -6,6 +6,9 @@
 #include "platform/firebird/Master.h"
 
 #include <QByteArray>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace fb {
 
@@ -52,7 +55,104 @@ void fillLogin(Dpb& dpb, const ConnectionParams& p) {
     dpb.num(isc_dpb_sql_dialect, static_cast<int>(Connection::dialect));
 }
 
+qint64 nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
+
+bool isRemote(const QString& database) {
+    // "C:\\dados\\banco.fdb" names a drive, not a host.
+    return database.indexOf(':') > 1;
+}
+
+std::function<void()> Connection::callStarted;
+
+Connection::Call::Call(Connection& connection) : m_connection(connection) {
+    if (m_connection.m_callDepth++ > 0) return;
+    m_connection.m_callSince.store(nowMs());
+    if (callStarted) callStarted();
+}
+
+Connection::Call::~Call() {
+    if (--m_connection.m_callDepth == 0) m_connection.m_callSince.store(0);
+}
+
+// Watches the calls of a connection to a server. A call left unanswered for the limit is not yet
+// proof of a lost server (a long report, a lock wait): a new attachment is tried, bounded by the
+// client's connect timeout; when the server does not take it either, the call is aborted, so the
+// window waiting on it hears of a lost connection instead of freezing.
+class Connection::Watch {
+public:
+    explicit Watch(Connection& connection)
+        : m_connection(connection), m_params(connection.m_params), m_thread([this] { run(); }) {}
+    ~Watch() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+private:
+    void run() {
+        const qint64 limit = qint64(m_params.responseTimeout) * 1000;
+        qint64 lastProbe = 0;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stop) {
+            m_wake.wait_for(lock, std::chrono::milliseconds(200));
+            if (m_stop) break;
+            const qint64 since = m_connection.m_callSince.load();
+            const qint64 now = nowMs();
+            if (since == 0 || now - since < limit || now - lastProbe < limit) continue;
+            lock.unlock();
+            const bool answers = serverAnswers();
+            lock.lock();
+            lastProbe = nowMs();
+            if (answers || m_stop || m_connection.m_callSince.load() != since) continue;
+            m_connection.m_cut.store(true);
+            try {
+                Status st;
+                m_connection.m_attachment->cancelOperation(&st, fb_cancel_abort);
+            } catch (const FirebirdError&) {
+                // already gone
+            }
+        }
+    }
+
+    bool serverAnswers() const {
+        Status st;
+        Dpb dpb(st);
+        fillLogin(dpb, m_params);
+        dpb.num(isc_dpb_connect_timeout, std::min(m_params.responseTimeout, 5));
+        Firebird::IProvider* provider = master()->getDispatcher();
+        Firebird::IAttachment* att = nullptr;
+        bool answers = false;
+        try {
+            att = provider->attachDatabase(&st, m_params.database.toUtf8().constData(), dpb.length(),
+                                           dpb.buffer());
+            answers = true;
+            att->detach(&st);
+            att = nullptr;
+        } catch (const FirebirdError&) {
+            if (att) att->release();
+        }
+        provider->release();
+        return answers;
+    }
+
+    Connection& m_connection;
+    const ConnectionParams m_params;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -70,6 +170,7 @@ Transaction::~Transaction() {
 
 void Transaction::start() {
     const detalhe::MedidaBanco medida;
+    const Connection::Call call(m_connection);
     if (m_handle) return;
     Status st;
     auto* tpb = master()->getUtilInterface()->getXpbBuilder(&st, Firebird::IXpbBuilder::TPB, nullptr, 0);
@@ -112,6 +213,7 @@ void Transaction::release() {
 
 void Transaction::commit() {
     const detalhe::MedidaBanco medida;
+    const Connection::Call call(m_connection);
     if (!m_handle) return;
     detalhe::commitsNoBanco.fetch_add(1, std::memory_order_relaxed);
     Status st;
@@ -122,6 +224,7 @@ void Transaction::commit() {
 
 void Transaction::commitRetaining() {
     const detalhe::MedidaBanco medida;
+    const Connection::Call call(m_connection);
     if (!m_handle) return;
     detalhe::commitsNoBanco.fetch_add(1, std::memory_order_relaxed);
     Status st;
@@ -131,6 +234,7 @@ void Transaction::commitRetaining() {
 
 void Transaction::rollback() {
     const detalhe::MedidaBanco medida;
+    const Connection::Call call(m_connection);
     if (!m_handle) return;
     Status st;
     try {
@@ -145,6 +249,7 @@ void Transaction::rollback() {
 
 void Transaction::rollbackRetaining() {
     const detalhe::MedidaBanco medida;
+    const Connection::Call call(m_connection);
     if (!m_handle) return;
     Status st;
     m_handle->rollbackRetaining(&st);
@@ -207,6 +312,7 @@ Connection::~Connection() {
         close();
     } catch (const FirebirdError&) {
     }
+    m_watch.reset();
 }
 
 void Connection::createDatabase(const ConnectionParams& params, int pageSize, const QString& defaultCharset) {
@@ -231,9 +337,12 @@ void Connection::createDatabase(const ConnectionParams& params, int pageSize, co
 void Connection::open(const ConnectionParams& params) {
     if (isOpen()) close();
     m_params = params;
+    m_cut.store(false);
     Status st;
     Dpb dpb(st);
     fillLogin(dpb, params);
+    const bool remote = isRemote(params.database);
+    if (remote && params.responseTimeout > 0) dpb.num(isc_dpb_connect_timeout, params.responseTimeout);
     Firebird::IProvider* provider = master()->getDispatcher();
     try {
         m_attachment =
@@ -248,6 +357,7 @@ void Connection::open(const ConnectionParams& params) {
     m_transaction = std::make_unique<Transaction>(*this, options);
     m_statements = std::make_shared<StatementCache>();
     ++m_attachments;
+    if (remote && params.responseTimeout > 0) m_watch = std::make_unique<Watch>(*this);
     if (afterConnect) afterConnect();
 }
 
@@ -271,6 +381,7 @@ void Connection::close() {
     }
     m_transaction.reset();
     m_statements.reset(); // frees what it kept; statements still out free their own
+    m_watch.reset();      // before the attachment it may abort goes
     Status st;
     try {
         m_attachment->detach(&st);
@@ -312,6 +423,7 @@ void Connection::commitOrUndo() {
 
 void Connection::executeImmediate(const QString& sql, Transaction* transaction) {
     const detalhe::MedidaBanco medida;
+    const Call call(*this);
     Transaction& tr = transaction ? *transaction : this->transaction();
     tr.markWrite();
     forgetPreparedStatements();

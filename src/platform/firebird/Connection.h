@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -25,7 +26,13 @@ struct ConnectionParams {
     QString role;
     // Seconds a write waits for a locked row before failing; 0 waits as long as it takes.
     int lockTimeout = 0;
+    // Seconds a server may leave a connect or a call without an answer before the connection is
+    // given up as lost; 0 waits as long as it takes. An embedded database has no server to lose.
+    int responseTimeout = 0;
 };
+
+// Whether the database named is reached through a server ("host:path"), not opened in-process.
+bool isRemote(const QString& database);
 
 struct TransactionOptions {
     bool readCommitted = true; // read committed with record versions; otherwise snapshot
@@ -142,7 +149,29 @@ public:
     std::function<void()> afterConnect;
     std::function<void()> beforeDisconnect;
 
+    // Whether the watch gave the attachment up because its server left a call unanswered: the
+    // error that call ends with means the connection is gone, whatever its codes say.
+    bool cutForSilence() const { return m_cut.load(); }
+
+    // Marks a call to the database in progress on this connection for the watch (the outermost
+    // one counts); the call's thread is the only one to make them.
+    class Call {
+    public:
+        explicit Call(Connection& connection);
+        ~Call();
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+
+    private:
+        Connection& m_connection;
+    };
+    // Told when the outermost call starts and ends on the thread that makes it (a window shows
+    // the wait cursor).
+    static std::function<void()> callStarted;
+
 private:
+    class Watch;
+    friend class Watch;
     friend class TransactionGuard;
     // Commit retaining; when refused, rolls the work back before passing the error on.
     void commitOrUndo();
@@ -153,6 +182,10 @@ private:
     int m_guardDepth = 0;
     // Counts the attachments made, so a guard knows its transaction outlived no reconnection.
     unsigned m_attachments = 0;
+    int m_callDepth = 0;
+    std::atomic<qint64> m_callSince{0}; // steady clock, ms; 0 when no call is in progress
+    std::atomic<bool> m_cut{false};
+    std::unique_ptr<Watch> m_watch;
 };
 
 // Holds several writes in the connection's default transaction as one unit: automatic commits

@@ -17,6 +17,12 @@ bool FirebirdError::hasCode(std::int64_t c) const {
     return false;
 }
 
+bool FirebirdError::connectionLost() const {
+    for (auto c : isc::connectionGone)
+        if (hasCode(c)) return true;
+    return false;
+}
+
 FirebirdError FirebirdError::layer(const QString& message) {
     return FirebirdError({}, QStringList{message});
 }

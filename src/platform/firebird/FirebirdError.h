@@ -38,6 +38,26 @@ constexpr std::int64_t no_priv = 335544352;
 constexpr std::int64_t login = 335544472;
 constexpr std::int64_t read_only_database = 335544765;
 constexpr std::int64_t lock_dir_access = 335544992;
+constexpr std::int64_t bad_db_handle = 335544324;
+constexpr std::int64_t shutinprog = 335544506;
+constexpr std::int64_t shutdown = 335544528;
+constexpr std::int64_t conn_lost = 335544648;
+constexpr std::int64_t net_read_err = 335544726;
+constexpr std::int64_t net_write_err = 335544727;
+constexpr std::int64_t cancelled = 335544794;
+constexpr std::int64_t att_shutdown = 335544856;
+constexpr std::int64_t net_server_shutdown = 335544971;
+constexpr std::int64_t exception_float_overflow = 335544775;
+constexpr std::int64_t exception_integer_overflow = 335544779;
+constexpr std::int64_t numeric_out_of_range = 335544916;
+
+// The codes that, anywhere in a status vector, say the attachment is gone: the client meets a
+// lost server as a failed read or write on the network, the engine as a shut-down database or
+// attachment, and a dead attachment used again as an invalid handle.
+inline constexpr std::int64_t connectionGone[] = {
+    network_error, net_read_err, net_write_err, lost_db_connection,  conn_lost,
+    shutdown,      shutinprog,   att_shutdown,  net_server_shutdown, bad_db_handle,
+};
 } // namespace isc
 
 // Every failure of the database layer: the whole status vector and its formatted text.
@@ -53,6 +73,8 @@ public:
     std::int64_t code() const { return m_codes.empty() ? 0 : m_codes.front(); }
     const std::vector<std::int64_t>& codes() const { return m_codes; }
     bool hasCode(std::int64_t c) const;
+    // Whether the vector says the connection to the database is gone (isc::connectionGone).
+    bool connectionLost() const;
     const QStringList& lines() const { return m_lines; }
     QString message() const { return m_lines.join('\n'); }
     const QString& sqlState() const { return m_sqlState; }

@@ -251,6 +251,7 @@ bool Statement::isPrepared() const {
 
 void Statement::prepare(const QString& sql) {
     const detalhe::MedidaBanco medida;
+    const Connection::Call call(m_connection);
     d->reset();
     m_sql = sql;
     m_columns.clear();
@@ -357,6 +358,7 @@ void Statement::closeCursor() {
 
 void Statement::execute() {
     const detalhe::MedidaBanco medida;
+    const Connection::Call call(m_connection);
     if (!d->stmt) throw FirebirdError::layer(QStringLiteral("Comando não preparado."));
     closeCursor();
     Status& st = d->st;
@@ -543,6 +545,7 @@ void Statement::execute() {
 
 bool Statement::fetch() {
     const detalhe::MedidaBanco medida;
+    const Connection::Call call(m_connection);
     Status& st = d->st;
     if (d->pendingRow) {
         d->pendingRow = false;

@@ -1,5 +1,6 @@
 #include "platform/widgets/Guard.h"
 
+#include "platform/dataset/Database.h"
 #include "platform/dataset/Errors.h"
 #include "platform/firebird/FirebirdError.h"
 #include "platform/money/Errors.h"
@@ -22,6 +23,19 @@ QString exceptionMessage(const std::exception_ptr& e) {
     } catch (const money::MathError& x) {
         return x.message();
     } catch (const fb::FirebirdError& x) {
+        // The engine's own text goes to the day's log, never to a box: the program's database
+        // says it in Portuguese (and offers to reconnect when the connection is gone).
+        if (!x.codes().empty()) {
+            if (ds::Database* db = ds::Database::principal()) {
+                try {
+                    db->handleError(x);
+                } catch (const ds::AbortException&) {
+                    return {};
+                } catch (const fb::FirebirdError&) {
+                }
+            }
+            return QStringLiteral("O banco de dados recusou esta operação.");
+        }
         return x.message();
     } catch (const std::exception& x) {
         const QString text = QString::fromUtf8(x.what());
