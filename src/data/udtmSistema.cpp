@@ -582,6 +582,12 @@ void TdtmSistema::IBODatabaseError(ds::Database::ErrorEvent& event) {
         PerguntarReconexao();
         return;
     default:
+        if (event.onlyReport) {
+            // The action that met it has failed already; what the windows hold stays.
+            os::error(QStringLiteral("O banco de dados recusou esta operação e nada foi gravado.\r\rOs "
+                                     "detalhes foram gravados no registro de erros do dia."));
+            return;
+        }
         os::error(QStringLiteral(
             "Ocorreu uma inconsistência ao realizar esta operação.\r\rA execução do sistema será "
             "interrompida neste momento.\r\rPor favor, comunique esta ocorrência ao administrador "

@@ -36,6 +36,7 @@ TEST_F(ConexaoTest, EveryStatusVectorHasItsBoxAndOutcome) {
         os::MessageKind tipo;
         QString texto; // the whole text, or its beginning
         bool para;
+        bool naJanela = false;
     } casos[] = {
         // A lost connection in the forms Firebird 3 gives it, wherever its code stands.
         {"leitura na rede", FirebirdError({isc::network_error, isc::net_read_err}, {"Error reading data"}),
@@ -70,6 +71,15 @@ TEST_F(ConexaoTest, EveryStatusVectorHasItsBoxAndOutcome) {
              "sistema continua aberto.",
          false},
         {"desconhecido", FirebirdError({335544999}, {"?"}), os::MessageKind::Error, kInconsistencia, true},
+        // Met by a window after its action failed: said, and the program goes on; a database
+        // unusable still ends it, and a lost connection still asks.
+        {"recusado na janela", FirebirdError({335544517, 335544999}, {"exception 1", "recusa"}),
+         os::MessageKind::Error, QStringLiteral("O banco de dados recusou esta operação e nada foi gravado."),
+         false, true},
+        {"corrompido na janela", FirebirdError({isc::db_corrupt}, {"corrupt"}), os::MessageKind::Error,
+         QStringLiteral("O banco de dados parece estar corrompido."), true, true},
+        {"perdida na janela", FirebirdError({isc::net_read_err}, {"Error reading data"}),
+         os::MessageKind::Confirmation, kPergunta, true, true},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -77,6 +87,7 @@ TEST_F(ConexaoTest, EveryStatusVectorHasItsBoxAndOutcome) {
         // A lost connection answered No: the program ends, with no other box.
         mensagens.answer(os::MessageButton::No);
         ds::Database::ErrorEvent evento{caso.erro};
+        evento.onlyReport = caso.naJanela;
         bool parou = false;
         try {
             sistema->IBODatabaseError(evento);

@@ -107,6 +107,21 @@ void Database::close() {
     }
 }
 
+bool Database::reportError(const fb::FirebirdError& e) {
+    if (connectionLost(e)) {
+        try {
+            handleError(e);
+        } catch (const AbortException&) {
+        }
+        return true;
+    }
+    if (!onError) return false;
+    ErrorEvent event{e};
+    event.onlyReport = true;
+    onError(*this, event);
+    return true;
+}
+
 void Database::handleError(const fb::FirebirdError& e) {
     if (m_connection.cutForSilence() && !e.connectionLost()) {
         // The call the watch aborted may end with any code: it is the lost connection.

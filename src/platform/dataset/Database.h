@@ -43,6 +43,9 @@ public:
     struct ErrorEvent {
         const fb::FirebirdError& error;
         bool raise = true;
+        // Met after its action had already failed (it reached a window): to be said, not to
+        // end the program for, unless the database itself is unusable.
+        bool onlyReport = false;
     };
     std::function<void(Database&, ErrorEvent&)> onError;
 
@@ -56,6 +59,9 @@ public:
         }
     }
     [[noreturn]] void handleError(const fb::FirebirdError& e);
+    // An error that reached a window without passing through run(): the handler says it (or
+    // offers to reconnect); returns whether there was a handler to do so.
+    bool reportError(const fb::FirebirdError& e);
     // Whether an error means the connection is gone: by its codes, or because the connection's
     // watch aborted the call its server left unanswered.
     bool connectionLost(const fb::FirebirdError& e) const;

@@ -28,8 +28,10 @@ QString exceptionMessage(const std::exception_ptr& e) {
         if (!x.codes().empty()) {
             if (ds::Database* db = ds::Database::principal()) {
                 try {
-                    db->handleError(x);
+                    if (db->reportError(x)) return {};
                 } catch (const ds::AbortException&) {
+                    return {};
+                } catch (const HaltRequested&) {
                     return {};
                 } catch (const fb::FirebirdError&) {
                 }

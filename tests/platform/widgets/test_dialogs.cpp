@@ -189,7 +189,7 @@ TEST(Guard, AbortIsSilentAndOtherExceptionsAreShownWithTheirMessage) {
              throw fb::FirebirdError({335544665},
                                      {QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint")});
          },
-         QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint")},
+         QStringLiteral("O banco de dados recusou esta operação.")},
         {"std", [] { throw std::runtime_error("falha de leitura"); }, QStringLiteral("falha de leitura")},
         {"unknown", [] { throw 42; }, QStringLiteral("Ocorreu um erro inesperado.")},
     };
