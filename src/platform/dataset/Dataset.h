@@ -108,6 +108,12 @@ public:
     // Reads up to `count` more rows (a batch when 0); returns how many joined the view.
     int fetchMore(int count = 0);
     void fetchAll();
+    // Whether the view has a row at a position, reading on only up to it.
+    bool hasRowAt(int index) {
+        settle();
+        ensureRows(index + 1);
+        return index >= 0 && index < static_cast<int>(m_view.size());
+    }
     static constexpr int kFetchBatch = 200;
     // Whether rows before the first one held remain unread: a list read from its end or from a
     // match, or whose first rows were let go as the cursor moved on.
