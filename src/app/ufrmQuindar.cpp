@@ -569,7 +569,8 @@ void TfrmQuindar::mnuCadProdutosClick() {
             if (TJanela::Nova<TfrmSelecionarTipo>(this, &tipos)->exec() != QDialog::Accepted) return;
             // Stays on the products dataset until the next choice.
             dtmDrevo->tblProdutos.setSQL(
-                QStringLiteral("SELECT * FROM DVO_PRODUTOS WHERE ID_TIPO=%1 AND TP_SITUACAO='A' ")
+                QStringLiteral(
+                    "SELECT * FROM DVO_PRODUTOS WHERE ID_TIPO=%1 AND TP_SITUACAO='A'\nORDER BY TX_DESCRICAO")
                     .arg(tipos.fieldByName(QStringLiteral("ID_TIPO")).asInteger()));
         }
     }

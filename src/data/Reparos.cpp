@@ -41,6 +41,33 @@ QStringList repararBanco(fb::Connection& c) {
                    << e.lines();
         }
     }
+    // The long lists are read from their end and backwards through these.
+    static const char* const descendentes[][3] = {
+        {"IX_DVO_PRODUTOS_DESCRICAO_D", "DVO_PRODUTOS", "TX_DESCRICAO"},
+        {"IX_DVO_PRODUTOS_CODIGO_D", "DVO_PRODUTOS", "CD_PRODUTO"},
+        {"IX_KLV_FORNECEDORES_NOME_D", "KLV_FORNECEDORES", "TX_NOME"},
+        {"IX_KLV_FORNECEDORES_CODIGO_D", "KLV_FORNECEDORES", "CD_FORNECEDOR"},
+    };
+    for (const auto& [indice, tabela, coluna] : descendentes) {
+        try {
+            const bool existe =
+                fb::selectValue(c,
+                                QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :I"),
+                                {{QStringLiteral("I"), QLatin1String(indice)}})
+                    .toInt() > 0;
+            if (existe || larguraColuna(c, QLatin1String(tabela), QLatin1String(coluna)) == 0) continue;
+            fb::Transaction tr(c);
+            c.executeImmediate(QStringLiteral("CREATE DESCENDING INDEX %1 ON %2 (%3)")
+                                   .arg(QLatin1String(indice), QLatin1String(tabela), QLatin1String(coluna)),
+                               &tr);
+            tr.commit();
+            feitos << QStringLiteral("Reparo do banco: índice %1 criado.").arg(QLatin1String(indice));
+        } catch (const fb::FirebirdError& e) {
+            feitos << QStringLiteral("Reparo do banco: o índice %1 não pôde ser criado:")
+                          .arg(QLatin1String(indice))
+                   << e.lines();
+        }
+    }
     try {
         for (const QString& nome : contadores::unirContadoresDuplicados(c))
             feitos << QStringLiteral(

@@ -206,16 +206,18 @@ TEST_F(ProdutosTest, WithSeveralTypesTheChosenOneNarrowsTheProductList) {
         frm->acao("btnCadProdutos")->trigger();
     }
     EXPECT_EQ(aberturas, 1);
-    EXPECT_EQ(
-        drevo->tblProdutos.sql(),
-        QStringLiteral("SELECT * FROM DVO_PRODUTOS WHERE ID_TIPO=%1 AND TP_SITUACAO='A' ").arg(idEscolhido));
+    EXPECT_EQ(drevo->tblProdutos.sql(),
+              QStringLiteral(
+                  "SELECT * FROM DVO_PRODUTOS WHERE ID_TIPO=%1 AND TP_SITUACAO='A'\nORDER BY TX_DESCRICAO")
+                  .arg(idEscolhido));
     {
         AoAbrirModal modais([](QDialog* d) { static_cast<TfrmSelecionarTipo*>(d)->btnFechar->click(); });
         frm->acao("mnuCadProdutos")->trigger();
     }
-    EXPECT_EQ(
-        drevo->tblProdutos.sql(),
-        QStringLiteral("SELECT * FROM DVO_PRODUTOS WHERE ID_TIPO=%1 AND TP_SITUACAO='A' ").arg(idEscolhido))
+    EXPECT_EQ(drevo->tblProdutos.sql(),
+              QStringLiteral(
+                  "SELECT * FROM DVO_PRODUTOS WHERE ID_TIPO=%1 AND TP_SITUACAO='A'\nORDER BY TX_DESCRICAO")
+                  .arg(idEscolhido))
         << "a cancelled choice keeps the previous one";
 }
 

@@ -48,7 +48,8 @@ using wdg::Dialogs;
 
 void TcadProdutos::AbrirProdutos(const QString& sql, const QVariantMap& parametros) {
     ds::Query& p = dtmDrevo->tblProdutos;
-    p.setSQL(sql);
+    // In a stable order, which a long list is read in a window of.
+    p.setSQL(ds::splitOrderBy(sql).second.isEmpty() ? sql + QStringLiteral("\nORDER BY TX_DESCRICAO") : sql);
     for (auto i = parametros.begin(); i != parametros.end(); ++i)
         p.setParam(i.key(), i.value());
     p.open();
@@ -156,7 +157,7 @@ void TcadProdutos::mnuReajustarPrecosClick() {
     const int registro = Produtos().recNo();
     AbrirOutra(JanelaReajustePrecoCompra);
     ds::Dataset& p = Produtos();
-    if (p.active() && !p.isEmpty()) p.setRecNo(std::clamp(registro, 1, p.recordCount()));
+    if (p.active() && !p.isEmpty()) p.setRecNo(std::max(registro, 1));
 }
 
 void TcadProdutos::mnuAtualizarPrecosFabricacaoClick() {

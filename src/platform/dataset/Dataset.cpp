@@ -338,6 +338,7 @@ void Dataset::open() {
     if (beforeOpen) beforeOpen(*this);
     std::vector<Row> rows;
     m_moreRows = false;
+    m_moreBefore = false;
     doOpen(rows);
     m_rows = std::move(rows);
     for (Row& r : m_rows) {
@@ -368,9 +369,10 @@ void Dataset::close() {
     m_state = DataSetState::Inactive;
     m_stale = false;
     m_refreshPending = false;
-    m_rows.clear();
-    m_view.clear();
+    m_rows = {};
+    m_view = {};
     m_moreRows = false;
+    m_moreBefore = false;
     m_indexes->posted.clear();
     viewChanged();
     m_buffer = Row();
@@ -423,9 +425,19 @@ void Dataset::reload(bool keepPosition) {
     const int oldCursor = m_cursor;
     for (const QString& k : keys)
         if (const Field* f = findField(k)) keyValues << f->value();
+    // A list held in a window far from its start is read again from the current row's order.
+    const Field* order = keepPosition ? windowOrder() : nullptr;
+    const QVariant anchor = order && (m_moreBefore || oldCursor >= kFetchBatch) ? order->value() : QVariant();
     std::vector<Row> rows;
     m_moreRows = false;
-    doOpen(rows);
+    m_moreBefore = false;
+    if (!anchor.isNull() && doOpenFrom(anchor, rows, kFetchBatch)) {
+        m_moreBefore = true;
+    } else {
+        rows.clear();
+        m_moreRows = false;
+        doOpen(rows);
+    }
     m_rows = std::move(rows);
     for (Row& r : m_rows) {
         r.id = m_nextRowId++;
@@ -435,8 +447,8 @@ void Dataset::reload(bool keepPosition) {
     m_indexes->posted.clear();
     computeAllCalcFields();
     rebuildView();
-    ensureRows(keepPosition ? oldCursor + 1 : 1);
-    int target = keepPosition ? std::min(oldCursor, static_cast<int>(m_view.size()) - 1) : 0;
+    ensureRows(keepPosition && !m_moreBefore ? oldCursor + 1 : 1);
+    int target = keepPosition && !m_moreBefore ? std::min(oldCursor, static_cast<int>(m_view.size()) - 1) : 0;
     if (keepPosition && !keys.isEmpty() && keyValues.size() == keys.size()) {
         std::vector<int> slotList;
         std::vector<Field*> fields = resolveFields(keys.join(';'));
@@ -490,6 +502,20 @@ void Dataset::first() {
     if (!active()) throw DatasetError(QStringLiteral("%1: o conjunto de dados está fechado").arg(m_name));
     settle();
     checkBrowseMode();
+    if (m_moreBefore) {
+        // The list's first rows were not held: read from its start again.
+        std::vector<Row> rows;
+        m_moreRows = false;
+        m_moreBefore = false;
+        doOpen(rows);
+        replaceRows(rows);
+        m_bof = true;
+        m_eof = m_view.empty();
+        setCursor(m_view.empty() ? -1 : 0, false);
+        notify(DataEvent::DataSetChanged);
+        if (afterScroll) afterScroll(*this);
+        return;
+    }
     // The flags are set before anyone hears of the move.
     m_bof = true;
     m_eof = m_view.empty();
@@ -507,6 +533,22 @@ void Dataset::last() {
     if (!active()) throw DatasetError(QStringLiteral("%1: o conjunto de dados está fechado").arg(m_name));
     settle();
     checkBrowseMode();
+    if (m_moreRows && windowOrder()) {
+        // Only the list's last rows, asked of its source in the order reversed.
+        std::vector<Row> rows;
+        if (doOpenAtEnd(rows, kFetchBatch)) {
+            std::reverse(rows.begin(), rows.end());
+            m_moreRows = false;
+            replaceRows(rows);
+            m_eof = true;
+            m_bof = m_view.empty();
+            if (beforeScroll) beforeScroll(*this);
+            setCursor(static_cast<int>(m_view.size()) - 1, false);
+            notify(DataEvent::DataSetChanged);
+            if (afterScroll) afterScroll(*this);
+            return;
+        }
+    }
     fetchAll();
     m_eof = true;
     m_bof = m_view.empty();
@@ -528,11 +570,22 @@ int Dataset::moveBy(int distance) {
         m_bof = m_eof = true;
         return 0;
     }
-    const int target = m_cursor + distance;
+    int target = m_cursor + distance;
+    if (target < 0 && m_moreBefore) {
+        fetchBefore(-target);
+        target = m_cursor + distance;
+    }
     if (target >= static_cast<int>(m_view.size())) ensureRows(target + 1);
     const int last = static_cast<int>(m_view.size()) - 1;
-    const int clamped = std::clamp(target, 0, last);
+    int clamped = std::clamp(target, 0, last);
     const int moved = clamped - m_cursor;
+    if (moved != 0 && static_cast<int>(m_rows.size()) > kHeldRows && windowOrder()) {
+        // Rows far behind the cursor are let go: read again when it comes back to them.
+        m_cursor = clamped;
+        letGoFar();
+        clamped = m_cursor;
+        m_cursor = std::max(clamped - moved, -1); // where the row left stands now
+    }
     if (distance > 0) {
         m_bof = false;
         m_eof = target > last;
@@ -802,7 +855,16 @@ bool Dataset::locate(const QString& keyFields, const QVariantList& values, Locat
         throw DatasetError(QStringLiteral("Locate: número de valores diferente do de campos"));
     bool usable = true;
     int hit = indexedLocate(fields, values, options, usable);
-    if (usable && hit < 0 && m_moreRows) {
+    // In a list read in a window, the first match is asked of the source when the rows held may
+    // not hold it, and the window moves there.
+    if ((hit < 0 || m_moreBefore) && (m_moreRows || m_moreBefore) && windowOrder()) {
+        int windowHit = -1;
+        if (windowLocate(fields, values, options, windowHit)) {
+            hit = windowHit;
+            usable = true;
+        }
+    }
+    if (usable && hit < 0 && m_moreRows && !m_moreBefore) {
         // Not among the rows read: the first match may be among the rest, read until it shows up
         // (unless their source knows there is none).
         if (!options.partialKey && !options.caseInsensitive && !unreadMayHold(fields, values)) return false;
@@ -1147,10 +1209,11 @@ QVariant Dataset::lookup(const QString& keyFields, const QVariantList& values, c
         normalised << fields[i]->convert(values[static_cast<qsizetype>(i)]);
     const auto hit = it->constFind(keyText(normalised));
     if (hit == it->constEnd()) {
-        if (!m_moreRows) return {};
+        if (!m_moreRows && !m_moreBefore) return {};
         // The key may be among the rows not read yet: asked of their source, else read.
         QVariant answer;
         if (!m_filtered && lookupUnread(fields, normalised, *result, answer)) return answer;
+        if (!m_moreRows) return {};
         fetchAll();
         return lookup(keyFields, values, resultField);
     }
@@ -1223,6 +1286,7 @@ void Dataset::rebuildView() {
 
 int Dataset::recordCount() const {
     settle();
+    if (m_moreBefore) const_cast<Dataset*>(this)->fetchBefore(std::numeric_limits<int>::max());
     if (m_moreRows) const_cast<Dataset*>(this)->fetchAll();
     return static_cast<int>(m_view.size());
 }
@@ -1266,6 +1330,149 @@ int Dataset::fetchMore(int count) {
     doFetch(rows, count > 0 ? count : kFetchBatch);
     appendFetched(rows);
     return static_cast<int>(m_view.size() - before);
+}
+
+void Dataset::replaceRows(std::vector<Row>& rows) {
+    m_rows = std::move(rows);
+    for (Row& r : m_rows) {
+        r.id = m_nextRowId++;
+        r.values.resize(static_cast<size_t>(m_slotCount));
+    }
+    ++m_version;
+    m_indexes->posted.clear();
+    computeAllCalcFields();
+    rebuildView();
+    m_lookupIndex.clear();
+    m_lookupIndexVersion = ~0ull;
+}
+
+int Dataset::fetchBefore(int count) {
+    if (!m_moreBefore || m_fetching || !active() || m_rows.empty() || isEditing()) return 0;
+    Restore<bool> busy(m_fetching, true);
+    int added = 0;
+    while (added < count && m_moreBefore) {
+        std::vector<Row> rows;
+        doFetchBefore(m_rows.front(), rows, std::max(kFetchBatch, count - added));
+        if (rows.empty()) {
+            m_moreBefore = false;
+            break;
+        }
+        // Nearest first: put in the list's order ahead of the rows held.
+        std::reverse(rows.begin(), rows.end());
+        const int n = static_cast<int>(rows.size());
+        std::vector<int> ahead;
+        for (Row& r : rows) {
+            r.id = m_nextRowId++;
+            r.values.resize(static_cast<size_t>(m_slotCount));
+            computeCalcFields(r);
+        }
+        m_rows.insert(m_rows.begin(), std::make_move_iterator(rows.begin()),
+                      std::make_move_iterator(rows.end()));
+        for (int i = 0; i < n; ++i)
+            if (rowMatchesFilter(m_rows[static_cast<size_t>(i)])) ahead.push_back(i);
+        for (int& v : m_view)
+            if (v >= 0) v += n;
+        m_view.insert(m_view.begin(), ahead.begin(), ahead.end());
+        m_cursor += static_cast<int>(ahead.size());
+        added += static_cast<int>(ahead.size());
+    }
+    ++m_version;
+    viewChanged();
+    notify(DataEvent::DataSetChanged);
+    return added;
+}
+
+void Dataset::letGoFar() {
+    const Field* order = windowOrder();
+    if (!order || m_state != DataSetState::Browse || m_cursor < 0 || m_fetching) return;
+    const int slot = order->m_slot;
+    const auto value = [&](int viewPos) -> const QVariant& {
+        return storedValue(m_rows[static_cast<size_t>(m_view[static_cast<size_t>(viewPos)])], slot);
+    };
+    const auto same = [](const QVariant& a, const QVariant& b) {
+        return a.isNull() || b.isNull() ? a.isNull() == b.isNull() : Condition::compare(a, b) == 0;
+    };
+    bool changed = false;
+    // Ahead of the cursor: the rows before a batch above it, cut where the order value changes
+    // (the rows before are read again from that value down).
+    int cut = m_cursor - kFetchBatch;
+    while (cut > 0 && (value(cut).isNull() || same(value(cut - 1), value(cut))))
+        --cut;
+    if (cut > 0) {
+        const int firstKept = m_view[static_cast<size_t>(cut)];
+        m_rows.erase(m_rows.begin(), m_rows.begin() + firstKept);
+        m_view.erase(m_view.begin(), m_view.begin() + cut);
+        for (int& v : m_view)
+            if (v >= 0) v -= firstKept;
+        m_cursor -= cut;
+        m_moreBefore = true;
+        changed = true;
+    }
+    // Past the cursor: the rows after a batch below it.
+    const int held = static_cast<int>(m_view.size());
+    int keep = m_cursor + kFetchBatch;
+    while (keep < held && keep > 0 && same(value(keep - 1), value(keep)))
+        ++keep;
+    if (static_cast<int>(m_rows.size()) > kHeldRows && keep < held && !value(keep - 1).isNull()) {
+        const int lastKept = m_view[static_cast<size_t>(keep - 1)];
+        m_rows.erase(m_rows.begin() + lastKept + 1, m_rows.end());
+        m_view.erase(m_view.begin() + keep, m_view.end());
+        forgetAfter(m_rows.back());
+        m_moreRows = true;
+        changed = true;
+    }
+    if (!changed) return;
+    m_rows.shrink_to_fit();
+    m_view.shrink_to_fit();
+    ++m_version;
+    viewChanged();
+    notify(DataEvent::DataSetChanged);
+}
+
+bool Dataset::windowLocate(const std::vector<Field*>& fields, const QVariantList& values,
+                           LocateOptions options, int& hit) {
+    const Field* order = windowOrder();
+    QVariant wanted;
+    const int answer = firstMatch(fields, values, options, wanted);
+    if (answer < 0) return false;
+    hit = -1;
+    if (answer == 0) return true;
+    std::vector<int> slotList;
+    for (Field* f : fields)
+        slotList.push_back(f->kind() == FieldKind::Lookup ? -1 : f->m_slot);
+    const auto matchFrom = [&](int from) {
+        for (int i = from; i < static_cast<int>(m_view.size()); ++i) {
+            const QVariant& o = valueAtSlot(i, order->m_slot);
+            if (!o.isNull() && Condition::compare(o, wanted) > 0) break;
+            const int v = m_view[static_cast<size_t>(i)];
+            if (v >= 0 && valuesMatch(m_rows[static_cast<size_t>(v)], slotList, values, fields, options))
+                return i;
+        }
+        return -1;
+    };
+    // Among the rows held when they hold that order value past their first row.
+    for (int i = 0; i < static_cast<int>(m_view.size()); ++i) {
+        const QVariant& o = valueAtSlot(i, order->m_slot);
+        if (o.isNull() || Condition::compare(o, wanted) < 0) continue;
+        if (Condition::compare(o, wanted) == 0 && (i > 0 || !m_moreBefore)) hit = matchFrom(i);
+        break;
+    }
+    if (hit >= 0) return true;
+    std::vector<Row> rows;
+    if (!doOpenFrom(wanted, rows, kFetchBatch)) return false;
+    m_moreBefore = true;
+    replaceRows(rows);
+    m_cursor = -1; // the move is told below
+    notify(DataEvent::DataSetChanged);
+    hit = matchFrom(0);
+    if (hit < 0) setCursor(m_view.empty() ? -1 : 0, true);
+    return true;
+}
+
+const QVariant& Dataset::valueAtSlot(int viewPos, int slot) const {
+    static const QVariant none;
+    const int v = m_view[static_cast<size_t>(viewPos)];
+    return v < 0 ? none : storedValue(m_rows[static_cast<size_t>(v)], slot);
 }
 
 void Dataset::ensureRows(int viewCount) {

@@ -108,7 +108,21 @@ public:
     // Reads up to `count` more rows (a batch when 0); returns how many joined the view.
     int fetchMore(int count = 0);
     void fetchAll();
+    // Whether the view has a row at a position, reading on only up to it.
+    bool hasRowAt(int index) {
+        settle();
+        ensureRows(index + 1);
+        return index >= 0 && index < static_cast<int>(m_view.size());
+    }
     static constexpr int kFetchBatch = 200;
+    // Whether rows before the first one held remain unread: a list read from its end or from a
+    // match, or whose first rows were let go as the cursor moved on.
+    bool moreBefore() const {
+        settle();
+        return m_moreBefore;
+    }
+    // The rows a list read in a window of its order keeps around its cursor as it moves on.
+    static constexpr int kHeldRows = 2000;
     int recNo() const { // 1-based; 0 when empty
         settle();
         return m_cursor + 1;
@@ -212,6 +226,39 @@ protected:
         (void)count;
     }
     void setMoreRows(bool on) { m_moreRows = on; }
+    // A list its source can read in a window of its order names that order's field: it is then
+    // read from its end, from its first match or backwards from the first row held, instead of
+    // all of it. Rows before are given nearest first; the rows at or past an order value in order.
+    virtual const Field* windowOrder() const { return nullptr; }
+    virtual bool doOpenAtEnd(std::vector<Row>& rows, int count) {
+        (void)rows;
+        (void)count;
+        return false;
+    }
+    virtual bool doOpenFrom(const QVariant& orderValue, std::vector<Row>& rows, int count) {
+        (void)orderValue;
+        (void)rows;
+        (void)count;
+        return false;
+    }
+    virtual void doFetchBefore(const Row& first, std::vector<Row>& rows, int count) {
+        (void)first;
+        (void)rows;
+        (void)count;
+    }
+    // The rows past `last` are let go: the next rows after it are read anew.
+    virtual void forgetAfter(const Row& last) { (void)last; }
+    // The order value of the list's first row a locate would find: 1 found, 0 none, -1 not a
+    // question the source can answer.
+    virtual int firstMatch(const std::vector<Field*>& fields, const QVariantList& values,
+                           LocateOptions options, QVariant& orderValue) {
+        (void)fields;
+        (void)values;
+        (void)options;
+        (void)orderValue;
+        return -1;
+    }
+    void setMoreBefore(bool on) { m_moreBefore = on; }
     // Rows that no longer answer to what the dataset follows (a detail whose master moved while
     // code walked it): read again by settleStale at the dataset's next use.
     void setStale(bool on) { m_stale = on; }
@@ -278,6 +325,12 @@ private:
     int findInView(Bookmark id) const;
     void ensureRows(int viewCount);
     void appendFetched(std::vector<Row>& rows);
+    void replaceRows(std::vector<Row>& rows);
+    int fetchBefore(int count);
+    void letGoFar();
+    bool windowLocate(const std::vector<Field*>& fields, const QVariantList& values, LocateOptions options,
+                      int& hit);
+    const QVariant& valueAtSlot(int viewPos, int slot) const;
     const QVariant& storedValue(const Row& row, int slot) const;
     int indexedLocate(const std::vector<Field*>& fields, const QVariantList& values, LocateOptions options,
                       bool& usable);
@@ -314,6 +367,7 @@ private:
     mutable QHash<QString, QHash<QString, int>> m_lookupIndex;
     mutable quint64 m_lookupIndexVersion = ~0ull;
     bool m_moreRows = false;
+    bool m_moreBefore = false;
     bool m_fetching = false;
     bool m_stale = false;
     bool m_refreshPending = false;

@@ -106,9 +106,15 @@ void Query::setSQL(const QString& sql) {
     m_closedByMaster = false;
     m_sql = sql;
     m_paramNames.reset();
+    forgetWindow();
     m_select.reset();
     m_keyed.clear();
     m_detectedTable.clear();
+    // A list ordered by one plain column can be read in a window of that order.
+    static const QRegularExpression plain(QStringLiteral(R"(^([A-Za-z_][A-Za-z0-9_$]*)(\s+ASC)?$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const auto m = plain.match(splitOrderBy(sql).second);
+    m_windowColumn = m.hasMatch() ? m.captured(1).toUpper() : QString();
 }
 
 void Query::setOrderBy(const QString& orderBy) {
@@ -124,6 +130,7 @@ void Query::setOrderBy(const QString& orderBy) {
 
 void Query::connectionReset() {
     // Statements prepared on the old attachment are gone with it.
+    forgetWindow();
     m_select.reset();
     m_dml.clear();
     m_keyed.clear();
@@ -237,6 +244,7 @@ void Query::doOpen(std::vector<Row>& rows) {
             m_select = std::move(statement);
         }
         fb::Statement& s = *m_select;
+        forgetWindow();
         bindParams(s);
         s.execute();
         m_cursorRows = 0;
@@ -287,6 +295,7 @@ void Query::doClose() {
     m_closedByMaster = false;
     setStale(false);
     staleQueries().remove(this);
+    forgetWindow();
     if (m_select) m_select->closeCursor();
 }
 
@@ -299,15 +308,16 @@ void Query::readRows(std::vector<Row>& rows, int count) {
     const size_t slotsCount = static_cast<size_t>(slotCount());
     rows.reserve(rows.size() + static_cast<size_t>(count));
     for (int n = 0; n < count; ++n) {
+        fb::Statement& forward = m_forward ? *m_forward : *m_select;
         bool more = false;
         try {
-            more = m_select->fetch();
+            more = forward.fetch();
         } catch (const fb::FirebirdError&) {
             // The cursor went with its transaction: opened again past the rows already read.
             if (m_cursorLost) throw;
             m_cursorLost = true;
             reopenCursor();
-            more = m_select->fetch();
+            more = forward.fetch();
         }
         if (!more) {
             setMoreRows(false);
@@ -316,10 +326,10 @@ void Query::readRows(std::vector<Row>& rows, int count) {
         ++m_cursorRows;
         Row r;
         if (m_identityColumns) {
-            r.values = m_select->takeRow();
+            r.values = forward.takeRow();
         } else {
             r.values.resize(slotsCount);
-            const std::vector<QVariant>& src = m_select->row();
+            const std::vector<QVariant>& src = forward.row();
             for (size_t i = 0; i < src.size(); ++i)
                 if (m_columnSlots[i] >= 0) r.values[static_cast<size_t>(m_columnSlots[i])] = src[i];
         }
@@ -328,6 +338,15 @@ void Query::readRows(std::vector<Row>& rows, int count) {
 }
 
 void Query::reopenCursor() {
+    if (m_forward) {
+        // A window read on from an order value.
+        m_forward->setParam(QStringLiteral("QD_K0"), m_forwardFrom);
+        m_forward->execute();
+        for (qint64 i = 0; i < m_cursorRows; ++i)
+            if (!m_forward->fetch()) break;
+        m_cursorLost = false;
+        return;
+    }
     if (!m_select) {
         auto statement = std::make_unique<fb::Statement>(m_db.connection());
         statement->prepare(m_sql);
@@ -644,6 +663,271 @@ void Query::execSQL() {
         m_select->closeCursor();
         m_db.connection().autoCommit();
     });
+}
+
+// ---------------------------------------------------------------------------------------------
+// a list read in a window of its order
+
+void Query::forgetWindow() {
+    if (m_forward) m_forward->closeCursor();
+    if (m_backward) m_backward->closeCursor();
+    m_forward = nullptr;
+    m_forwardFrom = QVariant();
+    m_backward = nullptr;
+    m_backwardNulls = false;
+    m_backwardRows = 0;
+    m_backwardEdge.clear();
+}
+
+const Field* Query::windowOrder() const {
+    if (m_windowColumn.isEmpty() || m_master || !active()) return nullptr;
+    const Field* f = findField(m_windowColumn);
+    if (!f || f->kind() != FieldKind::Data) return nullptr;
+    switch (f->dataType()) {
+    case FieldType::String:
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::Date:
+    case FieldType::DateTime:
+        return f;
+    default:
+        return nullptr;
+    }
+}
+
+fb::Statement* Query::windowStatement(const QString& where, const QString& order) {
+    QString sql = QStringLiteral("SELECT * FROM (\n%1\n) Q").arg(splitOrderBy(m_sql).first);
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
+    auto& slot = m_keyed[sql.toStdString()];
+    if (!slot) {
+        auto statement = std::make_unique<fb::Statement>(m_db.connection());
+        try {
+            statement->prepare(sql);
+        } catch (const fb::FirebirdError&) {
+            return nullptr; // a query the server cannot wrap (repeated column names): read from its start
+        }
+        statement->setDeferBlobs(true);
+        slot = std::move(statement);
+    }
+    fb::Statement& st = *slot;
+    if (st.columnCount() != static_cast<int>(m_columnSlots.size())) return nullptr;
+    for (const QString& name : st.paramNames()) {
+        if (name.startsWith(QLatin1String("QD_K"))) continue;
+        const QString used = QStringLiteral("\x01") + name;
+        st.setParam(name, m_params.contains(used) ? m_params.value(used) : m_params.value(name));
+    }
+    return &st;
+}
+
+bool Query::readFrom(fb::Statement& statement, std::vector<Row>& rows, int count) {
+    const size_t slotsCount = static_cast<size_t>(slotCount());
+    for (int n = 0; n < count; ++n) {
+        if (!statement.fetch()) return false;
+        Row r;
+        if (m_identityColumns) {
+            r.values = statement.takeRow();
+        } else {
+            r.values.resize(slotsCount);
+            const std::vector<QVariant>& src = statement.row();
+            for (size_t i = 0; i < src.size(); ++i)
+                if (m_columnSlots[i] >= 0) r.values[static_cast<size_t>(m_columnSlots[i])] = src[i];
+        }
+        rows.push_back(std::move(r));
+    }
+    return true;
+}
+
+bool Query::doOpenAtEnd(std::vector<Row>& rows, int count) {
+    if (!windowOrder()) return false;
+    return m_db.run([&] {
+        fb::Statement* st = windowStatement({}, QStringLiteral("Q.%1 DESC").arg(m_windowColumn));
+        if (!st) return false;
+        forgetWindow();
+        if (m_select) m_select->closeCursor();
+        st->execute();
+        const bool more = readFrom(*st, rows, count);
+        // The same cursor reads on backwards, down to the rows without a value.
+        m_backward = more ? st : nullptr;
+        m_backwardNulls = true;
+        m_backwardRows = static_cast<qint64>(rows.size());
+        if (!rows.empty()) m_backwardEdge = rows.back().values;
+        if (!more) st->closeCursor();
+        setMoreBefore(more);
+        return true;
+    });
+}
+
+bool Query::doOpenFrom(const QVariant& orderValue, std::vector<Row>& rows, int count) {
+    if (!windowOrder() || orderValue.isNull()) return false;
+    return m_db.run([&] {
+        fb::Statement* st = windowStatement(QStringLiteral("Q.%1 >= :QD_K0").arg(m_windowColumn),
+                                            QStringLiteral("Q.") + m_windowColumn);
+        if (!st) return false;
+        forgetWindow();
+        if (m_select) m_select->closeCursor();
+        st->setParam(QStringLiteral("QD_K0"), orderValue);
+        st->execute();
+        m_forward = st;
+        m_forwardFrom = orderValue;
+        m_cursorRows = 0;
+        m_cursorLost = false;
+        setMoreRows(true);
+        readRows(rows, count);
+        return true;
+    });
+}
+
+void Query::forgetAfter(const Row& last) {
+    const Field* order = windowOrder();
+    const QVariant value = order ? last.values[static_cast<size_t>(order->slot())] : QVariant();
+    m_db.run([&] {
+        if (m_forward) m_forward->closeCursor();
+        if (m_select) m_select->closeCursor();
+        m_forward = value.isNull() ? nullptr
+                                   : windowStatement(QStringLiteral("Q.%1 > :QD_K0").arg(m_windowColumn),
+                                                     QStringLiteral("Q.") + m_windowColumn);
+        if (!m_forward)
+            throw DatasetError(QStringLiteral("%1: a lista não pode ser lida adiante").arg(name()));
+        m_forwardFrom = value;
+        m_cursorRows = 0;
+        m_cursorLost = true; // executed at the next read
+    });
+}
+
+void Query::doFetchBefore(const Row& first, std::vector<Row>& rows, int count) {
+    const Field* order = windowOrder();
+    if (!order) return;
+    m_db.run([&] {
+        if (!m_backward || first.values != m_backwardEdge) {
+            // Read back from the first row held, by its order value.
+            if (m_backward) m_backward->closeCursor();
+            m_backward = nullptr;
+            const QVariant value = first.values[static_cast<size_t>(order->slot())];
+            m_backwardNulls = value.isNull();
+            fb::Statement* st = m_backwardNulls
+                                    ? nullptr
+                                    : windowStatement(QStringLiteral("Q.%1 < :QD_K0").arg(m_windowColumn),
+                                                      QStringLiteral("Q.%1 DESC").arg(m_windowColumn));
+            if (!m_backwardNulls && !st)
+                throw DatasetError(QStringLiteral("%1: a lista não pode ser lida para trás").arg(name()));
+            if (st) {
+                st->setParam(QStringLiteral("QD_K0"), value);
+                st->execute();
+                m_backward = st;
+                m_backwardRows = 0;
+            }
+        }
+        while (m_backward && static_cast<int>(rows.size()) < count) {
+            const size_t before = rows.size();
+            const bool more = readFrom(*m_backward, rows, count - static_cast<int>(rows.size()));
+            m_backwardRows += static_cast<qint64>(rows.size() - before);
+            if (more) break;
+            m_backward->closeCursor();
+            m_backward = nullptr;
+            if (m_backwardNulls) break;
+            // The rows without an order value come first in the list.
+            m_backwardNulls = true;
+            fb::Statement* nulls = windowStatement(QStringLiteral("Q.%1 IS NULL").arg(m_windowColumn), {});
+            if (!nulls) break;
+            nulls->execute();
+            m_backward = nulls;
+        }
+        if (!rows.empty()) m_backwardEdge = rows.back().values;
+    });
+}
+
+int Query::firstMatch(const std::vector<Field*>& fields, const QVariantList& values, LocateOptions options,
+                      QVariant& orderValue) {
+    const Field* order = windowOrder();
+    if (!order || !m_db.connected()) return -1;
+    if (!options.partialKey) {
+        // A row by its values: the server's first in the list's order.
+        if (options.caseInsensitive || !keyedFields(fields, values)) return -1;
+        QStringList where;
+        for (size_t i = 0; i < fields.size(); ++i)
+            where << QStringLiteral("Q.%1 = :QD_K%2").arg(fields[i]->fieldName()).arg(i);
+        std::vector<Row> row;
+        try {
+            const bool asked = m_db.run([&] {
+                fb::Statement* st = windowStatement(where.join(QStringLiteral(" AND ")),
+                                                    QStringLiteral("Q.%1 ROWS 1").arg(m_windowColumn));
+                if (!st) return false;
+                for (size_t i = 0; i < fields.size(); ++i)
+                    st->setParam(QStringLiteral("QD_K%1").arg(i), values[static_cast<qsizetype>(i)]);
+                st->execute();
+                readFrom(*st, row, 1);
+                st->closeCursor();
+                return true;
+            });
+            if (!asked) return -1;
+        } catch (const fb::FirebirdError&) {
+            return -1;
+        }
+        if (row.empty()) return 0;
+        orderValue = row.front().values[static_cast<size_t>(order->slot())];
+        return orderValue.isNull() ? -1 : 1;
+    }
+    if (fields.size() != 1 || values[0].typeId() != QMetaType::QString) return -1;
+    const Field& field = *fields[0];
+    const QString text = values[0].toString();
+    const bool caseInsensitive = options.caseInsensitive;
+    if (field.kind() != FieldKind::Data || field.dataType() != FieldType::String || text.isEmpty() ||
+        text.endsWith(QLatin1Char(' ')))
+        return -1;
+    // The beginnings the server's index serves: the text itself, or when case does not matter the
+    // spellings of its first letters (the rest compared in capitals, where the server's capitals
+    // and this program's agree: plain ASCII).
+    QStringList beginnings{text};
+    const qsizetype spelled = caseInsensitive ? std::min<qsizetype>(text.size(), 3) : 0;
+    if (caseInsensitive) {
+        for (QChar c : text)
+            if (c.unicode() >= 0x80) return -1;
+        beginnings = {QString()};
+        for (qsizetype i = 0; i < spelled; ++i) {
+            const QChar c = text[i];
+            QStringList next;
+            for (const QString& b : beginnings) {
+                next << b + c.toUpper();
+                if (c.toLower() != c.toUpper()) next << b + c.toLower();
+            }
+            beginnings = next;
+        }
+    }
+    QString where = QStringLiteral("Q.%1 STARTING WITH :QD_K0").arg(field.fieldName());
+    if (caseInsensitive && text.size() > spelled)
+        where += QStringLiteral(" AND UPPER(Q.%1) STARTING WITH :QD_K1").arg(field.fieldName());
+    int answer = 0;
+    try {
+        m_db.run([&] {
+            for (const QString& b : beginnings) {
+                fb::Statement* st = windowStatement(where, QStringLiteral("Q.%1 ROWS 1").arg(m_windowColumn));
+                if (!st) {
+                    answer = -1;
+                    return;
+                }
+                st->setParam(QStringLiteral("QD_K0"), b);
+                if (caseInsensitive && text.size() > spelled)
+                    st->setParam(QStringLiteral("QD_K1"), text.toUpper());
+                st->execute();
+                std::vector<Row> row;
+                readFrom(*st, row, 1);
+                st->closeCursor();
+                if (row.empty()) continue;
+                const QVariant value = row.front().values[static_cast<size_t>(order->slot())];
+                // A match without an order value stands before those held: read from the start.
+                if (value.isNull()) {
+                    answer = -1;
+                    return;
+                }
+                if (answer == 0 || Condition::compare(value, orderValue) < 0) orderValue = value;
+                answer = 1;
+            }
+        });
+    } catch (const fb::FirebirdError&) {
+        return -1;
+    }
+    return answer;
 }
 
 std::pair<QString, QString> splitOrderBy(const QString& sql) {

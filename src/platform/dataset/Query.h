@@ -74,12 +74,25 @@ protected:
     void doPost(Row& row, const Row* old, bool inserting) override;
     void doDelete(const Row& row) override;
     void runWrite(const std::function<void()>& action) override;
+    const Field* windowOrder() const override;
+    bool doOpenAtEnd(std::vector<Row>& rows, int count) override;
+    bool doOpenFrom(const QVariant& orderValue, std::vector<Row>& rows, int count) override;
+    void doFetchBefore(const Row& first, std::vector<Row>& rows, int count) override;
+    void forgetAfter(const Row& last) override;
+    int firstMatch(const std::vector<Field*>& fields, const QVariantList& values, LocateOptions options,
+                   QVariant& orderValue) override;
 
 private:
     void bindParams(fb::Statement& statement);
     fb::Statement& cachedStatement(const QString& sql);
     void masterChanged();
     void readRows(std::vector<Row>& rows, int count);
+    // Reads up to `count` rows of a statement already executed; false when it has no more.
+    bool readFrom(fb::Statement& statement, std::vector<Row>& rows, int count);
+    // A statement over the rows of the query in its window order (cached by its text); null when
+    // the server refuses it.
+    fb::Statement* windowStatement(const QString& where, const QString& order);
+    void forgetWindow();
     void reopenCursor();
     fb::Statement* keyedStatement(const std::vector<Field*>& keyFields, const QString& select);
     // A statement asking the server one question about the rows of the query (cached by its text).
@@ -115,6 +128,16 @@ private:
     std::unordered_map<std::string, std::unique_ptr<fb::Statement>> m_keyed;
     QHash<QString, QVariant> m_lookupAnswers;
     quint64 m_lookupAnswersVersion = ~0ull;
+    // The list read in a window of its order (a plain column of its ORDER BY): the statement
+    // reading on past the rows held and the order value it starts at (m_select from the start),
+    // and the one reading back before them with the row it gave last.
+    QString m_windowColumn;
+    fb::Statement* m_forward = nullptr;
+    QVariant m_forwardFrom;
+    fb::Statement* m_backward = nullptr;
+    bool m_backwardNulls = false; // reading the rows without an order value, which come first
+    qint64 m_backwardRows = 0;
+    std::vector<QVariant> m_backwardEdge;
 };
 
 // A statement without its closing ORDER BY clause, and that clause's list (empty when none).

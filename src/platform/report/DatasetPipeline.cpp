@@ -26,14 +26,17 @@ void DatasetPipeline::first() {
         d->active())
         d->requery();
     m_index = -1;
+    // Every row of a list held in a window: read from its start.
+    if (m_range == Range::AllRows && d && d->active() && d->moreBefore()) d->first();
     if (d && d->active() && !d->isEmpty()) m_index = m_range == Range::CurrentRow ? d->recNo() - 1 : 0;
     m_state = m_index >= 0 ? State::Walking : State::Ended;
 }
 
 void DatasetPipeline::next() {
     if (m_state != State::Walking) return;
-    const ds::Dataset* d = dataset();
-    if (m_range == Range::AllRows && d && m_index + 1 < d->recordCount()) {
+    ds::Dataset* d = dataset();
+    // Rows are read as the pages are laid out, not counted first.
+    if (m_range == Range::AllRows && d && d->hasRowAt(m_index + 1)) {
         ++m_index;
         return;
     }
@@ -44,8 +47,8 @@ void DatasetPipeline::next() {
 
 bool DatasetPipeline::eof() const {
     if (m_state != State::Walking) return true;
-    const ds::Dataset* d = dataset();
-    return !d || !d->active() || m_index >= d->recordCount();
+    ds::Dataset* d = dataset();
+    return !d || !d->active() || !d->hasRowAt(m_index);
 }
 
 int DatasetPipeline::currentIndex() const {
@@ -55,7 +58,7 @@ int DatasetPipeline::currentIndex() const {
     case State::Following:
         return d->recNo() - 1;
     case State::Walking:
-        return m_index < d->recordCount() ? m_index : -1;
+        return m_index < d->fetchedCount() ? m_index : -1;
     case State::Ended:
         break;
     }

@@ -1,6 +1,8 @@
 #include "platform/report/Fonts.h"
 
+#include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QTextLayout>
 #include <mutex>
 
@@ -45,15 +47,73 @@ QFont makeFont(const FontStyle& style) {
     return f;
 }
 
+struct TextMeasure::Cache {
+    // Entries kept at most: a report of distinct texts does not grow it without end.
+    static constexpr qsizetype kLimit = 20000;
+    QMutex mutex;
+    QHash<QString, double> widths;
+    QHash<QPair<QString, double>, QStringList> wraps;
+    QHash<QPair<QString, double>, QString> fits;
+};
+
+namespace {
+
+std::shared_ptr<TextMeasure::Cache> cacheOf(const QFont& font) {
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<TextMeasure::Cache>> caches;
+    QMutexLocker lock(&mutex);
+    auto& cache = caches[font.key()];
+    if (!cache) cache = std::make_shared<TextMeasure::Cache>();
+    return cache;
+}
+
+template <class K, class V> void keep(QHash<K, V>& hash, const K& key, const V& value) {
+    if (hash.size() >= TextMeasure::Cache::kLimit) hash.clear();
+    hash.insert(key, value);
+}
+
+} // namespace
+
 TextMeasure::TextMeasure(const QFont& font)
     : m_font(font), m_metrics(font, measureDevice()), m_lineHeight(m_metrics.lineSpacing() * kPxToMm),
-      m_height(m_metrics.height() * kPxToMm) {}
+      m_height(m_metrics.height() * kPxToMm), m_cache(cacheOf(font)) {}
 
 double TextMeasure::width(const QString& text) const {
-    return m_metrics.horizontalAdvance(text) * kPxToMm;
+    {
+        QMutexLocker lock(&m_cache->mutex);
+        if (const auto it = m_cache->widths.constFind(text); it != m_cache->widths.constEnd()) return *it;
+    }
+    const double w = m_metrics.horizontalAdvance(text) * kPxToMm;
+    QMutexLocker lock(&m_cache->mutex);
+    keep(m_cache->widths, text, w);
+    return w;
 }
 
 QStringList TextMeasure::wrap(const QString& text, double width) const {
+    const QPair<QString, double> key(text, width);
+    {
+        QMutexLocker lock(&m_cache->mutex);
+        if (const auto it = m_cache->wraps.constFind(key); it != m_cache->wraps.constEnd()) return *it;
+    }
+    const QStringList lines = wrapUncached(text, width);
+    QMutexLocker lock(&m_cache->mutex);
+    keep(m_cache->wraps, key, lines);
+    return lines;
+}
+
+QString TextMeasure::fit(const QString& text, double width) const {
+    const QPair<QString, double> key(text, width);
+    {
+        QMutexLocker lock(&m_cache->mutex);
+        if (const auto it = m_cache->fits.constFind(key); it != m_cache->fits.constEnd()) return *it;
+    }
+    const QString piece = fitUncached(text, width);
+    QMutexLocker lock(&m_cache->mutex);
+    keep(m_cache->fits, key, piece);
+    return piece;
+}
+
+QStringList TextMeasure::wrapUncached(const QString& text, double width) const {
     QStringList lines;
     QString normalised = text;
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -82,7 +142,7 @@ QStringList TextMeasure::wrap(const QString& text, double width) const {
     return lines;
 }
 
-QString TextMeasure::fit(const QString& text, double width) const {
+QString TextMeasure::fitUncached(const QString& text, double width) const {
     QTextLayout layout(text, m_font, measureDevice());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAnywhere);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 // Fonts of the reports. Layouts name the Windows families ("Arial", "Courier New"); they are
 // drawn with the metric-compatible Liberation families so that texts keep their widths.
 
@@ -27,11 +29,18 @@ public:
     // The longest beginning of a one-line text that fits in `width` millimetres.
     QString fit(const QString& text, double width) const;
 
+    struct Cache;
+
 private:
+    QStringList wrapUncached(const QString& text, double width) const;
+    QString fitUncached(const QString& text, double width) const;
+
     QFont m_font;
     QFontMetricsF m_metrics;
     double m_lineHeight;
     double m_height;
+    // What was measured in this font, shared by every measure of it: a report repeats its texts.
+    std::shared_ptr<Cache> m_cache;
 };
 
 } // namespace report

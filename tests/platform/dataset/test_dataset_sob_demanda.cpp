@@ -124,7 +124,7 @@ TEST_F(SobDemandaTest, BookmarksHoldAcrossReads) {
     const Bookmark tarde = q.bookmark();
     EXPECT_TRUE(q.gotoBookmark(cedo));
     EXPECT_EQ(q.fieldByName("ID_ITEM").asInteger(), 10);
-    q.last();
+    q.setRecNo(kItens);
     EXPECT_TRUE(q.bookmarkValid(tarde));
     EXPECT_TRUE(q.gotoBookmark(tarde));
     EXPECT_EQ(q.recNo(), 900);
@@ -209,7 +209,10 @@ TEST_F(SobDemandaTest, LookupsAndMissingKeysDoNotReadTheWholeList) {
     EXPECT_EQ(lista.lookup("ID_ITEM", 3, "TX_NOME").toString(), "Trocado");
     EXPECT_EQ(lista.lookup("ID_ITEM", 960, "TX_NOME").toString(), "Outro");
     ASSERT_TRUE(lista.locate("ID_ITEM", 960));
-    EXPECT_EQ(lista.recNo(), 960) << "a key far down is reached in its place";
+    EXPECT_EQ(lista.fieldByName("TX_NOME").asString(), "Outro");
+    EXPECT_LT(lista.fetchedCount(), kItens) << "a key far down is reached without the rows up to it";
+    lista.prior();
+    EXPECT_EQ(lista.fieldByName("ID_ITEM").asInteger(), 959) << "in its place";
 }
 
 TEST_F(SobDemandaTest, TheCursorComesBackAfterItsTransactionEnds) {
@@ -383,6 +386,120 @@ TEST_F(SobDemandaTest, TheBeginningOfATextFindsTheFirstRowInTheListsOrder) {
     ASSERT_TRUE(itens.locate("TX_NOME", QStringLiteral("item 0002"), LocateOptions{true, true}));
     EXPECT_EQ(itens.fieldByName("ID_ITEM").asInteger(), 20);
     EXPECT_EQ(percorrer(itens), intervalo(1, kItens));
+}
+
+} // namespace
+
+namespace {
+
+// A long list in a stable order is read in a window of it: its end, a match far down and the
+// rows before them are asked of the server, and the rows held stay near the cursor.
+class JanelaTest : public SobDemandaTest {
+protected:
+    static int id(const Query& q) { return q.fieldByName("ID_ITEM").asInteger(); }
+};
+
+TEST_F(JanelaTest, TheLastRowsAreReadWithoutTheRest) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_ITENS ORDER BY TX_NOME");
+    q.open();
+    q.last();
+    EXPECT_EQ(id(q), kItens);
+    EXPECT_TRUE(q.eof());
+    EXPECT_LE(q.fetchedCount(), Dataset::kFetchBatch) << "only the end was read";
+    EXPECT_TRUE(q.moreBefore());
+    // Walking back meets every row once, in order, down to the first.
+    QList<int> ids;
+    for (; !q.bof(); q.prior())
+        ids.prepend(id(q));
+    EXPECT_EQ(ids, intervalo(1, kItens));
+    EXPECT_FALSE(q.moreBefore());
+    q.first();
+    EXPECT_EQ(id(q), 1);
+    // A list without a plain order is read whole, as before.
+    Query semOrdem(database, "qry2");
+    semOrdem.setSQL("SELECT * FROM T_ITENS ORDER BY ID_GRUPO, ID_ITEM");
+    semOrdem.open();
+    semOrdem.last();
+    EXPECT_EQ(semOrdem.fetchedCount(), kItens);
+    EXPECT_FALSE(semOrdem.moreBefore());
+}
+
+TEST_F(JanelaTest, ASearchPastTheRowsReadFindsTheListsFirstMatch) {
+    // Names spelt in mixed case, repeated in pairs: the first in the list's order is found.
+    fb::Transaction tr(conn());
+    conn().executeImmediate(
+        "UPDATE T_ITENS SET TX_NOME = 'item ' || LPAD(ID_ITEM, 5, '0') WHERE MOD(ID_ITEM, 3) = 0", &tr);
+    conn().executeImmediate("INSERT INTO T_ITENS (ID_ITEM, ID_GRUPO, TX_NOME) VALUES (5000, 1, 'Item 00800')",
+                            &tr);
+    tr.commit();
+    struct Caso {
+        const char* texto;
+        bool maiusculas;
+        int esperado; // 0: none
+    } casos[] = {
+        {"Item 008", false, 800},  {"ITEM 00801", true, 801}, {"item 00801", false, 801},
+        {"Item 00801", false, 0},  {"item 0081", true, 811},  {"iTeM 0099", true, 991},
+        {"item 0099", false, 990}, {"Nenhum", true, 0},       {"Item 00800", false, 800},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        Query q(database, "qry");
+        q.setSQL("SELECT * FROM T_ITENS ORDER BY TX_NOME");
+        q.open();
+        const bool achou = q.locate("TX_NOME", QString::fromUtf8(c.texto), LocateOptions{c.maiusculas, true});
+        EXPECT_EQ(achou, c.esperado != 0);
+        if (achou) {
+            EXPECT_EQ(id(q), c.esperado);
+        }
+        EXPECT_LE(q.fetchedCount(), 2 * Dataset::kFetchBatch) << "read from the match, not up to it";
+        if (achou) {
+            // The rows before the match come back in order.
+            const QString nome = q.fieldByName("TX_NOME").asString();
+            q.prior();
+            EXPECT_LT(q.fieldByName("TX_NOME").asString(), nome);
+        }
+    }
+    // A row by its key far down, and a lookup of a row before the window.
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_ITENS ORDER BY TX_NOME");
+    q.open();
+    ASSERT_TRUE(q.locate("ID_ITEM", 950));
+    EXPECT_EQ(q.fieldByName("TX_NOME").asString(), "Item 00950");
+    EXPECT_LE(q.fetchedCount(), 2 * Dataset::kFetchBatch);
+    EXPECT_EQ(q.lookup("ID_ITEM", 2, "TX_NOME").toString(), "Item 00002");
+    EXPECT_FALSE(q.locate("ID_ITEM", 99999));
+    q.refresh();
+    EXPECT_EQ(id(q), 950) << "read again around the current row";
+}
+
+TEST_F(JanelaTest, WalkingALongListKeepsOnlyTheRowsNearTheCursor) {
+    fb::Transaction tr(conn());
+    conn().executeImmediate("EXECUTE BLOCK AS DECLARE I INTEGER = 1001; BEGIN WHILE (I <= 6000) DO BEGIN "
+                            "INSERT INTO T_ITENS (ID_ITEM, ID_GRUPO, TX_NOME) VALUES (:I, 1, "
+                            "'Item ' || LPAD(:I, 5, '0')); I = I + 1; END END",
+                            &tr);
+    tr.commit();
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_ITENS ORDER BY TX_NOME");
+    q.open();
+    QList<int> ids;
+    int maisLidas = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        ids << id(q);
+        maisLidas = std::max(maisLidas, q.fetchedCount());
+    }
+    EXPECT_EQ(ids, intervalo(1, 6000));
+    EXPECT_LE(maisLidas, Dataset::kHeldRows + 2 * Dataset::kFetchBatch);
+    EXPECT_TRUE(q.moreBefore());
+    // And back to the first, reading again what was let go.
+    ids.clear();
+    for (q.last(); !q.bof(); q.prior()) {
+        ids.prepend(id(q));
+        maisLidas = std::max(maisLidas, q.fetchedCount());
+    }
+    EXPECT_EQ(ids, intervalo(1, 6000));
+    EXPECT_LE(maisLidas, Dataset::kHeldRows + 2 * Dataset::kFetchBatch);
 }
 
 } // namespace
