@@ -139,8 +139,8 @@ public:
     void polish(QWidget* widget) override {
         QProxyStyle::polish(widget);
         if (!widget->property(kLegibleWhenLocked).toBool()) return;
+        // Checked at every control: Qt may drop the palettes of classes after a palette change.
         const QByteArray name = widget->metaObject()->className();
-        if (m_lockedClasses.contains(name)) return;
         m_lockedClasses.insert(name);
         lock(name);
     }
