@@ -170,6 +170,10 @@ BENCHMARK(BM_Abertura<abrir<TmovMapaPrecos>>)
     ->Name("BM_Abertura/mapa")
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Abertura<abrir<TrelOrdensCompra>>)
+    ->Name("BM_Abertura/relatorio")
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Abertura<abrirRelatorio>)
     ->Name("BM_Abertura/relatorio_e_visualizador")
     ->Iterations(30)

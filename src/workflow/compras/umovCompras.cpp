@@ -938,9 +938,13 @@ void TmovCompras::PintarSituacao() {
         return;
     }
     QPalette amarela = edtSituacao->palette();
-    for (const QPalette::ColorGroup grupo : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    // Dark text on the yellow whatever the desktop's palette.
+    for (const QPalette::ColorGroup grupo : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         for (const QPalette::ColorRole papel : {QPalette::Base, QPalette::Button, QPalette::Window})
             amarela.setColor(grupo, papel, QColor(Qt::yellow));
+        for (const QPalette::ColorRole papel : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+            amarela.setColor(grupo, papel, Qt::black);
+    }
     edtSituacao->setPalette(amarela);
 }
 
