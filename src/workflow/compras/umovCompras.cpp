@@ -139,10 +139,15 @@ public:
                const QModelIndex& index) const override {
         const ds::Dataset* d = m_modelo->dataset();
         const ds::Field* tipo = d ? d->findField(QStringLiteral("TP_NFE")) : nullptr;
-        if (tipo && d->active())
-            painter->fillRect(option.rect,
-                              TmovCompras::CorNotaFiscal(d->valueAt(index.row(), *tipo).toString()));
-        wdg::GridDelegate::paint(painter, option, index);
+        if (!tipo || !d->active()) {
+            wdg::GridDelegate::paint(painter, option, index);
+            return;
+        }
+        painter->fillRect(option.rect, TmovCompras::CorNotaFiscal(d->valueAt(index.row(), *tipo).toString()));
+        // Dark text on these light colours, whatever the desktop's palette.
+        QStyleOptionViewItem pintada(option);
+        pintada.palette.setColor(QPalette::Text, Qt::black);
+        wdg::GridDelegate::paint(painter, pintada, index);
     }
 
 private:

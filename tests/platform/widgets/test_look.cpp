@@ -1,5 +1,6 @@
 #include "WidgetTest.h"
 
+#include "support/AreaDeTrabalho.h"
 #include "support/Contraste.h"
 
 #include "platform/widgets/CheckListBox.h"
@@ -35,39 +36,6 @@ using namespace wdg;
 using widgets_test::WidgetTest;
 
 namespace {
-
-// A desktop's palette for the length of a test, as the platform's theme would give it; the
-// previous one back after.
-class DesktopPalette {
-public:
-    explicit DesktopPalette(const QPalette& desktop) : m_palette(QApplication::palette()) {
-        QApplication::setPalette(programPalette(desktop));
-    }
-    ~DesktopPalette() { QApplication::setPalette(m_palette); }
-
-private:
-    QPalette m_palette;
-};
-
-// A dark desktop: light text on dark fields and panels.
-QPalette darkDesktop() {
-    QPalette p;
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        p.setColor(group, QPalette::Window, QColor(0x35, 0x35, 0x35));
-        p.setColor(group, QPalette::WindowText, QColor(0xee, 0xee, 0xee));
-        p.setColor(group, QPalette::Base, QColor(0x23, 0x23, 0x23));
-        p.setColor(group, QPalette::Text, QColor(0xee, 0xee, 0xee));
-        p.setColor(group, QPalette::Button, QColor(0x40, 0x40, 0x40));
-        p.setColor(group, QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
-    }
-    p.setColor(QPalette::Disabled, QPalette::Window, QColor(0x35, 0x35, 0x35));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-    p.setColor(QPalette::Disabled, QPalette::Base, QColor(0x35, 0x35, 0x35));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
-    p.setColor(QPalette::Disabled, QPalette::Button, QColor(0x35, 0x35, 0x35));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
-    return p;
-}
 
 // Records the palette key of every combo box and header section the base style is asked to draw,
 // by the object name of the control drawn.
@@ -392,7 +360,7 @@ TEST_F(Look, LockedControlsOfTwoWindowsReachTheStyleWithOnePalette) {
 // On a dark desktop the program keeps its dark colours; locked data stays in the text colour, and
 // the red of a cancelled document stays red with white text.
 TEST_F(Look, ADarkDesktopIsFollowedAndLockedTextStaysLegible) {
-    DesktopPalette escuro(darkDesktop());
+    testing_support::PaletaDaAreaDeTrabalho escura(testing_support::paletaEscura());
     EXPECT_LT(QApplication::palette().color(QPalette::Base).lightness(), 80);
     EXPECT_LT(QApplication::palette().color(QPalette::AlternateBase).lightness(), 100)
         << "alternate rows tinted on the dark, not light stripes";
