@@ -1,8 +1,11 @@
 #include "reports/IconesVisualizador.h"
 
+#include <QApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 
 namespace {
 
@@ -155,11 +158,32 @@ QPixmap pixmap(IconeVisualizador icone, int lado, bool desabilitado) {
 
 } // namespace
 
-QIcon iconeVisualizador(IconeVisualizador icone) {
+namespace {
+
+// Drawn once for the program: new pixmaps at every opening of the viewer would each leave their
+// scaled copies in the pixmap cache under names of their own.
+class IconesDesenhados : public QObject {
+public:
+    using QObject::QObject;
+    QHash<int, QIcon> icones;
+};
+
+QIcon desenhar(IconeVisualizador icone) {
     QIcon i;
     for (int lado : {20, 24, 40, 48}) {
         i.addPixmap(pixmap(icone, lado, false), QIcon::Normal);
         i.addPixmap(pixmap(icone, lado, true), QIcon::Disabled);
     }
     return i;
+}
+
+} // namespace
+
+QIcon iconeVisualizador(IconeVisualizador icone) {
+    static QPointer<IconesDesenhados> desenhados;
+    if (!desenhados) desenhados = new IconesDesenhados(qApp);
+    auto it = desenhados->icones.find(static_cast<int>(icone));
+    if (it == desenhados->icones.end())
+        it = desenhados->icones.insert(static_cast<int>(icone), desenhar(icone));
+    return *it;
 }

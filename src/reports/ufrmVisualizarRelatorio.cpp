@@ -131,9 +131,10 @@ QFrame* TfrmVisualizarRelatorio::montarBarra() {
     pnlPreviewBar = new QFrame;
     pnlPreviewBar->setObjectName(QStringLiteral("pnlPreviewBar"));
     pnlPreviewBar->setFocusPolicy(Qt::StrongFocus);
-    pnlPreviewBar->setStyleSheet(QStringLiteral("#pnlPreviewBar { background: qlineargradient(x1:0, y1:0, "
-                                                "x2:0, y2:1, stop:0 #fbfbfc, stop:1 #e6e8ec);"
-                                                " border-bottom: 1px solid #b9bec7; }"));
+    // Panels in the palette's colours, light or dark as the desktop is.
+    pnlPreviewBar->setAutoFillBackground(true);
+    pnlPreviewBar->setBackgroundRole(QPalette::Button);
+    pnlPreviewBar->setFrameShape(QFrame::StyledPanel);
     auto* barra = new QHBoxLayout(pnlPreviewBar);
     barra->setContentsMargins(6, 3, 6, 3);
     barra->setSpacing(2);
@@ -222,8 +223,7 @@ QFrame* TfrmVisualizarRelatorio::montarPainelEmail() {
     pnlEmail = new QFrame;
     pnlEmail->setObjectName(QStringLiteral("pnlEmail"));
     pnlEmail->setFixedWidth(330);
-    pnlEmail->setStyleSheet(
-        QStringLiteral("#pnlEmail { background: #f3f4f6; border-left: 1px solid #b9bec7; }"));
+    pnlEmail->setFrameShape(QFrame::StyledPanel);
     auto* painel = new QVBoxLayout(pnlEmail);
     painel->setContentsMargins(12, 10, 12, 12);
     painel->setSpacing(4);
@@ -286,8 +286,9 @@ void TfrmVisualizarRelatorio::montarJanela() {
     pnlStatusBar = new QLabel;
     pnlStatusBar->setObjectName(QStringLiteral("pnlStatusBar"));
     pnlStatusBar->setContentsMargins(8, 3, 8, 3);
-    pnlStatusBar->setStyleSheet(
-        QStringLiteral("#pnlStatusBar { background: #eceef1; border-top: 1px solid #b9bec7; }"));
+    pnlStatusBar->setAutoFillBackground(true);
+    pnlStatusBar->setBackgroundRole(QPalette::Button);
+    pnlStatusBar->setFrameShape(QFrame::StyledPanel);
     pnlStatusBar->setTextInteractionFlags(Qt::TextSelectableByMouse);
     janela->addWidget(pnlStatusBar);
 }

@@ -1,3 +1,5 @@
+#include "platform/widgets/Look.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QStandardPaths>
@@ -11,6 +13,8 @@ extern "C" const char* __asan_default_options() {
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The windows are tested in the look the program shows them in.
+    wdg::applyLook(app);
     // User settings (the registry values) go to a test location, never the real ones.
     QStandardPaths::setTestModeEnabled(true);
     ::testing::InitGoogleTest(&argc, argv);

@@ -153,7 +153,7 @@ void TcadFornecedores::FormShow() {
     edtCodigo->setFocusPolicy(automatica ? Qt::ClickFocus : Qt::StrongFocus);
     QPalette cores = edtCodigo->palette();
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
-        cores.setColor(g, QPalette::Base, automatica ? palette().color(QPalette::Button) : QColor(Qt::white));
+        cores.setColor(g, QPalette::Base, palette().color(g, automatica ? QPalette::Button : QPalette::Base));
     edtCodigo->setPalette(cores);
     mnuAtivosClick();
     pcClientes->setTabVisible(pcClientes->indexOf(tabHistorico), false);

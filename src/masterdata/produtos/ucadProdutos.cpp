@@ -259,7 +259,8 @@ void TcadProdutos::FormShow() {
     edtCodigoEstoque->setReadOnly(automatica);
     edtCodigoEstoque->setFocusPolicy(automatica ? Qt::NoFocus : Qt::StrongFocus);
     QPalette cores = edtCodigoEstoque->palette();
-    cores.setColor(QPalette::Base, automatica ? palette().color(QPalette::Window) : QColor(Qt::white));
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        cores.setColor(g, QPalette::Base, palette().color(g, automatica ? QPalette::Window : QPalette::Base));
     edtCodigoEstoque->setPalette(cores);
     MostrarAba(pcInformacoes, tbsFormatos, false);
     imgProduto->setFolder(dtmSistema->DiretorioProdutos);

@@ -4,10 +4,13 @@
 #include "platform/money/Formats.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace wdg {
@@ -15,7 +18,7 @@ namespace wdg {
 namespace {
 
 // A small calendar sheet drawn in the palette's text colour.
-QIcon calendarIcon(const QPalette& palette) {
+QIcon drawCalendarIcon(const QPalette& palette) {
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -31,6 +34,24 @@ QIcon calendarIcon(const QPalette& palette) {
         for (int c = 0; c < 4; ++c)
             p.drawRect(3 + c * 3, 7 + r * 2, 1, 1);
     return QIcon(pm);
+}
+
+// Drawn once per pair of colours: an icon of its own per field would give the icon caches new
+// names with every window.
+class CalendarIcons : public QObject {
+public:
+    using QObject::QObject;
+    QHash<QPair<QRgb, QRgb>, QIcon> icons;
+};
+
+QIcon calendarIcon(const QPalette& palette) {
+    static QPointer<CalendarIcons> drawn;
+    if (!drawn) drawn = new CalendarIcons(qApp);
+    const QPair<QRgb, QRgb> colours{palette.color(QPalette::Text).rgba(),
+                                    palette.color(QPalette::Base).rgba()};
+    auto it = drawn->icons.find(colours);
+    if (it == drawn->icons.end()) it = drawn->icons.insert(colours, drawCalendarIcon(palette));
+    return *it;
 }
 
 } // namespace

@@ -2,71 +2,216 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFont>
-#include <QPalette>
-#include <QStyle>
+#include <QHash>
+#include <QProxyStyle>
+#include <QSet>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QWidget>
+#include <utility>
 
 namespace wdg {
 
-void applyLook(QApplication& app) {
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(style);
-    QFont font = app.font();
-    font.setPointSize(9);
-    app.setFont(font);
-    QPalette pal = app.style()->standardPalette();
-    pal.setColor(QPalette::AlternateBase, QColor(0xee, 0xf3, 0xfa));
-    pal.setColor(QPalette::Highlight, QColor(0x2f, 0x5d, 0x9a));
-    pal.setColor(QPalette::HighlightedText, Qt::white);
-    app.setPalette(pal);
-}
-
 namespace {
 
-// The disabled colours of a control follow its normal ones; set when the control is first
-// polished and again whenever its palette changes (a window colouring a field, a new palette of
-// the application).
-class LockedLook : public QObject {
-public:
-    static LockedLook& instance() {
-        static LockedLook* look = new LockedLook(qApp);
-        return *look;
-    }
+// Set on a data-aware control; the style reads it when the control is polished.
+constexpr const char* kLegibleWhenLocked = "legibleWhenLocked";
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Polish || event->type() == QEvent::PaletteChange)
-            apply(static_cast<QWidget*>(watched));
-        return false;
+QColor mix(const QColor& a, const QColor& b, double t) {
+    return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
+                            static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
+// Locked: the data in the normal text colours, on the panel's colour.
+QPalette lockedPalette(const QPalette& normal) {
+    QPalette pal = normal;
+    for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, normal.color(QPalette::Active, role));
+    pal.setColor(QPalette::Disabled, QPalette::Base, normal.color(QPalette::Active, QPalette::Window));
+    return pal;
+}
+
+bool sameColours(const QPalette& a, const QPalette& b) {
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto group = static_cast<QPalette::ColorGroup>(g);
+            const auto role = static_cast<QPalette::ColorRole>(r);
+            if (a.brush(group, role) != b.brush(group, role)) return false;
+        }
+    return true;
+}
+
+// One palette per set of colours. Fusion names the pixmaps it caches after the palette's key,
+// and every widget's palette has a key of its own that a new window never repeats; Qt keeps every
+// name it was given, so a key per widget grows the program for as long as it runs.
+class SharedPalettes {
+public:
+    QPalette shared(const QPalette& pal) {
+        const qint64 key = pal.cacheKey();
+        if (key == m_lastKey) return m_last;
+        if (const auto it = m_byKey.constFind(key); it != m_byKey.constEnd()) return *it;
+        QPalette chosen = pal;
+        const QByteArray colours = coloursOf(pal);
+        if (!colours.isEmpty()) {
+            auto it = m_byColours.find(colours);
+            if (it == m_byColours.end()) {
+                it = m_byColours.insert(colours, pal);
+                m_byKey.insert(pal.cacheKey(), pal);
+            }
+            chosen = *it;
+        }
+        m_lastKey = key;
+        m_last = chosen;
+        return chosen;
     }
 
 private:
-    using QObject::QObject;
-
-    static void apply(QWidget* control) {
-        QPalette pal = control->palette();
-        bool changed = false;
-        const auto set = [&](QPalette::ColorRole role, const QColor& color) {
-            if (pal.color(QPalette::Disabled, role) == color) return;
-            pal.setColor(QPalette::Disabled, role, color);
-            changed = true;
-        };
-        for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-            set(role, pal.color(QPalette::Active, role));
-        // A field drawn on the usual white is read-only on the panel's colour; one the window
-        // coloured keeps its colour.
-        const QColor base = pal.color(QPalette::Active, QPalette::Base);
-        const bool usual = base == QApplication::palette(control).color(QPalette::Active, QPalette::Base);
-        set(QPalette::Base, usual ? pal.color(QPalette::Active, QPalette::Window) : base);
-        if (changed) control->setPalette(pal);
+    // Empty for a palette with a texture or gradient: it is drawn as it is.
+    static QByteArray coloursOf(const QPalette& pal) {
+        QByteArray key;
+        key.reserve(int(QPalette::NColorGroups) * int(QPalette::NColorRoles) * 9 + 8);
+        const quint64 mask = pal.resolveMask();
+        key.append(reinterpret_cast<const char*>(&mask), sizeof mask);
+        for (int g = 0; g < QPalette::NColorGroups; ++g)
+            for (int r = 0; r < QPalette::NColorRoles; ++r) {
+                const QBrush& brush =
+                    pal.brush(static_cast<QPalette::ColorGroup>(g), static_cast<QPalette::ColorRole>(r));
+                if (brush.style() != Qt::SolidPattern && brush.style() != Qt::NoBrush) return {};
+                const quint64 rgba = brush.color().rgba64();
+                key.append(static_cast<char>(brush.style()));
+                key.append(reinterpret_cast<const char*>(&rgba), sizeof rgba);
+            }
+        return key;
     }
+
+    QHash<QByteArray, QPalette> m_byColours;
+    QHash<qint64, QPalette> m_byKey;
+    qint64 m_lastKey = 0;
+    QPalette m_last;
+};
+
+// The option's palette is the shared one of its colours while the base style draws; the caller
+// gets its own back.
+class SharedForDrawing {
+public:
+    SharedForDrawing(SharedPalettes& palettes, const QStyleOption* option)
+        : m_option(const_cast<QStyleOption*>(option)) {
+        if (!m_option) return;
+        QPalette shared = palettes.shared(m_option->palette);
+        shared.setCurrentColorGroup(m_option->palette.currentColorGroup());
+        m_own = std::exchange(m_option->palette, shared);
+    }
+    ~SharedForDrawing() {
+        if (m_option) m_option->palette = std::move(m_own);
+    }
+    SharedForDrawing(const SharedForDrawing&) = delete;
+    SharedForDrawing& operator=(const SharedForDrawing&) = delete;
+
+private:
+    QStyleOption* m_option;
+    QPalette m_own;
+};
+
+class LookStyle : public QProxyStyle {
+public:
+    explicit LookStyle(QStyle* base) : QProxyStyle(base) {}
+
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+
+    // Whatever palette the desktop gives, with the program's colours.
+    void polish(QPalette& pal) override {
+        QProxyStyle::polish(pal);
+        pal = programPalette(pal);
+    }
+
+    void polish(QApplication* app) override {
+        QProxyStyle::polish(app);
+        app->installEventFilter(this);
+    }
+
+    void unpolish(QApplication* app) override {
+        app->removeEventFilter(this);
+        QProxyStyle::unpolish(app);
+    }
+
+    void polish(QWidget* widget) override {
+        QProxyStyle::polish(widget);
+        if (!widget->property(kLegibleWhenLocked).toBool()) return;
+        // Checked at every control: Qt may drop the palettes of classes after a palette change.
+        const QByteArray name = widget->metaObject()->className();
+        m_lockedClasses.insert(name);
+        lock(name);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        SharedForDrawing shared(m_palettes, option);
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        SharedForDrawing shared(m_palettes, option);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        SharedForDrawing shared(m_palettes, option);
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
+protected:
+    // A new application palette (the desktop's changed, a test's dark one) drops the palettes of
+    // classes: the locked ones are made again from it.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+            for (const QByteArray& name : std::as_const(m_lockedClasses))
+                lock(name);
+        return QProxyStyle::eventFilter(watched, event);
+    }
+
+private:
+    // Every control of the class takes the locked palette from the application: none holds one.
+    static void lock(const QByteArray& name) {
+        const QPalette locked = lockedPalette(QApplication::palette());
+        if (sameColours(QApplication::palette(name.constData()), locked)) return;
+        QApplication::setPalette(locked, name.constData());
+    }
+
+    mutable SharedPalettes m_palettes;
+    QSet<QByteArray> m_lockedClasses;
 };
 
 } // namespace
 
+QPalette programPalette(const QPalette& desktop) {
+    QPalette pal = desktop;
+    const QColor selection(0x2f, 0x5d, 0x9a);
+    const QColor base = desktop.color(QPalette::Active, QPalette::Base);
+    // Alternate rows a step from the base towards the selection: a light tint on a light
+    // desktop, a dark one on a dark desktop.
+    pal.setColor(QPalette::AlternateBase,
+                 base.lightness() >= 128 ? QColor(0xee, 0xf3, 0xfa) : mix(base, selection, 0.25));
+    pal.setColor(QPalette::Highlight, selection);
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    return pal;
+}
+
+QStyle* lookStyle(QStyle* base) {
+    if (!base) base = QStyleFactory::create(QStringLiteral("Fusion"));
+    return new LookStyle(base);
+}
+
+void applyLook(QApplication& app) {
+    // The palette and font stay the desktop's; the style adds the program's colours to them.
+    app.setStyle(lookStyle());
+}
+
 void keepLegibleWhenLocked(QWidget* control) {
-    if (qApp) control->installEventFilter(&LockedLook::instance());
+    control->setProperty(kLegibleWhenLocked, true);
 }
 
 } // namespace wdg

@@ -139,10 +139,15 @@ public:
                const QModelIndex& index) const override {
         const ds::Dataset* d = m_modelo->dataset();
         const ds::Field* tipo = d ? d->findField(QStringLiteral("TP_NFE")) : nullptr;
-        if (tipo && d->active())
-            painter->fillRect(option.rect,
-                              TmovCompras::CorNotaFiscal(d->valueAt(index.row(), *tipo).toString()));
-        wdg::GridDelegate::paint(painter, option, index);
+        if (!tipo || !d->active()) {
+            wdg::GridDelegate::paint(painter, option, index);
+            return;
+        }
+        painter->fillRect(option.rect, TmovCompras::CorNotaFiscal(d->valueAt(index.row(), *tipo).toString()));
+        // Dark text on these light colours, whatever the desktop's palette.
+        QStyleOptionViewItem pintada(option);
+        pintada.palette.setColor(QPalette::Text, Qt::black);
+        wdg::GridDelegate::paint(painter, pintada, index);
     }
 
 private:
@@ -938,9 +943,13 @@ void TmovCompras::PintarSituacao() {
         return;
     }
     QPalette amarela = edtSituacao->palette();
-    for (const QPalette::ColorGroup grupo : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    // Dark text on the yellow whatever the desktop's palette.
+    for (const QPalette::ColorGroup grupo : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         for (const QPalette::ColorRole papel : {QPalette::Base, QPalette::Button, QPalette::Window})
             amarela.setColor(grupo, papel, QColor(Qt::yellow));
+        for (const QPalette::ColorRole papel : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+            amarela.setColor(grupo, papel, Qt::black);
+    }
     edtSituacao->setPalette(amarela);
 }
 

@@ -652,8 +652,10 @@ void TmovDocumento::PintarSituacao() {
     for (const QPalette::ColorGroup grupo : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         for (const QPalette::ColorRole papel : {QPalette::Base, QPalette::Button, QPalette::Window})
             vermelha.setColor(grupo, papel, QColor(220, 40, 40));
-        for (const QPalette::ColorRole papel : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        for (const QPalette::ColorRole papel : {QPalette::Text, QPalette::WindowText})
             vermelha.setColor(grupo, papel, Qt::white);
+        // A box is drawn in a paler red than its colour: dark text reads on it.
+        vermelha.setColor(grupo, QPalette::ButtonText, Qt::black);
     }
     edtSituacao->setPalette(vermelha);
 }

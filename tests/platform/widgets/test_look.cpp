@@ -1,5 +1,8 @@
 #include "WidgetTest.h"
 
+#include "support/AreaDeTrabalho.h"
+#include "support/Contraste.h"
+
 #include "platform/widgets/CheckListBox.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/DbCheckBox.h"
@@ -22,7 +25,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QSet>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -32,24 +37,24 @@ using widgets_test::WidgetTest;
 
 namespace {
 
-// The program's look for the length of a test, then the previous one back.
-class LookScope {
+// Records the palette key of every combo box and header section the base style is asked to draw,
+// by the object name of the control drawn.
+class PaletteSpy : public QProxyStyle {
 public:
-    LookScope()
-        : m_style(QApplication::style()->name()), m_font(QApplication::font()),
-          m_palette(QApplication::palette()) {
-        applyLook(*qApp);
-    }
-    ~LookScope() {
-        QApplication::setStyle(QStyleFactory::create(m_style));
-        QApplication::setFont(m_font);
-        QApplication::setPalette(m_palette);
-    }
+    PaletteSpy() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    mutable QHash<QString, QSet<qint64>> keys;
 
-private:
-    QString m_style;
-    QFont m_font;
-    QPalette m_palette;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        if (control == CC_ComboBox && widget) keys[widget->objectName()].insert(option->palette.cacheKey());
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_HeaderSection && widget && widget->parentWidget())
+            keys[widget->parentWidget()->objectName()].insert(option->palette.cacheKey());
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
 };
 
 // Pictures of the windows go where QUINDAR_SCREENSHOTS says, to be looked at.
@@ -77,7 +82,6 @@ void expectNothingCut(QWidget* root) {
 class Look : public WidgetTest {};
 
 TEST_F(Look, ARecordFormWithEachControlIsTidy) {
-    LookScope look;
     ds::executeSql(database,
                    QStringLiteral("UPDATE T_PRODUTOS SET TL_OBSERVACOES = 'Caixa com 100 unidades.' "
                                   "WHERE ID_PRODUTO = 1"));
@@ -219,7 +223,6 @@ namespace {
 // A record browsing locks its fields with their panel: their data stays in the normal text colour,
 // on the panel's colour, and a field the window coloured keeps its colours. They stay locked.
 TEST_F(Look, LockedFieldsKeepTheirTextLegible) {
-    LookScope look;
     QWidget window;
     auto* panel = new QGroupBox(QStringLiteral("Produto"), &window);
     auto* fields = new QFormLayout(panel);
@@ -251,6 +254,7 @@ TEST_F(Look, LockedFieldsKeepTheirTextLegible) {
     const QPalette normal = QApplication::palette();
     for (QWidget* w : std::initializer_list<QWidget*>{descricao, situacao, grid}) {
         EXPECT_FALSE(w->isEnabled());
+        EXPECT_FALSE(w->testAttribute(Qt::WA_SetPalette)) << "no palette of its own";
         const QPalette p = w->palette();
         EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Text),
                   normal.color(QPalette::Active, QPalette::Text));
@@ -268,6 +272,120 @@ TEST_F(Look, LockedFieldsKeepTheirTextLegible) {
     QTest::keyClicks(descricao, QStringLiteral("X"));
     EXPECT_EQ(descricao->text(), QStringLiteral("PARAFUSO"));
     keep(&window, QStringLiteral("locked-fields"));
+}
+
+} // namespace
+
+namespace {
+
+// A locked form: a field, a combo box and a grid bound to the products, and the red of a
+// cancelled document, in a panel that is disabled.
+struct FormTravado {
+    QWidget janela;
+    QGroupBox* painel;
+    DbEdit* descricao;
+    DbComboBox* situacao;
+    DbGrid* grade;
+    DbEdit* cancelado;
+
+    FormTravado(ds::DataSource* produtos, const QString& nome) {
+        janela.setObjectName(nome);
+        auto* layout = new QVBoxLayout(&janela);
+        painel = new QGroupBox(QStringLiteral("Produto"), &janela);
+        layout->addWidget(painel);
+        auto* campos = new QFormLayout(painel);
+        descricao = new DbEdit(painel);
+        descricao->setObjectName(QStringLiteral("edtDescricao"));
+        descricao->setDataSource(produtos);
+        descricao->setDataField(QStringLiteral("TX_DESCRICAO"));
+        campos->addRow(QStringLiteral("Descrição"), descricao);
+        situacao = new DbComboBox(painel);
+        situacao->setObjectName(QStringLiteral("cbxSituacao"));
+        situacao->setDataSource(produtos);
+        situacao->setDataField(QStringLiteral("TP_SITUACAO"));
+        situacao->setPairs({{"Ativo", "A"}, {"Inativo", "I"}});
+        campos->addRow(QStringLiteral("Situação"), situacao);
+        cancelado = new DbEdit(painel);
+        cancelado->setObjectName(QStringLiteral("edtCancelado"));
+        cancelado->setText(QStringLiteral("CANCELADA"));
+        QPalette vermelha = cancelado->palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            vermelha.setColor(group, QPalette::Base, QColor(220, 40, 40));
+            vermelha.setColor(group, QPalette::Text, Qt::white);
+        }
+        cancelado->setPalette(vermelha);
+        campos->addRow(QStringLiteral("Cancelado"), cancelado);
+        grade = new DbGrid(painel);
+        grade->setObjectName(QStringLiteral("grdProdutos"));
+        grade->setDataSource(produtos);
+        grade->setColumns(
+            {GridColumn::of("ID_PRODUTO", "Código", 6), GridColumn::of("TX_DESCRICAO", "Descrição", 20)});
+        campos->addRow(grade);
+        janela.resize(480, 360);
+        janela.show();
+        painel->setEnabled(false);
+        QCoreApplication::processEvents();
+    }
+
+    // The contrast of the text drawn inside `w`, away from its frame.
+    testing_support::TextoNoFundo texto(QWidget* w) {
+        const QImage imagem = janela.grab().toImage();
+        const QRect area(w->mapTo(&janela, QPoint(0, 0)), w->size());
+        return testing_support::textoNoFundo(imagem, area.adjusted(4, 4, -w->width() / 3, -4));
+    }
+};
+
+// Each window's controls have palettes of their own keys; the style hands the base style one
+// palette for each set of colours, so the second window draws under the names of the first.
+TEST_F(Look, LockedControlsOfTwoWindowsReachTheStyleWithOnePalette) {
+    auto* spy = new PaletteSpy;
+    QApplication::setStyle(lookStyle(spy));
+    produtos->open();
+    QSet<qint64> combos, grades;
+    for (const QString& nome : {QStringLiteral("primeira"), QStringLiteral("segunda")}) {
+        FormTravado form(dtsProdutos.get(), nome);
+        form.janela.grab();
+        EXPECT_FALSE(form.situacao->testAttribute(Qt::WA_SetPalette));
+        EXPECT_FALSE(form.grade->testAttribute(Qt::WA_SetPalette));
+        ASSERT_FALSE(spy->keys.value(QStringLiteral("cbxSituacao")).isEmpty()) << nome.toStdString();
+        ASSERT_FALSE(spy->keys.value(QStringLiteral("grdProdutos")).isEmpty()) << nome.toStdString();
+        combos += spy->keys.take(QStringLiteral("cbxSituacao"));
+        grades += spy->keys.take(QStringLiteral("grdProdutos"));
+    }
+    EXPECT_EQ(combos.size(), 1) << "one locked combo box palette for both windows";
+    EXPECT_EQ(grades.size(), 1) << "one locked header palette for both windows";
+    applyLook(*qApp);
+}
+
+// On a dark desktop the program keeps its dark colours; locked data stays in the text colour, and
+// the red of a cancelled document stays red with white text.
+TEST_F(Look, ADarkDesktopIsFollowedAndLockedTextStaysLegible) {
+    testing_support::PaletaDaAreaDeTrabalho escura(testing_support::paletaEscura());
+    EXPECT_LT(QApplication::palette().color(QPalette::Base).lightness(), 80);
+    EXPECT_LT(QApplication::palette().color(QPalette::AlternateBase).lightness(), 100)
+        << "alternate rows tinted on the dark, not light stripes";
+    produtos->open();
+    FormTravado form(dtsProdutos.get(), QStringLiteral("escura"));
+    keep(&form.janela, QStringLiteral("locked-fields-dark"));
+    for (QWidget* w : std::initializer_list<QWidget*>{form.descricao, form.situacao, form.cancelado}) {
+        const auto t = form.texto(w);
+        EXPECT_GE(t.razao, 4.5) << w->objectName().toStdString() << " text " << t.texto.name().toStdString()
+                                << " on " << t.fundo.name().toStdString();
+    }
+    EXPECT_LT(form.texto(form.descricao).fundo.lightness(), 80) << "a dark field on a dark desktop";
+    EXPECT_EQ(form.texto(form.cancelado).fundo, QColor(220, 40, 40));
+    EXPECT_EQ(form.descricao->palette().color(QPalette::Disabled, QPalette::Text), QColor(0xee, 0xee, 0xee));
+}
+
+// On the usual light palette the same holds.
+TEST_F(Look, OnALightDesktopLockedTextIsLegible) {
+    produtos->open();
+    FormTravado form(dtsProdutos.get(), QStringLiteral("clara"));
+    for (QWidget* w : std::initializer_list<QWidget*>{form.descricao, form.situacao, form.cancelado}) {
+        const auto t = form.texto(w);
+        EXPECT_GE(t.razao, 4.5) << w->objectName().toStdString() << " text " << t.texto.name().toStdString()
+                                << " on " << t.fundo.name().toStdString();
+    }
 }
 
 } // namespace

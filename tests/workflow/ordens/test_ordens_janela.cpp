@@ -6,6 +6,9 @@
 #include "test_ordens_apoio.h"
 
 #include "support/AoAbrirModal.h"
+#include "support/AreaDeTrabalho.h"
+#include "support/Contraste.h"
+#include "support/NomesPixmap.h"
 
 #include "workflow/ordens/umovOrdensCompraDetalhes.h"
 
@@ -280,6 +283,50 @@ TEST_F(OrdensJanela, APictureOfTheWindow) {
         QCoreApplication::processEvents();
         w->grab().save(QDir(pastaCapturas()).filePath("ordem_selecionar.png"));
     }
+}
+
+// On a dark desktop a cancelled order reads as on a light one: its locked fields in the desktop's
+// text colour on its dark, the situation on red; every text legible.
+TEST_F(OrdensJanela, OnADarkDesktopALockedOrderIsLegible) {
+    testing_support::PaletaDaAreaDeTrabalho escura(testing_support::paletaEscura());
+    TmovOrdensCompra* w = naOrdem("00006");
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w->GroupBox1->isEnabled()) << "browsing: the header is locked";
+    const QImage imagem = w->grab().toImage();
+    if (!pastaCapturas().isEmpty()) imagem.save(QDir(pastaCapturas()).filePath("ordem_escura.png"));
+    for (QWidget* campo :
+         std::initializer_list<QWidget*>{w->edtCodigo, w->edtDataEmissao, w->edtFornecedor, w->cbxSituacao}) {
+        SCOPED_TRACE(campo->objectName().toStdString());
+        EXPECT_FALSE(campo->isEnabled());
+        const QRect area(campo->mapTo(w, QPoint(0, 0)), campo->size());
+        const auto t = testing_support::textoNoFundo(imagem, area.adjusted(4, 4, -campo->width() / 3, -4));
+        EXPECT_GE(t.razao, 4.5) << t.texto.name().toStdString() << " on " << t.fundo.name().toStdString();
+        if (campo == w->cbxSituacao)
+            EXPECT_GT(t.fundo.red(), 180) << "cancelled: red";
+        else
+            EXPECT_LT(t.fundo.lightness(), 100) << "a dark field on a dark desktop";
+    }
+}
+
+// Opened and closed all week: after its first openings the window gives Qt's pixmap cache, which
+// keeps every name it is given, no new names.
+TEST_F(OrdensJanela, OpeningItAgainGivesThePixmapCacheNoNewNames) {
+    const auto abrirEFechar = [this] {
+        TmovOrdensCompra* w = naOrdem("00006");
+        w->grab();
+        w->pcProdutos->setCurrentWidget(w->tshProdutos);
+        w->grab();
+        w->close();
+        liberarPendentes();
+    };
+    abrirEFechar();
+    abrirEFechar();
+    const qsizetype antes = testing_support::nomesNoCachePixmap();
+    ASSERT_GT(antes, 0) << "the window's controls are drawn from the cache";
+    for (int i = 0; i < 10; ++i)
+        abrirEFechar();
+    EXPECT_EQ(testing_support::nomesNoCachePixmap(), antes)
+        << testing_support::nomesNoCachePixmapDesde(antes).mid(0, 5).join('\n').toStdString();
 }
 
 } // namespace
