@@ -12,6 +12,12 @@ IniFile::IniFile(const QString& path) : m_path(path) {
     reload();
 }
 
+IniFile::IniFile(const QString& path, const QStringList& below) : m_path(path) {
+    for (auto it = below.rbegin(); it != below.rend(); ++it)
+        m_below.emplace_back(*it);
+    reload();
+}
+
 bool IniFile::exists() const {
     return QFileInfo::exists(m_path);
 }
@@ -63,6 +69,8 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     if (const Section* s = find(section))
         for (const Entry& e : s->entries)
             if (e.key.compare(key, Qt::CaseInsensitive) == 0) return e.value;
+    for (const IniFile& f : m_below)
+        if (f.valueExists(section, key)) return f.readString(section, key);
     return def;
 }
 
@@ -70,6 +78,8 @@ bool IniFile::valueExists(const QString& section, const QString& key) const {
     if (const Section* s = find(section))
         for (const Entry& e : s->entries)
             if (e.key.compare(key, Qt::CaseInsensitive) == 0) return true;
+    for (const IniFile& f : m_below)
+        if (f.valueExists(section, key)) return true;
     return false;
 }
 
@@ -94,6 +104,9 @@ QStringList IniFile::sections() const {
     QStringList out;
     for (const Section& s : m_sections)
         out << s.name;
+    for (const IniFile& f : m_below)
+        for (const QString& nome : f.sections())
+            if (!out.contains(nome, Qt::CaseInsensitive)) out << nome;
     return out;
 }
 
@@ -102,6 +115,9 @@ QStringList IniFile::keys(const QString& section) const {
     if (const Section* s = find(section))
         for (const Entry& e : s->entries)
             out << e.key;
+    for (const IniFile& f : m_below)
+        for (const QString& chave : f.keys(section))
+            if (!out.contains(chave, Qt::CaseInsensitive)) out << chave;
     return out;
 }
 

@@ -686,8 +686,9 @@ bool ImportarNotaCompra(QWidget* owner, bool vincular, const std::function<void(
 QStringList PastasNFeRecebidas() {
     const QString sub = QStringLiteral("NFe/Recebidas/");
     QStringList pastas;
-    if (dtmSistema) pastas << dtmSistema->DiretorioSistema + sub;
-    pastas << QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QLatin1Char('/') + sub;
+    if (dtmSistema) pastas << dtmSistema->DiretorioArquivos + sub;
+    const QString doUsuario = LocaisPrograma::pastaDadosUsuario() + sub;
+    if (!pastas.contains(doUsuario)) pastas << doUsuario;
     return pastas;
 }
 
