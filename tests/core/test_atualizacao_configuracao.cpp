@@ -108,6 +108,10 @@ TEST_F(ConfiguracaoTest, TheFirstBadEntryEndsTheWritingAndKeepsWhatCameBefore) {
 
 TEST_F(ConfiguracaoTest, AnUnwritableFileEndsTheWritingQuietly) {
     QTemporaryDir pasta;
+    // A file where its folder would be: not even root writes there.
+    QFile arquivo(pasta.filePath("nao"));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
     os::IniFile ini(pasta.filePath("nao/existe/sistema.ini"));
     const QJsonObject r{{"count", 1}, {"results", QJsonArray{entrada("Empresa", "Filial", "Matriz")}}};
     EXPECT_EQ(atualizacao::GravarConfiguracao(ini, r), 0);

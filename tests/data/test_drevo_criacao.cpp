@@ -188,6 +188,8 @@ TEST_F(CriacaoTest, TheSalesRepairReadsOnlyTheRowsThatNeedIt) {
 
     for (int i : {5, 6})
         exec("UPDATE DVO_VENDAS SET ID_SERIE = NULL WHERE ID_VENDA = :I", {{"I", i}});
+    // The statistics of a database that grew to this: one or two series for all its sales.
+    ddl("SET STATISTICS INDEX IX_DVO_VENDAS_SERIE");
     const auto antes = leiturasVendas(c);
     criarDrevo();
     const auto depois = leiturasVendas(c);

@@ -2,6 +2,7 @@
 
 #include "platform/os/TextCodec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -164,6 +165,10 @@ bool IniFile::save() const {
         for (const Entry& e : s.entries)
             text += e.key + '=' + e.value + '\n';
     }
+    // A user's settings folder made here may come to hold an installation's token: private.
+    const QString pasta = QFileInfo(m_path).path();
+    if (!QFileInfo::exists(pasta) && QDir().mkpath(pasta))
+        QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QSaveFile out(m_path);
     if (!out.open(QIODevice::WriteOnly)) return false;
     out.write(text.toUtf8());

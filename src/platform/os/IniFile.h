@@ -29,7 +29,7 @@ public:
     QStringList sections() const;
     QStringList keys(const QString& section) const;
 
-    // Each returns false when the file could not be written.
+    // Each returns false when the file could not be written; a missing folder is made, private.
     bool writeString(const QString& section, const QString& key, const QString& value);
     bool writeInteger(const QString& section, const QString& key, int value);
     bool writeBool(const QString& section, const QString& key, bool value);

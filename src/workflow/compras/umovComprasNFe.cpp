@@ -687,8 +687,11 @@ QStringList PastasNFeRecebidas() {
     const QString sub = QStringLiteral("NFe/Recebidas/");
     QStringList pastas;
     if (dtmSistema) pastas << dtmSistema->DiretorioArquivos + sub;
-    const QString doUsuario = LocaisPrograma::pastaDadosUsuario() + sub;
-    if (!pastas.contains(doUsuario)) pastas << doUsuario;
+    // The last one is where earlier versions kept the notes of a read-only program folder.
+    for (const QString& pasta :
+         {LocaisPrograma::pastaDadosUsuario() + sub,
+          QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QLatin1Char('/') + sub})
+        if (!pastas.contains(pasta)) pastas << pasta;
     return pastas;
 }
 

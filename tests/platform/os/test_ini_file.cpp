@@ -56,4 +56,15 @@ TEST_F(IniFileCamadasTest, WritesGoToTheTopFileAlone) {
     EXPECT_EQ(ini.readString("Dados", "Dir"), "/srv/a.fdb");
 }
 
+// A first write of a user's settings makes their folder, readable by the user alone.
+TEST_F(IniFileCamadasTest, AFirstWriteMakesAPrivateFolder) {
+    const QString arquivo = pasta.filePath("config/quindar/sistema.ini");
+    os::IniFile ini(arquivo, {pasta.filePath("maquina.ini")});
+    ASSERT_TRUE(ini.writeString("Remoto", "Token", "segredo"));
+    EXPECT_EQ(os::IniFile(arquivo).readString("Remoto", "Token"), "segredo");
+    EXPECT_EQ(QFile::permissions(pasta.filePath("config/quindar")) &
+                  (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
+              QFile::Permissions());
+}
+
 } // namespace
