@@ -7,7 +7,7 @@ set -euo pipefail
 USUARIO=qdcomum
 ESTADO=/run/quindar-testes
 [ "$(id -u)" -eq 0 ] || exit 0
-mkdir -p -m 0700 "$ESTADO"
+install -d -m 0700 "$ESTADO"
 exec 9>"$ESTADO/lock"
 flock 9
 EM_USO=$(cat "$ESTADO/execucoes" 2>/dev/null || echo 0)
