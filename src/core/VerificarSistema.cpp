@@ -5,8 +5,7 @@
 #include "data/udtmSistema.h"
 
 void VerificarModulo(QWidget* owner) {
-    const ConfiguracaoAtualizacao c =
-        ConfiguracaoAtualizacao::Ler(dtmSistema->DiretorioSistema + QStringLiteral("sistema.ini"));
+    const ConfiguracaoAtualizacao c = ConfiguracaoAtualizacao::Ler(dtmSistema->Configuracao());
     if (!TfrmAtualizacao::EnderecoUtilizavel(c)) return;
     TfrmAtualizacao frmAtualizacao(owner);
     frmAtualizacao.exec();

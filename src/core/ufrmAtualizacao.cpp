@@ -89,7 +89,10 @@ QStringList linhasDoErro(const std::exception& e) {
 // settings and answers
 
 ConfiguracaoAtualizacao ConfiguracaoAtualizacao::Ler(const QString& arquivoIni) {
-    const os::IniFile ini(arquivoIni);
+    return Ler(os::IniFile(arquivoIni));
+}
+
+ConfiguracaoAtualizacao ConfiguracaoAtualizacao::Ler(const os::IniFile& ini) {
     ConfiguracaoAtualizacao c;
     c.endereco = remoto::NormalizarEndereco(ini.readString(QStringLiteral("Remoto"), QStringLiteral("Api")));
     c.cliente = ini.readString(QStringLiteral("Remoto"), QStringLiteral("Cliente"));
@@ -146,7 +149,8 @@ bool EntradaProtegida(const QString& sessao, const QString& chave) {
     };
     // The database connection, and the programs this one starts, are the installation's alone.
     if (igual(sessao, "Dados") || igual(sessao, "Bancos")) return true;
-    if (igual(sessao, "Sistema") && igual(chave, "ComandoEmail")) return true;
+    if (igual(sessao, "Sistema") && (igual(chave, "ComandoEmail") || igual(chave, "PastaArquivos")))
+        return true;
     return (igual(sessao, "Atualização") || igual(sessao, "Atualizacao")) && igual(chave, "Atualizador");
 }
 
@@ -231,9 +235,7 @@ TfrmAtualizacao::TfrmAtualizacao(QWidget* AOwner) : TDialogoTeclas(AOwner) {
     connect(btnAtualizar, &QPushButton::clicked, this, [this] { btnAtualizarClick(); });
     connect(btnNaoAtualizar, &QPushButton::clicked, this, [this] { done(mrIgnore); });
 
-    if (dtmSistema)
-        configuracao =
-            ConfiguracaoAtualizacao::Ler(dtmSistema->DiretorioSistema + QStringLiteral("sistema.ini"));
+    if (dtmSistema) configuracao = ConfiguracaoAtualizacao::Ler(dtmSistema->Configuracao());
     IdHTTP.tempoLimite = configuracao.tempoLimite;
     IdHTTP.cabecalhos = {
         {"Connection", "keep-alive"},
@@ -380,7 +382,7 @@ void TfrmAtualizacao::BaixarConfiguracao() {
     const QJsonObject resposta = consultar(
         QStringLiteral("%1/api/v2/configuracao/%2/")
             .arg(configuracao.endereco, QString::fromLatin1(QUrl::toPercentEncoding(configuracao.cliente))));
-    os::IniFile ini(dtmSistema->DiretorioSistema + QStringLiteral("sistema.ini"));
+    os::IniFile ini = dtmSistema->Configuracao();
     QStringList recusadas;
     atualizacao::GravarConfiguracao(ini, resposta, &recusadas);
     if (!recusadas.isEmpty()) {

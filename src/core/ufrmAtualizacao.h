@@ -27,6 +27,7 @@ struct ConfiguracaoAtualizacao {
     int pausa = 1000;                                    // [Atualização] Pausa, milliseconds
 
     static ConfiguracaoAtualizacao Ler(const QString& arquivoIni);
+    static ConfiguracaoAtualizacao Ler(const os::IniFile& ini);
 };
 
 // The release data of the running module.

@@ -473,7 +473,7 @@ TdtmRemoto::TdtmRemoto(const QString& diretorioSistema) {
     dtmRemoto = this;
     QString pasta = diretorioSistema.isEmpty() ? QCoreApplication::applicationDirPath() : diretorioSistema;
     if (!pasta.endsWith('/')) pasta += '/';
-    const os::IniFile ini(pasta + QStringLiteral("sistema.ini"));
+    const os::IniFile ini = LocaisPrograma::de(pasta).configuracao();
     Api = remoto::NormalizarEndereco(ini.readString(QStringLiteral("Remoto"), QStringLiteral("Api")));
     IdHTTP.tempoLimite = ini.readInteger(QStringLiteral("Remoto"), QStringLiteral("TempoLimite"), 20) * 1000;
     IdHTTP.cabecalhos.append(std::pair<QByteArray, QByteArray>("X-Requested-With", "XMLHttpRequest"));

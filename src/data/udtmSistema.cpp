@@ -5,6 +5,7 @@
 #include "data/Reparos.h"
 #include "data/Senhas.h"
 #include "data/uFuncoes.h"
+#include "platform/firebird/Esquema.h"
 #include "platform/firebird/Statement.h"
 #include "platform/money/Formats.h"
 #include "platform/os/IniFile.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStandardPaths>
 #include <QTextStream>
 #include <cerrno>
 
@@ -66,10 +66,12 @@ TdtmSistema::TdtmSistema(const TdtmSistemaOptions& options)
     // 2. The program's number and date formats are Brazilian whatever the workstation says.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
-    // 3. sistema.ini beside the executable.
+    // 3. sistema.ini beside the executable, or, installed, the machine's under the user's.
     DiretorioSistema = comBarra(options.diretorioSistema.isEmpty() ? QCoreApplication::applicationDirPath()
                                                                    : options.diretorioSistema);
-    os::IniFile ini(DiretorioSistema + QStringLiteral("sistema.ini"));
+    Locais = LocaisPrograma::de(DiretorioSistema, options.pastaConfiguracaoGeral);
+    const os::IniFile ini = Locais.configuracao();
+    DiretorioDados = Locais.pastaDados;
 
     // 4. An update being installed stops the start.
     if (ini.readString(QStringLiteral("Atualização"), QStringLiteral("Situação"), QStringLiteral("N")) ==
@@ -80,8 +82,11 @@ TdtmSistema::TdtmSistema(const TdtmSistemaOptions& options)
         os::halt(0);
     }
 
-    // 5.
-    DiretorioProdutos = QStringLiteral("%1produtos/").arg(DiretorioSistema);
+    // 5. A folder the settings name holds an archive the workstations share.
+    const QString arquivos = ini.readString(QStringLiteral("Sistema"), QStringLiteral("PastaArquivos"));
+    DiretorioArquivos =
+        arquivos.isEmpty() ? DiretorioDados : comBarra(QDir(DiretorioDados).absoluteFilePath(arquivos));
+    DiretorioProdutos = QStringLiteral("%1produtos/").arg(DiretorioArquivos);
 
     // 6. "BD=" chooses one of several databases.
     const QString primeiro = options.argumentos.value(0);
@@ -92,7 +97,9 @@ TdtmSistema::TdtmSistema(const TdtmSistemaOptions& options)
         CaminhoBanco = ini.readString(kSecaoDados, QStringLiteral("Dir"));
     }
 
-    // 7.
+    // 7. Installed and given no database: the user's own, made at the first start.
+    if (CaminhoBanco.isEmpty() && CodigoBanco.isEmpty() && Locais.instalado && !Locais.pastaEsquema.isEmpty())
+        CaminhoBanco = primeiroBanco();
     if (CaminhoBanco.isEmpty()) {
         os::error(QStringLiteral(
             "Não foi encontrado o arquivo de configuração SISTEMA.INI.\r\rPor favor verifique o "
@@ -451,8 +458,39 @@ void TdtmSistema::IBODatabaseAfterConnect() {
 // ---------------------------------------------------------------------------------------------
 // database errors
 
+QString TdtmSistema::primeiroBanco() {
+    const QString banco = DiretorioDados + QStringLiteral("quindar.fdb");
+    if (QFileInfo::exists(banco)) return banco;
+    if (!QDir(DiretorioDados).exists()) {
+        QDir().mkpath(DiretorioDados);
+        // The database holds the users' password hashes.
+        QFile::setPermissions(DiretorioDados, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // Made under another name and renamed when whole: a half-made file would pass for a database.
+    const QString novo = banco + QStringLiteral(".novo");
+    QFile::remove(novo);
+    fb::ConnectionParams params;
+    params.database = novo;
+    const QString falha = fb::criarBancoEsquema(params, Locais.scriptsEsquema());
+    if (falha.isEmpty() && QFile::rename(novo, banco)) {
+        RegistrarErro(
+            {QStringLiteral("Banco de dados criado: %1 (a partir de %2).").arg(banco, Locais.pastaEsquema)});
+        return banco;
+    }
+    QFile::remove(novo);
+    RegistrarErro({QStringLiteral("Não foi possível criar o banco de dados %1.").arg(banco), falha});
+    os::error(QStringLiteral(
+                  "Não foi possível criar o banco de dados %1 a partir de %2.\r\r%3\r\rPara usar um "
+                  "banco de dados num servidor, indique-o em [Dados] Dir no arquivo %4 (ou em %5 para "
+                  "todos os usuários), por exemplo:\rDir=servidor:/var/lib/firebird/3.0/data/quindar.fdb")
+                  .arg(banco, Locais.pastaEsquema, falha, Locais.arquivoConfiguracao,
+                       Locais.configuracaoGeral.value(0)));
+    os::halt(1);
+    return {};
+}
+
 QString TdtmSistema::ArquivoLog(const QDate& dia) const {
-    return DiretorioSistema + QStringLiteral("log/log_") + dia.toString(QStringLiteral("yyyyMMdd")) + ".txt";
+    return DiretorioDados + QStringLiteral("log/log_") + dia.toString(QStringLiteral("yyyyMMdd")) + ".txt";
 }
 
 void TdtmSistema::RegistrarErro(const QStringList& linhas) {
@@ -461,8 +499,8 @@ void TdtmSistema::RegistrarErro(const QStringList& linhas) {
     QFile f(caminho);
     if (!f.open(QIODevice::Append | QIODevice::Text)) {
         // The program's folder may be read-only on this workstation: the user's data folder then.
-        const QString alternativa = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
-                                    QStringLiteral("/log/") + QFileInfo(caminho).fileName();
+        const QString alternativa =
+            LocaisPrograma::pastaDadosUsuario() + QStringLiteral("log/") + QFileInfo(caminho).fileName();
         QDir().mkpath(QFileInfo(alternativa).path());
         f.setFileName(alternativa);
         if (!f.open(QIODevice::Append | QIODevice::Text)) return;

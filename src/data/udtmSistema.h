@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/AppVerInfo.h"
+#include "data/Locais.h"
 #include "data/RegistrySetting.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Database.h"
@@ -25,7 +26,9 @@ class Report;
 // connects (tests build it against a database of their own).
 struct TdtmSistemaOptions {
     QString diretorioSistema; // empty: the executable's folder
-    QStringList argumentos;   // the command line after the program name
+    // The machine's settings folder of an installed program.
+    QString pastaConfiguracaoGeral = QStringLiteral("/etc/quindar/");
+    QStringList argumentos; // the command line after the program name
     // Keeps the seeding turn after the constructor, for the data modules made next; released by
     // LiberarVezSemeadura().
     bool manterVezSemeadura = false;
@@ -50,7 +53,10 @@ public:
     QString Modulo;
     QString FormularioAtual;
     QString DiretorioSistema;  // with a trailing '/'
-    QString DiretorioProdutos; // DiretorioSistema + "produtos/"
+    QString DiretorioDados;    // the day's log: DiretorioSistema, or the user's data folder installed
+    QString DiretorioArquivos; // imported notes and pictures: DiretorioDados or [Sistema] PastaArquivos
+    QString DiretorioProdutos; // DiretorioArquivos + "produtos/"
+    LocaisPrograma Locais;
     QString CaminhoBanco;
     QString CodigoBanco;
     QString VersaoPrograma;
@@ -96,6 +102,8 @@ public:
     void CarregarAcessos();
 
     // ---- the rest
+    // The settings as read at the start (beside the executable, or the machine's and the user's).
+    os::IniFile Configuracao() const { return Locais.configuracao(); }
     QDateTime DataHoraServidor();
     void VisualizarRelatorio(report::Report& report);
     std::function<void(report::Report&)> visualizador; // bound by the report viewer window
@@ -142,6 +150,9 @@ public:
     static constexpr const char* SenhaInicialPadrao = "TROCAR";
 
 private:
+    // The database of an installed program without one configured: the user's, made from the
+    // schema scripts at the first start.
+    QString primeiroBanco();
     void criarDatasets();
     void conectar();
     bool m_ajustarDataHora = true;

@@ -33,13 +33,13 @@ TEST_F(ConfiguracaoTest, TheCountSaysHowManyEntriesAreWritten) {
     EXPECT_EQ(lerIni("Dados", "Dir"), db.path()) << "the rest of the file stays";
 }
 
-// The connection and the programs the program starts are never changed from afar: such entries
-// are refused and logged, the others written.
+// The connection, the programs the program starts and the folder its archive is written to are
+// never changed from afar: such entries are refused and logged, the others written.
 TEST_F(ConfiguracaoTest, EntriesForTheConnectionOrTheProgramsStartedAreRefusedAndLogged) {
     versao(0);
     servidor.responderJson(
         caminhoConfiguracao,
-        QJsonObject{{"count", 8},
+        QJsonObject{{"count", 9},
                     {"results", QJsonArray{entrada("Dados", "Dir", "servidor:/outro.fdb"),
                                            entrada("Empresa", "Filial", "Matriz"),
                                            entrada("sistema", "comandoemail", "/tmp/pega-anexos"),
@@ -47,7 +47,8 @@ TEST_F(ConfiguracaoTest, EntriesForTheConnectionOrTheProgramsStartedAreRefusedAn
                                            entrada("Atualização", "Atualizador", "/tmp/outro-atualizador"),
                                            entrada("DADOS", "Usuario", "INVASOR"),
                                            entrada("Bancos", "DirFIL", "/tmp/filial.fdb"),
-                                           entrada("Atualização", "Pausa", 0)}}});
+                                           entrada("Atualização", "Pausa", 0),
+                                           entrada("Sistema", "PastaArquivos", "/tmp/outra-pasta")}}});
     TfrmAtualizacao frm;
     EXPECT_EQ(executar(frm), QDialog::Accepted);
     EXPECT_EQ(lerIni("Empresa", "Filial"), "Matriz");
@@ -58,14 +59,15 @@ TEST_F(ConfiguracaoTest, EntriesForTheConnectionOrTheProgramsStartedAreRefusedAn
     for (const auto& [sessao, chave] : {std::pair{"Sistema", "ComandoEmail"},
                                         {"Atualização", "Atualizador"},
                                         {"Dados", "Usuario"},
-                                        {"Bancos", "DirFIL"}})
+                                        {"Bancos", "DirFIL"},
+                                        {"Sistema", "PastaArquivos"}})
         EXPECT_FALSE(ini.valueExists(sessao, chave)) << sessao << " " << chave;
     QFile log(sistema->ArquivoLog(QDate::currentDate()));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString registrado = QString::fromUtf8(log.readAll());
     for (const char* linha : {"[Dados] Dir=servidor:/outro.fdb", "[sistema] comandoemail=/tmp/pega-anexos",
                               "[Atualização] Atualizador=/tmp/outro-atualizador", "[DADOS] Usuario=INVASOR",
-                              "[Bancos] DirFIL=/tmp/filial.fdb"})
+                              "[Bancos] DirFIL=/tmp/filial.fdb", "[Sistema] PastaArquivos=/tmp/outra-pasta"})
         EXPECT_TRUE(registrado.contains(QString::fromUtf8(linha))) << linha;
     EXPECT_FALSE(registrado.contains("Filial=Matriz"));
 }
@@ -106,6 +108,10 @@ TEST_F(ConfiguracaoTest, TheFirstBadEntryEndsTheWritingAndKeepsWhatCameBefore) {
 
 TEST_F(ConfiguracaoTest, AnUnwritableFileEndsTheWritingQuietly) {
     QTemporaryDir pasta;
+    // A file where its folder would be: not even root writes there.
+    QFile arquivo(pasta.filePath("nao"));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
     os::IniFile ini(pasta.filePath("nao/existe/sistema.ini"));
     const QJsonObject r{{"count", 1}, {"results", QJsonArray{entrada("Empresa", "Filial", "Matriz")}}};
     EXPECT_EQ(atualizacao::GravarConfiguracao(ini, r), 0);

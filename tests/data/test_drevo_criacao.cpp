@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <utility>
 
 using testing_support::HaltException;
 
@@ -140,6 +141,63 @@ TEST_F(CriacaoTest, OldRowsAreRepairedAtEveryStart) {
     EXPECT_EQ(valor("SELECT ID_SERIE FROM DVO_VENDAS WHERE ID_VENDA = 2").toInt(), 3);
     EXPECT_EQ(valor("SELECT TP_VENDA_INICIO FROM DVO_PONTOSVENDA WHERE ID_PONTOVENDA = 1").toString(), "B");
     EXPECT_EQ(valor("SELECT TP_VENDA_INICIO FROM DVO_PONTOSVENDA WHERE ID_PONTOVENDA = 2").toString(), "A");
+}
+
+// Reads of DVO_VENDAS by this connection so far: {sequential, through an index}.
+std::pair<qint64, qint64> leiturasVendas(fb::Connection& c) {
+    fb::Transaction tr(c);
+    fb::Statement s(c, &tr);
+    s.prepare("SELECT R.MON$RECORD_SEQ_READS, R.MON$RECORD_IDX_READS FROM MON$TABLE_STATS T "
+              "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+              "JOIN MON$ATTACHMENTS A ON A.MON$STAT_ID = T.MON$STAT_ID "
+              "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION AND T.MON$TABLE_NAME = 'DVO_VENDAS'");
+    s.execute();
+    std::pair<qint64, qint64> r{0, 0};
+    if (s.fetch()) r = {s.value(0).toLongLong(), s.value(1).toLongLong()};
+    tr.commit();
+    return r;
+}
+
+// The start reads only the sales without a series, through an index, however many sales there
+// are; a database made without that index gets it at its first start, once.
+TEST_F(CriacaoTest, TheSalesRepairReadsOnlyTheRowsThatNeedIt) {
+    ddl("DROP INDEX IX_DVO_VENDAS_SERIE");
+    fb::Connection& c = dtmSistema->IBODatabase.connection();
+    {
+        fb::Transaction tr(c);
+        fb::Statement s(c, &tr);
+        s.prepare("INSERT INTO DVO_VENDAS (ID_VENDA, ID_SERIE) VALUES (:I, :S)");
+        for (int i = 1; i <= 500; ++i) {
+            s.setParam("I", i);
+            s.setParam("S", i % 100 == 0 ? QVariant() : QVariant(2));
+            s.execute();
+        }
+        tr.commit();
+    }
+    criarDrevo();
+    EXPECT_EQ(contar("DVO_VENDAS", "ID_SERIE IS NULL"), 0);
+    EXPECT_EQ(contar("DVO_VENDAS", "ID_SERIE = 1"), 5);
+    EXPECT_EQ(contar("DVO_VENDAS", "ID_SERIE = 2"), 495);
+    const auto indicesCriados = [] {
+        QFile log(dtmSistema->ArquivoLog(QDate::currentDate()));
+        return log.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(log.readAll()).count("IX_DVO_VENDAS_SERIE criado")
+                   : 0;
+    };
+    EXPECT_EQ(indicesCriados(), 1);
+
+    for (int i : {5, 6})
+        exec("UPDATE DVO_VENDAS SET ID_SERIE = NULL WHERE ID_VENDA = :I", {{"I", i}});
+    // The statistics of a database that grew to this: one or two series for all its sales.
+    ddl("SET STATISTICS INDEX IX_DVO_VENDAS_SERIE");
+    const auto antes = leiturasVendas(c);
+    criarDrevo();
+    const auto depois = leiturasVendas(c);
+    EXPECT_EQ(depois.first - antes.first, 0) << "no sale read one by one" << antes.first << " "
+                                             << depois.first << " " << antes.second << " " << depois.second;
+    EXPECT_LT(depois.second - antes.second, 20) << "a few rows, not the 500 sales";
+    EXPECT_EQ(contar("DVO_VENDAS", "ID_SERIE = 1"), 7);
+    EXPECT_EQ(indicesCriados(), 1) << "made once";
 }
 
 // An older database without one of the family's tables: the failed repair goes to the day's log,

@@ -6,7 +6,10 @@
 #include "platform/os/IniFile.h"
 #include "support/SistemaTest.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QSet>
@@ -230,6 +233,165 @@ TEST_F(InicioTest, EachCauseOfAFailedOpenHasItsMessage) {
               QStringList{"Não há espaço livre no disco do banco de dados " + banco +
                           ": a gravação foi recusada e nada foi gravado.\r\rLibere espaço no disco e tente "
                           "novamente; o sistema continua aberto."});
+}
+
+// Installed: no sistema.ini beside the executable (<raiz>/usr/bin), the machine's settings under
+// the user's, the user's data folder, and the schema scripts in <raiz>/usr/share/quindar/schema.
+class InstaladoTest : public ::testing::Test {
+protected:
+    QTemporaryDir raiz;
+    ScriptedMessages mensagens;
+    TestDatabase db;
+    QString bin, etc, usuario, dados, esquema;
+
+    void SetUp() override {
+        ASSERT_TRUE(raiz.isValid());
+        bin = raiz.filePath("usr/bin");
+        etc = raiz.filePath("etc/quindar");
+        esquema = raiz.filePath("usr/share/quindar/schema");
+        ASSERT_TRUE(QDir().mkpath(bin));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(raiz.filePath("config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(raiz.filePath("dados")));
+        usuario = raiz.filePath("config/quindar/sistema.ini");
+        dados = raiz.filePath("dados/quindar/");
+    }
+    void TearDown() override {
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_DATA_HOME");
+    }
+    static void escrever(const QString& caminho, const QByteArray& texto) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(caminho).path()));
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    }
+    // The scripts the package carries, with `primeiro` run before them when given.
+    void carregarEsquema(const QByteArray& primeiro = {}) {
+        const QDir fonte(QStringLiteral(QUINDAR_FIXTURES "/../../schema"));
+        QStringList nomes = fonte.entryList({"*.sql"}, QDir::Files, QDir::Name);
+        ASSERT_FALSE(nomes.isEmpty());
+        ASSERT_TRUE(QDir().mkpath(esquema));
+        for (const QString& nome : nomes)
+            ASSERT_TRUE(QFile::copy(fonte.filePath(nome), esquema + '/' + nome));
+        if (!primeiro.isEmpty()) escrever(esquema + "/000.sql", primeiro);
+    }
+    // The module as the installed program starts it; null when it halted.
+    std::unique_ptr<TdtmSistema> iniciar() {
+        TdtmSistemaOptions o;
+        o.diretorioSistema = bin;
+        o.pastaConfiguracaoGeral = etc;
+        try {
+            return std::make_unique<TdtmSistema>(o);
+        } catch (const HaltException&) {
+            return nullptr;
+        }
+    }
+    QString log() const {
+        QFile f(dados + "log/log_" + QDate::currentDate().toString("yyyyMMdd") + ".txt");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
+
+TEST_F(InstaladoTest, TheUsersSettingsWinOverTheMachinesAndAreTheOnesWritten) {
+    escrever(etc + "/sistema.ini",
+             "[Dados]\nDir=/nao/existe.fdb\nEsperaBloqueio=7\n[Sistema]\nAjustarDataHora=0\n");
+    escrever(usuario, "[Dados]\nDir=" + db.path().toUtf8() + "\n");
+    auto s = iniciar();
+    ASSERT_TRUE(s) << mensagens.texts().join('\n').toStdString();
+    EXPECT_EQ(s->CaminhoBanco, db.path());
+    EXPECT_TRUE(s->IBODatabase.connected());
+    EXPECT_EQ(s->IBODatabase.params.lockTimeout, 7) << "what the user's file does not set is the machine's";
+    os::IniFile ini = s->Configuracao();
+    EXPECT_EQ(ini.path(), usuario);
+    ASSERT_TRUE(ini.writeString("Remoto", "Cliente", "0042"));
+    EXPECT_EQ(os::IniFile(usuario).readString("Remoto", "Cliente"), "0042");
+    EXPECT_FALSE(os::IniFile(etc + "/sistema.ini").valueExists("Remoto", "Cliente"));
+    s.reset();
+
+    // A sistema.ini beside the executable is the only one read, as in a build folder.
+    escrever(bin + "/sistema.ini", "[Dados]\nDir=" + db.path().toUtf8() + "\n[Sistema]\nAjustarDataHora=0\n");
+    escrever(usuario, "[Dados]\nDir=/nao/existe.fdb\n");
+    s = iniciar();
+    ASSERT_TRUE(s) << mensagens.texts().join('\n').toStdString();
+    EXPECT_EQ(s->CaminhoBanco, db.path());
+    EXPECT_EQ(s->IBODatabase.params.lockTimeout, 15);
+    EXPECT_EQ(s->DiretorioDados, bin + '/');
+    EXPECT_EQ(s->Configuracao().path(), bin + "/sistema.ini");
+}
+
+TEST_F(InstaladoTest, LogNotesAndPicturesGoToTheUsersDataFolderOrTheNamedArchive) {
+    escrever(usuario, "[Dados]\nDir=" + db.path().toUtf8() + "\n[Sistema]\nAjustarDataHora=0\n");
+    auto s = iniciar();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->DiretorioSistema, bin + '/');
+    EXPECT_EQ(s->DiretorioDados, dados);
+    EXPECT_EQ(s->DiretorioArquivos, dados);
+    EXPECT_EQ(s->DiretorioProdutos, dados + "produtos/");
+    s->RegistrarErro({"linha de teste"});
+    EXPECT_TRUE(log().contains("linha de teste"));
+    EXPECT_FALSE(QFileInfo::exists(bin + "/log"));
+    s.reset();
+
+    // A shared archive named by the settings holds the notes and the pictures, not the log.
+    const QString arquivo = raiz.filePath("rede/compras");
+    escrever(etc + "/sistema.ini", "[Sistema]\nPastaArquivos=" + arquivo.toUtf8() + "\n");
+    s = iniciar();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->DiretorioArquivos, arquivo + '/');
+    EXPECT_EQ(s->DiretorioProdutos, arquivo + "/produtos/");
+    EXPECT_EQ(s->ArquivoLog(QDate(2026, 1, 2)), dados + "log/log_20260102.txt");
+}
+
+TEST_F(InstaladoTest, AFirstStartMakesTheUsersDatabaseFromTheSchemaItCarries) {
+    carregarEsquema();
+    escrever(usuario, "[Sistema]\nAjustarDataHora=0\n");
+    const QString banco = dados + "quindar.fdb";
+    auto s = iniciar();
+    ASSERT_TRUE(s) << mensagens.texts().join('\n').toStdString();
+    EXPECT_TRUE(mensagens.boxes.empty());
+    EXPECT_EQ(s->CaminhoBanco, banco);
+    EXPECT_TRUE(s->IBODatabase.connected());
+    EXPECT_EQ(fb::selectValue(s->IBODatabase.connection(), "SELECT COUNT(*) FROM SIS_USUARIOS").toInt(), 1);
+    EXPECT_EQ(QFile::permissions(dados) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0)
+        << "the users' password hashes stay private";
+    EXPECT_FALSE(QFileInfo::exists(banco + ".novo"));
+    EXPECT_EQ(log().count("Banco de dados criado: " + banco), 1);
+    fb::execute(s->IBODatabase.connection(), "UPDATE SIS_EMPRESA SET TX_NOME = 'ACME'");
+    s->IBODatabase.commit();
+    s.reset();
+
+    // The next start opens the same database.
+    s = iniciar();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(fb::selectValue(s->IBODatabase.connection(), "SELECT TX_NOME FROM SIS_EMPRESA").toString(),
+              "ACME");
+    EXPECT_EQ(log().count("Banco de dados criado"), 1);
+}
+
+TEST_F(InstaladoTest, AFirstDatabaseThatCannotBeMadeSaysWhichSettingNamesAServer) {
+    carregarEsquema("CREATE TABLE QUEBRADA (;\n");
+    escrever(usuario, "[Sistema]\nAjustarDataHora=0\n");
+    EXPECT_FALSE(iniciar());
+    EXPECT_TRUE(mensagens.halted);
+    ASSERT_EQ(mensagens.boxes.size(), 1u);
+    EXPECT_EQ(mensagens.boxes[0].kind, os::MessageKind::Error);
+    const QString texto = mensagens.boxes[0].text;
+    EXPECT_TRUE(texto.startsWith("Não foi possível criar o banco de dados " + dados + "quindar.fdb"))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains("000.sql:1")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("[Dados] Dir no arquivo " + usuario)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(etc + "/sistema.ini")) << texto.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dados + "quindar.fdb")) << "a half-made database would pass for one";
+    EXPECT_FALSE(QFileInfo::exists(dados + "quindar.fdb.novo"));
+
+    // A program without the scripts (a build folder) and no settings: the message of old.
+    mensagens.clear();
+    ASSERT_TRUE(QDir(raiz.filePath("usr/share")).removeRecursively());
+    EXPECT_FALSE(iniciar());
+    EXPECT_EQ(
+        mensagens.texts(),
+        QStringList{"Não foi encontrado o arquivo de configuração SISTEMA.INI.\r\rPor favor verifique o "
+                    "diretório do executável ou as propriedades do atalho."});
 }
 
 class SistemaModuloTest : public SistemaTest {};

@@ -16,20 +16,13 @@ namespace {
 
 const char* const kUsuario = "qdcomum";
 
-// An ordinary user (not root, not in the firebird group) for the start below; root creates it
-// once. Empty with the reason when there is none to be had.
+// An ordinary user (not root, not in the firebird group) for the start below, made once before
+// these tests by the suite (usuario_comum.sh). Empty with the reason when there is none.
 QString usuarioComum(uid_t& uid, gid_t& gid) {
-    if (!getpwnam(kUsuario)) {
-        if (geteuid() != 0) return QStringLiteral("o teste não roda como root e não pode criar um usuário");
-        QProcess useradd;
-        useradd.start(QStringLiteral("useradd"), {"--system", "--no-create-home", "--shell",
-                                                  "/usr/sbin/nologin", QString::fromLatin1(kUsuario)});
-        useradd.waitForFinished(60000);
-        if (!getpwnam(kUsuario))
-            return QStringLiteral("useradd falhou: ") +
-                   QString::fromLocal8Bit(useradd.readAllStandardError());
-    }
     const passwd* pw = getpwnam(kUsuario);
+    if (!pw)
+        return QStringLiteral("o usuário %1 não existe: o ctest o cria antes destes testes")
+            .arg(QString::fromLatin1(kUsuario));
     uid = pw->pw_uid;
     gid = pw->pw_gid;
     return {};

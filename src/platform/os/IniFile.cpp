@@ -2,6 +2,7 @@
 
 #include "platform/os/TextCodec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -9,6 +10,12 @@
 namespace os {
 
 IniFile::IniFile(const QString& path) : m_path(path) {
+    reload();
+}
+
+IniFile::IniFile(const QString& path, const QStringList& below) : m_path(path) {
+    for (auto it = below.rbegin(); it != below.rend(); ++it)
+        m_below.emplace_back(*it);
     reload();
 }
 
@@ -63,6 +70,8 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     if (const Section* s = find(section))
         for (const Entry& e : s->entries)
             if (e.key.compare(key, Qt::CaseInsensitive) == 0) return e.value;
+    for (const IniFile& f : m_below)
+        if (f.valueExists(section, key)) return f.readString(section, key);
     return def;
 }
 
@@ -70,6 +79,8 @@ bool IniFile::valueExists(const QString& section, const QString& key) const {
     if (const Section* s = find(section))
         for (const Entry& e : s->entries)
             if (e.key.compare(key, Qt::CaseInsensitive) == 0) return true;
+    for (const IniFile& f : m_below)
+        if (f.valueExists(section, key)) return true;
     return false;
 }
 
@@ -94,6 +105,9 @@ QStringList IniFile::sections() const {
     QStringList out;
     for (const Section& s : m_sections)
         out << s.name;
+    for (const IniFile& f : m_below)
+        for (const QString& nome : f.sections())
+            if (!out.contains(nome, Qt::CaseInsensitive)) out << nome;
     return out;
 }
 
@@ -102,6 +116,9 @@ QStringList IniFile::keys(const QString& section) const {
     if (const Section* s = find(section))
         for (const Entry& e : s->entries)
             out << e.key;
+    for (const IniFile& f : m_below)
+        for (const QString& chave : f.keys(section))
+            if (!out.contains(chave, Qt::CaseInsensitive)) out << chave;
     return out;
 }
 
@@ -148,6 +165,10 @@ bool IniFile::save() const {
         for (const Entry& e : s.entries)
             text += e.key + '=' + e.value + '\n';
     }
+    // A user's settings folder made here may come to hold an installation's token: private.
+    const QString pasta = QFileInfo(m_path).path();
+    if (!QFileInfo::exists(pasta) && QDir().mkpath(pasta))
+        QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QSaveFile out(m_path);
     if (!out.open(QIODevice::WriteOnly)) return false;
     out.write(text.toUtf8());

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace os {
 
@@ -12,6 +13,9 @@ namespace os {
 class IniFile {
 public:
     explicit IniFile(const QString& path);
+    // Reads also the files of `below`, the last the strongest, for what `path` does not set
+    // (a machine's settings under a user's); writes go to `path` alone.
+    IniFile(const QString& path, const QStringList& below);
 
     const QString& path() const { return m_path; }
     bool exists() const;
@@ -25,7 +29,7 @@ public:
     QStringList sections() const;
     QStringList keys(const QString& section) const;
 
-    // Each returns false when the file could not be written.
+    // Each returns false when the file could not be written; a missing folder is made, private.
     bool writeString(const QString& section, const QString& key, const QString& value);
     bool writeInteger(const QString& section, const QString& key, int value);
     bool writeBool(const QString& section, const QString& key, bool value);
@@ -47,6 +51,7 @@ private:
 
     QString m_path;
     QList<Section> m_sections;
+    std::vector<IniFile> m_below; // the strongest first
 };
 
 } // namespace os

@@ -686,8 +686,12 @@ bool ImportarNotaCompra(QWidget* owner, bool vincular, const std::function<void(
 QStringList PastasNFeRecebidas() {
     const QString sub = QStringLiteral("NFe/Recebidas/");
     QStringList pastas;
-    if (dtmSistema) pastas << dtmSistema->DiretorioSistema + sub;
-    pastas << QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QLatin1Char('/') + sub;
+    if (dtmSistema) pastas << dtmSistema->DiretorioArquivos + sub;
+    // The last one is where earlier versions kept the notes of a read-only program folder.
+    for (const QString& pasta :
+         {LocaisPrograma::pastaDadosUsuario() + sub,
+          QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QLatin1Char('/') + sub})
+        if (!pastas.contains(pasta)) pastas << pasta;
     return pastas;
 }
 

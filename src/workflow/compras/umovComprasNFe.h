@@ -39,8 +39,9 @@ bool ImportarNotaCompra(QWidget* owner, bool vincular, const std::function<void(
 void ReimprimirDANFE(QWidget* owner);
 
 // The folders the archived copies live in, in the order they are tried: "NFe/Recebidas/" under
-// the program's folder (dtmSistema->DiretorioSistema), then under the user's data folder, for a
-// workstation where the program's folder cannot be written to.
+// the archive's folder (dtmSistema->DiretorioArquivos: the program's folder, the user's data
+// folder once installed, or a shared one), then under the user's data folder, for a workstation
+// where the first cannot be written to.
 QStringList PastasNFeRecebidas();
 // The archived copy of a note: "<pasta><CNPJ>/<key>-nfe.xml", the CNPJ's 14 characters in
 // capitals without punctuation (only the digits of a text that is no CNPJ). Only those letters
