@@ -842,12 +842,19 @@ void TmovCompras::HabilitarEdicao(bool habilitar) {
 
 void TmovCompras::btnNovoClick() {
     TmovDocumento::btnNovoClick();
+    m_itensAntes.reset();
 }
 
 void TmovCompras::btnModificarClick() {
     // A processed invoice stays as it is, except for those allowed to change it.
     if (!PodeAlterar()) ds::Abort();
     TmovDocumento::btnModificarClick();
+    m_itensAntes.emplace();
+    ds::Query& itens = dtmDrevo->tblComprasProdutos;
+    if (!itens.active()) return;
+    const ds::Field& chave = itens.fieldByName(QStringLiteral("ID_ITEM"));
+    for (int i = 0; i < itens.recordCount(); ++i)
+        m_itensAntes->insert(itens.valueAt(i, chave).toInt());
 }
 
 void TmovCompras::btnConfirmarClick() {
@@ -894,6 +901,7 @@ void TmovCompras::btnConfirmarClick() {
 
 void TmovCompras::btnCancelarClick() {
     TmovDocumento::btnCancelarClick();
+    ReleituraAposApagar();
     dtmDrevo->tblProdutos.setFiltered(false);
     SomenteAtivos(dtmKalvorin->tblFornecedores, false);
 }
@@ -1021,6 +1029,9 @@ void TmovCompras::ImportarNotadeCompra1Click(QObject* Sender) {
         compra.open();
     }
     if (!compra.isEditing()) compra.edit();
+    // An imported invoice is new until confirmed: Cancelar takes it back like one typed.
+    if (!vincular) MarcarNovo();
+    m_itensAntes.reset();
     HabilitarEdicao(true);
 }
 

@@ -8,8 +8,10 @@
 #include "workflow/compras/CalculoCompras.h"
 #include "workflow/documento/umovDocumento.h"
 
+#include <QSet>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -198,6 +200,9 @@ protected:
     void PadroesProduto() override;
     void RecalcularItens() override;
     void PintarSituacao() override;
+    void ApagarItens() override;
+    void ApagarDependentes() override;
+    void DesfazerFerramentas() override;
 
 private:
     void montarCabecalho();
@@ -229,6 +234,10 @@ private:
     enum class Formulario { Nota, Conferencia, Etiqueta };
     void Imprimir(Formulario qual);
 
+    // The invoice's items saved before Modificar: the others were written during this edit.
+    std::optional<QSet<int>> m_itensAntes;
+    // After a delete or a take-back: the orders and payables as the database now holds them.
+    void ReleituraAposApagar();
     double m_quantidadeAoEntrar = 0;
     bool m_importando = false;
     bool m_calculando = false;

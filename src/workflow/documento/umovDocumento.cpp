@@ -32,6 +32,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -509,6 +510,7 @@ void TmovDocumento::FiltrarListas(bool filtrar) {
 
 void TmovDocumento::btnNovoClick() {
     TmstCadastro::btnNovoClick();
+    m_novo = true;
     HabilitarEdicao(true);
     FiltrarListas(true);
     if (edtData) edtData->setFocus(Qt::OtherFocusReason);
@@ -516,6 +518,7 @@ void TmovDocumento::btnNovoClick() {
 
 void TmovDocumento::btnModificarClick() {
     TmstCadastro::btnModificarClick();
+    m_novo = false;
     HabilitarEdicao(true);
     FiltrarListas(true);
     if (m_doc.FocarDataAoModificar && edtData) edtData->setFocus(Qt::OtherFocusReason);
@@ -530,10 +533,23 @@ void TmovDocumento::btnConfirmarClick() {
 void TmovDocumento::btnCancelarClick() {
     TmstCadastro::btnCancelarClick();
     if (ItemEmEdicao()) m_doc.Itens->cancel();
+    ds::Query& cabecalho = *m_doc.Cabecalho;
+    if (!std::exchange(m_novo, false)) {
+        DesfazerFerramentas();
+        return;
+    }
+    // Items, copies and tools saved the new document piece by piece: the buyer who cancels it
+    // expects none of it kept. A header never saved leaves the list with the cancel.
+    const QVariant id = cabecalho.active() ? cabecalho.fieldByName(m_doc.Chave).value() : QVariant();
+    if (cabecalho.isEditing()) cabecalho.cancel();
+    if (id.isNull() || cabecalho.isEmpty()) return;
+    if (cabecalho.fieldByName(m_doc.Chave).value() != id && !cabecalho.locate(m_doc.Chave, id)) return;
+    ApagarDocumento(false);
 }
 
 void TmovDocumento::fimDaEdicao() {
     if (EmEdicao()) return; // the post or cancel did not happen
+    m_novo = false;
     if (dentro(QApplication::focusWidget(), pnlItens)) SairDosItens();
     HabilitarEdicao(false);
     FiltrarListas(false);
@@ -576,10 +592,8 @@ bool TmovDocumento::ApagarDocumento(bool numeracaoConferida) {
         TPausaControles pausa(itens);
         fb::TransactionGuard transacao(dtmSistema->IBODatabase.connection());
         try {
-            while (!itens.isEmpty()) {
-                itens.first();
-                itens.remove();
-            }
+            if (itens.isEditing()) itens.cancel();
+            ApagarItens();
             ApagarDependentes();
             cabecalho.remove();
             transacao.commit();
@@ -604,6 +618,14 @@ bool TmovDocumento::ApagarDocumento(bool numeracaoConferida) {
         !dtmSistema->EstornarNumeracao(m_doc.Serie, numero))
         wdg::Dialogs::warning(textos.FalhaNumeracao);
     return true;
+}
+
+void TmovDocumento::ApagarItens() {
+    ds::Query& itens = *m_doc.Itens;
+    while (!itens.isEmpty()) {
+        itens.first();
+        itens.remove();
+    }
 }
 
 void TmovDocumento::Cancelada1Click() {
