@@ -194,6 +194,7 @@ public:
     static QColor CorNotaFiscal(const QString& tipoNfe);
 
 protected:
+    void TotalizarCabecalho() override { TotalizarCompra(); }
     void MontarSelecao(TSelecao& selecao) override;
     std::unique_ptr<report::Report> CriarRelatorio() override;
     void HabilitarEdicao(bool habilitar) override;

@@ -28,6 +28,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -97,6 +99,11 @@ TmovDocumento::TmovDocumento(QWidget* AOwner, const TDocumento& documento)
     connect(navPrincipal, &wdg::Navigator::actionDone, this, [this](wdg::NavButton b) {
         if (b == wdg::NavButton::Post || b == wdg::NavButton::Cancel)
             wdg::runGuarded([this] { fimDaEdicao(); });
+        // An interrupted document is confirmed with the totals its items make.
+        if (b == wdg::NavButton::Edit && EmEdicao() &&
+            m_doc.Cabecalho->findField(QStringLiteral("VL_TOTAL")) &&
+            m_doc.Cabecalho->fieldByName(QStringLiteral("VL_TOTAL")).isNull())
+            wdg::runGuarded([this] { TotalizarCabecalho(); });
     });
     wdg::connectGuarded(dtsProdutos, &ds::DataSource::dataChange, this,
                         &TmovDocumento::dtsProdutosDataChange);
@@ -659,6 +666,46 @@ void TmovDocumento::mnuRelOrdemCompraClick() {
 void TmovDocumento::dtsDBDataChange(ds::Field* Field) {
     TmstCadastro::dtsDBDataChange(Field);
     PintarSituacao();
+    if (!Field) mostrarTotaisCalculados();
+}
+
+bool TmovDocumento::Interrompido() const {
+    const ds::Query& cabecalho = *m_doc.Cabecalho;
+    if (!cabecalho.active() || cabecalho.isEmpty() || cabecalho.isEditing()) return false;
+    const ds::Field* total = cabecalho.findField(QStringLiteral("VL_TOTAL"));
+    return total && total->isNull();
+}
+
+void TmovDocumento::mostrarTotaisCalculados() {
+    if (m_calculandoTotais) return;
+    const QList<wdg::DbNumberEdit*> campos = findChildren<wdg::DbNumberEdit*>();
+    QHash<QString, double> calculados;
+    if (Interrompido()) {
+        m_calculandoTotais = true;
+        const auto fim = qScopeGuard([this] { m_calculandoTotais = false; });
+        ds::Query& cabecalho = *m_doc.Cabecalho;
+        // Worked out in the header's buffer by the window's own rules, then dropped; the window's
+        // controls never see that edit.
+        const QSignalBlocker silencio(dtsDB);
+        cabecalho.edit();
+        try {
+            TotalizarCabecalho();
+            for (const wdg::DbNumberEdit* c : campos) {
+                if (c->dataSource() != dtsDB) continue;
+                const ds::Field* f = cabecalho.findField(c->dataField());
+                if (f && !f->isNull()) calculados.insert(c->dataField(), f->asFloat());
+            }
+        } catch (...) {
+            cabecalho.cancel();
+            throw;
+        }
+        cabecalho.cancel();
+    }
+    for (wdg::DbNumberEdit* c : campos) {
+        if (c->dataSource() != dtsDB) continue;
+        const auto valor = calculados.constFind(c->dataField());
+        c->setValueWhenNull(valor == calculados.constEnd() ? std::nullopt : std::optional<double>(*valor));
+    }
 }
 
 void TmovDocumento::PintarSituacao() {

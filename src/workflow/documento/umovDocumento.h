@@ -247,6 +247,8 @@ protected:
     virtual void AposCancelar() {}
     // The situation field painted by the header's TP_SITUACAO.
     virtual void PintarSituacao();
+    // The header's totals from its items, written into the header being edited (nothing saved).
+    virtual void TotalizarCabecalho() {}
 
     // ---- building blocks for the descendants
     // The field painted by the situation (red when cancelled), and the document's date (the
@@ -311,6 +313,9 @@ protected:
     // it): Cancelar takes back all it wrote.
     void MarcarNovo() { m_novo = true; }
     bool Novo() const { return m_novo; }
+    // Every Confirmar saves the document's total: a saved header whose total is empty was never
+    // confirmed (a crash, a halt or a lost connection interrupted it after its items were saved).
+    bool Interrompido() const;
 
 private:
     void montarJanela();
@@ -340,6 +345,10 @@ private:
     };
     QVariant m_produtoAoEntrar;
     bool m_novo = false;
+    // The totals of an interrupted document, shown in place of its empty ones; never saved from
+    // here, since another workstation may still be writing that document.
+    void mostrarTotaisCalculados();
+    bool m_calculandoTotais = false;
     QWidget* m_abaAnterior = nullptr;
     int m_camposSelecao = 0;
     struct Atalho {

@@ -150,6 +150,7 @@ public:
     void TotalizarOrdemCompra();
 
 protected:
+    void TotalizarCabecalho() override { TotalizarOrdemCompra(); }
     void MontarSelecao(TSelecao& selecao) override;
     std::unique_ptr<report::Report> CriarRelatorio() override;
     void HabilitarEdicao(bool habilitar) override;
