@@ -843,6 +843,7 @@ void TmovCompras::HabilitarEdicao(bool habilitar) {
 void TmovCompras::btnNovoClick() {
     TmovDocumento::btnNovoClick();
     m_itensAntes.reset();
+    m_divisoes.clear();
 }
 
 void TmovCompras::btnModificarClick() {
@@ -850,6 +851,7 @@ void TmovCompras::btnModificarClick() {
     if (!PodeAlterar()) ds::Abort();
     TmovDocumento::btnModificarClick();
     m_itensAntes.emplace();
+    m_divisoes.clear();
     ds::Query& itens = dtmDrevo->tblComprasProdutos;
     if (!itens.active()) return;
     const ds::Field& chave = itens.fieldByName(QStringLiteral("ID_ITEM"));
@@ -886,6 +888,7 @@ void TmovCompras::btnConfirmarClick() {
             GravarCustos(series);
             compra.post();
         });
+        m_divisoes.clear();
     } catch (...) {
         // Posted, then refused at the commit: the list shows the invoice as the database kept it,
         // and the window is no longer editing. A refused post stays in editing as typed.
@@ -1032,6 +1035,7 @@ void TmovCompras::ImportarNotadeCompra1Click(QObject* Sender) {
     // An imported invoice is new until confirmed: Cancelar takes it back like one typed.
     if (!vincular) MarcarNovo();
     m_itensAntes.reset();
+    m_divisoes.clear();
     HabilitarEdicao(true);
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -237,6 +238,14 @@ private:
 
     // The invoice's items saved before Modificar: the others were written during this edit.
     std::optional<QSet<int>> m_itensAntes;
+    // The order items a new invoice split (a partial delivery) while being made, in order: taken
+    // back with it, each order item whole again.
+    struct Divisao {
+        QVariant item, resto;
+        QVariant quantidade, total;
+    };
+    std::vector<Divisao> m_divisoes;
+    void JuntarDivisoes();
     // After a delete or a take-back: the orders and payables as the database now holds them.
     void ReleituraAposApagar();
     double m_quantidadeAoEntrar = 0;

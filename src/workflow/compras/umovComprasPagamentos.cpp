@@ -318,6 +318,36 @@ void TmovCompras::ApagarDependentes() {
     ds::Query& parcelas = dtmDrevo->tblComprasPagamentos;
     if (parcelas.isEditing()) parcelas.cancel();
     apagarParcelas(parcelas);
+    JuntarDivisoes();
+}
+
+void TmovCompras::JuntarDivisoes() {
+    // Latest first, so that an item split twice comes back to what it was before the first. A rest
+    // another invoice took meanwhile stays where it is.
+    const std::vector<Divisao> divisoes = std::exchange(m_divisoes, {});
+    QVariantList ordens;
+    for (auto d = divisoes.rbegin(); d != divisoes.rend(); ++d) {
+        ds::Query ordem(dtmSistema->IBODatabase);
+        ordem.setSQL(QStringLiteral("SELECT ID_ORDEMCOMPRA FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM = :R "
+                                    "AND COALESCE(ID_COMPRA, 0) = 0"));
+        ordem.setParam(QStringLiteral("R"), d->resto);
+        ordem.open();
+        if (ordem.isEmpty()) continue;
+        ordens << ordem.fieldByName(QStringLiteral("ID_ORDEMCOMPRA")).value();
+        ordem.close();
+        ds::executeSql(dtmSistema->IBODatabase,
+                       QStringLiteral("DELETE FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM = :R"),
+                       {{QStringLiteral("R"), d->resto}});
+        ds::executeSql(
+            dtmSistema->IBODatabase,
+            QStringLiteral("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET NR_QUANTIDADE = :Q, VL_TOTAL = :T "
+                           "WHERE ID_ITEM = :I"),
+            {{QStringLiteral("Q"), d->quantidade},
+             {QStringLiteral("T"), d->total},
+             {QStringLiteral("I"), d->item}});
+    }
+    for (const QVariant& o : ordens)
+        compras::AtualizarSituacaoOrdem(o);
 }
 
 void TmovCompras::ReleituraAposApagar() {

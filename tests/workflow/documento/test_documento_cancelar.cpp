@@ -146,6 +146,8 @@ protected:
         });
         clicar(w, "RxSpeedButton2");
         ASSERT_TRUE(dialogo.mostrado);
+        // Back to the invoice, as when the dialog closes on screen.
+        QApplication::setActiveWindow(w);
     }
     // The window on a saved document, in Modificar.
     template <class T> T* modificado(int id) {
@@ -228,6 +230,18 @@ TEST_F(DocumentoCancelar, CancelarLeavesTheTablesAsTheyWere) {
              EXPECT_EQ(drevo->tblComprasProdutos.recordCount(), 2);
              EXPECT_EQ(valor("SELECT TP_SITUACAO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = 30").toString(),
                        "T");
+             return w;
+         },
+         true},
+        {"nota nova com a ordem faturada e um item entregue em parte",
+         [&] {
+             auto* w = novo<TmovCompras>();
+             drevo->tblCompras.fieldByName("ID_FORNECEDOR").setAsInteger(SILVA);
+             faturar(w);
+             EXPECT_TRUE(drevo->tblComprasProdutos.locate("ID_ORDEMCOMPRA_ITEM", 301));
+             digitar(w->edtQuantidade, "6", w->edtValorUnitario);
+             EXPECT_EQ(contar("DVO_ORDENSCOMPRA_PRODUTOS", "ID_ORDEMCOMPRA = 30 AND ID_COMPRA IS NULL"), 1)
+                 << "the open rest of the screws";
              return w;
          },
          true},
