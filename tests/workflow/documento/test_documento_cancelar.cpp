@@ -17,6 +17,7 @@
 #include "workflow/retorno/umovRetorno.h"
 
 #include <QAction>
+#include <QRegularExpression>
 #include <algorithm>
 
 using namespace compras_teste;
@@ -297,33 +298,91 @@ TEST_F(DocumentoCancelar, CancelarLeavesTheTablesAsTheyWere) {
     }
 }
 
-// "Não" to the question keeps the document in editing with all it holds; a refused Confirmar keeps
-// what was typed, and a Cancelar after it still takes everything back.
+// A refused Confirmar keeps the window in editing with what was typed, and saves nothing of it;
+// "Não" to the cancel question keeps it too; "Sim" then takes back everything the document saved.
 TEST_F(DocumentoCancelar, ARefusalKeepsTheTypedDataAndCancelarStillTakesItBack) {
-    const QStringList antes = conteudo();
-    TmovCompras* w = novo<TmovCompras>();
-    drevo->tblCompras.fieldByName("ID_FORNECEDOR").setAsInteger(SILVA);
-    faturar(w);
-    drevo->tblCompras.fieldByName("CD_DOCUMENTO").setAsString("9001");
-    drevo->tblCompras.fieldByName("ID_ESTOQUE").clear();
-    mensagens.clear();
-    clicar(w, "btnConfirmar");
-    EXPECT_EQ(mensagens.texts(), QStringList{"Selecione o ESTOQUE antes de confirmar a NOTA DE COMPRA."});
-    ASSERT_TRUE(w->EmEdicao());
-    EXPECT_EQ(drevo->tblCompras.fieldByName("CD_DOCUMENTO").asString(), "9001");
-    EXPECT_EQ(drevo->tblComprasProdutos.recordCount(), 2);
+    struct Recusa {
+        const char* nome;
+        std::function<TmovDocumento*()> fazer; // the document, with what it saved and what was typed
+        const char* campo;                     // a typed header field
+        QString digitado;
+        const char* mensagem; // the refusal; null: the error's own words
+        const char* tabela;   // the header's table
+    };
+    const std::vector<Recusa> casos{
+        {"nota faturada sem estoque",
+         [&] {
+             auto* w = novo<TmovCompras>();
+             drevo->tblCompras.fieldByName("ID_FORNECEDOR").setAsInteger(SILVA);
+             faturar(w);
+             drevo->tblCompras.fieldByName("CD_DOCUMENTO").setAsString("9001");
+             drevo->tblCompras.fieldByName("ID_ESTOQUE").clear();
+             return w;
+         },
+         "CD_DOCUMENTO", "9001", "Selecione o ESTOQUE antes de confirmar a NOTA DE COMPRA.", "DVO_COMPRAS"},
+        {"ordem copiada sem fornecedor",
+         [&] {
+             auto* w = novo<TmovOrdensCompra>();
+             escolher(w->edtFornecedor, "FERRAGENS", w->wwDBLookupCombo6);
+             escolher(w->wwDBLookupCombo6, "00001", w->wwDBLookupCombo1);
+             drevo->tblOrdensCompra.fieldByName("TX_CONTATO").setAsString("MÁRCIO");
+             drevo->tblOrdensCompra.fieldByName("ID_FORNECEDOR").clear();
+             return w;
+         },
+         "TX_CONTATO", "MÁRCIO", "Selecione o FORNECEDOR antes de confirmar a ORDEM DE COMPRA.",
+         "DVO_ORDENSCOMPRA"},
+        {"requisição com um item de quantidade negativa",
+         [&] {
+             auto* w = novoComItem<TmovRequisicoes>();
+             drevo->tblRequisicoes.fieldByName("TX_SOLICITANTE").setAsString("ANA");
+             clicar(w, "btnProdInserir");
+             drevo->tblRequisicoesProdutos.fieldByName("ID_PRODUTO").setAsInteger(PARAFUSO);
+             drevo->tblRequisicoesProdutos.fieldByName("NR_QUANTIDADE").setAsFloat(-1);
+             return w;
+         },
+         "TX_SOLICITANTE", "ANA", nullptr, "DVO_REQUISICOES"},
+        {"nota com um frete que o dinheiro não comporta",
+         [&] {
+             auto* w = novoComItem<TmovCompras>();
+             drevo->tblCompras.fieldByName("CD_DOCUMENTO").setAsString("9002");
+             drevo->tblCompras.fieldByName("VL_FRETE").setAsFloat(1e15);
+             return w;
+         },
+         "CD_DOCUMENTO", "9002", nullptr, "DVO_COMPRAS"},
+    };
+    for (const Recusa& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QStringList antes = conteudo();
+        TmovDocumento* w = c.fazer();
+        const QString linhaCabecalho = QLatin1String(c.tabela) + ' ';
+        const QStringList salvo = conteudo().filter(QRegularExpression('^' + linhaCabecalho));
+        mensagens.clear();
+        clicar(w, "btnConfirmar");
+        if (c.mensagem) {
+            EXPECT_EQ(mensagens.texts(), QStringList{QString::fromUtf8(c.mensagem)});
+        } else {
+            EXPECT_EQ(mensagens.texts().size(), 1) << mensagens.texts().join(" | ").toStdString();
+        }
+        ASSERT_TRUE(w->EmEdicao());
+        ds::Query& cabecalho = *w->Documento().Cabecalho;
+        EXPECT_EQ(cabecalho.fieldByName(QLatin1String(c.campo)).asString(), c.digitado);
+        EXPECT_EQ(diferenca(salvo, conteudo().filter(QRegularExpression('^' + linhaCabecalho))),
+                  QStringList{})
+            << "the header is not saved by a refused Confirmar";
 
-    mensagens.clear();
-    mensagens.answer(os::MessageButton::No);
-    clicar(w, "btnCancelar");
-    ASSERT_TRUE(w->EmEdicao()) << "No: nothing cancelled";
-    EXPECT_EQ(drevo->tblCompras.fieldByName("CD_DOCUMENTO").asString(), "9001");
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_COMPRA IS NOT NULL").toInt(), 2);
+        mensagens.clear();
+        mensagens.answer(os::MessageButton::No);
+        clicar(w, "btnCancelar");
+        ASSERT_TRUE(w->EmEdicao()) << "No: nothing cancelled";
+        EXPECT_EQ(cabecalho.fieldByName(QLatin1String(c.campo)).asString(), c.digitado);
 
-    mensagens.answer(os::MessageButton::Yes);
-    clicar(w, "btnCancelar");
-    EXPECT_FALSE(w->EmEdicao());
-    EXPECT_EQ(diferenca(antes, conteudo()), QStringList{});
+        mensagens.answer(os::MessageButton::Yes);
+        clicar(w, "btnCancelar");
+        EXPECT_FALSE(w->EmEdicao());
+        EXPECT_EQ(diferenca(antes, conteudo()), QStringList{});
+        w->close();
+        liberarPendentes();
+    }
 }
 
 // A number drawn after the cancelled one stays: the series does not step back over it, and the
