@@ -126,9 +126,6 @@ struct CasoNota {
     const char* ponto;
     bool apagar;
 };
-void PrintTo(const CasoNota& c, std::ostream* os) {
-    *os << c.ponto << (c.apagar ? " / Apagar" : " / Confirmar");
-}
 
 class InterrompidaNota : public Interrompida, public ::testing::WithParamInterface<CasoNota> {};
 
@@ -176,6 +173,9 @@ TEST_P(InterrompidaNota, TheInvoiceIsShownWithItsTotalThenDeletedOrConfirmed) {
 
 INSTANTIATE_TEST_SUITE_P(Pontos, InterrompidaNota,
                          ::testing::Values(CasoNota{"fatura", true}, CasoNota{"fatura", false},
-                                           CasoNota{"confirmar", true}, CasoNota{"confirmar", false}));
+                                           CasoNota{"confirmar", true}, CasoNota{"confirmar", false}),
+                         [](const ::testing::TestParamInfo<CasoNota>& i) {
+                             return std::string(i.param.ponto) + (i.param.apagar ? "_Apagar" : "_Confirmar");
+                         });
 
 } // namespace
