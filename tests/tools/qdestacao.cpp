@@ -13,7 +13,8 @@
 // "NFE importada|recusada|falhou" and "FIM"; a step that did not happen is written to stderr and
 // the exit code is 1.
 // With QD_INTERROMPER set the workstation kills itself, as a crash or a halt would, at one point of
-// the first document of that kind: "cotacao" once the first quotation's items are priced and saved,
+// the first document of that kind: "requisicao" once the first requisition's header and two items
+// are saved; "cotacao" once the first quotation's items are priced and saved,
 // before Confirmar; "fatura" once the first order is billed into an invoice, before Confirmar;
 // "confirmar" inside the first invoice's Confirmar, after the first product cost was written and
 // before the commit. It says "INTERROMPIDA <point>" first.
@@ -217,6 +218,7 @@ private:
                      w->edtUnidade);
             digitar(w->edtQuantidade, QString::number(1 + i + ciclo), w->edtObservacao);
             clicar(w, "btnProdConfirmar");
+            if (i == 1) interromperEm("requisicao");
         }
         if (!confirmar(w, QStringLiteral("requisition"))) return {};
         const QString numero =

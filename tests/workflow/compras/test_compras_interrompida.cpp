@@ -99,6 +99,25 @@ protected:
     }
 };
 
+// Killed after the requisition's header and two items were saved: it shows in its window with
+// them, and deleting it (the last of its series) gives its number back.
+TEST_F(Interrompida, ARequisitionLeftHalfTypedShowsAndIsDeletedWithItsNumber) {
+    ASSERT_NO_FATAL_FAILURE(interromperEm("requisicao"));
+    auto* w = abrirRequisicoes();
+    ds::Query& r = drevo->tblRequisicoes;
+    ASSERT_EQ(r.recordCount(), 1);
+    EXPECT_EQ(r.fieldByName("CD_REQUISICAO").asString(), "00001");
+    EXPECT_EQ(drevo->tblRequisicoesProdutos.recordCount(), 2);
+    mensagens.clear();
+    clicar(w, "btnApagar");
+    EXPECT_EQ(mensagens.texts(), QStringList{"Todos os produtos lançados serão apagados. Confirma?"});
+    EXPECT_EQ(contar("DVO_REQUISICOES"), 0);
+    EXPECT_EQ(contar("DVO_REQUISICOES_PRODUTOS"), 0);
+    EXPECT_EQ(valor("SELECT CD_NUMERACAO FROM SIS_NUMERACAO WHERE TX_TABELA = 'DVO_REQUISICOES'").toString(),
+              "00000")
+        << "the next requisition is 00001 again";
+}
+
 // Killed with the first quotation's items priced: the quotation shows their sum; Confirmar saves
 // it as its subtotal and total, as a quotation confirmed at once does.
 TEST_F(Interrompida, AQuotationLeftBeforeConfirmarShowsAndSavesTheSumOfItsItems) {
