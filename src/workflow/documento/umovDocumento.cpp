@@ -545,7 +545,7 @@ void TmovDocumento::btnCancelarClick() {
         DesfazerFerramentas();
         return;
     }
-    // Items, copies and tools saved the new document piece by piece: the buyer who cancels it
+    // Items, copies and tools saved the new document row by row: the buyer who cancels it
     // expects none of it kept. A header never saved leaves the list with the cancel.
     const QVariant id = cabecalho.active() ? cabecalho.fieldByName(m_doc.Chave).value() : QVariant();
     if (cabecalho.isEditing()) cabecalho.cancel();
