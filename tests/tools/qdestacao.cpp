@@ -12,6 +12,12 @@
 // <statements prepared> <statements executed>",
 // "NFE importada|recusada|falhou" and "FIM"; a step that did not happen is written to stderr and
 // the exit code is 1.
+// With QD_INTERROMPER set the workstation kills itself, as a crash or a halt would, at one point of
+// the first document of that kind: "requisicao" once the first requisition's header and two items
+// are saved; "cotacao" once the first quotation's items are priced and saved,
+// before Confirmar; "fatura" once the first order is billed into an invoice, before Confirmar;
+// "confirmar" inside the first invoice's Confirmar, after the first product cost was written and
+// before the commit. It says "INTERROMPIDA <point>" first.
 #include "app/Program.h"
 #include "data/ModulosDados.h"
 #include "platform/firebird/TempoBanco.h"
@@ -39,6 +45,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -61,6 +68,13 @@ const char* const kProdutos[] = {"P0001", "P0002", "P0003", "P0004", "P0005", "P
 void linha(const QString& texto) {
     std::printf("%s\n", qPrintable(texto));
     std::fflush(stdout);
+}
+
+// Dies at once, as a killed process does: nothing is closed, nothing committed.
+void interromperEm(const char* ponto) {
+    if (qEnvironmentVariable("QD_INTERROMPER") != QLatin1String(ponto)) return;
+    linha(QStringLiteral("INTERROMPIDA ") + QLatin1String(ponto));
+    std::raise(SIGKILL);
 }
 
 int falhas = 0;
@@ -204,6 +218,7 @@ private:
                      w->edtUnidade);
             digitar(w->edtQuantidade, QString::number(1 + i + ciclo), w->edtObservacao);
             clicar(w, "btnProdConfirmar");
+            if (i == 1) interromperEm("requisicao");
         }
         if (!confirmar(w, QStringLiteral("requisition"))) return {};
         const QString numero =
@@ -233,6 +248,7 @@ private:
             clicar(w, "btnProdConfirmar");
         }
         exigir(item == 4, QStringLiteral("quotation of %1 copied %2 items").arg(requisicao).arg(item));
+        interromperEm("cotacao");
         if (!confirmar(w, QStringLiteral("quotation"))) return {};
         const QString numero = dtmDrevo->tblCotacoes.fieldByName(QStringLiteral("CD_COTACAO")).asString();
         linha(QStringLiteral("COT ") + numero);
@@ -291,6 +307,14 @@ private:
         exigir(!dtmDrevo->tblComprasProdutos.isEmpty(),
                QStringLiteral("order %1 brought no items").arg(ordem));
         linha(QStringLiteral("FATURA ") + ordem);
+        interromperEm("fatura");
+        if (qEnvironmentVariable("QD_INTERROMPER") == QLatin1String("confirmar")) {
+            auto& produtos = dtmDrevo->tblProdutos;
+            produtos.afterPost = [antes = produtos.afterPost](ds::Dataset& d) {
+                if (antes) antes(d);
+                interromperEm("confirmar");
+            };
+        }
         if (!confirmar(w, QStringLiteral("invoice of order %1").arg(ordem))) return;
         const int id = dtmDrevo->tblCompras.fieldByName(QStringLiteral("ID_COMPRA")).asInteger();
         // The instalments of the order's term.

@@ -15,6 +15,12 @@ void DbNumberEdit::setDisplayFormat(const QString& pattern) {
     if (!m_link->modified()) showField();
 }
 
+void DbNumberEdit::setValueWhenNull(std::optional<double> value) {
+    if (m_whenNull == value) return;
+    m_whenNull = value;
+    if (!m_link->modified()) showField();
+}
+
 void DbNumberEdit::setDecimals(int decimals) {
     m_decimals = decimals;
     if (!m_link->modified()) showField();
@@ -32,7 +38,7 @@ void DbNumberEdit::showField() {
     const ds::Field* f = m_link->field();
     m_loading = true;
     if (!f || f->isNull()) {
-        showText(this, QString());
+        showText(this, f && m_whenNull ? money::FormatFloat(pattern(), *m_whenNull) : QString());
     } else {
         const double v = f->asFloat();
         if (hasFocus() && m_link->canModify()) {

@@ -2,6 +2,8 @@
 
 #include "platform/widgets/TypedEdit.h"
 
+#include <optional>
+
 namespace wdg {
 
 // A number or money value of a field, right-aligned: shown with the display format
@@ -18,6 +20,9 @@ public:
     // Decimals of the text while editing; -1 shows as many as the value has.
     void setDecimals(int decimals);
     int decimals() const { return m_decimals; }
+    // A value shown, formatted, while the field is empty (nothing: the field shows empty).
+    void setValueWhenNull(std::optional<double> value);
+    std::optional<double> valueWhenNull() const { return m_whenNull; }
 
 private:
     void showField() override;
@@ -27,6 +32,7 @@ private:
 
     QString m_format;
     int m_decimals = 2;
+    std::optional<double> m_whenNull;
 };
 
 } // namespace wdg

@@ -847,12 +847,21 @@ void TmovCompras::HabilitarEdicao(bool habilitar) {
 
 void TmovCompras::btnNovoClick() {
     TmovDocumento::btnNovoClick();
+    m_itensAntes.reset();
+    m_divisoes.clear();
 }
 
 void TmovCompras::btnModificarClick() {
     // A processed invoice stays as it is, except for those allowed to change it.
     if (!PodeAlterar()) ds::Abort();
     TmovDocumento::btnModificarClick();
+    m_itensAntes.emplace();
+    m_divisoes.clear();
+    ds::Query& itens = dtmDrevo->tblComprasProdutos;
+    if (!itens.active()) return;
+    const ds::Field& chave = itens.fieldByName(QStringLiteral("ID_ITEM"));
+    for (int i = 0; i < itens.recordCount(); ++i)
+        m_itensAntes->insert(itens.valueAt(i, chave).toInt());
 }
 
 void TmovCompras::btnConfirmarClick() {
@@ -884,6 +893,7 @@ void TmovCompras::btnConfirmarClick() {
             GravarCustos(series);
             compra.post();
         });
+        m_divisoes.clear();
     } catch (...) {
         // Posted, then refused at the commit: the list shows the invoice as the database kept it,
         // and the window is no longer editing. A refused post stays in editing as typed.
@@ -899,6 +909,7 @@ void TmovCompras::btnConfirmarClick() {
 
 void TmovCompras::btnCancelarClick() {
     TmovDocumento::btnCancelarClick();
+    ReleituraAposApagar();
     dtmDrevo->tblProdutos.setFiltered(false);
     SomenteAtivos(dtmKalvorin->tblFornecedores, false);
 }
@@ -1030,6 +1041,10 @@ void TmovCompras::ImportarNotadeCompra1Click(QObject* Sender) {
         compra.open();
     }
     if (!compra.isEditing()) compra.edit();
+    // An imported invoice is new until confirmed: Cancelar takes it back like one typed.
+    if (!vincular) MarcarNovo();
+    m_itensAntes.reset();
+    m_divisoes.clear();
     HabilitarEdicao(true);
 }
 

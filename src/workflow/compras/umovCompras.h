@@ -8,8 +8,11 @@
 #include "workflow/compras/CalculoCompras.h"
 #include "workflow/documento/umovDocumento.h"
 
+#include <QSet>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -192,12 +195,16 @@ public:
     static QColor CorNotaFiscal(const QString& tipoNfe);
 
 protected:
+    void TotalizarCabecalho() override { TotalizarCompra(); }
     void MontarSelecao(TSelecao& selecao) override;
     std::unique_ptr<report::Report> CriarRelatorio() override;
     void HabilitarEdicao(bool habilitar) override;
     void PadroesProduto() override;
     void RecalcularItens() override;
     void PintarSituacao() override;
+    void ApagarItens() override;
+    void ApagarDependentes() override;
+    void DesfazerFerramentas() override;
 
 private:
     void montarCabecalho();
@@ -229,6 +236,18 @@ private:
     enum class Formulario { Nota, Conferencia, Etiqueta };
     void Imprimir(Formulario qual);
 
+    // The invoice's items saved before Modificar: the others were written during this edit.
+    std::optional<QSet<int>> m_itensAntes;
+    // The order items a new invoice split (a partial delivery) while being made, in order: taken
+    // back with it, each order item whole again.
+    struct Divisao {
+        QVariant item, resto;
+        QVariant quantidade, total;
+    };
+    std::vector<Divisao> m_divisoes;
+    void JuntarDivisoes();
+    // After a delete or a take-back: the orders and payables as the database now holds them.
+    void ReleituraAposApagar();
     double m_quantidadeAoEntrar = 0;
     bool m_importando = false;
     bool m_calculando = false;

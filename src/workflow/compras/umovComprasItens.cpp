@@ -251,10 +251,34 @@ void TmovCompras::ConferirPedidoAoMudarQuantidade() {
     std::optional<double> pedida;
     // The order item and the invoice item change together: a delivered part never goes without
     // the quantity that delivers it.
+    const QVariant itemOrdem = itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA_ITEM")).value();
     compras::EmTransacao({&d.tblOrdensCompra, &d.tblOrdensCompraProdutos, &d.tblOrdensCompraPagamentos}, [&] {
-        pedida = compras::DividirItemOrdem(
-            ordem, itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA_ITEM")).value(), quantidade);
+        std::optional<Divisao> divisao;
+        if (Novo() && !vazio(itemOrdem)) {
+            // As the order item stood: a Cancelar of this invoice gives it back whole.
+            ds::Query antes(dtmSistema->IBODatabase);
+            antes.setSQL(QStringLiteral("SELECT NR_QUANTIDADE, VL_TOTAL FROM DVO_ORDENSCOMPRA_PRODUTOS "
+                                        "WHERE ID_ITEM = :ID"));
+            antes.setParam(QStringLiteral("ID"), itemOrdem);
+            antes.open();
+            if (!antes.isEmpty())
+                divisao = Divisao{itemOrdem,
+                                  {},
+                                  antes.fieldByName(QStringLiteral("NR_QUANTIDADE")).value(),
+                                  antes.fieldByName(QStringLiteral("VL_TOTAL")).value()};
+        }
+        pedida = compras::DividirItemOrdem(ordem, itemOrdem, quantidade);
         if (pedida && *pedida == quantidade && itens.isEditing()) itens.post();
+        if (divisao && pedida && *pedida == quantidade && divisao->quantidade.toDouble() > quantidade) {
+            // The open rest is the order's newest item.
+            ds::Query resto(dtmSistema->IBODatabase);
+            resto.setSQL(QStringLiteral("SELECT MAX(ID_ITEM) AS ID_ITEM FROM DVO_ORDENSCOMPRA_PRODUTOS "
+                                        "WHERE ID_ORDEMCOMPRA = :O"));
+            resto.setParam(QStringLiteral("O"), ordem);
+            resto.open();
+            divisao->resto = resto.fieldByName(QStringLiteral("ID_ITEM")).value();
+            if (!vazio(divisao->resto) && divisao->resto != itemOrdem) m_divisoes.push_back(*divisao);
+        }
     });
     if (!pedida) return;
     m_quantidadeAoEntrar = *pedida;

@@ -286,18 +286,8 @@ void TmovCompras::btnApagarClick() {
                              [&] {
                                  if (itens.isEditing()) itens.cancel();
                                  if (parcelas.isEditing()) parcelas.cancel();
-                                 {
-                                     TPausaControles pausa(itens);
-                                     while (!itens.isEmpty()) {
-                                         itens.first();
-                                         const QVariant ordem =
-                                             itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA")).value();
-                                         if (!vazio(ordem) && compras::LiberarItemDaCompra(itens))
-                                             compras::AtualizarSituacaoOrdem(ordem);
-                                         itens.remove();
-                                     }
-                                 }
-                                 apagarParcelas(parcelas);
+                                 ApagarItens();
+                                 ApagarDependentes();
                                  compra.remove();
                              });
         apagado = true;
@@ -306,13 +296,98 @@ void TmovCompras::btnApagarClick() {
     } catch (...) {
         // rolled back; the lists were read again
     }
+    ReleituraAposApagar();
+    if (!apagado) wdg::Dialogs::warning(Documento().Mensagens.FalhaApagar);
+    if (!EmEdicao()) HabilitarEdicao(false);
+    // The deletion was this handler's: the navigator's own never runs.
+    ds::Abort();
+}
+
+void TmovCompras::ApagarItens() {
+    ds::Query& itens = dtmDrevo->tblComprasProdutos;
+    TPausaControles pausa(itens);
+    while (!itens.isEmpty()) {
+        itens.first();
+        const QVariant ordem = itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA")).value();
+        if (!vazio(ordem) && compras::LiberarItemDaCompra(itens)) compras::AtualizarSituacaoOrdem(ordem);
+        itens.remove();
+    }
+}
+
+void TmovCompras::ApagarDependentes() {
+    ds::Query& parcelas = dtmDrevo->tblComprasPagamentos;
+    if (parcelas.isEditing()) parcelas.cancel();
+    apagarParcelas(parcelas);
+    JuntarDivisoes();
+}
+
+void TmovCompras::JuntarDivisoes() {
+    // Latest first, so that an item split twice comes back to what it was before the first. A rest
+    // another invoice took meanwhile stays where it is.
+    const std::vector<Divisao> divisoes = std::exchange(m_divisoes, {});
+    QVariantList ordens;
+    for (auto d = divisoes.rbegin(); d != divisoes.rend(); ++d) {
+        ds::Query ordem(dtmSistema->IBODatabase);
+        ordem.setSQL(QStringLiteral("SELECT ID_ORDEMCOMPRA FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM = :R "
+                                    "AND COALESCE(ID_COMPRA, 0) = 0"));
+        ordem.setParam(QStringLiteral("R"), d->resto);
+        ordem.open();
+        if (ordem.isEmpty()) continue;
+        ordens << ordem.fieldByName(QStringLiteral("ID_ORDEMCOMPRA")).value();
+        ordem.close();
+        ds::executeSql(dtmSistema->IBODatabase,
+                       QStringLiteral("DELETE FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM = :R"),
+                       {{QStringLiteral("R"), d->resto}});
+        ds::executeSql(
+            dtmSistema->IBODatabase,
+            QStringLiteral("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET NR_QUANTIDADE = :Q, VL_TOTAL = :T "
+                           "WHERE ID_ITEM = :I"),
+            {{QStringLiteral("Q"), d->quantidade},
+             {QStringLiteral("T"), d->total},
+             {QStringLiteral("I"), d->item}});
+    }
+    for (const QVariant& o : ordens)
+        compras::AtualizarSituacaoOrdem(o);
+}
+
+void TmovCompras::ReleituraAposApagar() {
+    TdtmDrevo& d = *dtmDrevo;
     d.tblOrdensCompra.setFiltered(false);
     if (d.tblComprasOrdens.active()) d.tblComprasOrdens.refresh();
     for (ds::Query* q :
          std::initializer_list<ds::Query*>{&dtmKalvorin->tblPagamentos, &dtmKalvorin->tblPagamentosCustos})
         if (q->active() && !q->isEditing()) q->refresh();
-    if (!apagado) wdg::Dialogs::warning(Documento().Mensagens.FalhaApagar);
-    if (!EmEdicao()) HabilitarEdicao(false);
-    // The deletion was this handler's: the navigator's own never runs.
-    ds::Abort();
+}
+
+void TmovCompras::DesfazerFerramentas() {
+    // The edit is cancelled, but an order billed into the invoice during it had already taken
+    // its items: they are open again, and the invoice keeps the items it had.
+    const std::optional<QSet<int>> antes = std::exchange(m_itensAntes, std::nullopt);
+    ds::Query& itens = dtmDrevo->tblComprasProdutos;
+    if (!antes || !itens.active()) return;
+    QVariantList novos;
+    const ds::Field& chave = itens.fieldByName(QStringLiteral("ID_ITEM"));
+    const ds::Field& ordem = itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA"));
+    for (int i = 0; i < itens.recordCount(); ++i)
+        if (!vazio(itens.valueAt(i, ordem)) && !antes->contains(itens.valueAt(i, chave).toInt()))
+            novos << itens.valueAt(i, chave);
+    if (novos.isEmpty()) return;
+    TdtmDrevo& d = *dtmDrevo;
+    try {
+        compras::EmTransacao(
+            {&itens, &d.tblOrdensCompra, &d.tblOrdensCompraProdutos, &d.tblOrdensCompraPagamentos}, [&] {
+                TPausaControles pausa(itens);
+                for (const QVariant& id : novos) {
+                    if (!itens.locate(QStringLiteral("ID_ITEM"), id)) continue;
+                    const QVariant o = itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA")).value();
+                    if (compras::LiberarItemDaCompra(itens)) compras::AtualizarSituacaoOrdem(o);
+                    itens.remove();
+                }
+            });
+    } catch (const os::HaltRequested&) {
+        throw;
+    } catch (...) {
+        wdg::Dialogs::warning(Documento().Mensagens.FalhaApagar);
+    }
+    ReleituraAposApagar();
 }

@@ -150,6 +150,7 @@ public:
     void TotalizarCotacao();
 
 protected:
+    void TotalizarCabecalho() override { TotalizarCotacao(); }
     void MontarSelecao(TSelecao& selecao) override;
     std::unique_ptr<report::Report> CriarRelatorio() override;
     void HabilitarEdicao(bool habilitar) override;

@@ -28,10 +28,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -96,6 +99,11 @@ TmovDocumento::TmovDocumento(QWidget* AOwner, const TDocumento& documento)
     connect(navPrincipal, &wdg::Navigator::actionDone, this, [this](wdg::NavButton b) {
         if (b == wdg::NavButton::Post || b == wdg::NavButton::Cancel)
             wdg::runGuarded([this] { fimDaEdicao(); });
+        // An interrupted document is confirmed with the totals its items make.
+        if (b == wdg::NavButton::Edit && EmEdicao() &&
+            m_doc.Cabecalho->findField(QStringLiteral("VL_TOTAL")) &&
+            m_doc.Cabecalho->fieldByName(QStringLiteral("VL_TOTAL")).isNull())
+            wdg::runGuarded([this] { TotalizarCabecalho(); });
     });
     wdg::connectGuarded(dtsProdutos, &ds::DataSource::dataChange, this,
                         &TmovDocumento::dtsProdutosDataChange);
@@ -509,6 +517,7 @@ void TmovDocumento::FiltrarListas(bool filtrar) {
 
 void TmovDocumento::btnNovoClick() {
     TmstCadastro::btnNovoClick();
+    m_novo = true;
     HabilitarEdicao(true);
     FiltrarListas(true);
     if (edtData) edtData->setFocus(Qt::OtherFocusReason);
@@ -516,6 +525,7 @@ void TmovDocumento::btnNovoClick() {
 
 void TmovDocumento::btnModificarClick() {
     TmstCadastro::btnModificarClick();
+    m_novo = false;
     HabilitarEdicao(true);
     FiltrarListas(true);
     if (m_doc.FocarDataAoModificar && edtData) edtData->setFocus(Qt::OtherFocusReason);
@@ -530,10 +540,23 @@ void TmovDocumento::btnConfirmarClick() {
 void TmovDocumento::btnCancelarClick() {
     TmstCadastro::btnCancelarClick();
     if (ItemEmEdicao()) m_doc.Itens->cancel();
+    ds::Query& cabecalho = *m_doc.Cabecalho;
+    if (!std::exchange(m_novo, false)) {
+        DesfazerFerramentas();
+        return;
+    }
+    // Items, copies and tools saved the new document row by row: the buyer who cancels it
+    // expects none of it kept. A header never saved leaves the list with the cancel.
+    const QVariant id = cabecalho.active() ? cabecalho.fieldByName(m_doc.Chave).value() : QVariant();
+    if (cabecalho.isEditing()) cabecalho.cancel();
+    if (id.isNull() || cabecalho.isEmpty()) return;
+    if (cabecalho.fieldByName(m_doc.Chave).value() != id && !cabecalho.locate(m_doc.Chave, id)) return;
+    ApagarDocumento(false);
 }
 
 void TmovDocumento::fimDaEdicao() {
     if (EmEdicao()) return; // the post or cancel did not happen
+    m_novo = false;
     if (dentro(QApplication::focusWidget(), pnlItens)) SairDosItens();
     HabilitarEdicao(false);
     FiltrarListas(false);
@@ -576,10 +599,8 @@ bool TmovDocumento::ApagarDocumento(bool numeracaoConferida) {
         TPausaControles pausa(itens);
         fb::TransactionGuard transacao(dtmSistema->IBODatabase.connection());
         try {
-            while (!itens.isEmpty()) {
-                itens.first();
-                itens.remove();
-            }
+            if (itens.isEditing()) itens.cancel();
+            ApagarItens();
             ApagarDependentes();
             cabecalho.remove();
             transacao.commit();
@@ -604,6 +625,14 @@ bool TmovDocumento::ApagarDocumento(bool numeracaoConferida) {
         !dtmSistema->EstornarNumeracao(m_doc.Serie, numero))
         wdg::Dialogs::warning(textos.FalhaNumeracao);
     return true;
+}
+
+void TmovDocumento::ApagarItens() {
+    ds::Query& itens = *m_doc.Itens;
+    while (!itens.isEmpty()) {
+        itens.first();
+        itens.remove();
+    }
 }
 
 void TmovDocumento::Cancelada1Click() {
@@ -637,6 +666,46 @@ void TmovDocumento::mnuRelOrdemCompraClick() {
 void TmovDocumento::dtsDBDataChange(ds::Field* Field) {
     TmstCadastro::dtsDBDataChange(Field);
     PintarSituacao();
+    if (!Field) mostrarTotaisCalculados();
+}
+
+bool TmovDocumento::Interrompido() const {
+    const ds::Query& cabecalho = *m_doc.Cabecalho;
+    if (!cabecalho.active() || cabecalho.isEmpty() || cabecalho.isEditing()) return false;
+    const ds::Field* total = cabecalho.findField(QStringLiteral("VL_TOTAL"));
+    return total && total->isNull();
+}
+
+void TmovDocumento::mostrarTotaisCalculados() {
+    if (m_calculandoTotais) return;
+    const QList<wdg::DbNumberEdit*> campos = findChildren<wdg::DbNumberEdit*>();
+    QHash<QString, double> calculados;
+    if (Interrompido()) {
+        m_calculandoTotais = true;
+        const auto fim = qScopeGuard([this] { m_calculandoTotais = false; });
+        ds::Query& cabecalho = *m_doc.Cabecalho;
+        // Worked out in the header's buffer by the window's own rules, then dropped; the window's
+        // controls never see that edit.
+        const QSignalBlocker silencio(dtsDB);
+        cabecalho.edit();
+        try {
+            TotalizarCabecalho();
+            for (const wdg::DbNumberEdit* c : campos) {
+                if (c->dataSource() != dtsDB) continue;
+                const ds::Field* f = cabecalho.findField(c->dataField());
+                if (f && !f->isNull()) calculados.insert(c->dataField(), f->asFloat());
+            }
+        } catch (...) {
+            cabecalho.cancel();
+            throw;
+        }
+        cabecalho.cancel();
+    }
+    for (wdg::DbNumberEdit* c : campos) {
+        if (c->dataSource() != dtsDB) continue;
+        const auto valor = calculados.constFind(c->dataField());
+        c->setValueWhenNull(valor == calculados.constEnd() ? std::nullopt : std::optional<double>(*valor));
+    }
 }
 
 void TmovDocumento::PintarSituacao() {

@@ -236,12 +236,19 @@ protected:
     virtual void PadroesProduto();
     // After the merge: totals of the items and of the document, where a document has them.
     virtual void RecalcularItens() {}
+    // Inside the delete's transaction: the items, each one giving back what it took.
+    virtual void ApagarItens();
     // Inside the delete's transaction, after the items and before the header (payments...).
     virtual void ApagarDependentes() {}
+    // Cancelar of a document that existed before Modificar: what a tool of this edit wrote into
+    // other documents is given back (the edit itself is cancelled as usual).
+    virtual void DesfazerFerramentas() {}
     // The further steps of a cancel, after the header was posted as 'X'.
     virtual void AposCancelar() {}
     // The situation field painted by the header's TP_SITUACAO.
     virtual void PintarSituacao();
+    // The header's totals from its items, written into the header being edited (nothing saved).
+    virtual void TotalizarCabecalho() {}
 
     // ---- building blocks for the descendants
     // The field painted by the situation (red when cancelled), and the document's date (the
@@ -302,6 +309,13 @@ protected:
     // its number back (checking first that it is still the series' last, unless the caller did).
     // False, with the failure shown and the document listed as the database kept it, when it fails.
     bool ApagarDocumento(bool numeracaoConferida);
+    // The document being edited was made in this editing (Adicionar, or an import that saved
+    // it): Cancelar takes back all it wrote.
+    void MarcarNovo() { m_novo = true; }
+    bool Novo() const { return m_novo; }
+    // Every Confirmar saves the document's total: a saved header whose total is empty was never
+    // confirmed (a crash, a halt or a lost connection interrupted it after its items were saved).
+    bool Interrompido() const;
 
 private:
     void montarJanela();
@@ -330,6 +344,11 @@ private:
         void operator()(ds::Dataset& d) const;
     };
     QVariant m_produtoAoEntrar;
+    bool m_novo = false;
+    // The totals of an interrupted document, shown in place of its empty ones; never saved from
+    // here, since another workstation may still be writing that document.
+    void mostrarTotaisCalculados();
+    bool m_calculandoTotais = false;
     QWidget* m_abaAnterior = nullptr;
     int m_camposSelecao = 0;
     struct Atalho {

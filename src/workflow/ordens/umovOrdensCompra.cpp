@@ -640,12 +640,10 @@ void TmovOrdensCompra::FiltrarListas(bool filtrar) {
 }
 
 void TmovOrdensCompra::btnNovoClick() {
-    m_novaPorCopia = false;
     TmovDocumento::btnNovoClick();
 }
 
 void TmovOrdensCompra::btnModificarClick() {
-    m_novaPorCopia = false;
     ds::Query& ordem = dtmDrevo->tblOrdensCompra;
     if (ordem.active() && !ordem.isEmpty() &&
         ordem.fieldByName(QStringLiteral("TP_SITUACAO")).asString() == QLatin1String("X")) {
@@ -667,13 +665,7 @@ void TmovOrdensCompra::btnConfirmarClick() {
 
 void TmovOrdensCompra::btnCancelarClick() {
     TmovDocumento::btnCancelarClick();
-    if (!m_novaPorCopia) return;
-    m_novaPorCopia = false;
-    // The buyer gave up a new order that a copy had already saved: it goes whole, header, items
-    // and payments, and its number comes back as a delete gives it.
-    ds::Query& o = dtmDrevo->tblOrdensCompra;
-    if (o.isEditing()) o.cancel();
-    if (o.active() && !o.isEmpty()) ApagarDocumento(false);
+    // A new order taken back took its payments with it.
     if (dtmDrevo->tblOrdensCompraPagamentos.active()) dtmDrevo->tblOrdensCompraPagamentos.refresh();
 }
 

@@ -150,6 +150,7 @@ public:
     void TotalizarOrdemCompra();
 
 protected:
+    void TotalizarCabecalho() override { TotalizarOrdemCompra(); }
     void MontarSelecao(TSelecao& selecao) override;
     std::unique_ptr<report::Report> CriarRelatorio() override;
     void HabilitarEdicao(bool habilitar) override;
@@ -180,14 +181,11 @@ private:
     // Before copying the source in `coluna` that another order already bought: asks; on No the
     // field goes back to `anterior` and false is returned.
     bool copiarDeNovo(const QString& coluna, const QString& documento, const QVariant& anterior);
-    // Notes a new order about to be saved by a copy.
-    void lembrarNova();
     // Refuses while the order has changes pending, or is cancelled (with `recusa`).
     void exigirOrdemGravada(const QString& recusa);
 
     QVariant m_requisicaoAoEntrar; // the requisition the lookup showed when it was entered
     bool m_copiando = false;       // items written as copied: their totals stay as they came
-    bool m_novaPorCopia = false;   // a new order a copy saved, in this editing: Cancelar deletes it
     bool m_recalculando = false;   // every item at once: the header is summed once at the end
     std::unique_ptr<ds::Query> m_imprimirOrdens, m_imprimirItens;
     std::unique_ptr<ds::DataSource> m_dtsImprimirOrdens;

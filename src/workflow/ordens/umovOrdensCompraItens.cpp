@@ -360,7 +360,6 @@ void TmovOrdensCompra::edtCotacaoExit() {
             TotalizarOrdemCompra();
             return;
         }
-        lembrarNova();
         o.post(); // a new order takes its number here
         o.edit();
         if (cotacoes.locate(QStringLiteral("ID_COTACAO"), cotacao)) {
@@ -394,11 +393,6 @@ bool TmovOrdensCompra::copiarDeNovo(const QString& coluna, const QString& docume
     else
         f.setValue(anterior);
     return false;
-}
-
-void TmovOrdensCompra::lembrarNova() {
-    // A new order the copy numbers and saves: Cancelar takes it away again.
-    if (ordem().state() == ds::DataSetState::Insert) m_novaPorCopia = true;
 }
 
 void TmovOrdensCompra::gravarCopia() {
@@ -438,7 +432,6 @@ void TmovOrdensCompra::wwDBLookupCombo6Exit() {
             return;
         }
         if (!GravarItemPendente()) return;
-        lembrarNova();
         o.post();
         o.edit();
         if (dtmDrevo->tblRequisicoes.locate(QStringLiteral("ID_REQUISICAO"), requisicao)) {

@@ -103,6 +103,7 @@ public:
     void TotalizarRetorno();
 
 protected:
+    void TotalizarCabecalho() override { TotalizarRetorno(); }
     void MontarSelecao(TSelecao& selecao) override;
     std::unique_ptr<report::Report> CriarRelatorio() override;
     void HabilitarEdicao(bool habilitar) override;

@@ -357,6 +357,18 @@ TEST_F(EstacoesTest, FourWorkstationsThroughAPurchasingDayLeaveTheDatabaseConsis
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM DVO_COMPRAS WHERE CD_NFE_CHAVE IS NULL")).toInt(),
               notas);
 
+    // No invoice left unconfirmed (without its total) holds order items, and no order item is held
+    // by an invoice that is gone.
+    EXPECT_EQ(
+        linhas(QStringLiteral("SELECT DISTINCT C.ID_COMPRA FROM DVO_COMPRAS C JOIN DVO_COMPRAS_PRODUTOS I "
+                              "ON I.ID_COMPRA = C.ID_COMPRA WHERE C.VL_TOTAL IS NULL AND "
+                              "COALESCE(I.ID_ORDEMCOMPRA, 0) <> 0")),
+        QStringList{});
+    EXPECT_EQ(
+        linhas(QStringLiteral("SELECT I.ID_ITEM FROM DVO_ORDENSCOMPRA_PRODUTOS I WHERE COALESCE(I.ID_COMPRA, "
+                              "0) <> 0 AND NOT EXISTS (SELECT 1 FROM DVO_COMPRAS C WHERE C.ID_COMPRA = "
+                              "I.ID_COMPRA)")),
+        QStringList{});
     // Every order's state is what its invoiced items make it.
     EXPECT_EQ(
         linhas(QStringLiteral(
