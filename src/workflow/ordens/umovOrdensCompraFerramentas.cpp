@@ -190,6 +190,19 @@ void TmovOrdensCompra::wwNavButton2Click() {
 
 void TmovOrdensCompra::CancelarProdutosNOEntregues1Click() {
     exigirOrdemGravada(kCanceladaAlterar);
+    // With nothing received there is no delivery to close: giving up the whole order is a cancel.
+    {
+        const ds::Query& i = itens();
+        const ds::Field& compra = i.fieldByName(QStringLiteral("ID_COMPRA"));
+        bool recebido = false;
+        for (int n = 0; n < i.recordCount() && !recebido; ++n)
+            recebido = ordem_compra::ItemEntregue(i.valueAt(n, compra));
+        if (!recebido) {
+            wdg::Dialogs::warning(QStringLiteral("Nenhum produto desta ORDEM DE COMPRA foi recebido. Para "
+                                                 "desistir dela use \"Cancelar Ordem de Compra\"."));
+            ds::Abort();
+        }
+    }
     if (!wdg::Dialogs::ask(QStringLiteral("Os produtos NÃO recebidos desta ORDEM DE COMPRA serão apagados. "
                                           "Confirma?")))
         ds::Abort();

@@ -206,7 +206,11 @@ const QString kPerguntaExcluir =
 TEST_F(OrdensFerramentas, DroppingTheItemsNotReceivedClosesTheOrder) {
     const CasoExcluir casos[] = {
         {"dois recebidos", {911, 913}, {"2:10:3:30", "4:2:6:12"}, 42, {"14 X", "14 X", "14 X"}},
-        {"nenhum recebido", {}, {}, 0, {}},
+        {"todos recebidos",
+         {911, 912, 913, 914, 915},
+         {"1:1:12:12", "1:3:12:36", "2:10:3:30", "3:1:18:18", "4:2:6:12"},
+         108,
+         {"36 X", "36 X", "36 X"}},
     };
     for (const CasoExcluir& c : casos) {
         exec("DELETE FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ORDEMCOMPRA = 71");
@@ -255,6 +259,21 @@ TEST_F(OrdensFerramentas, DroppingTheItemsNotReceivedClosesTheOrder) {
         w->close();
         liberarPendentes();
     }
+}
+
+// With nothing received there is no delivery to close: the order keeps its items, situation,
+// totals and forecast, and the message points to cancelling it instead.
+TEST_F(OrdensFerramentas, DroppingTheItemsNotReceivedOfAnOrderWithNothingReceivedIsRefused) {
+    TmovOrdensCompra* w = naOrdem("00011");
+    const QStringList antes = itensDaOrdem(71);
+    acionar(w, "CancelarProdutosNOEntregues1");
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"Nenhum produto desta ORDEM DE COMPRA foi recebido. Para desistir "
+                          "dela use \"Cancelar Ordem de Compra\"."});
+    EXPECT_EQ(itensDaOrdem(71), antes);
+    EXPECT_EQ(antes.size(), 3);
+    EXPECT_EQ(contar("DVO_ORDENSCOMPRA", "ID_ORDEMCOMPRA = 71 AND TP_SITUACAO = 'A' AND VL_TOTAL = 60"), 1);
+    EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 71 AND VL_DOCUMENTO = 60"), 1);
 }
 
 TEST_F(OrdensFerramentas, DroppingTheItemsNotReceivedIsRefusedWhileEditingOrCancelled) {
