@@ -1,6 +1,7 @@
 #include "workflow/ordens/umovOrdensCompraDados.h"
 
 #include "data/DatasetRules.h"
+#include "data/uFuncoes.h"
 #include "data/udtmDrevo.h"
 #include "data/udtmSistema.h"
 #include "platform/dataset/Query.h"
@@ -245,6 +246,22 @@ void GravarParcelas(const std::vector<Parcela>& parcelas) {
 // ---------------------------------------------------------------------------------------------
 // copies
 
+Currency RateioAprovados(const std::vector<std::pair<Currency, bool>>& itens, Currency valor) {
+    Currency soma;
+    for (const auto& [total, aprovado] : itens)
+        soma += total;
+    if (soma <= Currency(0)) return valor;
+    Currency acumulado, anterior, parte;
+    for (const auto& [total, aprovado] : itens) {
+        acumulado += total;
+        const Currency ate =
+            acumulado == soma ? valor : ArredondarValor(valor * (acumulado.toDouble() / soma.toDouble()));
+        if (aprovado) parte += ate - anterior;
+        anterior = ate;
+    }
+    return parte;
+}
+
 ResultadoCopia CopiarCotacao() {
     ds::Query& ordem = dtmDrevo->tblOrdensCompra;
     ds::Query& cotacao = dtmDrevo->tblCotacoes;
@@ -262,7 +279,19 @@ ResultadoCopia CopiarCotacao() {
         prazo.clear();
 
     abrir(itensCotacao);
-    return copiarItens(
+    // A split award: the order carries the freight and the value discount of its items only.
+    std::vector<std::pair<Currency, bool>> partes;
+    bool todos = true;
+    {
+        const ds::Field& total = itensCotacao.fieldByName(QStringLiteral("VL_TOTAL"));
+        const ds::Field& aprovado = itensCotacao.fieldByName(QStringLiteral("TP_APROVADO"));
+        for (int n = 0; n < itensCotacao.recordCount(); ++n) {
+            const bool sim = itensCotacao.valueAt(n, aprovado).toString() == QLatin1String("S");
+            todos = todos && sim;
+            partes.emplace_back(Currency(itensCotacao.valueAt(n, total).toDouble()), sim);
+        }
+    }
+    ResultadoCopia r = copiarItens(
         itensCotacao,
         [](const ds::Dataset& i) {
             return i.fieldByName(QStringLiteral("TP_APROVADO")).asString() == QLatin1String("S");
@@ -274,6 +303,16 @@ ResultadoCopia CopiarCotacao() {
                 item.fieldByName(QLatin1String(c))
                     .setAsCurrency(i.fieldByName(QLatin1String(c)).asCurrency());
         });
+    r.freteCotacao = cotacao.fieldByName(QStringLiteral("VL_FRETE")).asCurrency();
+    r.descontoCotacao = cotacao.fieldByName(QStringLiteral("VL_DESCONTO")).asCurrency();
+    if (!todos && (r.freteCotacao != Currency(0) || r.descontoCotacao != Currency(0))) {
+        r.rateado = true;
+        r.frete = RateioAprovados(partes, r.freteCotacao);
+        r.desconto = RateioAprovados(partes, r.descontoCotacao);
+        ordem.fieldByName(QStringLiteral("VL_FRETE")).setAsCurrency(r.frete);
+        ordem.fieldByName(QStringLiteral("VL_DESCONTO")).setAsCurrency(r.desconto);
+    }
+    return r;
 }
 
 ResultadoCopia CopiarRequisicao() {
