@@ -77,6 +77,8 @@ struct ResultadoCopia {
 money::Currency RateioAprovados(const std::vector<std::pair<money::Currency, bool>>& itens,
                                 money::Currency valor);
 ResultadoCopia CopiarCotacao();
+// How many products the price update of the listed orders writes (cancelled orders left out).
+int ProdutosAAtualizar();
 ResultadoCopia CopiarRequisicao();
 
 // What invoices leave an order with, for the invoice side: the order (found in tblOrdensCompra

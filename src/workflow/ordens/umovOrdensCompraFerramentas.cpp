@@ -275,6 +275,12 @@ void TmovOrdensCompra::DesvincuarRequisiodeCompras1Click() {
 void TmovOrdensCompra::AtualizarPreos1Click() {
     RecusarPendencias();
     if (vazia()) return;
+    const int produtos = ordem_compra::ProdutosAAtualizar();
+    if (!wdg::Dialogs::ask(
+            QStringLiteral("O custo e o preço de compra de %1 produto(s) serão atualizados pelas ORDENS DE "
+                           "COMPRA listadas. Confirma?")
+                .arg(produtos)))
+        return;
     ordem_compra::AtualizarPrecos(
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     wdg::Dialogs::information(QStringLiteral("FIM DA ATUALIZAÇÃO!"));
