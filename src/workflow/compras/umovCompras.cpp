@@ -204,7 +204,9 @@ TmovCompras::TmovCompras(QWidget* AOwner) : TmovDocumento(AOwner, documentoCompr
     });
 }
 
-TmovCompras::~TmovCompras() = default;
+TmovCompras::~TmovCompras() {
+    if (dtmDrevo) dtmDrevo->tblComprasPagamentos.beforeEdit = nullptr;
+}
 
 void TmovCompras::montarCabecalho() {
     ds::DataSource* fonte = dtsDB;
@@ -768,6 +770,7 @@ void TmovCompras::FormCreate() {
     d.tblProdutos.clearParams();
     TmovDocumento::FormCreate();
     dtsPagamentos->setDataset(&d.tblComprasPagamentos);
+    d.tblComprasPagamentos.beforeEdit = [this](ds::Dataset& parcela) { RecusarParcelaBaixada(parcela); };
     for (ds::Dataset* t : std::initializer_list<ds::Dataset*>{&dtmSistema->tblUsuarios,
                                                               &dtmSistema->tblEmpresa,
                                                               &k.tblConfiguracao,
@@ -880,6 +883,8 @@ void TmovCompras::btnConfirmarClick() {
     if (vazio(compra.fieldByName(QStringLiteral("ID_ESTOQUE")).value()))
         recusar(QStringLiteral("Selecione o ESTOQUE antes de confirmar a NOTA DE COMPRA."), edtEstoque);
 
+    ConferirParcelas();
+
     // The product costs and the invoice are saved together or not at all.
     const QHash<int, QString> series = PerguntarSeries();
     TdtmDrevo& d = *dtmDrevo;
@@ -888,11 +893,15 @@ void TmovCompras::btnConfirmarClick() {
         bool& b;
         ~Fim() { b = false; }
     } fim{m_calculando};
+    int mantidos = 0;
     try {
-        compras::EmTransacao({&d.tblProdutos, &d.tblProdutosFornecedores, &d.tblComprasProdutos}, [&] {
-            GravarCustos(series);
-            compra.post();
-        });
+        compras::EmTransacao(
+            {&d.tblProdutos, &d.tblProdutosFornecedores, &d.tblComprasProdutos, &d.tblComprasPagamentos},
+            [&] {
+                mantidos = GravarCustos(series);
+                compra.post();
+                ParcelasSeguemCompra();
+            });
         m_divisoes.clear();
     } catch (...) {
         // Posted, then refused at the commit: the list shows the invoice as the database kept it,
@@ -905,6 +914,7 @@ void TmovCompras::btnConfirmarClick() {
     }
     d.tblProdutos.setFiltered(false);
     SomenteAtivos(dtmKalvorin->tblFornecedores, false);
+    AvisarCustosMantidos(mantidos);
 }
 
 void TmovCompras::btnCancelarClick() {

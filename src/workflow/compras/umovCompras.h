@@ -226,9 +226,19 @@ private:
     // Asks the serial numbers the cost update needs, before anything is written. False when the
     // invoice holds no item at all.
     QHash<int, QString> PerguntarSeries();
-    void GravarCustos(const QHash<int, QString>& series);
+    // Returns how many products kept the cost of a newer purchase.
+    int GravarCustos(const QHash<int, QString>& series);
+    void AvisarCustosMantidos(int mantidos);
     void ConferirPedidoAoMudarQuantidade();
     void ApagarPagamento();
+    // At Confirmar: instalments that no longer add up to the invoice's total are said so, and
+    // raised again when the buyer agrees and none is settled.
+    void ConferirParcelas();
+    // The invoice's centre and account written to its open instalments (the apportioned ones keep
+    // theirs in the apportionment).
+    void ParcelasSeguemCompra();
+    // A settled instalment is neither edited nor deleted: refused with a message.
+    void RecusarParcelaBaixada(ds::Dataset& parcela);
     // The instalments of a term of instalments (kind 'P') or of a fixed day (kind 'F').
     void LancarParcelas(ds::Dataset& prazo);
     void LancarDiaFixo(ds::Dataset& prazo);

@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QRegularExpression>
+#include <QSet>
 
 using money::Currency;
 
@@ -41,11 +42,17 @@ void gravarPrecoFornecedor(const QVariant& produto, const QVariant& fornecedor, 
     const QVariantMap p{{QStringLiteral("P"), produto},         {QStringLiteral("F"), fornecedor},
                         {QStringLiteral("DATA"), data},         {QStringLiteral("VALOR"), valor.toDouble()},
                         {QStringLiteral("U"), carimbo.usuario}, {QStringLiteral("AGORA"), carimbo.momento}};
+    // A price of an older purchase never replaces the supplier's newer one.
     const QString alterar = QStringLiteral(
         "UPDATE DVO_PRODUTOS_FORNECEDORES SET DT_COMPRA = :DATA, VL_COMPRA = :VALOR, ID_USUARIO = :U, "
-        "DT_ATUALIZACAO = :AGORA WHERE ID_PRODUTO = :P AND ID_FORNECEDOR = :F");
+        "DT_ATUALIZACAO = :AGORA WHERE ID_PRODUTO = :P AND ID_FORNECEDOR = :F AND (DT_COMPRA IS NULL OR "
+        "CAST(DT_COMPRA AS DATE) <= CAST(:DATA AS DATE))");
+    const QString existe = QStringLiteral(
+        "SELECT COUNT(*) FROM DVO_PRODUTOS_FORNECEDORES WHERE ID_PRODUTO = :P AND ID_FORNECEDOR = :F");
     banco.run([&] {
-        if (fb::execute(c, alterar, p) == 0) {
+        if (fb::execute(c, alterar, p) == 0 &&
+            fb::selectValue(c, existe, {{QStringLiteral("P"), produto}, {QStringLiteral("F"), fornecedor}})
+                    .toInt() == 0) {
             try {
                 fb::execute(
                     c,
@@ -420,13 +427,13 @@ QHash<int, QString> TmovCompras::PerguntarSeries() {
     return series;
 }
 
-void TmovCompras::GravarCustos(const QHash<int, QString>& series) {
+int TmovCompras::GravarCustos(const QHash<int, QString>& series) {
     TdtmDrevo& d = *dtmDrevo;
     ds::Query& compra = d.tblCompras;
     ds::Query& itens = d.tblComprasProdutos;
     ds::Query& produtos = d.tblProdutos;
     ds::Query& fornecedores = d.tblProdutosFornecedores;
-    if (!itens.active() || itens.isEmpty()) return;
+    if (!itens.active() || itens.isEmpty()) return 0;
     // Every product can be reached, whatever the lookups left of the list.
     listarTodosProdutos();
     produtos.setFiltered(false);
@@ -442,6 +449,7 @@ void TmovCompras::GravarCustos(const QHash<int, QString>& series) {
     const QVariant fornecedor = compra.fieldByName(QStringLiteral("ID_FORNECEDOR")).value();
     const QDateTime dataCompra = compra.fieldByName(QStringLiteral("DT_COMPRA")).asDateTime();
 
+    QSet<int> mantidos;
     TPausaControles pausa(itens);
     size_t n = 0;
     for (itens.first(); !itens.eof(); itens.next(), ++n) {
@@ -462,12 +470,19 @@ void TmovCompras::GravarCustos(const QHash<int, QString>& series) {
             produtos.fieldByName(QStringLiteral("NR_QUANTIDADE_EMBALAGEM")).asFloat();
         cadastro.unidadeEmbalagem = produtos.fieldByName(QStringLiteral("TX_UNIDADE_EMBALAGEM")).asString();
 
-        produtos.edit();
-        produtos.fieldByName(QStringLiteral("VL_CUSTO"))
-            .setAsCurrency(compras::CustoCompra(item, cadastro, desconto));
-        produtos.fieldByName(QStringLiteral("DT_COMPRA")).setAsDateTime(dataCompra);
-        d.CalcularPrecosVenda();
-        produtos.post();
+        // A product last bought after this invoice's date keeps that purchase's cost and prices;
+        // the invoice still records its items and payables.
+        const QDateTime ultimaCompra = produtos.fieldByName(QStringLiteral("DT_COMPRA")).asDateTime();
+        if (ultimaCompra.isValid() && dataCompra.isValid() && dataCompra.date() < ultimaCompra.date()) {
+            mantidos.insert(produto.toInt());
+        } else {
+            produtos.edit();
+            produtos.fieldByName(QStringLiteral("VL_CUSTO"))
+                .setAsCurrency(compras::CustoCompra(item, cadastro, desconto));
+            produtos.fieldByName(QStringLiteral("DT_COMPRA")).setAsDateTime(dataCompra);
+            d.CalcularPrecosVenda();
+            produtos.post();
+        }
 
         if (!vazio(fornecedor)) gravarPrecoFornecedor(produto, fornecedor, dataCompra, item.unitario);
 
@@ -479,10 +494,21 @@ void TmovCompras::GravarCustos(const QHash<int, QString>& series) {
         }
     }
     if (fornecedores.active()) fornecedores.refresh();
+    return static_cast<int>(mantidos.size());
+}
+
+void TmovCompras::AvisarCustosMantidos(int mantidos) {
+    if (mantidos <= 0) return;
+    wdg::Dialogs::information(
+        mantidos == 1
+            ? QStringLiteral("1 produto desta NOTA DE COMPRA manteve o custo de uma compra mais recente.")
+            : QStringLiteral(
+                  "%1 produtos desta NOTA DE COMPRA mantiveram o custo de uma compra mais recente.")
+                  .arg(mantidos));
 }
 
 void TmovCompras::AtualizarCustosCompra() {
-    GravarCustos(PerguntarSeries());
+    AvisarCustosMantidos(GravarCustos(PerguntarSeries()));
 }
 
 void TmovCompras::SituacaoOrdemCompra() {

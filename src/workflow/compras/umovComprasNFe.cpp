@@ -421,9 +421,9 @@ private:
             valor(pag, "DT_LANCAMENTO", meiaNoite(QDate::currentDate()));
             if (d.dVenc.isValid()) valor(pag, "DT_VENCIMENTO", meiaNoite(d.dVenc));
             dinheiro(pag, "VL_DOCUMENTO", d.vDup);
-            dinheiro(pag, "VL_PAGAMENTO", d.vDup);
             texto(pag, "CD_CREDITO", numero + d.nDup);
-            // Open payables, numbered as the instalments the window raises.
+            // Open payables with nothing paid, numbered as the instalments the window raises: an
+            // amount paid would read as settled once the instalment is apportioned.
             texto(pag, "TP_SITUACAO", QStringLiteral("A"));
             valor(pag, "NR_PARCELA", static_cast<int>(i + 1));
             valor(pag, "NR_PARCELAS", static_cast<int>(dups.size()));

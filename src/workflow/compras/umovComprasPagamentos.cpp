@@ -1,11 +1,13 @@
 // The instalments of a purchase invoice (raised from the payment term, deleted one by one with
 // their apportionment, apportioned over cost centres) and the delete of a whole invoice.
 
+#include "data/uFuncoes.h"
 #include "data/udtmDrevo.h"
 #include "data/udtmKalvorin.h"
 #include "data/udtmSistema.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
+#include "platform/money/Formats.h"
 #include "platform/os/Messages.h"
 #include "platform/widgets/Dialogs.h"
 #include "workflow/compras/umovCompras.h"
@@ -52,6 +54,24 @@ QString parcelaQuitada(const QVariant& compra) {
     if (q.isEmpty()) return {};
     const QString codigo = q.fieldByName(QStringLiteral("CD_CREDITO")).asString().trimmed();
     return codigo.isEmpty() ? QStringLiteral("sem número") : codigo;
+}
+
+// The code of an instalment when it is settled; empty when it is open (or not saved yet).
+QString parcelaBaixada(const QVariant& pagamento) {
+    if (vazio(pagamento)) return {};
+    ds::Query q(dtmSistema->IBODatabase);
+    q.setSQL(QStringLiteral(
+        "SELECT CD_CREDITO FROM KLV_PAGAMENTOS WHERE ID_PAGAMENTO = :P AND TP_SITUACAO = 'B'"));
+    q.setParam(QStringLiteral("P"), pagamento);
+    q.open();
+    if (q.isEmpty()) return {};
+    const QString codigo = q.fieldByName(QStringLiteral("CD_CREDITO")).asString().trimmed();
+    return codigo.isEmpty() ? QStringLiteral("sem número") : codigo;
+}
+
+QString mensagemBaixada(const QString& codigo) {
+    return QStringLiteral("Esta NOTA DE COMPRA não pode ser apagada: o pagamento %1 já foi baixado.")
+        .arg(codigo);
 }
 
 // A text cut to what its column holds.
@@ -217,6 +237,55 @@ void TmovCompras::LancarDiaFixo(ds::Dataset& prazo) {
     if (dtmKalvorin->tblPagamentosCustos.active()) dtmKalvorin->tblPagamentosCustos.refresh();
 }
 
+void TmovCompras::ConferirParcelas() {
+    ds::Query& compra = dtmDrevo->tblCompras;
+    ds::Query& parcelas = dtmDrevo->tblComprasPagamentos;
+    const QVariant id = compra.fieldByName(QStringLiteral("ID_COMPRA")).value();
+    if (vazio(id) || !parcelas.active()) return;
+    if (parcelas.isEditing()) parcelas.post();
+    ds::Query q(dtmSistema->IBODatabase);
+    q.setSQL(QStringLiteral("SELECT COUNT(*) AS NR_PARCELAS, SUM(VL_DOCUMENTO) AS VL_PARCELAS FROM "
+                            "KLV_PAGAMENTOS WHERE ID_LANCAMENTO = :C AND TP_LANCAMENTO = 'SCP' AND "
+                            "TP_PAGAMENTO = 'R'"));
+    q.setParam(QStringLiteral("C"), id);
+    q.open();
+    // An invoice without instalments has none to follow it.
+    if (q.fieldByName(QStringLiteral("NR_PARCELAS")).asInteger() == 0) return;
+    const Currency soma = ArredondarValor(Currency(q.fieldByName(QStringLiteral("VL_PARCELAS")).asFloat()));
+    const Currency total = ArredondarValor(compra.fieldByName(QStringLiteral("VL_TOTAL")).asCurrency());
+    if (soma == total) return;
+    const QString diferenca =
+        QStringLiteral("Os pagamentos desta NOTA DE COMPRA somam %1 e o valor total da nota é %2.")
+            .arg(money::FormatFloat(QStringLiteral("#,##0.00"), soma.toDouble()),
+                 money::FormatFloat(QStringLiteral("#,##0.00"), total.toDouble()));
+    const QString quitada = parcelaQuitada(id);
+    if (!quitada.isEmpty()) {
+        wdg::Dialogs::warning(
+            diferenca +
+            QStringLiteral(" O pagamento %1 já foi baixado: os pagamentos não podem ser lançados novamente.")
+                .arg(quitada));
+        return;
+    }
+    if (!wdg::Dialogs::ask(diferenca + QStringLiteral(" Deseja lançar os pagamentos novamente?"))) return;
+    // A refusal of the raise (no form or term) leaves the invoice in editing to be completed.
+    btnLancarPagamentosClick();
+}
+
+void TmovCompras::ParcelasSeguemCompra() {
+    ds::Query& parcelas = dtmDrevo->tblComprasPagamentos;
+    if (!parcelas.active() || parcelas.isEmpty()) return;
+    const ds::Field& situacao = parcelas.fieldByName(QStringLiteral("TP_SITUACAO"));
+    TPausaControles pausa(parcelas);
+    for (int i = 0; i < parcelas.recordCount(); ++i) {
+        if (parcelas.valueAt(i, situacao).toString() == QLatin1String("B")) continue;
+        parcelas.setRecNo(i + 1);
+        if (!parcelaBaixada(parcelas.fieldByName(kIdPagamento).value()).isEmpty()) continue;
+        // Saved again, the row takes the invoice's centre and account by its own rule.
+        parcelas.edit();
+        parcelas.post();
+    }
+}
+
 void TmovCompras::lcbPrazoPgtoExit() {
     ds::Query& parcelas = dtmDrevo->tblComprasPagamentos;
     if (parcelas.active() && !parcelas.isEmpty()) return;
@@ -237,9 +306,19 @@ void TmovCompras::SpeedButton5Click() {
     parcelas.refresh();
 }
 
+void TmovCompras::RecusarParcelaBaixada(ds::Dataset& parcela) {
+    const QString baixada = parcelaBaixada(parcela.fieldByName(kIdPagamento).value());
+    if (baixada.isEmpty()) return;
+    wdg::Dialogs::warning(mensagemBaixada(baixada));
+    ds::Abort();
+}
+
 void TmovCompras::wwNavButton2Click() {
-    if (!wdg::Dialogs::ask(QStringLiteral("Deseja apagar este pagamento?"))) ds::Abort();
     ds::Query& parcelas = dtmDrevo->tblComprasPagamentos;
+    // A settled instalment is a payment made: it stays, with its apportionment.
+    if (parcelas.active() && !parcelas.isEmpty() && parcelas.state() != ds::DataSetState::Insert)
+        RecusarParcelaBaixada(parcelas);
+    if (!wdg::Dialogs::ask(QStringLiteral("Deseja apagar este pagamento?"))) ds::Abort();
     if (parcelas.state() == ds::DataSetState::Insert) {
         parcelas.cancel();
         ds::Abort();
@@ -270,9 +349,7 @@ void TmovCompras::btnApagarClick() {
     // A settled instalment is a payment made: its invoice stays.
     const QString quitada = parcelaQuitada(compra.fieldByName(QStringLiteral("ID_COMPRA")).value());
     if (!quitada.isEmpty()) {
-        wdg::Dialogs::warning(
-            QStringLiteral("Esta NOTA DE COMPRA não pode ser apagada: o pagamento %1 já foi baixado.")
-                .arg(quitada));
+        wdg::Dialogs::warning(mensagemBaixada(quitada));
         ds::Abort();
     }
     if (!wdg::Dialogs::ask(Documento().Mensagens.ConfirmarApagar)) ds::Abort();

@@ -253,7 +253,14 @@ void TmovCotacoes::montarCabecalho() {
         lcbFornecedor, [this] { lcbFornecedorEnter(); }, [this] { lcbFornecedorExit(); });
     Vigiar(
         wwDBLookupCombo1, [this] { wwDBLookupCombo1Enter(); }, [this] { wwDBLookupCombo1Exit(); });
-    Vigiar(edtRequisicao, {}, [this] { edtRequisicaoExit(); });
+    Vigiar(
+        edtRequisicao,
+        [this] {
+            const ds::Query& c = dtmDrevo->tblCotacoes;
+            m_requisicaoAoEntrar =
+                c.active() ? c.fieldByName(QStringLiteral("ID_REQUISICAO")).value() : QVariant();
+        },
+        [this] { edtRequisicaoExit(); });
 }
 
 void TmovCotacoes::montarItensCotacao() {
@@ -668,7 +675,30 @@ void TmovCotacoes::edtRequisicaoExit() {
     if (requisicao.isNull()) return;
     // Another requisition for a quotation with items changes only the link.
     if (!dtmDrevo->tblCotacoesProdutos.isEmpty()) return;
+    // A requisition already bought is quoted again only when the buyer says so; otherwise the
+    // quotation keeps the link it had.
+    if (const QString ordem = OrdemDaRequisicao(requisicao);
+        !ordem.isEmpty() &&
+        !wdg::Dialogs::ask(
+            QStringLiteral(
+                "Esta REQUISIÇÃO já foi comprada na ORDEM DE COMPRA %1. Deseja copiá-la novamente?")
+                .arg(ordem))) {
+        cabecalho.fieldByName(QStringLiteral("ID_REQUISICAO")).setValue(m_requisicaoAoEntrar);
+        return;
+    }
     CopiarRequisicao(requisicao);
+}
+
+QString TmovCotacoes::OrdemDaRequisicao(const QVariant& requisicao) {
+    ds::Query q(dtmSistema->IBODatabase);
+    q.setSQL(QStringLiteral("SELECT FIRST 1 O.CD_ORDEMCOMPRA FROM DVO_ORDENSCOMPRA O\n"
+                            "WHERE O.ID_REQUISICAO = :R AND COALESCE(O.TP_SITUACAO, '') <> 'X'\n"
+                            "AND EXISTS (SELECT 1 FROM DVO_ORDENSCOMPRA_PRODUTOS I WHERE I.ID_ORDEMCOMPRA = "
+                            "O.ID_ORDEMCOMPRA)\n"
+                            "ORDER BY O.CD_ORDEMCOMPRA"));
+    q.setParam(QStringLiteral("R"), requisicao);
+    q.open();
+    return q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("CD_ORDEMCOMPRA")).asString();
 }
 
 void TmovCotacoes::CopiarRequisicao(const QVariant& requisicao) {

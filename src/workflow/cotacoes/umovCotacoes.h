@@ -166,6 +166,11 @@ private:
     // Changes header fields, in the edit under way or in an edit of their own.
     void AlterarCabecalho(const std::function<void(ds::Dataset&)>& alterar);
     void CopiarRequisicao(const QVariant& requisicao);
+    // The number of a non-cancelled order that already bought the requisition's items; empty
+    // when none did.
+    static QString OrdemDaRequisicao(const QVariant& requisicao);
+
+    QVariant m_requisicaoAoEntrar;
 
     std::unique_ptr<ds::Query> m_requisicoes; // numbers of every requisition, for the search
     std::unique_ptr<ds::Query> m_itensImpressao, m_fornecedorImpressao;

@@ -1,14 +1,18 @@
 #include "workflow/ordens/umovOrdensCompraDados.h"
 
 #include "data/DatasetRules.h"
+#include "data/uFuncoes.h"
 #include "data/udtmDrevo.h"
 #include "data/udtmSistema.h"
 #include "platform/dataset/Query.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"
 #include "platform/os/Messages.h"
+#include "workflow/compras/CalculoCompras.h"
 
 #include <QScopeGuard>
+#include <QSet>
+#include <array>
 #include <exception>
 #include <initializer_list>
 
@@ -245,6 +249,22 @@ void GravarParcelas(const std::vector<Parcela>& parcelas) {
 // ---------------------------------------------------------------------------------------------
 // copies
 
+Currency RateioAprovados(const std::vector<std::pair<Currency, bool>>& itens, Currency valor) {
+    Currency soma;
+    for (const auto& [total, aprovado] : itens)
+        soma += total;
+    if (soma <= Currency(0)) return valor;
+    Currency acumulado, anterior, parte;
+    for (const auto& [total, aprovado] : itens) {
+        acumulado += total;
+        const Currency ate =
+            acumulado == soma ? valor : ArredondarValor(valor * (acumulado.toDouble() / soma.toDouble()));
+        if (aprovado) parte += ate - anterior;
+        anterior = ate;
+    }
+    return parte;
+}
+
 ResultadoCopia CopiarCotacao() {
     ds::Query& ordem = dtmDrevo->tblOrdensCompra;
     ds::Query& cotacao = dtmDrevo->tblCotacoes;
@@ -262,7 +282,19 @@ ResultadoCopia CopiarCotacao() {
         prazo.clear();
 
     abrir(itensCotacao);
-    return copiarItens(
+    // A split award: the order carries the freight and the value discount of its items only.
+    std::vector<std::pair<Currency, bool>> partes;
+    bool todos = true;
+    {
+        const ds::Field& total = itensCotacao.fieldByName(QStringLiteral("VL_TOTAL"));
+        const ds::Field& aprovado = itensCotacao.fieldByName(QStringLiteral("TP_APROVADO"));
+        for (int n = 0; n < itensCotacao.recordCount(); ++n) {
+            const bool sim = itensCotacao.valueAt(n, aprovado).toString() == QLatin1String("S");
+            todos = todos && sim;
+            partes.emplace_back(Currency(itensCotacao.valueAt(n, total).toDouble()), sim);
+        }
+    }
+    ResultadoCopia r = copiarItens(
         itensCotacao,
         [](const ds::Dataset& i) {
             return i.fieldByName(QStringLiteral("TP_APROVADO")).asString() == QLatin1String("S");
@@ -274,6 +306,16 @@ ResultadoCopia CopiarCotacao() {
                 item.fieldByName(QLatin1String(c))
                     .setAsCurrency(i.fieldByName(QLatin1String(c)).asCurrency());
         });
+    r.freteCotacao = cotacao.fieldByName(QStringLiteral("VL_FRETE")).asCurrency();
+    r.descontoCotacao = cotacao.fieldByName(QStringLiteral("VL_DESCONTO")).asCurrency();
+    if (!todos && (r.freteCotacao != Currency(0) || r.descontoCotacao != Currency(0))) {
+        r.rateado = true;
+        r.frete = RateioAprovados(partes, r.freteCotacao);
+        r.desconto = RateioAprovados(partes, r.descontoCotacao);
+        ordem.fieldByName(QStringLiteral("VL_FRETE")).setAsCurrency(r.frete);
+        ordem.fieldByName(QStringLiteral("VL_DESCONTO")).setAsCurrency(r.desconto);
+    }
+    return r;
 }
 
 ResultadoCopia CopiarRequisicao() {
@@ -398,6 +440,21 @@ bool GerarPrevisaoOrdem(int idOrdem) {
 // ---------------------------------------------------------------------------------------------
 // price update
 
+int ProdutosAAtualizar() {
+    ds::Query& ordens = dtmDrevo->tblOrdensCompra;
+    ds::Query& itens = dtmDrevo->tblOrdensCompraProdutos;
+    if (!ordens.active() || ordens.isEmpty()) return 0;
+    abrir(itens);
+    QSet<int> produtos;
+    for (ordens.first(); !ordens.eof(); ordens.next()) {
+        if (ordens.fieldByName(QStringLiteral("TP_SITUACAO")).asString() == QLatin1String("X")) continue;
+        const ds::Field& produto = itens.fieldByName(QStringLiteral("ID_PRODUTO"));
+        for (int n = 0; n < itens.recordCount(); ++n)
+            if (const QVariant p = itens.valueAt(n, produto); !p.isNull()) produtos.insert(p.toInt());
+    }
+    return static_cast<int>(produtos.size());
+}
+
 void AtualizarPrecos(const std::function<void()>& aCadaItem) {
     ds::Query& ordens = dtmDrevo->tblOrdensCompra;
     ds::Query& itens = dtmDrevo->tblOrdensCompraProdutos;
@@ -430,9 +487,36 @@ void AtualizarPrecos(const std::function<void()>& aCadaItem) {
                     produto.open();
                     if (produto.isEmpty()) continue;
                     const Currency preco = itens.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency();
+                    // The cost is of one stock unit, converted as the invoice converts it; the
+                    // automatic sale prices follow it as they follow an invoice's.
+                    compras::ProdutoCusto cadastro;
+                    cadastro.fatorCompra = produto.fieldByName(QStringLiteral("NR_FATOR_COMPRA")).asFloat();
+                    cadastro.tipoFator = produto.fieldByName(QStringLiteral("TP_FATOR_COMPRA")).asString();
+                    cadastro.unidadeCompra =
+                        produto.fieldByName(QStringLiteral("TX_UNIDADE_COMPRA")).asString();
+                    cadastro.quantidadeEmbalagem =
+                        produto.fieldByName(QStringLiteral("NR_QUANTIDADE_EMBALAGEM")).asFloat();
+                    cadastro.unidadeEmbalagem =
+                        produto.fieldByName(QStringLiteral("TX_UNIDADE_EMBALAGEM")).asString();
+                    const Currency custo = compras::ParaUnidadeEstoque(
+                        preco, cadastro, itens.fieldByName(QStringLiteral("TX_UNIDADE")).asString());
                     produto.edit();
-                    produto.fieldByName(QStringLiteral("VL_CUSTO")).setAsCurrency(preco);
+                    produto.fieldByName(QStringLiteral("VL_CUSTO")).setAsCurrency(custo);
                     produto.fieldByName(QStringLiteral("VL_COMPRA")).setAsCurrency(preco);
+                    if (produto.fieldByName(QStringLiteral("TP_CALCULO")).asString() == QLatin1String("S")) {
+                        std::array<double, 6> margens;
+                        const char tabelas[] = {'A', 'B', 'C', 'D', 'E', 'F'};
+                        for (size_t t = 0; t < margens.size(); ++t)
+                            margens[t] =
+                                produto
+                                    .fieldByName(QStringLiteral("PR_MARGEM_%1").arg(QLatin1Char(tabelas[t])))
+                                    .asFloat();
+                        const std::array<Currency, 6> vendas =
+                            dtmDrevo->PrecosVenda(custo.toDouble(), margens);
+                        for (size_t t = 0; t < vendas.size(); ++t)
+                            produto.fieldByName(QStringLiteral("VL_VENDA_%1").arg(QLatin1Char(tabelas[t])))
+                                .setAsCurrency(vendas[t]);
+                    }
                     produto.post();
                     if (!idFornecedor.isNull()) {
                         fornecedor.close();

@@ -67,8 +67,18 @@ void ApagarPagamentos();
 struct ResultadoCopia {
     int copiados = 0;
     int semQuantidade = 0;
+    // A quotation not approved whole: its freight and value discount and the order's shares.
+    bool rateado = false;
+    money::Currency freteCotacao, frete, descontoCotacao, desconto;
 };
+// The share of `valor` that the approved items of a quotation carry, by their part of the items'
+// sum. Each item's share is cut to cents on the running sum, so the shares of any split of the
+// items add up to `valor` exactly.
+money::Currency RateioAprovados(const std::vector<std::pair<money::Currency, bool>>& itens,
+                                money::Currency valor);
 ResultadoCopia CopiarCotacao();
+// How many products the price update of the listed orders writes (cancelled orders left out).
+int ProdutosAAtualizar();
 ResultadoCopia CopiarRequisicao();
 
 // What invoices leave an order with, for the invoice side: the order (found in tblOrdensCompra

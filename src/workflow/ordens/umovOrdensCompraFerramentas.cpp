@@ -190,6 +190,19 @@ void TmovOrdensCompra::wwNavButton2Click() {
 
 void TmovOrdensCompra::CancelarProdutosNOEntregues1Click() {
     exigirOrdemGravada(kCanceladaAlterar);
+    // With nothing received there is no delivery to close: giving up the whole order is a cancel.
+    {
+        const ds::Query& i = itens();
+        const ds::Field& compra = i.fieldByName(QStringLiteral("ID_COMPRA"));
+        bool recebido = false;
+        for (int n = 0; n < i.recordCount() && !recebido; ++n)
+            recebido = ordem_compra::ItemEntregue(i.valueAt(n, compra));
+        if (!recebido) {
+            wdg::Dialogs::warning(QStringLiteral("Nenhum produto desta ORDEM DE COMPRA foi recebido. Para "
+                                                 "desistir dela use \"Cancelar Ordem de Compra\"."));
+            ds::Abort();
+        }
+    }
     if (!wdg::Dialogs::ask(QStringLiteral("Os produtos NÃO recebidos desta ORDEM DE COMPRA serão apagados. "
                                           "Confirma?")))
         ds::Abort();
@@ -262,6 +275,12 @@ void TmovOrdensCompra::DesvincuarRequisiodeCompras1Click() {
 void TmovOrdensCompra::AtualizarPreos1Click() {
     RecusarPendencias();
     if (vazia()) return;
+    const int produtos = ordem_compra::ProdutosAAtualizar();
+    if (!wdg::Dialogs::ask(
+            QStringLiteral("O custo e o preço de compra de %1 produto(s) serão atualizados pelas ORDENS DE "
+                           "COMPRA listadas. Confirma?")
+                .arg(produtos)))
+        return;
     ordem_compra::AtualizarPrecos(
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     wdg::Dialogs::information(QStringLiteral("FIM DA ATUALIZAÇÃO!"));

@@ -370,6 +370,16 @@ void TmovOrdensCompra::edtCotacaoExit() {
             }
             copiou = true;
             if (copia.semQuantidade > 0) wdg::Dialogs::information(kSemQuantidade.arg(copia.semQuantidade));
+            if (copia.rateado) {
+                const auto reais = [](const Currency& v) {
+                    return money::FormatFloat(QStringLiteral("#,##0.00"), v.toDouble());
+                };
+                wdg::Dialogs::information(
+                    QStringLiteral("Nem todos os produtos da COTAÇÃO foram aprovados: o frete (%1 de %2) e o "
+                                   "desconto (%3 de %4) foram rateados pelo valor dos produtos aprovados.")
+                        .arg(reais(copia.frete), reais(copia.freteCotacao), reais(copia.desconto),
+                             reais(copia.descontoCotacao)));
+            }
         }
     }
     TotalizarOrdemCompra();

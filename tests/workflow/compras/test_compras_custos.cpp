@@ -83,6 +83,67 @@ TEST_F(ComprasCustos, ConfirmingSetsCostsDatesSalePricesAndTheSuppliersPrices) {
     EXPECT_EQ(contar("DVO_PRODUTOS_FORNECEDORES"), 4);
 }
 
+// An invoice dated before a product's last purchase leaves that purchase's cost, sale prices, date
+// and the supplier's price: whether it comes after the newer one or is confirmed again after
+// "Modificar" once a newer one was. It is confirmed all the same, and one message counts the
+// products that kept a newer cost. A supplier whose own last price is older still takes it.
+TEST_F(ComprasCustos, AnOlderInvoiceNeverRollsCostsBack) {
+    struct Caso {
+        const char* nome;
+        bool reconfirmar; // the older one confirmed first, then again after the newer one
+    };
+    for (const Caso& c : {Caso{"older after newer", false}, Caso{"confirmed again after Modificar", true}}) {
+        exec("DELETE FROM DVO_COMPRAS_PRODUTOS");
+        exec("DELETE FROM DVO_COMPRAS");
+        exec("DELETE FROM DVO_PRODUTOS_FORNECEDORES WHERE ID_FORNECEDOR = :F", {{"F", int(QUIMICA)}});
+        exec("UPDATE DVO_PRODUTOS SET VL_CUSTO = 12.5, VL_VENDA_A = NULL, DT_COMPRA = NULL WHERE ID_PRODUTO "
+             "= 1");
+        exec("UPDATE DVO_PRODUTOS_FORNECEDORES SET VL_COMPRA = 11.9, DT_COMPRA = :D WHERE ID_FORNECEDOR = :F",
+             {{"D", dia(1)}, {"F", int(SILVA)}});
+        // The newer purchase: a box of 12 at 120,00 on the 20th; the older one at 240,00 on the 15th,
+        // from the same supplier and, for the screws' second item, from another one.
+        compra(10, "5000", QUIMICA, dia(20));
+        itemCompra(100, 10, PARAFUSO, "CX", 1, 120);
+        compra(11, "4711", QUIMICA, dia(15));
+        itemCompra(110, 11, PARAFUSO, "CX", 1, 240);
+        compra(12, "4712", SILVA, dia(16));
+        itemCompra(120, 12, PARAFUSO, "CX", 1, 360);
+        itemCompra(121, 12, LUVA, "PAR", 1, 9);
+        TmovCompras* w = naCompra(11);
+        if (c.reconfirmar) confirmar(w);
+        ASSERT_TRUE(drevo->tblCompras.locate("ID_COMPRA", 10));
+        confirmar(w);
+        ASSERT_TRUE(drevo->tblCompras.locate("ID_COMPRA", 11));
+        mensagens.clear();
+        clicar(w, "btnModificar");
+        drevo->tblCompras.fieldByName("CD_DOCUMENTO").setAsString("4711-1");
+        clicar(w, "btnConfirmar");
+        EXPECT_EQ(mensagens.texts(),
+                  QStringList{"1 produto desta NOTA DE COMPRA manteve o custo de uma compra mais recente."})
+            << c.nome;
+        EXPECT_FALSE(w->EmEdicao()) << c.nome;
+        EXPECT_EQ(valor("SELECT CD_DOCUMENTO FROM DVO_COMPRAS WHERE ID_COMPRA = 11").toString(), "4711-1")
+            << c.nome << ": the invoice itself is saved";
+        EXPECT_DOUBLE_EQ(custo(PARAFUSO), 10) << c.nome;
+        EXPECT_DOUBLE_EQ(produto(PARAFUSO, "VL_VENDA_A").toDouble(), 20) << c.nome;
+        EXPECT_EQ(produto(PARAFUSO, "DT_COMPRA").toDateTime(), dia(20)) << c.nome;
+        EXPECT_EQ(precoFornecedor(PARAFUSO, QUIMICA), "120.00 20/03/2024") << c.nome;
+
+        // Older than the screws' last purchase, newer than the gloves' and than its supplier's row.
+        ASSERT_TRUE(drevo->tblCompras.locate("ID_COMPRA", 12));
+        mensagens.clear();
+        confirmar(w);
+        EXPECT_EQ(mensagens.texts(),
+                  QStringList{"1 produto desta NOTA DE COMPRA manteve o custo de uma compra mais recente."})
+            << c.nome;
+        EXPECT_DOUBLE_EQ(custo(PARAFUSO), 10) << c.nome;
+        EXPECT_DOUBLE_EQ(custo(LUVA), 9) << c.nome;
+        EXPECT_EQ(produto(LUVA, "DT_COMPRA").toDateTime(), dia(16)) << c.nome;
+        EXPECT_EQ(precoFornecedor(PARAFUSO, SILVA), "360.00 16/03/2024")
+            << c.nome << ": its own row was older";
+    }
+}
+
 // Another workstation gives the same product its first price from the same supplier while this
 // invoice is confirmed: this one waits for it, then writes its own price over it; nothing is
 // refused as a duplicate.

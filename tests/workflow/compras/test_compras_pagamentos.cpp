@@ -161,6 +161,150 @@ TEST_F(ComprasPagamentos, ASettledInstalmentKeepsItsInvoiceAndInstalments) {
     EXPECT_EQ(contar("KLV_PAGAMENTOS"), 0);
 }
 
+// A settled instalment stays as it is, apportionment included: deleting it from the navigator
+// and editing it in the grid are refused with the message the invoice's delete gives. The
+// others are still deleted and edited.
+TEST_F(ComprasPagamentos, ASettledInstalmentIsNeitherDeletedNorEdited) {
+    TmovCompras* w = editar();
+    clicar(w, "btnLancarPagamentos");
+    const QVariant segunda = primeiraParcela().toInt() + 1;
+    rateio(1, segunda);
+    exec("UPDATE KLV_PAGAMENTOS SET TP_SITUACAO = 'B', VL_PAGAMENTO = 33.33 WHERE ID_PAGAMENTO = :P",
+         {{"P", segunda}});
+    ds::Query& grade = drevo->tblComprasPagamentos;
+    grade.refresh();
+    const QStringList tres{"4711-A 33.33 09/04/2024", "4711-B 33.33 09/05/2024", "4711-C 33.34 08/06/2024"};
+    const QString recusa =
+        QStringLiteral("Esta NOTA DE COMPRA não pode ser apagada: o pagamento 4711-B já foi baixado.");
+    auto* modelo = w->grdPagamentos->gridModel();
+    const std::function<void()> acoes[] = {
+        [&] { clicar(w, "wwNavButton2"); },
+        [&] {
+            modelo->setData(modelo->index(grade.recNo() - 1, modelo->columnOfField("VL_DOCUMENTO")), "50");
+        },
+    };
+    for (const auto& acao : acoes) {
+        ASSERT_TRUE(grade.locate("ID_PAGAMENTO", segunda));
+        mensagens.clear();
+        acao();
+        EXPECT_EQ(mensagens.texts(), QStringList{recusa});
+        EXPECT_FALSE(grade.isEditing());
+        EXPECT_EQ(parcelas(10), tres);
+        EXPECT_EQ(contar("KLV_PAGAMENTOS_CUSTOS"), 1) << "its apportionment stays";
+        EXPECT_EQ(grade.recordCount(), 3);
+    }
+
+    // An open one is edited and deleted as before.
+    ASSERT_TRUE(grade.locate("CD_CREDITO", "4711-C"));
+    mensagens.clear();
+    EXPECT_TRUE(
+        modelo->setData(modelo->index(grade.recNo() - 1, modelo->columnOfField("VL_DOCUMENTO")), "40"));
+    grade.post();
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(parcelas(10).value(2), "4711-C 40.00 08/06/2024");
+    clicar(w, "wwNavButton2");
+    EXPECT_EQ(mensagens.texts(), QStringList{"Deseja apagar este pagamento?"});
+    EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 10"), 2);
+}
+
+// At Confirmar the instalments are held against the invoice's total: when an item or the freight
+// changed it, one question names both sums and raises them again on "Sim"; "Não" keeps them.
+// With a settled instalment the difference is only said. Either way the invoice is confirmed.
+TEST_F(ComprasPagamentos, InstalmentsThatNoLongerAddUpAreRaisedAgainOnConfirmar) {
+    struct Caso {
+        const char* nome;
+        std::function<void(TmovCompras*)> mudar;
+        const char* total;
+        QStringList depois; // the instalments after "Sim"
+    };
+    const Caso casos[] = {
+        {"item added",
+         [](TmovCompras* w) { lancarItem(w, "P0004", "2", "10"); },
+         "120,00",
+         {"4711-A 40.00 09/04/2024", "4711-B 40.00 09/05/2024", "4711-C 40.00 08/06/2024"}},
+        {"freight changed",
+         [this](TmovCompras* w) {
+             drevo->tblCompras.fieldByName("TP_FRETE").setAsString("E");
+             digitar(w->edtValorFrete, "30", w->edtValorDesconto);
+         },
+         "130,00",
+         {"4711-A 43.33 09/04/2024", "4711-B 43.33 09/05/2024", "4711-C 43.34 08/06/2024"}},
+    };
+    const QStringList tres{"4711-A 33.33 09/04/2024", "4711-B 33.33 09/05/2024", "4711-C 33.34 08/06/2024"};
+    for (const Caso& c : casos) {
+        for (const bool sim : {false, true}) {
+            exec("DELETE FROM DVO_COMPRAS_PRODUTOS");
+            itemCompra(100, 10, PARAFUSO, "CX", 5, 10, {{"ID_ORDEMCOMPRA", 15}});
+            itemCompra(101, 10, LUVA, "PAR", 10, 5, {{"ID_ORDEMCOMPRA", 12}});
+            exec("UPDATE DVO_COMPRAS SET VL_TOTAL = 100, VL_FRETE = 0, TP_FRETE = 'D' WHERE ID_COMPRA = 10");
+            TmovCompras* w = editar();
+            clicar(w, "btnLancarPagamentos");
+            w->pcProdutos->setCurrentWidget(w->tshProdutos);
+            c.mudar(w);
+            mensagens.clear();
+            if (!sim) mensagens.answer(os::MessageButton::No);
+            clicar(w, "btnConfirmar");
+            EXPECT_EQ(
+                mensagens.texts(),
+                QStringList{QStringLiteral("Os pagamentos desta NOTA DE COMPRA somam 100,00 e o valor total "
+                                           "da nota é %1. Deseja lançar os pagamentos novamente?")
+                                .arg(QLatin1String(c.total))})
+                << c.nome;
+            EXPECT_FALSE(w->EmEdicao()) << c.nome;
+            EXPECT_EQ(parcelas(10), sim ? c.depois : tres) << c.nome << " " << sim;
+        }
+    }
+
+    // A settled instalment: the difference said, nothing raised.
+    exec("UPDATE KLV_PAGAMENTOS SET TP_SITUACAO = 'B', VL_PAGAMENTO = 40 WHERE CD_CREDITO = '4711-A'");
+    TmovCompras* w = naCompra(10);
+    clicar(w, "btnModificar");
+    w->pcProdutos->setCurrentWidget(w->tshProdutos);
+    digitar(w->edtValorFrete, "0", w->edtValorDesconto);
+    mensagens.clear();
+    clicar(w, "btnConfirmar");
+    EXPECT_EQ(
+        mensagens.texts(),
+        QStringList{"Os pagamentos desta NOTA DE COMPRA somam 130,00 e o valor total da nota é 100,00. O "
+                    "pagamento 4711-A já foi baixado: os pagamentos não podem ser lançados novamente."});
+    EXPECT_FALSE(w->EmEdicao());
+    EXPECT_EQ(parcelas(10).size(), 3);
+}
+
+// Confirmed with another centre and account, the invoice gives them to its open instalments that
+// are not apportioned; an apportioned one keeps both empty and a settled one keeps its own.
+TEST_F(ComprasPagamentos, ConfirmingGivesTheInvoicesCentreToItsOpenInstalments) {
+    TmovCompras* w = editar();
+    clicar(w, "btnLancarPagamentos");
+    clicar(w, "btnConfirmar");
+    const int primeira = primeiraParcela().toInt();
+    rateio(1, primeira);
+    exec("UPDATE KLV_PAGAMENTOS SET ID_CENTROCUSTO = NULL, ID_CONTA_DESPESA = NULL WHERE ID_PAGAMENTO = :P",
+         {{"P", primeira}});
+    exec("UPDATE KLV_PAGAMENTOS SET TP_SITUACAO = 'B', VL_PAGAMENTO = 33.33 WHERE ID_PAGAMENTO = :P",
+         {{"P", primeira + 1}});
+    exec("UPDATE DVO_COMPRAS SET ID_CENTROCUSTO = :C, ID_CONTA_DESPESA = :A WHERE ID_COMPRA = 10",
+         {{"C", int(LIMPEZA)}, {"A", int(SERVICOS)}});
+    w = naCompra(10);
+    clicar(w, "btnModificar");
+    mensagens.clear();
+    clicar(w, "btnConfirmar");
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    ds::Query q(dtmSistema->IBODatabase);
+    q.setSQL(
+        "SELECT CD_CREDITO, ID_CENTROCUSTO, ID_CONTA_DESPESA FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = 10 "
+        "ORDER BY CD_CREDITO");
+    q.open();
+    QStringList linhas;
+    for (; !q.eof(); q.next())
+        linhas << QStringLiteral("%1 %2 %3")
+                      .arg(q.fieldByName("CD_CREDITO").asString(), q.fieldByName("ID_CENTROCUSTO").asString(),
+                           q.fieldByName("ID_CONTA_DESPESA").asString());
+    EXPECT_EQ(linhas,
+              (QStringList{"4711-A  ", QStringLiteral("4711-B %1 %2").arg(int(MANUTENCAO)).arg(int(MATERIAL)),
+                           QStringLiteral("4711-C %1 %2").arg(int(LIMPEZA)).arg(int(SERVICOS))}));
+}
+
 // An instalment saved follows its invoice's centre and account; an apportioned one keeps both
 // empty, whatever the invoice says.
 TEST_F(ComprasPagamentos, AnInstalmentFollowsTheInvoicesCentreUnlessApportioned) {

@@ -140,15 +140,15 @@ TEST_F(NFeImportacao, InstalmentsArchiveAndDanfeFollow) {
         linhas("SELECT CD_CREDITO, DT_EMISSAO, DT_LANCAMENTO, DT_VENCIMENTO, VL_DOCUMENTO, VL_PAGAMENTO, "
                "TP_LANCAMENTO, TP_PAGAMENTO, ID_LANCAMENTO, TP_SITUACAO, NR_PARCELA, NR_PARCELAS, "
                "ID_CONTA_CREDITO FROM KLV_PAGAMENTOS ORDER BY ID_PAGAMENTO"),
-        (QStringList{QString("04521001|15/03/2024|%1|15/04/2024|216,73|216,73|SCP|R|%2|A|1|3|%3")
+        (QStringList{QString("04521001|15/03/2024|%1|15/04/2024|216,73||SCP|R|%2|A|1|3|%3")
                          .arg(hoje)
                          .arg(compra)
                          .arg(conta),
-                     QString("04521002|15/03/2024|%1|15/05/2024|216,73|216,73|SCP|R|%2|A|2|3|%3")
+                     QString("04521002|15/03/2024|%1|15/05/2024|216,73||SCP|R|%2|A|2|3|%3")
                          .arg(hoje)
                          .arg(compra)
                          .arg(conta),
-                     QString("04521003|15/03/2024|%1|14/06/2024|216,73|216,73|SCP|R|%2|A|3|3|%3")
+                     QString("04521003|15/03/2024|%1|14/06/2024|216,73||SCP|R|%2|A|3|3|%3")
                          .arg(hoje)
                          .arg(compra)
                          .arg(conta)}));

@@ -6,7 +6,9 @@
 
 #include "test_nfe_apoio.h"
 
+#include "support/AoAbrirModal.h"
 #include "workflow/compras/umovCompras.h"
+#include "workflow/pagamentos/umovPagamentosCustos.h"
 
 #include <QAction>
 
@@ -161,6 +163,70 @@ TEST_F(NFeJanela, PendingChangesRefuseTheImportAfterTheFileIsChosen) {
     EXPECT_EQ(contar("DVO_COMPRAS", "CD_NFE_CHAVE IS NOT NULL"), 0);
     EXPECT_TRUE(modelos.isEmpty());
     EXPECT_TRUE(arquivos().isEmpty());
+}
+
+// The note's duplicates are bills still to pay: given a cost centre and apportioned, they stay
+// open with nothing paid, and the invoice can still be deleted.
+TEST_F(NFeJanela, ImportedInstalmentsStayOpenOnceApportioned) {
+    TmovCompras* w = abrir<TmovCompras>();
+    arquivo = fixture("nfe-autorizada.xml");
+    disparar(w, "ImportarNotadeCompra1");
+    ASSERT_EQ(contar("KLV_PAGAMENTOS"), 3);
+    drevo->tblCompras.fieldByName("ID_CENTROCUSTO").setAsInteger(MANUTENCAO);
+    clicar(w, "btnConfirmar");
+    EXPECT_EQ(mensagens.texts(), QStringList());
+    emEdicao(w, false, "confirmed");
+    clicar(w, "btnModificar");
+    w->pcProdutos->setCurrentWidget(w->TabSheet3);
+    testing_support::AoMostrar<TmovPagamentosCustos> dialogo;
+    dialogo.acao = [](TmovPagamentosCustos* d) {
+        d->edtLancamentos->setText(QStringLiteral("2"));
+        d->btnCancelar->click();
+    };
+    for (drevo->tblComprasPagamentos.first(); !drevo->tblComprasPagamentos.eof();
+         drevo->tblComprasPagamentos.next()) {
+        clicar(w, "SpeedButton5");
+        ASSERT_TRUE(dialogo.mostrado);
+        dialogo.mostrado = false;
+    }
+    EXPECT_EQ(contar("KLV_PAGAMENTOS_CUSTOS"), 6);
+    EXPECT_EQ(contar("KLV_PAGAMENTOS", "TP_SITUACAO = 'A' AND VL_PAGAMENTO IS NULL"), 3) << "none settled";
+    clicar(w, "btnConfirmar");
+    mensagens.clear();
+    mensagens.answer(os::MessageButton::No);
+    clicar(w, "btnApagar");
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"Todos os produtos e pagamentos lançados serão apagados. Confirma?"});
+}
+
+// A note linked to a typed invoice changes its total: Confirmar names the instalments' sum and
+// the note's total and raises the instalments again from the term.
+TEST_F(NFeJanela, ANoteLinkedRaisesTheInstalmentsAgainOnConfirmar) {
+    exec(
+        "INSERT INTO KLV_FORMASPAGAMENTO (ID_FORMAPAGAMENTO, TX_DESCRICAO, TP_SITUACAO) VALUES (1, 'BOLETO', "
+        "'A')");
+    exec("INSERT INTO KLV_PRAZOSPAGAMENTO (ID_PRAZOPAGAMENTO, TX_DESCRICAO, TP_PRAZO, NR_PARCELAS, "
+         "NR_PRAZO_1, "
+         "TP_SITUACAO) VALUES (1, '30 DIAS', 'P', 1, 30, 'A')");
+    exec("INSERT INTO DVO_COMPRAS (ID_COMPRA, CD_DOCUMENTO, DT_COMPRA, TP_SITUACAO, ID_ESTOQUE, VL_TOTAL, "
+         "ID_FORMAPAGAMENTO, ID_PRAZOPAGAMENTO) VALUES (900, '4521', :D, 'A', 1, 450, 1, 1)",
+         {{"D", dia(16)}});
+    exec("INSERT INTO DVO_COMPRAS_PRODUTOS (ID_ITEM, ID_COMPRA, ID_PRODUTO, TX_UNIDADE, NR_QUANTIDADE, "
+         "VL_UNITARIO, VL_TOTAL) VALUES (901, 900, 1, 'CX', 10, 45, 450)");
+    exec("INSERT INTO KLV_PAGAMENTOS (ID_PAGAMENTO, ID_LANCAMENTO, TP_LANCAMENTO, TP_PAGAMENTO, CD_CREDITO, "
+         "VL_DOCUMENTO, TP_SITUACAO, DT_VENCIMENTO) VALUES (1, 900, 'SCP', 'R', '4521', 450, 'A', :D)",
+         {{"D", dia(30)}});
+    TmovCompras* w = naCompra(900);
+    arquivo = fixture("nfe-autorizada.xml");
+    disparar(w, "VincularNotadeCompra1");
+    mensagens.clear();
+    clicar(w, "btnConfirmar");
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"Os pagamentos desta NOTA DE COMPRA somam 450,00 e o valor total da "
+                          "nota é 650,19. Deseja lançar os pagamentos novamente?"});
+    emEdicao(w, false, "confirmed");
+    EXPECT_EQ(contar("KLV_PAGAMENTOS"), 1);
+    EXPECT_DOUBLE_EQ(valor("SELECT VL_DOCUMENTO FROM KLV_PAGAMENTOS").toDouble(), 650.19);
 }
 
 TEST_F(NFeJanela, LinkedThroughTheMenuTheInvoiceOnScreenTakesTheNote) {

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <optional>
 
 using namespace cotacoes_teste;
 
@@ -168,6 +169,47 @@ TEST_F(CotacoesJanela, AnEmptyQuotationCopiesTheRequisition) {
     EXPECT_EQ(contar("DVO_COTACOES_PRODUTOS", "ID_COTACAO = (SELECT ID_COTACAO FROM DVO_COTACOES WHERE "
                                               "CD_COTACAO = '00004')"),
               2);
+}
+
+// A requisition whose items a non-cancelled order already bought is quoted again only when the
+// buyer says so: "Não" copies nothing and leaves the quotation without the link. A cancelled
+// order, or one without items, bought nothing.
+TEST_F(CotacoesJanela, ARequisitionAlreadyOrderedIsCopiedOnlyWhenConfirmed) {
+    const QString pergunta = QStringLiteral(
+        "Esta REQUISIÇÃO já foi comprada na ORDEM DE COMPRA 00007. Deseja copiá-la novamente?");
+    struct Caso {
+        const char* nome;
+        const char* situacao;
+        bool comItens;
+        std::optional<bool> resposta; // asked, and answered so
+        int copiados;
+    };
+    const Caso casos[] = {
+        {"ordered, Não", "A", true, false, 0},
+        {"ordered, Sim", "P", true, true, 2},
+        {"cancelled order", "X", true, std::nullopt, 2},
+        {"order without items", "A", false, std::nullopt, 2},
+    };
+    for (const Caso& c : casos) {
+        exec("DELETE FROM DVO_ORDENSCOMPRA_PRODUTOS");
+        exec("DELETE FROM DVO_ORDENSCOMPRA");
+        exec("INSERT INTO DVO_ORDENSCOMPRA (ID_ORDEMCOMPRA, CD_ORDEMCOMPRA, DT_ORDEMCOMPRA, TP_SITUACAO, "
+             "ID_REQUISICAO) VALUES (7, '00007', :D, :S, 1)",
+             {{"D", dia(4)}, {"S", c.situacao}});
+        if (c.comItens)
+            exec("INSERT INTO DVO_ORDENSCOMPRA_PRODUTOS (ID_ITEM, ID_ORDEMCOMPRA, ID_PRODUTO, TX_UNIDADE, "
+                 "NR_QUANTIDADE, VL_UNITARIO, VL_TOTAL) VALUES (70, 7, 1, 'CX', 5, 10, 50)");
+        TmovCotacoes* w = novaNaJanela();
+        mensagens.clear();
+        if (c.resposta == false) mensagens.answer(os::MessageButton::No);
+        escolher(w->edtRequisicao, "00001", w->wwDBLookupCombo1);
+        EXPECT_EQ(mensagens.texts(), c.resposta ? QStringList{pergunta} : QStringList()) << c.nome;
+        EXPECT_EQ(drevo->tblCotacoesProdutos.recordCount(), c.copiados) << c.nome;
+        EXPECT_EQ(drevo->tblCotacoes.fieldByName("ID_REQUISICAO").isNull(), c.copiados == 0) << c.nome;
+        clicar(w, "btnCancelar");
+        w->close();
+        liberarPendentes();
+    }
 }
 
 // A requisition row without quantity cannot become a quotation item: it is left out, and said.

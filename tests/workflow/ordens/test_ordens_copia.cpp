@@ -52,7 +52,9 @@ TEST_F(OrdensCopia, TheQuotationLookupOffersWaitingAndApprovedQuotationsOfTheSup
 TEST_F(OrdensCopia, AnOrderFromAQuotationTakesItsHeaderAndItsApprovedItems) {
     TmovOrdensCompra* w = novaOrdem();
     escolher(w->edtCotacao, "00001", w->wwDBLookupCombo6);
-    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"Nem todos os produtos da COTAÇÃO foram aprovados: o frete (14,57 de 20,00) e o "
+                          "desconto (7,28 de 10,00) foram rateados pelo valor dos produtos aprovados."});
     EXPECT_TRUE(w->EmEdicao()) << "posted, then in editing again";
     EXPECT_EQ(campoOrdem("CD_ORDEMCOMPRA").toString(), "00012");
     const int id = campoOrdem("ID_ORDEMCOMPRA").toInt();
@@ -66,10 +68,10 @@ TEST_F(OrdensCopia, AnOrderFromAQuotationTakesItsHeaderAndItsApprovedItems) {
         {"ID_CENTROCUSTO", int(MANUTENCAO)},
         {"ID_ESTOQUE", int(FILIAL)},
         {"ID_TRANSPORTADORA", 1},
-        {"VL_FRETE", 20.0},
+        {"VL_FRETE", 14.57},
         {"ID_FORMAPAGAMENTO", int(BOLETO)},
         {"ID_PRAZOPAGAMENTO", int(TRINTA_SESSENTA_NOVENTA)},
-        {"VL_DESCONTO", 10.0},
+        {"VL_DESCONTO", 7.28},
         {"TP_FRETE", QStringLiteral("E")},
         {"TL_OBSERVACOES", QStringLiteral("Entregar pela manhã.")},
     };
@@ -78,19 +80,65 @@ TEST_F(OrdensCopia, AnOrderFromAQuotationTakesItsHeaderAndItsApprovedItems) {
     EXPECT_EQ(drevo->tblOrdensCompra.fieldByName("DT_ENTREGA").asDateTime(), dia(20));
     EXPECT_EQ(campoOrdem("NR_PRAZO").toInt(), QDate::currentDate().daysTo(QDate(2024, 3, 20)));
 
-    // Subtotal 80,45; IPI 45,45 x 5 % = 2,2725; the value discount of 10 kept and its share
-    // derived; the issuer's freight added.
+    // Subtotal 80,45 of the quotation's 110,45; IPI 45,45 x 5 % = 2,2725; the freight of 20 and
+    // the value discount of 10 by the approved items' share, the discount's percentage derived;
+    // the issuer's freight added.
     EXPECT_DOUBLE_EQ(campoOrdem("VL_SUBTOTAL").toDouble(), 80.45);
     EXPECT_DOUBLE_EQ(campoOrdem("VL_IPI").toDouble(), 2.2725);
-    EXPECT_NEAR(campoOrdem("PR_DESCONTO").toDouble(), 10 / 80.45 * 100, 1e-9);
-    EXPECT_DOUBLE_EQ(campoOrdem("VL_TOTAL").toDouble(), 80.45 + 2.2725 - 10 + 20);
+    EXPECT_NEAR(campoOrdem("PR_DESCONTO").toDouble(), 7.28 / 80.45 * 100, 1e-9);
+    EXPECT_DOUBLE_EQ(campoOrdem("VL_TOTAL").toDouble(), 80.45 + 2.2725 - 7.28 + 14.57);
 
     clicar(w, "btnConfirmar");
     EXPECT_FALSE(w->EmEdicao());
     EXPECT_DOUBLE_EQ(
         valor(QStringLiteral("SELECT VL_TOTAL FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = %1").arg(id))
             .toDouble(),
-        92.7225);
+        90.0125);
+}
+
+// A split award: an order of some of a quotation's items carries their share of its freight and
+// value discount, in cents, and says so; the orders made from one quotation, each of the items
+// the map approved for it, add up to the quotation's freight and discount exactly.
+TEST_F(OrdensCopia, ASplitAwardSharesTheQuotationsFreightAndDiscount) {
+    exec("UPDATE DVO_COTACOES SET VL_FRETE = 10, VL_DESCONTO = 1, TP_FRETE = 'D' WHERE ID_COTACAO = 4");
+    itemCotacao(41, 4, PARAFUSO, "CX", 1, 10, 0, 0, 10, "N");
+    itemCotacao(42, 4, LUVA, "PAR", 1, 10, 0, 0, 10, "N");
+    itemCotacao(43, 4, DETERGENTE, "GL", 1, 10, 0, 0, 10, "N");
+    struct Caso {
+        int aprovados; // the first ones; the others go to a second order
+        double frete, desconto;
+    };
+    for (const Caso& c : {Caso{1, 3.33, 0.33}, Caso{2, 6.67, 0.67}, Caso{3, 10, 1}}) {
+        double fretes = 0, descontos = 0;
+        for (const bool primeira : {true, false}) {
+            exec("UPDATE DVO_COTACOES_PRODUTOS SET TP_APROVADO = 'N' WHERE ID_COTACAO = 4");
+            exec(primeira ? "UPDATE DVO_COTACOES_PRODUTOS SET TP_APROVADO = 'S' WHERE ID_ITEM - 40 <= :K AND "
+                            "ID_COTACAO = 4"
+                          : "UPDATE DVO_COTACOES_PRODUTOS SET TP_APROVADO = 'S' WHERE ID_ITEM - 40 > :K AND "
+                            "ID_COTACAO = 4",
+                 {{"K", c.aprovados}});
+            if (!primeira && c.aprovados == 3) continue;
+            drevo->tblCotacoesProdutos.refresh();
+            TmovOrdensCompra* w = novaOrdem();
+            escolher(w->edtCotacao, "00004", w->wwDBLookupCombo6);
+            // Said once, besides the question a quotation already ordered brings.
+            EXPECT_EQ(mensagens.texts().filter("foram rateados").size(), c.aprovados == 3 ? 0 : 1)
+                << c.aprovados;
+            const double frete = campoOrdem("VL_FRETE").toDouble(),
+                         desconto = campoOrdem("VL_DESCONTO").toDouble();
+            if (primeira) {
+                EXPECT_DOUBLE_EQ(frete, c.frete) << c.aprovados;
+                EXPECT_DOUBLE_EQ(desconto, c.desconto) << c.aprovados;
+            }
+            fretes += frete;
+            descontos += desconto;
+            clicar(w, "btnConfirmar");
+            w->close();
+            liberarPendentes();
+        }
+        EXPECT_NEAR(fretes, 10, 1e-9) << c.aprovados;
+        EXPECT_NEAR(descontos, 1, 1e-9) << c.aprovados;
+    }
 }
 
 // Without a supplier, choosing a quotation brings it in; an order that has items copies nothing
@@ -114,7 +162,9 @@ TEST_F(OrdensCopia, QuotationItemsWithoutQuantityAreLeftOut) {
     TmovOrdensCompra* w = novaOrdem();
     escolher(w->edtCotacao, "00001", w->wwDBLookupCombo6);
     EXPECT_EQ(mensagens.texts(),
-              QStringList{"1 produto(s) sem quantidade não foram copiados na ORDEM DE COMPRA."});
+              (QStringList{"1 produto(s) sem quantidade não foram copiados na ORDEM DE COMPRA.",
+                           "Nem todos os produtos da COTAÇÃO foram aprovados: o frete (14,57 de 20,00) e o "
+                           "desconto (7,28 de 10,00) foram rateados pelo valor dos produtos aprovados."}));
     EXPECT_EQ(itensDaOrdem(campoOrdem("ID_ORDEMCOMPRA").toInt()).size(), 2);
 }
 
@@ -246,12 +296,20 @@ TEST_F(OrdensCopia, ASourceAlreadyOrderedIsCopiedAgainOnlyWhenConfirmed) {
         wdg::DbLookupCombo* TmovOrdensCompra::*origem;
         const char* coluna;
         const char* pergunta;
+        QStringList copiada; // what a copy of the source says
     };
     const Caso casos[] = {
-        {"cotação", &TmovOrdensCompra::edtCotacao, "ID_COTACAO",
-         "Esta COTAÇÃO já foi comprada na ORDEM DE COMPRA 00007. Deseja copiá-la novamente?"},
-        {"requisição", &TmovOrdensCompra::wwDBLookupCombo6, "ID_REQUISICAO",
-         "Esta REQUISIÇÃO já foi comprada na ORDEM DE COMPRA 00007. Deseja copiá-la novamente?"},
+        {"cotação",
+         &TmovOrdensCompra::edtCotacao,
+         "ID_COTACAO",
+         "Esta COTAÇÃO já foi comprada na ORDEM DE COMPRA 00007. Deseja copiá-la novamente?",
+         {"Nem todos os produtos da COTAÇÃO foram aprovados: o frete (14,57 de 20,00) e o desconto (7,28 de "
+          "10,00) foram rateados pelo valor dos produtos aprovados."}},
+        {"requisição",
+         &TmovOrdensCompra::wwDBLookupCombo6,
+         "ID_REQUISICAO",
+         "Esta REQUISIÇÃO já foi comprada na ORDEM DE COMPRA 00007. Deseja copiá-la novamente?",
+         {}},
     };
     for (const Caso& c : casos) {
         exec("DELETE FROM DVO_ORDENSCOMPRA_PRODUTOS");
@@ -275,7 +333,7 @@ TEST_F(OrdensCopia, ASourceAlreadyOrderedIsCopiedAgainOnlyWhenConfirmed) {
         clicar(w, "btnNovo");
         mensagens.clear();
         escolher(w->*c.origem, "00001", w->edtContaDespesa);
-        EXPECT_EQ(mensagens.texts(), QStringList{QString::fromUtf8(c.pergunta)}) << c.nome;
+        EXPECT_EQ(mensagens.texts(), QStringList{QString::fromUtf8(c.pergunta)} + c.copiada) << c.nome;
         EXPECT_EQ(itensDaOrdem(campoOrdem("ID_ORDEMCOMPRA").toInt()).size(), 2) << c.nome;
         clicar(w, "btnCancelar");
 
@@ -285,7 +343,7 @@ TEST_F(OrdensCopia, ASourceAlreadyOrderedIsCopiedAgainOnlyWhenConfirmed) {
         clicar(w, "btnNovo");
         mensagens.clear();
         escolher(w->*c.origem, "00001", w->edtContaDespesa);
-        EXPECT_EQ(mensagens.texts(), QStringList()) << c.nome;
+        EXPECT_EQ(mensagens.texts(), c.copiada) << c.nome;
         EXPECT_EQ(itensDaOrdem(campoOrdem("ID_ORDEMCOMPRA").toInt()).size(), 2) << c.nome;
         clicar(w, "btnCancelar");
         EXPECT_EQ(contar("DVO_ORDENSCOMPRA"), 2) << c.nome;

@@ -206,7 +206,11 @@ const QString kPerguntaExcluir =
 TEST_F(OrdensFerramentas, DroppingTheItemsNotReceivedClosesTheOrder) {
     const CasoExcluir casos[] = {
         {"dois recebidos", {911, 913}, {"2:10:3:30", "4:2:6:12"}, 42, {"14 X", "14 X", "14 X"}},
-        {"nenhum recebido", {}, {}, 0, {}},
+        {"todos recebidos",
+         {911, 912, 913, 914, 915},
+         {"1:1:12:12", "1:3:12:36", "2:10:3:30", "3:1:18:18", "4:2:6:12"},
+         108,
+         {"36 X", "36 X", "36 X"}},
     };
     for (const CasoExcluir& c : casos) {
         exec("DELETE FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ORDEMCOMPRA = 71");
@@ -255,6 +259,21 @@ TEST_F(OrdensFerramentas, DroppingTheItemsNotReceivedClosesTheOrder) {
         w->close();
         liberarPendentes();
     }
+}
+
+// With nothing received there is no delivery to close: the order keeps its items, situation,
+// totals and forecast, and the message points to cancelling it instead.
+TEST_F(OrdensFerramentas, DroppingTheItemsNotReceivedOfAnOrderWithNothingReceivedIsRefused) {
+    TmovOrdensCompra* w = naOrdem("00011");
+    const QStringList antes = itensDaOrdem(71);
+    acionar(w, "CancelarProdutosNOEntregues1");
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"Nenhum produto desta ORDEM DE COMPRA foi recebido. Para desistir "
+                          "dela use \"Cancelar Ordem de Compra\"."});
+    EXPECT_EQ(itensDaOrdem(71), antes);
+    EXPECT_EQ(antes.size(), 3);
+    EXPECT_EQ(contar("DVO_ORDENSCOMPRA", "ID_ORDEMCOMPRA = 71 AND TP_SITUACAO = 'A' AND VL_TOTAL = 60"), 1);
+    EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_LANCAMENTO = 71 AND VL_DOCUMENTO = 60"), 1);
 }
 
 TEST_F(OrdensFerramentas, DroppingTheItemsNotReceivedIsRefusedWhileEditingOrCancelled) {
@@ -336,6 +355,54 @@ TEST_F(OrdensFerramentas, UnlinkingIsRefusedOnceAnInvoiceReceivesTheOrder) {
     EXPECT_EQ(contar("DVO_ORDENSCOMPRA", "ID_ORDEMCOMPRA = 70 AND ID_COTACAO = 1"), 1);
 }
 
+const QString kPerguntaPrecos = QStringLiteral("O custo e o preço de compra de %1 produto(s) serão "
+                                               "atualizados pelas ORDENS DE COMPRA listadas. Confirma?");
+
+// The cost written is of one stock unit, converted as an invoice converts it: a unit as ordered,
+// a box of 12 at 120,00 gives 10,00, a pack of 6 at 54,00 gives 9,00; the purchase price stays as
+// ordered and the automatic sale prices follow the new cost. Asked first; "Não" changes nothing.
+TEST_F(OrdensFerramentas, ThePriceUpdateWritesACostInTheStockUnit) {
+    exec("DELETE FROM DVO_ORDENSCOMPRA_PRODUTOS");
+    exec(
+        "UPDATE DVO_PRODUTOS SET TP_CALCULO = 'S', PR_MARGEM_A = 50, VL_CUSTO = 1, VL_VENDA_A = 1.5, "
+        "TX_UNIDADE_COMPRA = 'CX', NR_FATOR_COMPRA = 12, TP_FATOR_COMPRA = 'X', TX_UNIDADE_EMBALAGEM = 'FD', "
+        "NR_QUANTIDADE_EMBALAGEM = 6 WHERE ID_PRODUTO IN (1, 2, 3)");
+    struct Caso {
+        int produto;
+        const char* unidade;
+        double preco, custo, vendaA;
+    };
+    const Caso casos[] = {
+        {PARAFUSO, "UN", 8, 8, 12}, {LUVA, "CX", 120, 10, 15}, {DETERGENTE, "FD", 54, 9, 13.5}};
+    int item = 980;
+    for (const Caso& c : casos) {
+        itemOrdem(item, 70, c.produto, 1, c.preco);
+        exec("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET TX_UNIDADE = :U WHERE ID_ITEM = :I",
+             {{"U", c.unidade}, {"I", item++}});
+    }
+    TmovOrdensCompra* w = abrirComTodas();
+    mensagens.answer(os::MessageButton::No);
+    acionar(w, "AtualizarPreos1");
+    EXPECT_EQ(mensagens.texts(), QStringList{kPerguntaPrecos.arg(3)});
+    EXPECT_EQ(contar("DVO_PRODUTOS", "VL_CUSTO = 1 AND ID_PRODUTO IN (1, 2, 3)"), 3) << "Não changes nothing";
+
+    mensagens.clear();
+    acionar(w, "AtualizarPreos1");
+    EXPECT_EQ(mensagens.texts(), (QStringList{kPerguntaPrecos.arg(3), "FIM DA ATUALIZAÇÃO!"}));
+    for (const Caso& c : casos) {
+        const QVariantMap p{{"P", c.produto}};
+        EXPECT_DOUBLE_EQ(valor("SELECT VL_CUSTO FROM DVO_PRODUTOS WHERE ID_PRODUTO = :P", p).toDouble(),
+                         c.custo)
+            << c.unidade;
+        EXPECT_DOUBLE_EQ(valor("SELECT VL_VENDA_A FROM DVO_PRODUTOS WHERE ID_PRODUTO = :P", p).toDouble(),
+                         c.vendaA)
+            << c.unidade;
+        EXPECT_DOUBLE_EQ(valor("SELECT VL_COMPRA FROM DVO_PRODUTOS WHERE ID_PRODUTO = :P", p).toDouble(),
+                         c.preco)
+            << c.unidade;
+    }
+}
+
 // The listed orders' prices become their products' cost and purchase price and their supplier's
 // price; other suppliers' prices stay; an order without items is passed over.
 TEST_F(OrdensFerramentas, ThePriceUpdateCarriesTheListedOrdersPrices) {
@@ -344,7 +411,8 @@ TEST_F(OrdensFerramentas, ThePriceUpdateCarriesTheListedOrdersPrices) {
     itemOrdem(930, 73, LUVA, 2, 4.4);
     TmovOrdensCompra* w = abrirComTodas();
     acionar(w, "AtualizarPreos1");
-    EXPECT_EQ(mensagens.texts(), QStringList{"FIM DA ATUALIZAÇÃO!"});
+    EXPECT_EQ(mensagens.texts(), (QStringList{kPerguntaPrecos.arg(3), "FIM DA ATUALIZAÇÃO!"}))
+        << "the two products of 00010 and the one of 00012";
     const auto produto = [this](int id, const char* coluna) {
         return valor(QStringLiteral("SELECT %1 FROM DVO_PRODUTOS WHERE ID_PRODUTO = %2").arg(coluna).arg(id))
             .toDouble();
@@ -385,7 +453,7 @@ TEST_F(OrdensFerramentas, ThePriceUpdateFindsEveryProductAndLeavesCancelledOrder
     produtos.setFilter(ds::Condition::eq("ID_GRUPO", 22));
     produtos.setFiltered(true);
     acionar(w, "AtualizarPreos1");
-    EXPECT_EQ(mensagens.texts(), QStringList{"FIM DA ATUALIZAÇÃO!"});
+    EXPECT_EQ(mensagens.texts(), (QStringList{kPerguntaPrecos.arg(4), "FIM DA ATUALIZAÇÃO!"}));
     const auto compra = [this](int id) {
         return valor(QStringLiteral("SELECT VL_COMPRA FROM DVO_PRODUTOS WHERE ID_PRODUTO = %1").arg(id))
             .toDouble();
