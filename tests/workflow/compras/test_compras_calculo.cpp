@@ -209,6 +209,35 @@ TEST_F(Calculo, InvoiceTotalsApportionTheFreightAndSettleTheDiscountPair) {
     }
 }
 
+// An NF-e's other charges are part of its total, and its discount is the note's amount: the
+// percentage shown to two decimals, left as it is, does not turn it into its own rounding. A typed
+// invoice's percentage left gives the amount, as ever.
+TEST_F(Calculo, ANotesOtherChargesAndDiscountAmountSurviveItsTotals) {
+    const std::vector<ItemNota> itens{{2, v("455"), 0, 12, 5}, {1, v("142,46"), 0, 12, 0}};
+    CabecalhoNota nota{
+        QStringLiteral("V"), QStringLiteral("T"), QStringLiteral("E"), v("25"), {}, 0.14, v("0,86"), v("50"),
+        std::nullopt};
+    nota.impostosDaNota = ImpostosNota{v("559,40"), v("67,13"), v("24,25"), v("4,34")};
+    for (const DescontoInformado informado : {DescontoInformado::Valor, DescontoInformado::Percentual}) {
+        const TotaisNota t = TotalizarNota(itens, nota, informado);
+        EXPECT_EQ(t.valorDesconto, v("0,86"));
+        EXPECT_EQ(t.total, v("700,19")) << "597,46 + 25 + 24,25 + 4,34 + 50 - 0,86";
+    }
+    nota.percentualDesconto = 1; // typed
+    EXPECT_EQ(TotalizarNota(itens, nota, DescontoInformado::Percentual).valorDesconto, v("5,9746"));
+
+    CabecalhoNota digitada = nota;
+    digitada.impostosDaNota.reset();
+    digitada.outros = {};
+    digitada.percentualDesconto = 0.14;
+    EXPECT_EQ(TotalizarNota(itens, digitada, DescontoInformado::Percentual).valorDesconto, v("0,8364"));
+
+    // Each stock unit carries its item's other charges with its freight share.
+    const ItemCusto item{v("10"), 4, 0, 0, QStringLiteral("UN"), v("2"), v("6")};
+    EXPECT_EQ(FreteUnitario(item, {}), v("2"));
+    EXPECT_EQ(CustoCompra(item, {}, 0), v("12"));
+}
+
 TEST_F(Calculo, AProductsCostIsItsDiscountedPriceWithIpiLessTheInvoiceDiscountInItsStockUnit) {
     struct Caso {
         const char* nome;
