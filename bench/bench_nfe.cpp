@@ -5,6 +5,9 @@
 // database, its products registered (BM_ImportNfe): the figure to read is the ratio of the two.
 // BM_ImportNfeBaseGrande imports it into the generated database of a busy company (BaseGrande.h)
 // at 1,000 and 100,000 products: the import must not grow with the database.
+// BM_ImportNfeFornecedores imports a note of two items of a supplier not yet registered among
+// 1,000 or 150,000 suppliers, with the index the issuer is found by and (third argument 0)
+// without it: the figure to read is the ratio of the two sizes.
 #include "BaseGrande.h"
 #include "data/ModulosDados.h"
 #include "platform/fiscal/NFeReader.h"
@@ -87,14 +90,17 @@ void BM_ParseNfe(benchmark::State& state) {
 // With `produtos`, on a copy of the generated database of that many products instead.
 struct Programa : ModulosDados {
     explicit Programa(int produtos = 0) {
+        bench::Tamanho t;
+        t.produtos = produtos;
+        abrir(produtos > 0 ? &t : nullptr);
+    }
+    explicit Programa(const bench::Tamanho& t) { abrir(&t); }
+    void abrir(const bench::Tamanho* t) {
         QString banco = pasta.filePath(QStringLiteral("quindar.fdb"));
-        if (produtos > 0) {
-            bench::Tamanho t;
-            t.produtos = produtos;
-            banco = bench::copiaBaseGrande(pasta, t);
-        } else {
+        if (t)
+            banco = bench::copiaBaseGrande(pasta, *t);
+        else
             QFile::copy(QStringLiteral(QUINDAR_TEST_TEMPLATE), banco);
-        }
         criar(bench::pastaDoPrograma(pasta, banco, registro));
         sistema->visualizador = [](report::Report&) {};
     }
@@ -110,9 +116,8 @@ struct Programa : ModulosDados {
 };
 
 // Each pass imports a note of its own (its own key and product codes) into a new invoice.
-void importarNotas(benchmark::State& state, int produtos) {
+void importarNotas(benchmark::State& state, Programa& programa) {
     const int itens = static_cast<int>(state.range(0));
-    Programa programa(produtos);
     QString arquivo;
     EscolherArquivoNFe = [&arquivo](QWidget*) { return arquivo; };
     int numero = 0;
@@ -135,11 +140,29 @@ void importarNotas(benchmark::State& state, int produtos) {
 }
 
 void BM_ImportNfe(benchmark::State& state) {
-    importarNotas(state, 0);
+    Programa programa;
+    importarNotas(state, programa);
 }
 
 void BM_ImportNfeBaseGrande(benchmark::State& state) {
-    importarNotas(state, static_cast<int>(state.range(1)));
+    Programa programa(static_cast<int>(state.range(1)));
+    importarNotas(state, programa);
+}
+
+void BM_ImportNfeFornecedores(benchmark::State& state) {
+    bench::Tamanho t;
+    t.produtos = 1000;
+    t.fornecedores = static_cast<int>(state.range(1));
+    t.ordens = 100;
+    t.vendas = 100;
+    Programa programa(t);
+    if (state.range(2) == 0) {
+        fb::Connection& c = programa.sistema->IBODatabase.connection();
+        fb::Transaction tr(c);
+        c.executeImmediate(QStringLiteral("DROP INDEX IX_KLV_FORNECEDORES_CNPJ_PURO"), &tr);
+        tr.commit();
+    }
+    importarNotas(state, programa);
 }
 
 } // namespace
@@ -161,6 +184,13 @@ int main(int argc, char** argv) {
         ->Args({990, 100000})
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+    benchmark::RegisterBenchmark("BM_ImportNfeFornecedores", BM_ImportNfeFornecedores)
+        ->Args({2, 1000, 1})
+        ->Args({2, 150000, 1})
+        ->Args({2, 1000, 0})
+        ->Args({2, 150000, 0})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -749,6 +749,8 @@ CREATE INDEX IX_DVO_OC_PROD_PRODUTO ON DVO_ORDENSCOMPRA_PRODUTOS (ID_PRODUTO);
 CREATE INDEX IX_DVO_OC_PROD_COMPRA ON DVO_ORDENSCOMPRA_PRODUTOS (ID_COMPRA);
 
 -- Notas de compra: digitadas, faturadas de ordens ou importadas da NF-e.
+-- VL_OUTROS: o que o total da NF-e traz além de produtos, frete, seguro, desconto, ST e IPI
+-- (outras despesas, II, IPI devolvido, ICMS desonerado, FCP-ST); o de cada item no item.
 CREATE TABLE DVO_COMPRAS (
     CD_DOCUMENTO                 VARCHAR(10),
     CD_COMPRA                    VARCHAR(10),
@@ -794,6 +796,7 @@ CREATE TABLE DVO_COMPRAS (
     DT_ATUALIZACAO               DATE,
     CD_NFE_CHAVE                 VARCHAR(60),
     TP_NFE                       VARCHAR(1),
+    VL_OUTROS                    NUMERIC(15,4),
     CONSTRAINT PK_DVO_COMPRAS PRIMARY KEY (ID_COMPRA)
 );
 -- A chave de acesso impede importar a mesma NF-e duas vezes.
@@ -830,6 +833,7 @@ CREATE TABLE DVO_COMPRAS_PRODUTOS (
     TX_OBSERVACAO                VARCHAR(40),
     ID_USUARIO                   INTEGER,
     DT_ATUALIZACAO               DATE,
+    VL_OUTROS                    NUMERIC(15,4),
     CONSTRAINT PK_DVO_COMPRAS_PRODUTOS PRIMARY KEY (ID_ITEM)
 );
 CREATE INDEX IX_DVO_COMPRAS_PROD_COMPRA ON DVO_COMPRAS_PRODUTOS (ID_COMPRA);

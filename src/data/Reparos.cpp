@@ -68,6 +68,48 @@ QStringList repararBanco(fb::Connection& c) {
                    << e.lines();
         }
     }
+    // The other charges of an NF-e (vOutro, import duty...) that its total holds, kept with the
+    // invoice and each item so that working the invoice out again gives the note's total.
+    for (const char* tabela : {"DVO_COMPRAS", "DVO_COMPRAS_PRODUTOS"}) {
+        const QString nome = QLatin1String(tabela);
+        if (larguraColuna(c, nome, QStringLiteral("VL_OUTROS")) != 0 ||
+            fb::selectValue(c,
+                            QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T"),
+                            {{QStringLiteral("T"), nome}})
+                    .toInt() == 0)
+            continue;
+        fb::Transaction tr(c);
+        try {
+            c.executeImmediate(QStringLiteral("ALTER TABLE %1 ADD VL_OUTROS NUMERIC(15,4)").arg(nome), &tr);
+            tr.commit();
+            feitos << QStringLiteral("Reparo do banco: coluna %1.VL_OUTROS criada.").arg(nome);
+        } catch (const fb::FirebirdError& e) {
+            feitos << QStringLiteral("Reparo do banco: a coluna %1.VL_OUTROS não pôde ser criada:").arg(nome)
+                   << e.lines();
+        }
+    }
+    // Without it every NF-e import reads all the suppliers to find its issuer.
+    if (fb::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
+                                          "'IX_KLV_FORNECEDORES_CNPJ_PURO'"))
+                .toInt() == 0 &&
+        fb::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = "
+                                          "'KLV_FORNECEDORES'"))
+                .toInt() == 1) {
+        fb::Transaction tr(c);
+        try {
+            c.executeImmediate(
+                QStringLiteral("CREATE INDEX IX_KLV_FORNECEDORES_CNPJ_PURO ON KLV_FORNECEDORES "
+                               "COMPUTED BY (%1)")
+                    .arg(QLatin1String(kCnpjPuroFornecedores)),
+                &tr);
+            tr.commit();
+            feitos << QStringLiteral("Reparo do banco: índice IX_KLV_FORNECEDORES_CNPJ_PURO criado.");
+        } catch (const fb::FirebirdError& e) {
+            feitos << QStringLiteral(
+                          "Reparo do banco: o índice IX_KLV_FORNECEDORES_CNPJ_PURO não pôde ser criado:")
+                   << e.lines();
+        }
+    }
     try {
         for (const QString& nome : contadores::unirContadoresDuplicados(c))
             feitos << QStringLiteral(

@@ -17,6 +17,7 @@ protected:
         ASSERT_TRUE(script.open(QIODevice::ReadOnly));
         fb::ScriptRunner(conn()).run(QString::fromUtf8(script.readAll()));
         ASSERT_EQ(reparos::larguraColuna(conn(), "SIS_USUARIOS", "TX_SENHA"), 20);
+        ASSERT_EQ(reparos::larguraColuna(conn(), "DVO_COMPRAS", "VL_OUTROS"), 0);
         if (semUsuarios) fb::execute(conn(), QStringLiteral("DELETE FROM SIS_USUARIOS"));
         conn().autoCommit();
         LoginTest::SetUp();
@@ -42,6 +43,15 @@ TEST_F(FamiliaTest, StartWidensThePasswordColumnsAndMergesRepeatedCountersLoggin
     EXPECT_TRUE(texto.contains("SIS_USUARIOS.TX_SENHA alargada de 20 para 128")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("SIS_USUARIOS.TX_SENHA2 alargada de 20 para 128"));
     EXPECT_TRUE(texto.contains("DVO_FABRICANTES"));
+    // The invoices' other charges and the index the NF-e import finds its supplier by.
+    for (const char* tabela : {"DVO_COMPRAS", "DVO_COMPRAS_PRODUTOS"}) {
+        EXPECT_GT(reparos::larguraColuna(conn(), tabela, "VL_OUTROS"), 0) << tabela;
+        EXPECT_TRUE(texto.contains(QStringLiteral("coluna %1.VL_OUTROS criada").arg(tabela))) << tabela;
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_KLV_FORNECEDORES_CNPJ_PURO'")
+                  .toInt(),
+              1);
+    EXPECT_TRUE(texto.contains("IX_KLV_FORNECEDORES_CNPJ_PURO criado"));
     EXPECT_TRUE(mensagens.texts().isEmpty());
     EXPECT_FALSE(mensagens.halted);
 

@@ -132,11 +132,17 @@ struct NFePisCofins {
     Currency value;
 };
 
+// det/imposto/II: the import duty of a note of imported goods.
+struct NFeImportDuty {
+    Currency vBC, vDespAdu, vII, vIOF;
+};
+
 // det/imposto
 struct NFeTaxes {
     Currency vTotTrib;
     NFeIcms ICMS;
     NFeIpi IPI;
+    NFeImportDuty II;
     NFePisCofins PIS;
     NFePisCofins COFINS;
 };
@@ -146,6 +152,8 @@ struct NFeItem {
     int nItem = 0;
     NFeProduct prod;
     NFeTaxes imposto;
+    double pDevol = 0;  // impostoDevol: the share of the goods returned
+    Currency vIPIDevol; // impostoDevol/IPI: the IPI returned with them
     QString infAdProd;
 };
 
@@ -240,6 +248,14 @@ struct NFeProtocol {
     QString xMotivo;
 };
 
+// An event of the file (procEventoNFe, evento or retEvento): the note it is about, its kind and,
+// in the tax authority's answer, its situation (0 in the event as sent).
+struct NFeEvent {
+    QString chNFe;
+    QString tpEvento; // "110111" cancelamento...
+    int cStat = 0;
+};
+
 struct NFe {
     QString key;    // the 44-character access key (chave de acesso)
     QString versao; // the layout version of infNFe, "4.00"
@@ -255,6 +271,8 @@ struct NFe {
     NFeAdditionalInfo additionalInfo; // infAdic
     bool hasProtocol = false;
     NFeProtocol protocol; // protNFe/infProt
+    // The cancellation events anywhere in the file (tpEvento 110111 or 110112), of any note.
+    QList<NFeEvent> cancellations;
 };
 
 // Whether `key` is 44 characters whose last one is the modulo-11 check digit of the other 43:

@@ -79,10 +79,13 @@ const GroupLine kLayout[] = {
     {"emit", "CNPJ CPF idEstrangeiro xNome xFant IE IEST IM ISUF CNAE CRT indIEDest email enderEmit:ender"},
     {"dest", "CNPJ CPF idEstrangeiro xNome xFant IE IEST IM ISUF CNAE CRT indIEDest email enderDest:ender"},
     {"ender", "xLgr nro xCpl xBairro cMun xMun UF CEP cPais xPais fone"},
-    {"det", "prod imposto infAdProd"},
+    {"det", "prod imposto impostoDevol infAdProd"},
     {"prod", "cProd cEAN xProd NCM CEST EXTIPI CFOP uCom qCom vUnCom vProd cEANTrib uTrib qTrib vUnTrib "
              "vFrete vSeg vDesc vOutro indTot xPed nItemPed"},
-    {"imposto", "vTotTrib ICMS IPI PIS COFINS"},
+    {"imposto", "vTotTrib ICMS IPI II PIS COFINS"},
+    {"II", "vBC vDespAdu vII vIOF"},
+    {"impostoDevol", "pDevol IPI:IPIDevol"},
+    {"IPIDevol", "vIPIDevol"},
     {"ICMS", "?:ICMSgrupo"},
     {"ICMSgrupo", "orig CST CSOSN modBC pRedBC vBC pICMS vICMS modBCST pMVAST pRedBCST vBCST pICMSST vICMSST "
                   "vBCSTRet pST vICMSSubstituto vICMSSTRet vBCFCP pFCP vFCP vBCFCPST pFCPST vFCPST pCredSN "
@@ -213,6 +216,56 @@ void checkAttributeCounts(const QByteArray& xml) {
 struct Document {
     std::vector<Node> nodes;
     int note = -1; // the first NFe element
+    QList<NFeEvent> cancellations;
+};
+
+// Cancellation by the issuer, and by substitution (NFC-e).
+bool isCancellation(QStringView tpEvento) {
+    return tpEvento == u"110111" || tpEvento == u"110112";
+}
+
+// No real file carries more cancellation events than this.
+constexpr qsizetype MaxCancellations = 1000;
+
+// The infEvento groups of the file, wherever they lie: an event as sent or the tax authority's
+// answer to it. Only cancellations are kept.
+class EventReader {
+public:
+    void start(QStringView name, qsizetype depth) {
+        if (m_depth < 0) {
+            if (name == u"infEvento") {
+                m_depth = depth;
+                m_event = {};
+                m_cStat.clear();
+            }
+        } else if (depth == m_depth + 1) {
+            m_target = name == u"chNFe"      ? &m_event.chNFe
+                       : name == u"tpEvento" ? &m_event.tpEvento
+                       : name == u"cStat"    ? &m_cStat
+                                             : nullptr;
+            if (m_target) m_target->clear();
+        }
+    }
+    void text(QStringView t) {
+        if (m_target && m_target->size() < 64) m_target->append(t);
+    }
+    void end(qsizetype depth, QList<NFeEvent>& out) {
+        m_target = nullptr;
+        if (depth != m_depth) return;
+        m_depth = -1;
+        m_event.chNFe = m_event.chNFe.trimmed();
+        m_event.tpEvento = m_event.tpEvento.trimmed();
+        if (!isCancellation(m_event.tpEvento)) return;
+        m_event.cStat = m_cStat.trimmed().toInt();
+        if (out.size() >= MaxCancellations) throw ReadError(notAnNFe());
+        out.append(m_event);
+    }
+
+private:
+    qsizetype m_depth = -1; // of the open infEvento
+    NFeEvent m_event;
+    QString m_cStat;
+    QString* m_target = nullptr;
 };
 
 Document parse(const QByteArray& xml) {
@@ -224,6 +277,7 @@ Document parse(const QByteArray& xml) {
     std::vector<Node>& nodes = doc.nodes;
     std::vector<int> open; // the kept node of each open element, or -1
     qint64 elements = 0;
+    EventReader events;
     QXmlStreamReader r(xml);
     while (!r.atEnd()) {
         switch (r.readNext()) {
@@ -233,6 +287,8 @@ Document parse(const QByteArray& xml) {
                 QStringLiteral("O arquivo XML traz uma declaração DOCTYPE, que uma NF-e não tem."));
         case QXmlStreamReader::StartElement: {
             if (open.size() >= MaxDepth || ++elements > MaxElements) throw ReadError(notAnNFe());
+            if (r.namespaceUri() == QStringView(NFeNamespace))
+                events.start(r.name(), static_cast<qsizetype>(open.size()));
             int parent = open.empty() ? -1 : open.back();
             int group = -1;
             bool keep = false;
@@ -284,6 +340,7 @@ Document parse(const QByteArray& xml) {
         case QXmlStreamReader::EndElement: {
             const int closed = open.back();
             open.pop_back();
+            events.end(static_cast<qsizetype>(open.size()), doc.cancellations);
             if (closed >= 0 && nodes[static_cast<size_t>(closed)].parent < 0) {
                 // A root: an nfeProc that held no note is not needed.
                 if (doc.note < 0) nodes.resize(static_cast<size_t>(closed));
@@ -291,6 +348,7 @@ Document parse(const QByteArray& xml) {
             break;
         }
         case QXmlStreamReader::Characters:
+            events.text(r.text());
             if (!open.empty() && open.back() >= 0) {
                 Node& n = nodes[static_cast<size_t>(open.back())];
                 if (n.group < 0) n.text += r.text();
@@ -571,6 +629,11 @@ private:
         item.imposto.vTotTrib = cur(tax, u"vTotTrib");
         item.imposto.ICMS = readIcms(firstChild(child(tax, u"ICMS")));
         item.imposto.IPI = readIpi(child(tax, u"IPI"));
+        const int ii = child(tax, u"II");
+        item.imposto.II = {cur(ii, u"vBC"), cur(ii, u"vDespAdu"), cur(ii, u"vII"), cur(ii, u"vIOF")};
+        const int devolution = child(det, u"impostoDevol");
+        item.pDevol = dec(devolution, u"pDevol");
+        item.vIPIDevol = cur(child(devolution, u"IPI"), u"vIPIDevol");
         item.imposto.PIS = readPisCofins(child(tax, u"PIS"), u"pPIS", u"vPIS");
         item.imposto.COFINS = readPisCofins(child(tax, u"COFINS"), u"pCOFINS", u"vCOFINS");
         item.infAdProd = str(det, u"infAdProd");
@@ -758,7 +821,9 @@ bool isValidAccessKey(QStringView key) {
 bool readNFe(const QByteArray& xml, QList<NFe>& notes, QString& error) {
     try {
         const Document doc = parse(xml);
-        notes = {Extractor(doc).firstNote()};
+        NFe note = Extractor(doc).firstNote();
+        note.cancellations = doc.cancellations;
+        notes = {note};
         error.clear();
         return true;
     } catch (const ReadError& e) {

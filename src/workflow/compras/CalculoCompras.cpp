@@ -77,6 +77,7 @@ TotaisNota TotalizarNota(const std::vector<ItemNota>& itens, const CabecalhoNota
 
     Currency total = t.subtotal;
     if (c.frete.trimmed() == QLatin1String("E")) total = t.subtotal + c.valorFrete + c.valorSeguro;
+    total += c.outros;
     t.freteRateado = freteRateado.truncated(2);
     t.icms = icms;
     t.ipi = ipi;
@@ -88,7 +89,13 @@ TotaisNota TotalizarNota(const std::vector<ItemNota>& itens, const CabecalhoNota
 
     t.percentualDesconto = c.percentualDesconto;
     t.valorDesconto = c.valorDesconto;
-    if (informado == DescontoInformado::Percentual)
+    // A note's discount is an amount: its percentage, kept to two decimals, only shows it, and
+    // leaving it unchanged does not turn the amount into the percentage's rounding.
+    const bool percentualDoValor =
+        c.impostosDaNota && t.subtotal > 0 &&
+        money::roundHalfEven(c.valorDesconto.toDouble() / t.subtotal.toDouble() * 100, 2) ==
+            money::roundHalfEven(c.percentualDesconto, 2);
+    if (informado == DescontoInformado::Percentual && !percentualDoValor)
         t.valorDesconto = Percentual(t.subtotal, c.percentualDesconto);
     else if (t.subtotal > 0)
         t.percentualDesconto = c.valorDesconto.toDouble() / t.subtotal.toDouble() * 100;
@@ -119,8 +126,9 @@ Currency CustoProduto(const ItemCusto& item, const ProdutoCusto& produto, double
 }
 
 Currency FreteUnitario(const ItemCusto& item, const ProdutoCusto& produto) {
-    if (item.quantidade <= 0 || item.frete == 0) return {};
-    return ParaUnidadeEstoque(dinheiro(item.frete.toDouble() / item.quantidade), produto, item.unidade);
+    const Currency encargos = item.frete + item.outros;
+    if (item.quantidade <= 0 || encargos == 0) return {};
+    return ParaUnidadeEstoque(dinheiro(encargos.toDouble() / item.quantidade), produto, item.unidade);
 }
 
 Currency CustoCompra(const ItemCusto& item, const ProdutoCusto& produto, double percentualDesconto) {

@@ -55,6 +55,9 @@ struct CabecalhoNota {
     Currency valorSeguro;
     double percentualDesconto = 0;
     Currency valorDesconto;
+    // What an NF-e's total holds beyond its products, freight, insurance, discount, ST and IPI:
+    // other charges, import duty, IPI returned, the exempted ICMS it takes off (VL_OUTROS).
+    Currency outros;
     // An invoice read from an NF-e: its taxes are the note's, not worked out again from the
     // items' percentages (which the note rounds its own way).
     std::optional<ImpostosNota> impostosDaNota;
@@ -101,6 +104,7 @@ struct ItemCusto {
     double ipi = 0;
     QString unidade; // the unit it was bought in
     Currency frete;  // the item's share of the invoice's freight (RateioFrete)
+    Currency outros; // the other charges its NF-e puts on it (VL_OUTROS)
 };
 
 // A value of one purchased unit in the product's stock unit: by the purchase factor when bought in
@@ -109,8 +113,8 @@ Currency ParaUnidadeEstoque(Currency valor, const ProdutoCusto& produto, const Q
 // The unit price less the item's discount, plus IPI on what is left, less the invoice's discount
 // percentage, in the product's stock unit.
 Currency CustoProduto(const ItemCusto& item, const ProdutoCusto& produto, double percentualDesconto);
-// The freight one stock unit of the item carries: its share over its quantity, converted like the
-// price.
+// The freight and other charges one stock unit of the item carries: its share over its quantity,
+// converted like the price.
 Currency FreteUnitario(const ItemCusto& item, const ProdutoCusto& produto);
 // The product's new VL_CUSTO.
 Currency CustoCompra(const ItemCusto& item, const ProdutoCusto& produto, double percentualDesconto);

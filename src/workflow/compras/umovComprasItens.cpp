@@ -380,6 +380,7 @@ void TmovCompras::CalcularTotal(QObject* Sender) {
     cabecalho.valorSeguro = dinheiro("VL_SEGURO");
     cabecalho.percentualDesconto = compra.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat();
     cabecalho.valorDesconto = dinheiro("VL_DESCONTO");
+    cabecalho.outros = dinheiro("VL_OUTROS");
     if (DaNotaEletronica())
         cabecalho.impostosDaNota =
             compras::ImpostosNota{dinheiro("VL_BASE_CALCULO"), dinheiro("VL_ICMS"), dinheiro("VL_IPI"),
@@ -462,6 +463,7 @@ int TmovCompras::GravarCustos(const QHash<int, QString>& series) {
         item.ipi = itens.fieldByName(QStringLiteral("PR_IPI")).asFloat();
         item.unidade = itens.fieldByName(QStringLiteral("TX_UNIDADE")).asString();
         if (n < fretes.size()) item.frete = fretes[n];
+        item.outros = itens.fieldByName(QStringLiteral("VL_OUTROS")).asCurrency();
         compras::ProdutoCusto cadastro;
         cadastro.fatorCompra = produtos.fieldByName(QStringLiteral("NR_FATOR_COMPRA")).asFloat();
         cadastro.tipoFator = produtos.fieldByName(QStringLiteral("TP_FATOR_COMPRA")).asString();

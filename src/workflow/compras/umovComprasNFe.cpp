@@ -1,6 +1,7 @@
 #include "workflow/compras/umovComprasNFe.h"
 
 #include "core/ufrmGauge.h"
+#include "data/Reparos.h"
 #include "data/uFuncoes.h"
 #include "data/udtmDrevo.h"
 #include "data/udtmKalvorin.h"
@@ -96,12 +97,12 @@ QDateTime meiaNoite(QDate dia) {
 }
 
 // A register row by its CNPJ's 14 characters (fiscal::plainCnpj), however its punctuation and
-// case were typed; the lowest id of several.
+// case were typed; the lowest id of several. The suppliers keep an index of this very expression
+// (IX_KLV_FORNECEDORES_CNPJ_PURO), so it is found without reading the table.
 QVariant porCnpj(const char* tabela, const char* chave, const QString& cnpj) {
     return consultar(
-        QStringLiteral("SELECT %1 FROM %2\nWHERE UPPER(REPLACE(REPLACE(REPLACE(REPLACE(TX_CNPJ, '.', ''), "
-                       "'/', ''), '-', ''), ' ', '')) = :CNPJ\nORDER BY %1")
-            .arg(QLatin1String(chave), QLatin1String(tabela)),
+        QStringLiteral("SELECT %1 FROM %2\nWHERE %3 = :CNPJ\nORDER BY %1")
+            .arg(QLatin1String(chave), QLatin1String(tabela), QLatin1String(reparos::kCnpjPuroFornecedores)),
         {{QStringLiteral("CNPJ"), cnpj}});
 }
 
@@ -148,11 +149,79 @@ private:
     QString m_antes;
 };
 
+// The value the note states for an item, as its total adds up from it.
+Currency totalDoItem(const fiscal::NFeProduct& p) {
+    return p.vProd != 0 ? p.vProd : Currency(p.qCom * p.vUnCom);
+}
+
+// What the note's total holds beyond products, freight, insurance, discount, ST and IPI, and how
+// it lies on the items: each det's other charges and poverty-fund ST, and the import duty, the
+// IPI returned and the exempted ICMS taken off as far as the note's total counts them (notes
+// differ on these). Whatever the items do not explain is spread over them by value.
+struct OutrosDaNota {
+    Currency total;
+    std::vector<Currency> itens;
+};
+
+OutrosDaNota outrosDaNota(const fiscal::NFe& nota, bool freteDoEmitente) {
+    const fiscal::NFeIcmsTotal& t = nota.total.ICMSTot;
+    OutrosDaNota o;
+    Currency produtos;
+    for (const fiscal::NFeItem& item : nota.items)
+        produtos += totalDoItem(item.prod);
+    // What working the invoice out again leaves out of the note's total.
+    o.total =
+        t.vNF - (produtos + (freteDoEmitente ? t.vFrete + t.vSeg : Currency()) + t.vIPI + t.vST - t.vDesc);
+
+    bool ii = true, devolvido = true, desonerado = true;
+    for (const int conta : {0b111, 0b011, 0b101, 0b110, 0b001, 0b010, 0b100, 0b000}) {
+        const bool comII = conta & 0b100, comDevolvido = conta & 0b010, comDesonerado = conta & 0b001;
+        Currency soma = t.vOutro + t.vFCPST;
+        if (comII) soma += t.vII;
+        if (comDevolvido) soma += t.vIPIDevol;
+        if (comDesonerado) soma -= t.vICMSDeson;
+        if (soma == o.total) {
+            ii = comII;
+            devolvido = comDevolvido;
+            desonerado = comDesonerado;
+            break;
+        }
+    }
+    Currency explicado;
+    Currency valorItens;
+    for (const fiscal::NFeItem& item : nota.items) {
+        Currency e = item.prod.vOutro + item.imposto.ICMS.vFCPST;
+        if (ii) e += item.imposto.II.vII;
+        if (devolvido) e += item.vIPIDevol;
+        if (desonerado) e -= item.imposto.ICMS.vICMSDeson;
+        o.itens.push_back(e);
+        explicado += e;
+        valorItens += totalDoItem(item.prod);
+    }
+    const Currency resto = o.total - explicado;
+    if (resto != 0 && !o.itens.empty()) {
+        Currency espalhado;
+        for (size_t i = 0; i + 1 < o.itens.size(); ++i) {
+            if (valorItens == 0) break;
+            const Currency parte(resto.toDouble() *
+                                 totalDoItem(nota.items[static_cast<qsizetype>(i)].prod).toDouble() /
+                                 valorItens.toDouble());
+            o.itens[i] += parte;
+            espalhado += parte;
+        }
+        o.itens.back() += resto - espalhado;
+    }
+    return o;
+}
+
 // The writes of one note into the invoice datasets, in the order the rows depend on each other.
 class Importacao {
 public:
     Importacao(const fiscal::NFe& nota, bool vincular, TfrmGauge* gauge)
         : m_nota(nota), m_vincular(vincular), m_gauge(gauge) {}
+
+    // The texts of the note cut to their column, one line each for the buyer.
+    const QStringList& cortados() const { return m_cortados; }
 
     void executar() {
         ds::Query& compras = dtmDrevo->tblCompras;
@@ -174,6 +243,19 @@ public:
     }
 
 private:
+    // A text of the note kept as far as its column goes; what was left out is told afterwards.
+    void nota(ds::Dataset& d, const char* coluna, const QString& valor, const QString& rotulo, int item = 0) {
+        texto(d, coluna, valor);
+        const int largura = d.fieldByName(QLatin1String(coluna)).size();
+        const qsizetype tamanho = os::decodeWindows1252(os::encodeWindows1252(valor)).size();
+        if (largura <= 0 || tamanho <= largura) return;
+        m_cortados << QStringLiteral(
+                          "%1%2: %3 caracteres a mais do que os %4 do campo; ficaram os %4 primeiros.")
+                          .arg(rotulo, item > 0 ? QStringLiteral(" do item %1").arg(item) : QString())
+                          .arg(tamanho - largura)
+                          .arg(largura);
+    }
+
     void cabecalho() {
         ds::Query& c = dtmDrevo->tblCompras;
         const fiscal::NFeIde& ide = m_nota.ide;
@@ -193,14 +275,15 @@ private:
         dinheiro(c, "VL_IPI", t.vIPI);
         dinheiro(c, "VL_BASE_CALCULO", t.vBC);
         dinheiro(c, "VL_BASE_SUBSTITUICAO", t.vBCST);
-        // The substitution's poverty-fund share is charged with it on the note's total.
-        dinheiro(c, "VL_ICMS_SUBSTITUICAO", t.vST + t.vFCPST);
+        dinheiro(c, "VL_ICMS_SUBSTITUICAO", t.vST);
         if (t.vProd > 0) valor(c, "PR_DESCONTO", t.vDesc.toDouble() / t.vProd.toDouble() * 100);
         // Who pays the freight as the note says; the note's total holds its freight and insurance
         // whenever it states them, so those are the issuer's to charge.
         const int modFrete = m_nota.transport.modFrete;
         const bool doEmitente = modFrete == 0 || modFrete == 3 || t.vFrete > 0 || t.vSeg > 0;
         texto(c, "TP_FRETE", doEmitente ? QStringLiteral("E") : QStringLiteral("D"));
+        m_outros = outrosDaNota(m_nota, doEmitente);
+        dinheiro(c, "VL_OUTROS", m_outros.total);
         // The note's freight is spread over its items' costs by their value unless the invoice
         // says otherwise; the IPI is the note's, on the items' value.
         if (c.fieldByName(QStringLiteral("TP_RATEIO")).asString().trimmed().isEmpty())
@@ -214,7 +297,7 @@ private:
             for (const fiscal::NFeObservation& o : *lista)
                 obs += QStringLiteral("%1: %2\n").arg(o.xCampo, o.xTexto);
         obs += a.infCpl + QLatin1Char('\n');
-        texto(c, "TL_OBSERVACOES", obs);
+        nota(c, "TL_OBSERVACOES", obs, QStringLiteral("Observações (infAdic)"));
     }
 
     void cfop() {
@@ -240,16 +323,17 @@ private:
             abrir(f);
             ContaDoFornecedor conta;
             f.append();
-            texto(f, "TX_NOME", emitente.xNome);
-            texto(f, "TX_FANTASIA", emitente.xFant);
+            nota(f, "TX_NOME", emitente.xNome, QStringLiteral("Nome do emitente (xNome)"));
+            nota(f, "TX_FANTASIA", emitente.xFant, QStringLiteral("Nome fantasia do emitente (xFant)"));
             texto(f, "TX_CNPJ", fiscal::formatCnpj(cnpj));
-            texto(f, "TX_IE", emitente.IE);
-            texto(f, "TX_IM", emitente.IM);
-            texto(f, "TX_ENDERECO", QStringLiteral("%1 %2").arg(emitente.address.xLgr, emitente.address.nro));
-            texto(f, "TX_BAIRRO", emitente.address.xBairro);
-            texto(f, "TX_CIDADE", emitente.address.xMun);
+            nota(f, "TX_IE", emitente.IE, QStringLiteral("Inscrição estadual do emitente (IE)"));
+            nota(f, "TX_IM", emitente.IM, QStringLiteral("Inscrição municipal do emitente (IM)"));
+            nota(f, "TX_ENDERECO", QStringLiteral("%1 %2").arg(emitente.address.xLgr, emitente.address.nro),
+                 QStringLiteral("Endereço do emitente (xLgr e nro)"));
+            nota(f, "TX_BAIRRO", emitente.address.xBairro, QStringLiteral("Bairro do emitente (xBairro)"));
+            nota(f, "TX_CIDADE", emitente.address.xMun, QStringLiteral("Município do emitente (xMun)"));
             texto(f, "TX_ESTADO", emitente.address.UF);
-            texto(f, "TX_PAIS", emitente.address.xPais);
+            nota(f, "TX_PAIS", emitente.address.xPais, QStringLiteral("País do emitente (xPais)"));
             f.post();
             id = f.fieldByName(QStringLiteral("ID_FORNECEDOR")).value();
         } else if (f.active()) {
@@ -268,11 +352,11 @@ private:
         if (id.isNull()) {
             abrir(tr);
             tr.append();
-            texto(tr, "TX_NOME", t.xNome);
+            nota(tr, "TX_NOME", t.xNome, QStringLiteral("Nome da transportadora (xNome)"));
             texto(tr, "TX_CNPJ", fiscal::formatCnpj(cnpj));
-            texto(tr, "TX_IE", t.IE);
-            texto(tr, "TX_ENDERECO", t.xEnder);
-            texto(tr, "TX_CIDADE", t.xMun);
+            nota(tr, "TX_IE", t.IE, QStringLiteral("Inscrição estadual da transportadora (IE)"));
+            nota(tr, "TX_ENDERECO", t.xEnder, QStringLiteral("Endereço da transportadora (xEnder)"));
+            nota(tr, "TX_CIDADE", t.xMun, QStringLiteral("Município da transportadora (xMun)"));
             texto(tr, "TX_ESTADO", t.UF);
             tr.post();
             id = tr.fieldByName(QStringLiteral("ID_TRANSPORTADORA")).value();
@@ -341,9 +425,9 @@ private:
         texto(prod, "CD_PRODUTO_FABRICANTE", p.cProd);
         // "SEM GTIN" says the product has no bar code; only a GTIN is one.
         if (!p.cEAN.isEmpty() && SomenteNumeros(p.cEAN) == p.cEAN) texto(prod, "CD_EAN", p.cEAN);
-        texto(prod, "TX_DESCRICAO", p.xProd);
+        nota(prod, "TX_DESCRICAO", p.xProd, QStringLiteral("Descrição do produto (xProd)"), item.nItem);
         texto(prod, "CD_CLASSIFICACAO_FISCAL", p.NCM);
-        texto(prod, "TX_UNIDADE_ESTOQUE", p.uCom);
+        nota(prod, "TX_UNIDADE_ESTOQUE", p.uCom, QStringLiteral("Unidade do produto (uCom)"), item.nItem);
         dinheiro(prod, "VL_COMPRA", Currency(p.vUnCom));
         dinheiro(prod, "VL_ICMS_COMPRA", item.imposto.ICMS.vICMS);
         valor(prod, "PR_ICMS_COMPRA", item.imposto.ICMS.pICMS);
@@ -391,11 +475,12 @@ private:
             const fiscal::NFeProduct& p = item.prod;
             itens.append();
             valor(itens, "ID_PRODUTO", idProduto);
-            texto(itens, "TX_UNIDADE", p.uCom);
+            nota(itens, "TX_UNIDADE", p.uCom, QStringLiteral("Unidade (uCom)"), item.nItem);
             valor(itens, "NR_QUANTIDADE", p.qCom);
             dinheiro(itens, "VL_UNITARIO", Currency(p.vUnCom));
-            // The value the note states for the item, as its total adds up from it.
-            dinheiro(itens, "VL_TOTAL", p.vProd != 0 ? p.vProd : Currency(p.qCom * p.vUnCom));
+            dinheiro(itens, "VL_TOTAL", totalDoItem(p));
+            if (feitos < static_cast<qsizetype>(m_outros.itens.size()))
+                dinheiro(itens, "VL_OUTROS", m_outros.itens[static_cast<size_t>(feitos)]);
             valor(itens, "PR_IPI", item.imposto.IPI.pIPI);
             valor(itens, "PR_ICMS", item.imposto.ICMS.pICMS);
             itens.post();
@@ -421,7 +506,8 @@ private:
             valor(pag, "DT_LANCAMENTO", meiaNoite(QDate::currentDate()));
             if (d.dVenc.isValid()) valor(pag, "DT_VENCIMENTO", meiaNoite(d.dVenc));
             dinheiro(pag, "VL_DOCUMENTO", d.vDup);
-            texto(pag, "CD_CREDITO", numero + d.nDup);
+            nota(pag, "CD_CREDITO", numero + d.nDup,
+                 QStringLiteral("Número da parcela (nDup) %1").arg(d.nDup));
             // Open payables with nothing paid, numbered as the instalments the window raises: an
             // amount paid would read as settled once the instalment is apportioned.
             texto(pag, "TP_SITUACAO", QStringLiteral("A"));
@@ -435,6 +521,8 @@ private:
     bool m_vincular;
     QPointer<TfrmGauge> m_gauge;
     QHash<QString, QVariant> m_produtos; // by the maker's code; null: none yet
+    OutrosDaNota m_outros;
+    QStringList m_cortados;
 };
 
 // The archived copy of a note, until the import's commit decides whether it stays.
@@ -552,6 +640,89 @@ bool outraImportacao(const fb::FirebirdError& e) {
            e.hasCode(fb::isc::lock_conflict) || e.hasCode(fb::isc::unique_key_violation);
 }
 
+// Why a note that was read cannot be booked as a purchase; empty when it can.
+QString recusaDaNota(const fiscal::NFe& nota) {
+    const QString chave = QLatin1Char('"') + nota.key + QLatin1Char('"');
+    // Only an authorisation (100, or 150 when granted late) makes a note valid; a note without
+    // its protocol is taken as it comes.
+    if (nota.hasProtocol && nota.protocol.cStat != 100 && nota.protocol.cStat != 150) {
+        const QString motivo =
+            nota.protocol.xMotivo.isEmpty()
+                ? QString::number(nota.protocol.cStat)
+                : QStringLiteral("%1 - %2").arg(nota.protocol.cStat).arg(nota.protocol.xMotivo);
+        return QStringLiteral("A NF-e %1 não está autorizada: o protocolo do arquivo traz a situação %2.")
+            .arg(chave, motivo);
+    }
+    // A cancellation of this note in the same file, unless the tax authority refused every one.
+    bool enviado = false, registrado = false, respondido = false;
+    for (const fiscal::NFeEvent& e : nota.cancellations) {
+        if (e.chNFe != nota.key) continue;
+        if (e.cStat == 0)
+            enviado = true;
+        else
+            respondido = true;
+        if (e.cStat == 135 || e.cStat == 136 || e.cStat == 155) registrado = true;
+    }
+    if (registrado || (enviado && !respondido))
+        return QStringLiteral("A NF-e %1 foi cancelada: o arquivo traz o evento de cancelamento dela.")
+            .arg(chave);
+
+    // The issuer is the one whose document the key carries (a CPF with three zeros before it).
+    const QString daChave = nota.key.mid(6, 14);
+    const fiscal::NFeParty& emitente = nota.issuer;
+    if (!emitente.CNPJ.isEmpty()) {
+        const QString cnpj = fiscal::plainCnpj(emitente.CNPJ);
+        if (cnpj != daChave)
+            return QStringLiteral("O CNPJ do emitente da NF-e (%1) não é o da sua chave de acesso (%2).")
+                .arg(emitente.CNPJ, fiscal::formatCnpj(daChave));
+        if (!fiscal::isValidCnpj(cnpj))
+            return QStringLiteral("O CNPJ do emitente da NF-e (%1) é inválido: os dígitos verificadores não "
+                                  "conferem.")
+                .arg(fiscal::formatCnpj(cnpj));
+    } else if (!emitente.CPF.isEmpty() && QStringLiteral("000") + emitente.CPF != daChave) {
+        return QStringLiteral("O CPF do emitente da NF-e (%1) não é o da sua chave de acesso (%2).")
+            .arg(emitente.CPF, daChave);
+    }
+
+    // The supplier's code finds the product: cut short, it could find another.
+    const int largura = banco().run([] {
+        return reparos::larguraColuna(banco().connection(), QStringLiteral("DVO_PRODUTOS"),
+                                      QStringLiteral("CD_PRODUTO_FABRICANTE"));
+    });
+    for (const fiscal::NFeItem& item : nota.items) {
+        const qsizetype tamanho = item.prod.cProd.size();
+        if (largura > 0 && tamanho > largura)
+            return QStringLiteral(
+                       "O código do produto (cProd) do item %1, \"%2\", tem %3 caracteres: %4 a mais "
+                       "do que os %5 que o campo aceita.")
+                .arg(item.nItem)
+                .arg(item.prod.cProd)
+                .arg(tamanho)
+                .arg(tamanho - largura)
+                .arg(largura);
+    }
+    return {};
+}
+
+// A note addressed to another company than this one (when its CNPJ is registered) is booked
+// only if the buyer says so.
+bool aceitarDestinatario(const fiscal::NFe& nota) {
+    const QString destinatario = fiscal::plainCnpj(nota.recipient.CNPJ);
+    if (destinatario.isEmpty()) return true;
+    const QString empresa = fiscal::plainCnpj(
+        consultar(QStringLiteral("SELECT FIRST 1 TX_CNPJ FROM SIS_EMPRESA ORDER BY ID_EMPRESA"), {})
+            .toString());
+    // A number that fails its check digits is no company's: a placeholder, not a CNPJ known.
+    if (!fiscal::isValidCnpj(empresa) || empresa == destinatario) return true;
+    const QString nome =
+        nota.recipient.xNome.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(nota.recipient.xNome);
+    return Dialogs::confirm(
+               QStringLiteral("A NF-e \"%1\" foi emitida para o CNPJ %2%3, que não é o da empresa "
+                              "(CNPJ %4).\r\rDeseja importá-la assim mesmo?")
+                   .arg(nota.key, fiscal::formatCnpj(destinatario), nome, fiscal::formatCnpj(empresa))) ==
+           wdg::Button::Yes;
+}
+
 void avisarRegistrada(const QString& chave) {
     Dialogs::warning(QStringLiteral("A NFe \"%1\" já se encontra registrada no sistema").arg(chave));
 }
@@ -573,10 +744,15 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
         Dialogs::error(erro == kNaoENFe ? kNaoENFe : kNaoENFe + QLatin1Char('\r') + erro);
         return false;
     }
+    if (const QString recusa = recusaDaNota(nota); !recusa.isEmpty()) {
+        Dialogs::error(kNaoImportada + QLatin1Char('\r') + recusa);
+        return false;
+    }
     if (jaRegistrada(nota.key)) {
         avisarRegistrada(nota.key);
         return false;
     }
+    if (!aceitarDestinatario(nota)) return false;
 
     CursorOcupado cursor;
     if (abrirEdicao) {
@@ -609,6 +785,7 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
     bool mostrado = false;
     bool registrada = false;
     QString motivo;
+    QStringList cortados;
     CopiaArquivada copia;
     // Another workstation's import of the same note may have been saved while this one waited.
     for (int tentativa = 0; !gravado && !registrada && motivo.isEmpty() && !mostrado; ++tentativa) {
@@ -626,7 +803,9 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
             }
             abrir(compras);
             const auto descartar = qScopeGuard([] { dtmSistema->DescartarReservas(); });
-            Importacao(nota, vincular, gauge).executar();
+            Importacao importacao(nota, vincular, gauge);
+            importacao.executar();
+            cortados = importacao.cortados();
             const QVariant fornecedor = compras.fieldByName(QStringLiteral("ID_FORNECEDOR")).value();
             QString cnpj = pastaCnpj(cnpjDoFornecedor(fornecedor));
             if (cnpj.isEmpty()) cnpj = cnpjDaChave(nota.key);
@@ -660,6 +839,11 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
     }
 
     cursor.release();
+    if (!cortados.isEmpty())
+        Dialogs::information(
+            QStringLiteral("A NF-e foi importada. Textos maiores do que os campos que os guardam "
+                           "ficaram com o que cabe:\r") +
+            cortados.join(QLatin1Char('\r')));
     ImprimirDANFE(nota);
     return true;
 }

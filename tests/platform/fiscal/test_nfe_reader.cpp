@@ -297,6 +297,61 @@ TEST(NFeBatch, OnlyTheFirstNoteIsRead) {
     EXPECT_TRUE(error.contains(QStringLiteral("não é um XML válido"))) << qPrintable(error);
 }
 
+// The cancellations a file carries, before or after its note and however deep, are given with
+// the note they are about and the tax authority's answer; other events are not.
+TEST(NFeEvents, CancellationsAnywhereInTheFileAreGiven) {
+    QByteArray proc = fixtureData("nfe-autorizada.xml");
+    proc.remove(0, proc.indexOf("<nfeProc"));
+    const QByteArray key = "35240348291357000100550010000045211102938476";
+    const auto evento = [](const QByteArray& chave, const char* tipo, const char* resposta) {
+        QByteArray e = "<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><evento><infEvento>"
+                       "<chNFe>" +
+                       chave + "</chNFe><tpEvento>" + tipo + "</tpEvento></infEvento></evento>";
+        if (*resposta)
+            e += QByteArray("<retEvento><infEvento><cStat>") + resposta + "</cStat><chNFe>" + chave +
+                 "</chNFe><tpEvento>" + tipo + "</tpEvento></infEvento></retEvento>";
+        return e + "</procEventoNFe>";
+    };
+    const QByteArray file = "<lote>" +
+                            evento("35240348291357000100550010000045221102938471", "110111", "135") + proc +
+                            "<eventos>" + evento(key, "110111", "") + evento(key, "110110", "135") +
+                            evento(key, "110112", "573") + "</eventos></lote>";
+    QList<NFe> notes;
+    QString error;
+    ASSERT_TRUE(readNFe(file, notes, error)) << qPrintable(error);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0].key, QString::fromLatin1(key));
+    QStringList lidos;
+    for (const NFeEvent& e : notes[0].cancellations)
+        lidos << QStringLiteral("%1 %2 %3").arg(e.chNFe.right(4), e.tpEvento).arg(e.cStat);
+    EXPECT_EQ(lidos, (QStringList{"8471 110111 0", "8471 110111 135", "8476 110111 0", "8476 110112 0",
+                                  "8476 110112 573"}));
+    EXPECT_TRUE(notes[0].hasProtocol);
+}
+
+// The import duty of a note of imported goods and the IPI returned with goods sent back are read
+// item by item.
+TEST(NFeItems, ImportDutyAndReturnedIpi) {
+    QByteArray note = fixtureData("nfe-autorizada.xml");
+    const qsizetype fim = note.indexOf("</imposto>");
+    ASSERT_GT(fim, 0);
+    note.insert(fim,
+                "<II><vBC>1000.00</vBC><vDespAdu>12.50</vDespAdu><vII>150.00</vII><vIOF>3.10</vIOF></II>");
+    const qsizetype det = note.indexOf("</det>");
+    note.insert(det,
+                "<impostoDevol><pDevol>50.00</pDevol><IPI><vIPIDevol>7.25</vIPIDevol></IPI></impostoDevol>");
+    QList<NFe> notes;
+    QString error;
+    ASSERT_TRUE(readNFe(note, notes, error)) << qPrintable(error);
+    const NFeItem& item = notes[0].items.at(0);
+    EXPECT_EQ(item.imposto.II.vII, Currency(150.0));
+    EXPECT_EQ(item.imposto.II.vDespAdu, Currency(12.5));
+    EXPECT_EQ(item.imposto.II.vIOF, Currency(3.1));
+    EXPECT_DOUBLE_EQ(item.pDevol, 50);
+    EXPECT_EQ(item.vIPIDevol, Currency(7.25));
+    EXPECT_EQ(notes[0].items.at(1).vIPIDevol, Currency()) << "only where the note states it";
+}
+
 // ---- Files that are not a readable NF-e ----
 
 struct BadFile {

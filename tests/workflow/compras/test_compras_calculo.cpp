@@ -58,8 +58,15 @@ TEST_F(Calculo, InvoiceTotalsApportionTheFreightAndSettleTheDiscountPair) {
     };
     const auto cab = [](const char* rateio, const char* baseIpi, const char* frete, const char* valorFrete,
                         const char* seguro, double pr, const char* vl) {
-        return CabecalhoNota{QLatin1String(rateio), QLatin1String(baseIpi), QLatin1String(frete), v(valorFrete),
-                             v(seguro), pr, v(vl), {}};
+        return CabecalhoNota{QLatin1String(rateio),
+                             QLatin1String(baseIpi),
+                             QLatin1String(frete),
+                             v(valorFrete),
+                             v(seguro),
+                             pr,
+                             v(vl),
+                             {},
+                             {}};
     };
     const auto valor = DescontoInformado::Valor;
     const auto percentual = DescontoInformado::Percentual;
@@ -68,36 +75,127 @@ TEST_F(Calculo, InvoiceTotalsApportionTheFreightAndSettleTheDiscountPair) {
         {"frete por valor, IPI sobre o frete",
          {item(1, "100", 0, 18, 10), item(2, "200", 0, 18, 10)},
          cab("V", "F", "D", "30", "0", 0, "0"),
-         valor, "300", "330", "54", "33", "0", 0, "333"},
+         valor,
+         "300",
+         "330",
+         "54",
+         "33",
+         "0",
+         0,
+         "333"},
         {"frete por valor, IPI sobre o total",
          {item(1, "100", 0, 18, 10), item(2, "200", 0, 18, 10)},
          cab("V", "T", "D", "30", "0", 0, "0"),
-         valor, "300", "330", "54", "30", "0", 0, "330"},
+         valor,
+         "300",
+         "330",
+         "54",
+         "30",
+         "0",
+         0,
+         "330"},
         // Weights 1x2 and 2x1 share the freight half and half.
-        {"frete por peso", {item(1, "100", 2, 18, 0), item(2, "200", 1, 0, 0)}, cab("P", "F", "D", "30", "0", 0, "0"),
-         valor, "300", "130", "18", "0", "0", 0, "300"},
+        {"frete por peso",
+         {item(1, "100", 2, 18, 0), item(2, "200", 1, 0, 0)},
+         cab("P", "F", "D", "30", "0", 0, "0"),
+         valor,
+         "300",
+         "130",
+         "18",
+         "0",
+         "0",
+         0,
+         "300"},
         {"frete por peso sem peso algum",
          {item(1, "100", 0, 18, 0), item(2, "200", 0, 18, 0)},
          cab("P", "F", "D", "30", "0", 0, "0"),
-         valor, "300", "300", "54", "0", "0", 0, "300"},
+         valor,
+         "300",
+         "300",
+         "54",
+         "0",
+         "0",
+         0,
+         "300"},
         // 10,00 over three equal items: 3,3333 each, 9,9999 cut to 9,99.
         {"frete por quantidade cortado nos centavos",
          {item(1, "10", 0, 1, 0), item(1, "10", 0, 1, 0), item(1, "10", 0, 1, 0)},
          cab("Q", "T", "D", "10", "0", 0, "0"),
-         valor, "30", "39,99", "0,3", "0", "0", 0, "30"},
-        {"sem rateio", {item(3, "300", 1, 18, 0)}, cab("", "F", "D", "30", "0", 0, "0"), valor, "300", "300", "54",
-         "0", "0", 0, "300"},
-        {"frete do emitente soma frete e seguro", {item(1, "200", 0, 0, 5)}, cab("", "T", "E", "30", "5,5", 0, "0"),
-         valor, "200", "0", "0", "10", "0", 0, "245,5"},
-        {"frete do destinatário não soma", {item(1, "200", 0, 0, 5)}, cab("", "T", "D", "30", "5,5", 0, "0"),
-         valor, "200", "0", "0", "10", "0", 0, "210"},
+         valor,
+         "30",
+         "39,99",
+         "0,3",
+         "0",
+         "0",
+         0,
+         "30"},
+        {"sem rateio",
+         {item(3, "300", 1, 18, 0)},
+         cab("", "F", "D", "30", "0", 0, "0"),
+         valor,
+         "300",
+         "300",
+         "54",
+         "0",
+         "0",
+         0,
+         "300"},
+        {"frete do emitente soma frete e seguro",
+         {item(1, "200", 0, 0, 5)},
+         cab("", "T", "E", "30", "5,5", 0, "0"),
+         valor,
+         "200",
+         "0",
+         "0",
+         "10",
+         "0",
+         0,
+         "245,5"},
+        {"frete do destinatário não soma",
+         {item(1, "200", 0, 0, 5)},
+         cab("", "T", "D", "30", "5,5", 0, "0"),
+         valor,
+         "200",
+         "0",
+         "0",
+         "10",
+         "0",
+         0,
+         "210"},
         // Either half of the pair gives the other; the base takes the discount as it ends.
-        {"desconto digitado em percentual", {item(1, "200", 0, 18, 0)}, cab("", "T", "D", "0", "0", 5, "0"),
-         percentual, "200", "190", "36", "0", "10", 5, "190"},
-        {"desconto digitado em valor", {item(1, "200", 0, 18, 0)}, cab("", "T", "D", "0", "0", 0, "10"), valor,
-         "200", "190", "36", "0", "10", 5, "190"},
-        {"subtotal zero mantém o percentual", {}, cab("", "T", "D", "0", "0", 7, "0"), valor, "0", "0", "0", "0",
-         "0", 7, "0"},
+        {"desconto digitado em percentual",
+         {item(1, "200", 0, 18, 0)},
+         cab("", "T", "D", "0", "0", 5, "0"),
+         percentual,
+         "200",
+         "190",
+         "36",
+         "0",
+         "10",
+         5,
+         "190"},
+        {"desconto digitado em valor",
+         {item(1, "200", 0, 18, 0)},
+         cab("", "T", "D", "0", "0", 0, "10"),
+         valor,
+         "200",
+         "190",
+         "36",
+         "0",
+         "10",
+         5,
+         "190"},
+        {"subtotal zero mantém o percentual",
+         {},
+         cab("", "T", "D", "0", "0", 7, "0"),
+         valor,
+         "0",
+         "0",
+         "0",
+         "0",
+         "0",
+         7,
+         "0"},
     };
     for (const CasoTotais& c : casos) {
         const TotaisNota t = TotalizarNota(c.itens, c.cabecalho, c.informado);
@@ -111,6 +209,35 @@ TEST_F(Calculo, InvoiceTotalsApportionTheFreightAndSettleTheDiscountPair) {
     }
 }
 
+// An NF-e's other charges are part of its total, and its discount is the note's amount: the
+// percentage shown to two decimals, left as it is, does not turn it into its own rounding. A typed
+// invoice's percentage left gives the amount, as ever.
+TEST_F(Calculo, ANotesOtherChargesAndDiscountAmountSurviveItsTotals) {
+    const std::vector<ItemNota> itens{{2, v("455"), 0, 12, 5}, {1, v("142,46"), 0, 12, 0}};
+    CabecalhoNota nota{
+        QStringLiteral("V"), QStringLiteral("T"), QStringLiteral("E"), v("25"), {}, 0.14, v("0,86"), v("50"),
+        std::nullopt};
+    nota.impostosDaNota = ImpostosNota{v("559,40"), v("67,13"), v("24,25"), v("4,34")};
+    for (const DescontoInformado informado : {DescontoInformado::Valor, DescontoInformado::Percentual}) {
+        const TotaisNota t = TotalizarNota(itens, nota, informado);
+        EXPECT_EQ(t.valorDesconto, v("0,86"));
+        EXPECT_EQ(t.total, v("700,19")) << "597,46 + 25 + 24,25 + 4,34 + 50 - 0,86";
+    }
+    nota.percentualDesconto = 1; // typed
+    EXPECT_EQ(TotalizarNota(itens, nota, DescontoInformado::Percentual).valorDesconto, v("5,9746"));
+
+    CabecalhoNota digitada = nota;
+    digitada.impostosDaNota.reset();
+    digitada.outros = {};
+    digitada.percentualDesconto = 0.14;
+    EXPECT_EQ(TotalizarNota(itens, digitada, DescontoInformado::Percentual).valorDesconto, v("0,8364"));
+
+    // Each stock unit carries its item's other charges with its freight share.
+    const ItemCusto item{v("10"), 4, 0, 0, QStringLiteral("UN"), v("2"), v("6")};
+    EXPECT_EQ(FreteUnitario(item, {}), v("2"));
+    EXPECT_EQ(CustoCompra(item, {}, 0), v("12"));
+}
+
 TEST_F(Calculo, AProductsCostIsItsDiscountedPriceWithIpiLessTheInvoiceDiscountInItsStockUnit) {
     struct Caso {
         const char* nome;
@@ -120,7 +247,7 @@ TEST_F(Calculo, AProductsCostIsItsDiscountedPriceWithIpiLessTheInvoiceDiscountIn
         const char* custo;
     };
     const auto item = [](const char* unitario, double desconto, double ipi, const char* unidade) {
-        return ItemCusto{v(unitario), 1, desconto, ipi, QLatin1String(unidade), {}};
+        return ItemCusto{v(unitario), 1, desconto, ipi, QLatin1String(unidade), {}, {}};
     };
     const ItemCusto dezReais = item("10", 0, 10, "CX");
     const Caso casos[] = {
@@ -196,7 +323,7 @@ TEST_F(Calculo, EachStockUnitCarriesItsItemsShareOfTheFreight) {
         const char* frete;
     };
     const auto comFrete = [](double q, const char* unidade, const char* parte) {
-        return ItemCusto{v("1"), q, 0, 0, QLatin1String(unidade), v(parte)};
+        return ItemCusto{v("1"), q, 0, 0, QLatin1String(unidade), v(parte), {}};
     };
     const CasoUnitario unitarios[] = {
         {"por unidade", comFrete(10, "UN", "6,3291"), {}, "0,6329"},
@@ -218,14 +345,15 @@ TEST_F(Calculo, TheCostsOfAPurchaseAddTheirFreightInTheStockUnit) {
     const std::vector<Currency> partes = RateioFrete(itens, QStringLiteral("V"), v("20"));
     ASSERT_EQ(partes.size(), 2u);
     EXPECT_EQ(partes[0] + partes[1], v("20")) << "the shares add up to the freight";
-    const ItemCusto p1{v("10"), 10, 0, 0, QStringLiteral("UN"), partes[0]};
-    const ItemCusto p2{v("120"), 2, 10, 5, QStringLiteral("CX"), partes[1]};
+    const ItemCusto p1{v("10"), 10, 0, 0, QStringLiteral("UN"), partes[0], {}};
+    const ItemCusto p2{v("120"), 2, 10, 5, QStringLiteral("CX"), partes[1], {}};
     EXPECT_EQ(CustoCompra(p1, {}, 0), v("10,6329"));
     EXPECT_EQ(CustoCompra(p2, {12, QStringLiteral("X"), QStringLiteral("CX"), 0, {}}, 0), v("10,0196"));
 
     const TotaisNota t = TotalizarNota(
         itens,
-        CabecalhoNota{QStringLiteral("V"), QStringLiteral("T"), QStringLiteral("E"), v("20"), {}, 0, {}, {}},
+        CabecalhoNota{
+            QStringLiteral("V"), QStringLiteral("T"), QStringLiteral("E"), v("20"), {}, 0, {}, {}, {}},
         DescontoInformado::Valor);
     EXPECT_EQ(t.subtotal, v("316"));
     EXPECT_EQ(t.ipi, v("10,8"));
@@ -302,8 +430,8 @@ TEST_F(Calculo, TheApportionmentAddsUpToTheInstalment) {
     };
     for (const Caso& c : casos)
         EXPECT_EQ(UltimoRateioAjustado(c.valores, v("100")), c.ultimo);
-    for (const auto& [texto, n] : {std::pair{"3", 3}, std::pair{" 4 ", 4}, std::pair{"abc", 1}, std::pair{"", 1},
-                                   std::pair{"0", 0}, std::pair{"2,5", 1}})
+    for (const auto& [texto, n] : {std::pair{"3", 3}, std::pair{" 4 ", 4}, std::pair{"abc", 1},
+                                   std::pair{"", 1}, std::pair{"0", 0}, std::pair{"2,5", 1}})
         EXPECT_EQ(NumeroLancamentos(QLatin1String(texto)), n) << texto;
 }
 

@@ -387,21 +387,17 @@ TEST_F(NFeImportacao, MissingGroupsOfTheNoteLeaveTheirPartsOut) {
     EXPECT_EQ(pdfs.size(), 2);
 }
 
-// Texts of a file never lead the archive anywhere: a CNPJ that is a path names no supplier and the
-// copy goes under the issuer's document in the (validated) key; texts the database cannot hold
-// are kept as far as they can be.
+// Texts of a file never lead the archive anywhere: an issuer's CNPJ that is a path is not the
+// document its key carries, so the note is refused before anything is written or copied.
 TEST_F(NFeImportacao, HostileTextsStayTextsAndTheArchiveStaysInItsFolder) {
-    ASSERT_TRUE(importar(fixture("nfe-textos-hostis.xml")));
-    const QString chave = "35240500052998224725550010000005551777777774";
-    EXPECT_EQ(arquivos(QString()), (QStringList{registradas("00052998224725", chave), "sistema.ini"}));
+    EXPECT_FALSE(importar(fixture("nfe-textos-hostis.xml")));
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{kNaoImportada +
+                          "\rO CNPJ do emitente da NF-e (../../../../tmp/quindar) não é o da sua "
+                          "chave de acesso (00.052.998/2247-25)."});
+    EXPECT_EQ(arquivos(QString()), QStringList{"sistema.ini"});
     EXPECT_FALSE(QFileInfo::exists("/tmp/quindar"));
-    EXPECT_TRUE(valor("SELECT ID_FORNECEDOR FROM DVO_COMPRAS").isNull());
-    EXPECT_EQ(fornecedores(), 0);
-    EXPECT_EQ(transportadoras(), 0) << "\"/etc/passwd\" is no CNPJ";
-    EXPECT_EQ(
-        valor("SELECT TX_DESCRICAO FROM DVO_PRODUTOS WHERE CD_PRODUTO_FABRICANTE = '../../x'").toString(),
-        "Saco de adubo 50 kg ? orgânico");
-    EXPECT_EQ(pdfs.size(), 1);
+    nadaGravado("hostile texts");
 }
 
 // Where the program's folder cannot take the archive, the user's data folder does, and the
@@ -424,7 +420,12 @@ TEST_F(NFeImportacao, AnUnwritableProgramFolderArchivesInTheUsersDataFolder) {
     selecionar(idCompra());
     ReimprimirDANFE(nullptr);
     EXPECT_EQ(pdfs.size(), 2);
-    EXPECT_EQ(mensagens.texts(), QStringList());
+    // Its long description is kept as far as the column goes, and said so; the reprint says nothing.
+    EXPECT_EQ(
+        mensagens.texts(),
+        QStringList{"A NF-e foi importada. Textos maiores do que os campos que os guardam ficaram com o que "
+                    "cabe:\rDescrição do produto (xProd) do item 3: 11 caracteres a mais do que os 100 do "
+                    "campo; ficaram os 100 primeiros."});
 }
 
 // A database refusal halfway through takes back the supplier, carrier, products, header and the

@@ -1,0 +1,181 @@
+// What an NF-e's total holds beyond products, freight, insurance, discount, ST and IPI (other
+// charges on each item, import duty, IPI returned, exempted ICMS taken off) stays with the
+// imported invoice: worked out again as the buyer leaves a total field and confirmed, its total
+// is the note's, its payables add up to it and each product's cost carries its item's share.
+
+#include "test_nfe_apoio.h"
+
+#include "workflow/compras/umovCompras.h"
+
+using namespace nfe_teste;
+
+namespace {
+
+// One det of a made-up note: two units of vProd / 2 each.
+struct Det {
+    double vProd = 0;
+    double vOutro = 0;
+    double vII = 0;
+    double vIPIDevol = 0;
+    double vICMSDeson = 0;
+    double pIPI = 0;
+};
+
+QByteArray d(double v) {
+    return QByteArray::number(v, 'f', 2);
+}
+
+QString chave(int numero) {
+    const QString k = QStringLiteral("352403") + QStringLiteral("48291357000100") + QStringLiteral("55001") +
+                      QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) +
+                      QStringLiteral("%1").arg(200000000 + numero, 9, 10, QLatin1Char('0'));
+    int soma = 0;
+    for (int i = 42, w = 2; i >= 0; --i, w = w == 9 ? 2 : w + 1)
+        soma += (k.at(i).unicode() - u'0') * w;
+    const int r = soma % 11;
+    return k + QString::number(r < 2 ? 0 : 11 - r);
+}
+
+// The note `numero` of these items, its total the layout's sum with the import duty, the IPI
+// returned and the exempted ICMS counted as told; one instalment of the whole.
+QByteArray nota(int numero, const std::vector<Det>& itens, bool contaII = true, bool deduzDeson = true) {
+    const QByteArray k = chave(numero).toLatin1();
+    QByteArray x =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+        "versao=\"4.00\"><NFe><infNFe Id=\"NFe" +
+        k + "\" versao=\"4.00\"><ide><cUF>35</cUF><cNF>" + k.mid(35, 8) +
+        "</cNF><mod>55</mod><serie>1</serie><nNF>" + QByteArray::number(numero) +
+        "</nNF><dhEmi>2024-03-15T10:00:00-03:00</dhEmi><tpNF>1</tpNF></ide><emit><CNPJ>48291357000100</CNPJ>"
+        "<xNome>Metalurgica Ferravento Ltda</xNome></emit><dest><CNPJ>61520398000181</CNPJ></dest>";
+    double prod = 0, outro = 0, ii = 0, devol = 0, deson = 0, ipi = 0;
+    int n = 0;
+    for (const Det& i : itens) {
+        ++n;
+        const double vIPI = i.vProd * i.pIPI / 100;
+        prod += i.vProd;
+        outro += i.vOutro;
+        ii += i.vII;
+        devol += i.vIPIDevol;
+        deson += i.vICMSDeson;
+        ipi += vIPI;
+        x += "<det nItem=\"" + QByteArray::number(n) + "\"><prod><cProd>O" + QByteArray::number(numero) +
+             "-" + QByteArray::number(n) + "</cProd><xProd>Item " + QByteArray::number(n) +
+             "</xProd><CFOP>6102</CFOP><uCom>UN</uCom><qCom>2.0000</qCom><vUnCom>" + d(i.vProd / 2) +
+             "</vUnCom><vProd>" + d(i.vProd) + "</vProd>" +
+             (i.vOutro ? "<vOutro>" + d(i.vOutro) + "</vOutro>" : "") +
+             "<indTot>1</indTot></prod><imposto><ICMS><ICMS20><orig>0</orig><CST>20</CST><pICMS>12.00</"
+             "pICMS>" +
+             (i.vICMSDeson ? "<vICMSDeson>" + d(i.vICMSDeson) + "</vICMSDeson><motDesICMS>9</motDesICMS>"
+                           : "") +
+             "</ICMS20></ICMS><IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><pIPI>" + d(i.pIPI) +
+             "</pIPI><vIPI>" + d(vIPI) + "</vIPI></IPITrib></IPI>" +
+             (i.vII ? "<II><vBC>" + d(i.vProd) + "</vBC><vDespAdu>0.00</vDespAdu><vII>" + d(i.vII) +
+                          "</vII><vIOF>0.00</vIOF></II>"
+                    : "") +
+             "</imposto>" +
+             (i.vIPIDevol ? "<impostoDevol><pDevol>100.00</pDevol><IPI><vIPIDevol>" + d(i.vIPIDevol) +
+                                "</vIPIDevol></IPI></impostoDevol>"
+                          : "") +
+             "</det>";
+    }
+    const double vNF = prod + outro + (contaII ? ii : 0) + devol + ipi - (deduzDeson ? deson : 0);
+    x += "<total><ICMSTot><vICMSDeson>" + d(deson) + "</vICMSDeson><vProd>" + d(prod) + "</vProd><vII>" +
+         d(ii) + "</vII><vIPI>" + d(ipi) + "</vIPI><vIPIDevol>" + d(devol) + "</vIPIDevol><vOutro>" +
+         d(outro) + "</vOutro><vNF>" + d(vNF) +
+         "</vNF></ICMSTot></total><transp><modFrete>9</modFrete></transp>"
+         "<cobr><dup><nDup>001</nDup><dVenc>2024-04-15</dVenc><vDup>" +
+         d(vNF) + "</vDup></dup></cobr></infNFe></NFe><protNFe versao=\"4.00\"><infProt><chNFe>" + k +
+         "</chNFe><cStat>100</cStat></infProt></protNFe></nfeProc>\n";
+    return x;
+}
+
+class NFeOutros : public NFeTest {
+protected:
+    void SetUp() override {
+        NFeTest::SetUp();
+        if (contar("DVO_CONFIGURACAO") == 0)
+            exec("INSERT INTO DVO_CONFIGURACAO (ID_CONFIGURACAO, ID_ESTOQUE_COMPRA) VALUES (1, 1)");
+        else
+            exec("UPDATE DVO_CONFIGURACAO SET ID_ESTOQUE_COMPRA = 1");
+        TmovCompras::ImportarNotaCompraHook = [](QWidget* o, bool vincular,
+                                                 const std::function<void()>& abrirEdicao) {
+            return ImportarNotaCompra(o, vincular, abrirEdicao);
+        };
+    }
+    void TearDown() override {
+        TmovCompras::ImportarNotaCompraHook = nullptr;
+        NFeTest::TearDown();
+    }
+};
+
+TEST_F(NFeOutros, RecalculatedAndConfirmedTheInvoiceKeepsTheNotesTotalAndCostsCarryTheirShare) {
+    struct Caso {
+        const char* nome;
+        QByteArray xml;
+        double vNF;
+        std::vector<double> custos; // of one unit, per item
+    };
+    const Caso casos[] = {
+        // 100 + 300, 10 % IPI, other charges 10 and 40: 50 + 5 + 5 and 150 + 15 + 20 a unit.
+        {"other charges on two items",
+         nota(11, {{100, 10, 0, 0, 0, 10}, {300, 40, 0, 0, 0, 10}}),
+         490,
+         {60, 185}},
+        // Import duty 150 and customs charges 20 on 1000: 500 + 85 a unit.
+        {"import with its duty", nota(12, {{1000, 20, 150, 0, 0, 0}}), 1170, {585}},
+        // A state that leaves the duty out of the total: so do the costs.
+        {"import with the duty out of the total", nota(13, {{1000, 20, 150, 0, 0, 0}}, false), 1020, {510}},
+        {"IPI returned", nota(14, {{200, 0, 0, 15, 0, 0}, {100, 0, 0, 0, 0, 0}}), 315, {107.5, 50}},
+        {"exempted ICMS taken off", nota(15, {{500, 0, 0, 0, 50, 0}, {100, 0, 0, 0, 0, 0}}), 550, {225, 50}},
+    };
+    for (const Caso& c : casos) {
+        TmovCompras* w = abrir<TmovCompras>();
+        arquivo = saida.filePath(QString("%1.xml").arg(c.nome));
+        {
+            QFile f(arquivo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.xml);
+        }
+        mensagens.clear();
+        QAction* importar = w->findChild<QAction*>("ImportarNotadeCompra1");
+        ASSERT_TRUE(importar);
+        importar->trigger();
+        ASSERT_EQ(mensagens.texts(), QStringList()) << c.nome;
+        ds::Query& compra = drevo->tblCompras;
+        const int id = compra.fieldByName("ID_COMPRA").asInteger();
+        EXPECT_DOUBLE_EQ(compra.fieldByName("VL_TOTAL").asFloat(), c.vNF) << c.nome << ": imported";
+
+        // Each total field left, the items' grid left: the total is worked out again.
+        for (QWidget* campo :
+             std::initializer_list<QWidget*>{w->edtValorFrete, w->edtPercentualDesconto, w->edtValorDesconto,
+                                             w->grdProdutos, w->edtValorFrete}) {
+            focar(campo);
+            EXPECT_DOUBLE_EQ(compra.fieldByName("VL_TOTAL").asFloat(), c.vNF)
+                << c.nome << ": left " << campo->objectName().toStdString();
+        }
+        clicar(w, "btnConfirmar");
+        EXPECT_EQ(mensagens.texts(), QStringList()) << c.nome;
+        const QString onde = QString("ID_COMPRA = %1").arg(id);
+        EXPECT_DOUBLE_EQ(valor("SELECT VL_TOTAL FROM DVO_COMPRAS WHERE " + onde).toDouble(), c.vNF) << c.nome;
+        EXPECT_DOUBLE_EQ(valor("SELECT SUM(VL_DOCUMENTO) FROM KLV_PAGAMENTOS WHERE TP_LANCAMENTO = 'SCP' AND "
+                               "ID_LANCAMENTO = " +
+                               QString::number(id))
+                             .toDouble(),
+                         c.vNF)
+            << c.nome;
+        const QStringList custos =
+            linhas("SELECT P.VL_CUSTO FROM DVO_COMPRAS_PRODUTOS I JOIN DVO_PRODUTOS P ON "
+                   "P.ID_PRODUTO = I.ID_PRODUTO WHERE I." +
+                   onde + " ORDER BY I.ID_ITEM");
+        ASSERT_EQ(custos.size(), static_cast<qsizetype>(c.custos.size())) << c.nome;
+        for (size_t i = 0; i < c.custos.size(); ++i)
+            EXPECT_DOUBLE_EQ(
+                QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(custos[static_cast<qsizetype>(i)]),
+                c.custos[i])
+                << c.nome << ": item " << i + 1;
+        w->close();
+        delete w;
+    }
+}
+
+} // namespace
