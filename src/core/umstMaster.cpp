@@ -11,6 +11,7 @@
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/LookupBox.h"
 #include "platform/widgets/StatusBar.h"
+#include "platform/widgets/Tela.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -291,6 +292,16 @@ bool TJanela::Fechar() {
     return true;
 }
 
+void TJanela::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        if (QLayout* l = layout()) l->activate();
+        if (!windowHandle()) create();
+        wdg::caberNaTela(this);
+        m_molduraPendente = true;
+    }
+    QDialog::setVisible(visible);
+}
+
 void TJanela::done(int r) {
     if (!Fechar()) return;
     QDialog::done(r);
@@ -312,7 +323,14 @@ bool TJanela::eventFilter(QObject* watched, QEvent* event) {
 
 bool TJanela::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && m_criada) wdg::runGuarded([this] { FormActivate(); });
-    return QDialog::event(event);
+    const bool resposta = QDialog::event(event);
+    if (m_molduraPendente && isVisible() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Show) && frameGeometry() != geometry()) {
+        // The window manager's frame is known only now.
+        m_molduraPendente = false;
+        wdg::caberComMoldura(this);
+    }
+    return resposta;
 }
 
 void TJanela::showEvent(QShowEvent* event) {

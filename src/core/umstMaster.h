@@ -99,6 +99,8 @@ public:
 
     int exec() override;
     void done(int r) override;
+    // Opens within the work area of its screen (wdg::caberNaTela).
+    void setVisible(bool visible) override;
 
 protected:
     // The number of controls at the bottom of Layout that stay below the descendants' ones.
@@ -123,6 +125,7 @@ private:
     bool m_falhou = false;
     bool m_fechando = false;
     bool m_abasLigadas = false;
+    bool m_molduraPendente = false;
     int m_rodape = 0;
 };
 

@@ -1,5 +1,6 @@
-// Every window the program opens, as a buyer meets it on a small screen: it fits a 1024×700 work
-// area, its grids show all their columns at its default size, and the focus starts where the
+// Every window the program opens, as a buyer meets it on a small screen: it opens inside a 1024×768
+// screen (also at scale 2) and fits a 1024×700 work area, its grids show all their columns at the
+// size it opens with, and the focus starts where the
 // buyer types and goes through the fields in the order they are seen.
 
 #include "app/Program.h"
@@ -13,7 +14,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -144,15 +147,19 @@ protected:
     std::vector<Janela> todas;
 };
 
-TEST_F(JanelasTest, EveryWindowFitsA1024x700WorkAreaAndItsGridsShowEveryColumn) {
-    emCadaJanela([](TJanela* janela, const QString& nome) {
+TEST_F(JanelasTest, EveryWindowOpensWithinTheScreenAndItsGridsShowEveryColumn) {
+    // Run on a 1024×768 screen, and on a 2048×1536 one at scale 2: the same area in the
+    // program's units.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(area.size(), QSize(1024, 768));
+    emCadaJanela([&](TJanela* janela, const QString& nome) {
         const QSize minimo = janela->minimumSizeHint().expandedTo(janela->minimumSize());
         EXPECT_LE(minimo.width(), 1024) << "largura mínima";
         EXPECT_LE(minimo.height(), 700) << "altura mínima";
-        // The default size fits a 1366×768 screen with its task bar and title bar.
-        const QSize padrao = janela->size();
-        EXPECT_LE(padrao.width(), 1366);
-        EXPECT_LE(padrao.height(), 700);
+        // As it opens: inside the screen's work area, frame and all.
+        EXPECT_TRUE(area.contains(janela->frameGeometry()))
+            << "abre em " << janela->frameGeometry().x() << "," << janela->frameGeometry().y() << " "
+            << janela->frameGeometry().width() << "x" << janela->frameGeometry().height();
         const auto olharGrades = [&](const QString& aba) {
             for (wdg::DbGrid* grade : janela->findChildren<wdg::DbGrid*>()) {
                 if (!grade->isVisible() || grade->model()->columnCount() == 0) continue;
@@ -162,15 +169,14 @@ TEST_F(JanelasTest, EveryWindowFitsA1024x700WorkAreaAndItsGridsShowEveryColumn) 
             }
         };
         emCadaAba(janela, olharGrades);
-
-        janela->resize(1024, 700);
-        processar();
-        EXPECT_EQ(janela->size(), QSize(1024, 700));
-        janela->resize(janela->size().boundedTo(QSize(1024, 768)));
         emCadaAba(janela, [&](const QString& aba) { guardar(janela, nome + "-consulta-" + aba); });
         auto* cadastro = qobject_cast<TmstCadastro*>(janela);
         if (cadastro && adicionar(cadastro))
             emCadaAba(janela, [&](const QString& aba) { guardar(janela, nome + "-edicao-" + aba); });
+
+        janela->resize(1024, 700);
+        processar();
+        EXPECT_EQ(janela->size(), QSize(1024, 700));
     });
 }
 

@@ -167,7 +167,9 @@ void TmovDocumento::montarJanela() {
     tshProdutos = new QWidget(pcProdutos);
     tshProdutos->setObjectName(QStringLiteral("tshProdutos"));
     pcProdutos->addTab(tshProdutos, QStringLiteral("P&rodutos"));
+    // Narrow margins: the item grid's columns fit a 1024-wide screen.
     auto* pagina = new QVBoxLayout(TabSheet1);
+    pagina->setContentsMargins(4, 4, 4, 4);
     pagina->addWidget(GroupBox1);
     pagina->addWidget(pcProdutos, 1);
 }

@@ -99,7 +99,7 @@ void TmovDocumento::montarItens() {
     });
 
     auto* pagina = new QVBoxLayout(tshProdutos);
-    pagina->setContentsMargins(6, 6, 6, 6);
+    pagina->setContentsMargins(3, 3, 3, 3);
     pagina->addWidget(pnlItens, 1);
     auto* rodape = new QHBoxLayout;
     rodape->addWidget(navProdutos);

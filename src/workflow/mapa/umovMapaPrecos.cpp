@@ -243,7 +243,7 @@ void TGradeMapa::limparRodape() {
 
 TmovMapaPrecos::TmovMapaPrecos(QWidget* AOwner) : TmstMaster(AOwner) {
     setWindowTitle(QStringLiteral("Mapa de Preços"));
-    resize(1280, 700);
+    resize(1024, 700);
     dtsMapaPrecos = new ds::DataSource(&tblMapaPrecos, this);
     dtsMapaPrecos->setObjectName(QStringLiteral("dtsMapaPrecos"));
     dtsCondicoes = new ds::DataSource(&tblCondicoes, this);
