@@ -13,6 +13,7 @@ class Dataset;
 }
 namespace wdg {
 class CheckListBox;
+class Navigator;
 class StatusBar;
 } // namespace wdg
 
@@ -109,6 +110,9 @@ protected:
     // `pagina`: the tab just chosen; without `botaoCede` a focused button keeps the focus.
     void AgendarFoco(QWidget* pagina = nullptr, bool botaoCede = true);
     void DefinirBarraStatus(QWidget* barra);
+    // Ctrl+Enter presses the navigator's "Confirmar" from anywhere in the window (its tooltip
+    // says so).
+    void AtalhoConfirmar(wdg::Navigator* navegador);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;

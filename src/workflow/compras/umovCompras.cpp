@@ -564,11 +564,9 @@ void TmovCompras::montarPagamentos() {
     btnLancarPagamentos = new QPushButton(QStringLiteral("Lançar Pagamentos"), p);
     btnLancarPagamentos->setObjectName(QStringLiteral("btnLancarPagamentos"));
     btnLancarPagamentos->setToolTip(QStringLiteral("Gera Pagamentos"));
-    btnLancarPagamentos->setAutoDefault(false);
     SpeedButton5 = new QPushButton(QStringLiteral("Apropriação de Custos"), p);
     SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
     SpeedButton5->setToolTip(QStringLiteral("Gera Pagamentos"));
-    SpeedButton5->setAutoDefault(false);
 
     grdPagamentos = new wdg::DbGrid(p);
     grdPagamentos->setObjectName(QStringLiteral("grdPagamentos"));

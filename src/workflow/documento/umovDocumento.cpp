@@ -188,7 +188,6 @@ void TmovDocumento::montarSelecao() {
     linha->addLayout(LayoutSelecao, 1);
     btnSelecionar = new QPushButton(QStringLiteral("&Selecionar"), pnlSelecao);
     btnSelecionar->setObjectName(QStringLiteral("btnSelecionar"));
-    btnSelecionar->setAutoDefault(false);
     btnSelecionar->setMinimumWidth(110);
     linha->addWidget(btnSelecionar, 0, Qt::AlignBottom);
     if (auto* procurar = qobject_cast<QVBoxLayout*>(TabSheet2->layout()))

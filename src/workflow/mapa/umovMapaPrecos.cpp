@@ -315,10 +315,8 @@ void TmovMapaPrecos::montarJanela() {
     rotulo->setBuddy(edtRequisicao);
     btnMapaPrecos = new QPushButton(QStringLiteral("&Visualizar Mapa de Preços"), barra);
     btnMapaPrecos->setObjectName(QStringLiteral("btnMapaPrecos"));
-    btnMapaPrecos->setAutoDefault(false);
     btnConfirmar = new QPushButton(QStringLiteral("Confirmar Aprovações"), barra);
     btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
-    btnConfirmar->setAutoDefault(false);
     btnImprimir = new QToolButton(barra);
     btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
     btnImprimir->setText(QStringLiteral("&Imprimir"));
