@@ -11,6 +11,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/Look.h"
+#include "platform/widgets/Tela.h"
 #include "platform/widgets/WaitCursor.h"
 
 #include <QApplication>
@@ -75,6 +76,8 @@ int quindarMain(int argc, char** argv) {
     os::quitOnTerminationSignals();
     if (os::terminationRequested()) return 0;
 
+    // Its size when the user restores it from maximised, too, fits the screen.
+    wdg::caberNaTela(principal.get());
     principal->showMaximized();
     const int resultado = QApplication::exec();
     // The window goes first: nothing of it may outlive the data it shows.

@@ -144,7 +144,6 @@ TcadConfiguracao::TcadConfiguracao(QWidget* AOwner) : TmstMaster(AOwner) {
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
     for (QPushButton* b : {btnConfirmar, btnCancelar}) {
-        b->setAutoDefault(false);
         botoes->addWidget(b);
     }
     Layout->addWidget(pgcConfiguracao, 1);

@@ -211,6 +211,8 @@ TfrmAtualizacao::TfrmAtualizacao(QWidget* AOwner) : TDialogoTeclas(AOwner) {
         b->setAutoDefault(false);
         b->hide();
     }
+    // "Sim" stops the program to update it: Enter, pressed on the way, never does.
+    EnterNuncaPressiona();
 
     stbStatus = new QStatusBar(this);
     stbStatus->setObjectName(QStringLiteral("stbStatus"));

@@ -27,7 +27,6 @@ TfrmNotas::TfrmNotas(QWidget* AOwner) : TDialogoTeclas(AOwner) {
 
     btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
     btnFechar->setObjectName(QStringLiteral("btnFechar"));
-    btnFechar->setAutoDefault(false);
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* rodape = new QHBoxLayout;

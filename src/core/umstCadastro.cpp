@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -103,10 +104,28 @@ TmstCadastro::TmstCadastro(QWidget* AOwner) : TJanela(AOwner) {
 
     wdg::connectGuarded(dtsDB, &ds::DataSource::dataChange, this, &TmstCadastro::dtsDBDataChange);
     // Adicionar, Modificar, Confirmar and Cancelar lock or free the fields.
-    connect(dtsDB, &ds::DataSource::stateChanged, this, [this] { AgendarFoco(); });
+    connect(dtsDB, &ds::DataSource::stateChanged, this, [this] {
+        AgendarFoco();
+        QTimer::singleShot(0, this, [this] { FocoForaDoNavegador(); });
+    });
+    AtalhoConfirmar(navPrincipal);
     connect(pcClientes, &QTabWidget::currentChanged, this, [this](int indice) {
         if (pcClientes->widget(indice) == TabSheet2) wdg::runGuarded([this] { TabSheet2Show(); });
     });
+}
+
+void TmstCadastro::FocoForaDoNavegador() {
+    if (!isVisible() || EmEdicao()) return;
+    QWidget* foco = focusWidget();
+    if (foco && !navPrincipal->isAncestorOf(foco)) return;
+    // Once saved or given up, Enter is never one key away from "Apagar": the focus goes to the
+    // first field of the tab shown, or else to "Adicionar" (or "Modificar").
+    QWidget* alvo = PrimeiroCampo(pcClientes->currentWidget(), false);
+    for (wdg::NavButton b : {wdg::NavButton::Insert, wdg::NavButton::Edit}) {
+        QPushButton* botao = navPrincipal->button(b);
+        if (!alvo && botao->isVisible() && botao->isEnabled()) alvo = botao;
+    }
+    if (alvo) alvo->setFocus(Qt::OtherFocusReason);
 }
 
 bool TmstCadastro::EmEdicao() const {
@@ -144,7 +163,7 @@ void TmstCadastro::FormActivate() {
 
 void TmstCadastro::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
     TJanela::FormKeyDown(Key, Shift);
-    if (Key != Qt::Key_Return && Key != Qt::Key_Enter) return;
+    if ((Key != Qt::Key_Return && Key != Qt::Key_Enter) || (Shift & Qt::ControlModifier)) return;
     QWidget* foco = focusWidget();
     if (ControleIsento(foco)) return;
     // A focused button takes Enter as a click.

@@ -58,4 +58,7 @@ public:
     bool EmEdicao() const;
     // While it is: "Existem alterações pendentes..." and the silent abort.
     void RecusarPendencias() const;
+
+private:
+    void FocoForaDoNavegador();
 };

@@ -56,6 +56,7 @@ TmstLista::TmstLista(QWidget* AOwner) : TJanela(AOwner) {
     Layout->addWidget(grdLista, 1);
     Layout->addWidget(navPrincipal);
     DefinirRodape(1);
+    AtalhoConfirmar(navPrincipal);
 
     stbStatus = new wdg::StatusBar({150, 200, 0}, this);
     stbStatus->setObjectName(QStringLiteral("stbStatus"));

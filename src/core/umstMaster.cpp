@@ -10,7 +10,9 @@
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/LookupBox.h"
+#include "platform/widgets/Navigator.h"
 #include "platform/widgets/StatusBar.h"
+#include "platform/widgets/Tela.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -129,6 +132,18 @@ void TJanela::DefinirMenu(QMenuBar* menu) {
 
 void TJanela::DefinirBarraStatus(QWidget* barra) {
     m_externo->addWidget(barra);
+}
+
+void TJanela::AtalhoConfirmar(wdg::Navigator* navegador) {
+    QPushButton* confirmar = navegador->button(wdg::NavButton::Post);
+    confirmar->setToolTip(confirmar->text().remove(u'&') + QStringLiteral(" (Ctrl+Enter)"));
+    for (const QKeySequence& tecla :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* atalho = new QShortcut(tecla, this);
+        connect(atalho, &QShortcut::activated, confirmar, [confirmar] {
+            if (confirmar->isVisible() && confirmar->isEnabled()) confirmar->click();
+        });
+    }
 }
 
 bool TJanela::Criar() {
@@ -291,6 +306,21 @@ bool TJanela::Fechar() {
     return true;
 }
 
+void TJanela::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        if (QLayout* l = layout()) l->activate();
+        if (!windowHandle()) create();
+        wdg::caberNaTela(this);
+        m_molduraPendente = true;
+    }
+    QDialog::setVisible(visible);
+    // Showing makes the first button the default one, which Enter in any field would press: only
+    // the focused button takes Enter.
+    if (visible)
+        for (QPushButton* b : findChildren<QPushButton*>())
+            if (b->isDefault()) b->setDefault(false);
+}
+
 void TJanela::done(int r) {
     if (!Fechar()) return;
     QDialog::done(r);
@@ -312,7 +342,14 @@ bool TJanela::eventFilter(QObject* watched, QEvent* event) {
 
 bool TJanela::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && m_criada) wdg::runGuarded([this] { FormActivate(); });
-    return QDialog::event(event);
+    const bool resposta = QDialog::event(event);
+    if (m_molduraPendente && isVisible() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Show) && frameGeometry() != geometry()) {
+        // The window manager's frame is known only now.
+        m_molduraPendente = false;
+        wdg::caberComMoldura(this);
+    }
+    return resposta;
 }
 
 void TJanela::showEvent(QShowEvent* event) {
@@ -348,6 +385,13 @@ void TJanela::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // A tool button takes Enter as a click, as a push button does; Enter from anywhere else
+        // presses nothing.
+        if (auto* b = qobject_cast<QToolButton*>(focusWidget()); b && b->isEnabled()) b->click();
+        event->ignore();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 
@@ -373,7 +417,7 @@ void TmstMaster::FormActivate() {
 
 void TmstMaster::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
     TJanela::FormKeyDown(Key, Shift);
-    const bool enter = Key == Qt::Key_Return || Key == Qt::Key_Enter;
+    const bool enter = (Key == Qt::Key_Return || Key == Qt::Key_Enter) && !(Shift & Qt::ControlModifier);
     if (!enter && Key != Qt::Key_Escape) return;
     QWidget* foco = focusWidget();
     if (ControleIsento(foco)) return;

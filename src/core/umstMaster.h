@@ -13,6 +13,7 @@ class Dataset;
 }
 namespace wdg {
 class CheckListBox;
+class Navigator;
 class StatusBar;
 } // namespace wdg
 
@@ -99,6 +100,8 @@ public:
 
     int exec() override;
     void done(int r) override;
+    // Opens within the work area of its screen (wdg::caberNaTela).
+    void setVisible(bool visible) override;
 
 protected:
     // The number of controls at the bottom of Layout that stay below the descendants' ones.
@@ -107,6 +110,9 @@ protected:
     // `pagina`: the tab just chosen; without `botaoCede` a focused button keeps the focus.
     void AgendarFoco(QWidget* pagina = nullptr, bool botaoCede = true);
     void DefinirBarraStatus(QWidget* barra);
+    // Ctrl+Enter presses the navigator's "Confirmar" from anywhere in the window (its tooltip
+    // says so).
+    void AtalhoConfirmar(wdg::Navigator* navegador);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
@@ -123,6 +129,7 @@ private:
     bool m_falhou = false;
     bool m_fechando = false;
     bool m_abasLigadas = false;
+    bool m_molduraPendente = false;
     int m_rodape = 0;
 };
 

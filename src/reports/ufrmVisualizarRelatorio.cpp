@@ -8,6 +8,7 @@
 #include "platform/report/PreviewWidget.h"
 #include "platform/report/PrintJob.h"
 #include "platform/report/Report.h"
+#include "platform/widgets/Tela.h"
 #include "reports/IconesVisualizador.h"
 
 #include <QApplication>
@@ -82,6 +83,7 @@ TfrmVisualizarRelatorio::TfrmVisualizarRelatorio(QWidget* owner) : QDialog(owner
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     resize(1180, 860);
+    wdg::caberNaTela(this);
     setWindowState(Qt::WindowMaximized);
 
     m_impressao = new report::PrintJob(this);

@@ -176,7 +176,6 @@ TimpEtiquetasProdutos::TimpEtiquetasProdutos(QWidget* AOwner)
     h->addStretch(1);
     btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), rodape);
     btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
     btnVisualizar->setMinimumWidth(110);
     h->addWidget(btnVisualizar);
     InserirConteudo(rodape);

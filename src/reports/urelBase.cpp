@@ -293,7 +293,6 @@ void TrelBase::criarBotao(const QString& texto) {
     h->addStretch(1);
     btnVisualizar = new QPushButton(texto, rodape);
     btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
-    btnVisualizar->setAutoDefault(false);
     btnVisualizar->setMinimumWidth(110);
     h->addWidget(btnVisualizar);
     InserirConteudo(rodape);

@@ -1,5 +1,6 @@
-// Every window the program opens, as a buyer meets it on a small screen: it fits a 1024×700 work
-// area, its grids show all their columns at its default size, and the focus starts where the
+// Every window the program opens, as a buyer meets it on a small screen: it opens inside a 1024×768
+// screen (also at scale 2) and fits a 1024×700 work area, its grids show all their columns at the
+// size it opens with, and the focus starts where the
 // buyer types and goes through the fields in the order they are seen.
 
 #include "app/Program.h"
@@ -13,8 +14,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -144,15 +148,19 @@ protected:
     std::vector<Janela> todas;
 };
 
-TEST_F(JanelasTest, EveryWindowFitsA1024x700WorkAreaAndItsGridsShowEveryColumn) {
-    emCadaJanela([](TJanela* janela, const QString& nome) {
+TEST_F(JanelasTest, EveryWindowOpensWithinTheScreenAndItsGridsShowEveryColumn) {
+    // Run on a 1024×768 screen, and on a 2048×1536 one at scale 2: the same area in the
+    // program's units.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(area.size(), QSize(1024, 768));
+    emCadaJanela([&](TJanela* janela, const QString& nome) {
         const QSize minimo = janela->minimumSizeHint().expandedTo(janela->minimumSize());
         EXPECT_LE(minimo.width(), 1024) << "largura mínima";
         EXPECT_LE(minimo.height(), 700) << "altura mínima";
-        // The default size fits a 1366×768 screen with its task bar and title bar.
-        const QSize padrao = janela->size();
-        EXPECT_LE(padrao.width(), 1366);
-        EXPECT_LE(padrao.height(), 700);
+        // As it opens: inside the screen's work area, frame and all.
+        EXPECT_TRUE(area.contains(janela->frameGeometry()))
+            << "abre em " << janela->frameGeometry().x() << "," << janela->frameGeometry().y() << " "
+            << janela->frameGeometry().width() << "x" << janela->frameGeometry().height();
         const auto olharGrades = [&](const QString& aba) {
             for (wdg::DbGrid* grade : janela->findChildren<wdg::DbGrid*>()) {
                 if (!grade->isVisible() || grade->model()->columnCount() == 0) continue;
@@ -162,15 +170,14 @@ TEST_F(JanelasTest, EveryWindowFitsA1024x700WorkAreaAndItsGridsShowEveryColumn) 
             }
         };
         emCadaAba(janela, olharGrades);
-
-        janela->resize(1024, 700);
-        processar();
-        EXPECT_EQ(janela->size(), QSize(1024, 700));
-        janela->resize(janela->size().boundedTo(QSize(1024, 768)));
         emCadaAba(janela, [&](const QString& aba) { guardar(janela, nome + "-consulta-" + aba); });
         auto* cadastro = qobject_cast<TmstCadastro*>(janela);
         if (cadastro && adicionar(cadastro))
             emCadaAba(janela, [&](const QString& aba) { guardar(janela, nome + "-edicao-" + aba); });
+
+        janela->resize(1024, 700);
+        processar();
+        EXPECT_EQ(janela->size(), QSize(1024, 700));
     });
 }
 
@@ -246,6 +253,92 @@ TEST_F(JanelasTest, TabFromTheFirstFocusReachesEveryHeaderFieldInVisualOrder) {
         }
     });
     EXPECT_GE(documentos, 5);
+}
+
+} // namespace
+
+namespace {
+
+class TeclasTest : public JanelasTest {};
+
+// Enter on a button that has the focus presses it, as Space does: the navigator's, and
+// "Selecionar" of the document windows.
+TEST_F(TeclasTest, EnterOnAFocusedButtonPressesIt) {
+    int apertados = 0;
+    emCadaJanela([&](TJanela* janela, const QString&) {
+        auto* cadastro = qobject_cast<TmstCadastro*>(janela);
+        if (!cadastro) return;
+        struct Caso {
+            const char* nome;
+            QWidget* aba;
+            QPushButton* botao;
+        };
+        std::vector<Caso> casos{
+            {"Último", cadastro->TabSheet1, cadastro->navPrincipal->button(wdg::NavButton::Last)},
+            {"Primeiro", cadastro->TabSheet1, cadastro->navPrincipal->button(wdg::NavButton::First)}};
+        if (auto* documento = qobject_cast<TmovDocumento*>(janela))
+            casos.push_back({"Selecionar", documento->TabSheet2, documento->btnSelecionar});
+        casos.push_back(
+            {"Adicionar", cadastro->TabSheet1, cadastro->navPrincipal->button(wdg::NavButton::Insert)});
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(caso.nome);
+            cadastro->pcClientes->setCurrentWidget(caso.aba);
+            processar();
+            if (!caso.botao->isVisible() || !caso.botao->isEnabled()) continue;
+            QSignalSpy cliques(caso.botao, &QAbstractButton::clicked);
+            caso.botao->setFocus();
+            QTest::keyClick(caso.botao, Qt::Key_Return);
+            processar();
+            EXPECT_EQ(cliques.size(), 1);
+            ++apertados;
+        }
+        // Adicionar left the record being inserted: Enter on a field moves on, pressing nothing.
+        if (cadastro->EmEdicao()) {
+            QWidget* campo = janela->focusWidget();
+            ASSERT_TRUE(campo);
+            std::vector<std::pair<QPushButton*, std::unique_ptr<QSignalSpy>>> botoes;
+            for (QPushButton* b : janela->findChildren<QPushButton*>())
+                botoes.emplace_back(b, std::make_unique<QSignalSpy>(b, &QAbstractButton::clicked));
+            if (!TJanela::ControleIsento(campo)) QTest::keyClick(campo, Qt::Key_Return);
+            processar();
+            for (const auto& [b, cliques] : botoes)
+                EXPECT_EQ(cliques->size(), 0) << "Enter em " << campo->objectName().toStdString()
+                                              << " apertou " << b->objectName().toStdString();
+            EXPECT_TRUE(cadastro->EmEdicao());
+        }
+    });
+    EXPECT_GE(apertados, 25);
+}
+
+// Saved by Ctrl+Enter or given up by Enter on "Cancelar", a record leaves the focus on a field or
+// on "Adicionar", never one Enter away from "Apagar".
+TEST_F(TeclasTest, AfterAKeyboardSaveOrCancelTheFocusIsNeverOnApagar) {
+    int salvos = 0;
+    emCadaJanela([&](TJanela* janela, const QString&) {
+        auto* cadastro = qobject_cast<TmstCadastro*>(janela);
+        if (!cadastro || !adicionar(cadastro)) return;
+        QPushButton* confirmar = cadastro->navPrincipal->button(wdg::NavButton::Post);
+        EXPECT_TRUE(confirmar->toolTip().contains(QStringLiteral("Ctrl+Enter")));
+        // Whatever Adicionar required is typed where the focus is.
+        if (auto* e = qobject_cast<QLineEdit*>(janela->focusWidget()))
+            QTest::keyClicks(e, QStringLiteral("NOVO"));
+        QTest::keyClick(janela->focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+        processar();
+        if (!cadastro->EmEdicao()) {
+            ++salvos;
+        } else {
+            QPushButton* cancelar = cadastro->navPrincipal->button(wdg::NavButton::Cancel);
+            cancelar->setFocus();
+            QTest::keyClick(cancelar, Qt::Key_Return);
+            processar();
+            ASSERT_FALSE(cadastro->EmEdicao());
+        }
+        QWidget* foco = janela->focusWidget();
+        ASSERT_TRUE(foco);
+        EXPECT_NE(foco, cadastro->navPrincipal->button(wdg::NavButton::Delete));
+        EXPECT_TRUE(foco->isEnabled() && foco->isVisible()) << foco->objectName().toStdString();
+    });
+    EXPECT_GE(salvos, 3);
 }
 
 } // namespace

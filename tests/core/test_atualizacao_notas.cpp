@@ -59,17 +59,32 @@ TEST_F(NotasTest, EveryWayOfClosingSavesTheChoice) {
     }
 }
 
-TEST_F(NotasTest, EscInTheMemoDoesNotCloseEnterMovesOn) {
-    TfrmNotas frm;
-    frm.show();
-    QApplication::setActiveWindow(&frm);
-    frm.memNotas->setFocus();
-    QTest::keyClick(frm.memNotas, Qt::Key_Escape);
-    EXPECT_TRUE(frm.isVisible());
-    frm.chkOcultarNotas->setFocus();
-    QTest::keyClick(frm.chkOcultarNotas, Qt::Key_Return);
-    EXPECT_TRUE(frm.isVisible());
-    EXPECT_FALSE(frm.chkOcultarNotas->hasFocus()) << "Enter went to the next control";
+// Keys of the first window every user meets: Enter moves on from a field and presses "Fechar"
+// when it has the focus; Esc closes from wherever the focus is, the text too.
+TEST_F(NotasTest, EnterPressesTheFocusedFecharAndEscClosesFromAnyControl) {
+    {
+        TfrmNotas frm;
+        frm.show();
+        QApplication::setActiveWindow(&frm);
+        frm.chkOcultarNotas->setFocus();
+        QTest::keyClick(frm.chkOcultarNotas, Qt::Key_Return);
+        EXPECT_TRUE(frm.isVisible());
+        EXPECT_FALSE(frm.chkOcultarNotas->hasFocus()) << "Enter went to the next control";
+        frm.btnFechar->setFocus();
+        QTest::keyClick(frm.btnFechar, Qt::Key_Return);
+        EXPECT_FALSE(frm.isVisible());
+        EXPECT_EQ(frm.result(), QDialog::Accepted);
+    }
+    for (const char* controle : {"memNotas", "chkOcultarNotas", "btnFechar"}) {
+        SCOPED_TRACE(controle);
+        TfrmNotas frm;
+        frm.show();
+        QApplication::setActiveWindow(&frm);
+        auto* w = frm.findChild<QWidget*>(QLatin1String(controle));
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_FALSE(frm.isVisible());
+    }
 }
 
 // The whole start: the update step, then the notes unless hidden; an update shows them again.

@@ -179,7 +179,6 @@ TcadCentrosCustoEditar::TcadCentrosCustoEditar(QWidget* AOwner) : TmstMaster(AOw
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
     for (QPushButton* b : {btnConfirmar, btnCancelar}) {
-        b->setAutoDefault(false);
         botoes->addWidget(b);
     }
 

@@ -147,7 +147,6 @@ TcadPlanoContasEditar::TcadPlanoContasEditar(QWidget* AOwner)
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
     for (QPushButton* b : {btnConfirmar, btnCancelar}) {
-        b->setAutoDefault(false);
         botoes->addWidget(b);
     }
 

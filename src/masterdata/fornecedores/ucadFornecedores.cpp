@@ -210,6 +210,7 @@ void TcadFornecedores::btnModificarClick() {
 }
 
 void TcadFornecedores::btnConfirmarClick() {
+    m_documentoAvisado = false;
     TmstCadastro::btnConfirmarClick();
     ds::Dataset* d = dtsDB->dataset();
     // Text typed where the focus no longer is (a box came up meanwhile) is part of the record too.
@@ -218,6 +219,19 @@ void TcadFornecedores::btnConfirmarClick() {
         wdg::Dialogs::showMessage(QStringLiteral("Não é possível cadastrar um fornecedor sem o NOME"));
         edtNome->setFocus();
         ds::Abort();
+    }
+    // A wrong CNPJ or CPF is not saved: its message names it, and the focus goes back to it.
+    if (const std::optional<fiscal::DocumentKind> tipo = DocumentoDigitado(); d && d->isEditing() && tipo) {
+        ACBrValidador.setKind(*tipo);
+        ACBrValidador.setDocument(d->fieldByName(edtCnpjcpf->dataField()).asString());
+        ACBrValidador.setComplement({});
+        if (!ACBrValidador.validate()) {
+            // Said once: leaving the edit on the way here may have said it already.
+            if (!m_documentoAvisado) wdg::Dialogs::showMessage(ACBrValidador.message());
+            pcClientes->setCurrentWidget(TabSheet1);
+            edtCnpjcpf->setFocus();
+            ds::Abort();
+        }
     }
     // A row being typed into a detail grid is part of what is confirmed: once the tabs close
     // nothing could confirm it.
@@ -345,16 +359,31 @@ void TcadFornecedores::ValidarDocumento(fiscal::DocumentKind tipo, const QString
         edit, [edit] { edit->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
 }
 
-void TcadFornecedores::edtCnpjcpfExit() {
+// What is typed decides the check, whatever the type says: 14 characters are a CNPJ, 11 a CPF; any
+// other count is a wrong number of the kind the type shows. Empty: nothing typed.
+std::optional<fiscal::DocumentKind> TcadFornecedores::DocumentoDigitado() const {
     const ds::Dataset* d = dtsDB->dataset();
-    if (!d || !d->active()) return;
-    const QString tipo = d->fieldByName(QStringLiteral("TP_FORNECEDOR")).asString();
-    const QString cpf = d->fieldByName(QStringLiteral("TX_CPF")).asString();
-    const QString cnpj = d->fieldByName(QStringLiteral("TX_CNPJ")).asString();
-    if (tipo == F && !cpf.isEmpty())
-        ValidarDocumento(fiscal::DocumentKind::docCPF, cpf, {}, edtCnpjcpf);
-    else if (tipo == QLatin1String("J") && !cnpj.isEmpty())
-        ValidarDocumento(fiscal::DocumentKind::docCNPJ, cnpj, {}, edtCnpjcpf);
+    if (!d || !d->active() || edtCnpjcpf->dataField().isEmpty()) return std::nullopt;
+    const QString documento = d->fieldByName(edtCnpjcpf->dataField()).asString();
+    const auto caracteres =
+        std::count_if(documento.begin(), documento.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    if (caracteres == 0) return std::nullopt;
+    if (caracteres == 14) return fiscal::DocumentKind::docCNPJ;
+    if (caracteres == 11) return fiscal::DocumentKind::docCPF;
+    return m_tipoMostrado == F ? fiscal::DocumentKind::docCPF : fiscal::DocumentKind::docCNPJ;
+}
+
+void TcadFornecedores::edtCnpjcpfExit() {
+    ds::Dataset* d = dtsDB->dataset();
+    const std::optional<fiscal::DocumentKind> tipo = DocumentoDigitado();
+    if (!tipo) return;
+    // A new supplier whose type nobody chose is a company once a CNPJ is typed.
+    ds::Field& campoTipo = d->fieldByName(QStringLiteral("TP_FORNECEDOR"));
+    if (*tipo == fiscal::DocumentKind::docCNPJ && d->state() == ds::DataSetState::Insert &&
+        campoTipo.asString().trimmed().isEmpty())
+        campoTipo.setAsString(QStringLiteral("J"));
+    ValidarDocumento(*tipo, d->fieldByName(edtCnpjcpf->dataField()).asString(), {}, edtCnpjcpf);
+    m_documentoAvisado = !ACBrValidador.validate();
 }
 
 void TcadFornecedores::edtCiIeExit() {

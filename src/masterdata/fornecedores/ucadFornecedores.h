@@ -15,6 +15,7 @@
 
 #include <QList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -184,6 +185,7 @@ public:
 
     void edtNomeExit();
     void edtFantasiaExit();
+    std::optional<fiscal::DocumentKind> DocumentoDigitado() const;
     void edtCnpjcpfExit();
     void edtCiIeExit();
     void btnEmailClick();
@@ -256,6 +258,7 @@ private:
 
     QString m_ordem = QStringLiteral("TX_NOME");
     QString m_tipoMostrado;
+    bool m_documentoAvisado = false;
     QString m_sqlOriginal;
     bool m_sqlTrocado = false;
     QVariant m_cepFornecedor; // the supplier the running postal-code search is for

@@ -153,7 +153,6 @@ TcadTransportadoras::TcadTransportadoras(QWidget* AOwner) : TmstCadastro(AOwner)
     navContatos->setInsertAppends(true);
     btnEnviarEmail = new QPushButton(QStringLiteral("Enviar e-mail"), grpContatos);
     btnEnviarEmail->setObjectName(QStringLiteral("btnEnviarEmail"));
-    btnEnviarEmail->setAutoDefault(false);
     auto* contatos = new QVBoxLayout(grpContatos);
     contatos->addWidget(grdContatos, 1);
     auto* rodape = new QHBoxLayout;

@@ -73,7 +73,7 @@ TcadProdutos::TcadProdutos(QWidget* AOwner) : TmstCadastro(AOwner) {
         throw ds::DatasetError(QStringLiteral("Os módulos de dados de produtos não foram criados."));
     setWindowTitle(QStringLiteral("Produtos"));
     // Wide enough for the fourteen columns of the variable prices.
-    resize(1140, 700);
+    resize(1024, 700);
     const auto fonte = [this](ds::Dataset& d, const char* nome) {
         auto* f = new ds::DataSource(&d, this);
         f->setObjectName(QLatin1String(nome));
@@ -246,7 +246,7 @@ void TcadProdutos::TitularTabelas() {
                                               nomes[i] + QStringLiteral("\nMargem"), 6)
                               .setFormat(QStringLiteral("#,##0.00")));
         colunas.push_back(
-            wdg::GridColumn::of(QStringLiteral("VL_VENDA_") + letra, nomes[i] + QStringLiteral("\nValor"), 8)
+            wdg::GridColumn::of(QStringLiteral("VL_VENDA_") + letra, nomes[i] + QStringLiteral("\nValor"), 6)
                 .setFormat(QStringLiteral("#,##0.00")));
     }
     // Two-line titles: the grid makes each column as wide as its longer line.

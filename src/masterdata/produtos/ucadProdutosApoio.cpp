@@ -26,7 +26,6 @@ QGroupBox* Grupo(QWidget* pai, const char* nome, const QString& titulo) {
 QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto) {
     auto* b = new QPushButton(texto, pai);
     b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
     return b;
 }
 

@@ -49,7 +49,6 @@ TcadProdutosGaleria::TcadProdutosGaleria(QWidget* AOwner) : TmstMaster(AOwner) {
     navFotos->setInsertAppends(true);
     btnPrincipal = new QPushButton(QStringLiteral("Principal"), this);
     btnPrincipal->setObjectName(QStringLiteral("btnPrincipal"));
-    btnPrincipal->setAutoDefault(false);
     auto* rodape = new QWidget(this);
     auto* r = new QHBoxLayout(rodape);
     r->setContentsMargins(0, 0, 0, 0);
@@ -114,7 +113,6 @@ void TcadProdutosGaleria::Montar() {
         p.descricao->setMaxLength(60);
         p.inserir = new QPushButton(QStringLiteral("Inserir Imagem"), quadro);
         p.inserir->setObjectName(QStringLiteral("btnInserirImagem%1").arg(i + 1));
-        p.inserir->setAutoDefault(false);
         auto* l = new QVBoxLayout(quadro);
         l->addWidget(p.imagem, 0, Qt::AlignHCenter);
         l->addWidget(p.arquivo);

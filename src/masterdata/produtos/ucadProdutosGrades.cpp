@@ -91,8 +91,6 @@ TcadProdutosGrades::TcadProdutosGrades(QWidget* AOwner) : TmstMaster(AOwner) {
     btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
     btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    for (QPushButton* b : {btnConfirmar, btnCancelar})
-        b->setAutoDefault(false);
     auto* botoes = new QWidget(this);
     auto* b = new QHBoxLayout(botoes);
     b->setContentsMargins(0, 6, 0, 0);

@@ -304,7 +304,10 @@ void TcadProdutos::montarPrecos() {
                         pcClientes->indexOf(TabSheet2));
     pcPrecos = new QTabWidget(tbsPrecos);
     pcPrecos->setObjectName(QStringLiteral("pcPrecos"));
-    (new QVBoxLayout(tbsPrecos))->addWidget(pcPrecos);
+    // Narrow margins: the columns of the band prices fit a 1024-wide screen.
+    auto* precos = new QVBoxLayout(tbsPrecos);
+    precos->setContentsMargins(4, 4, 4, 4);
+    precos->addWidget(pcPrecos);
 
     // "Fixo"
     tbsFixo = novaAba(pcPrecos, QStringLiteral("tbsFixo"), QStringLiteral("Fixo"));
@@ -417,6 +420,7 @@ void TcadProdutos::montarPrecos() {
     navPrecos = Navegador(tbsVariavel, "navPrecos", dtsPrecos, KEditarDetalhe);
     grdPrecos = Grade(tbsVariavel, "grdPrecos", dtsPrecos, {});
     auto* v = new QVBoxLayout(tbsVariavel);
+    v->setContentsMargins(4, 4, 4, 4);
     v->addWidget(navPrecos);
     v->addWidget(grdPrecos, 1);
 

@@ -33,7 +33,6 @@ wdg::LookupBox* lista(QWidget* pai, const char* nome, ds::Dataset* dados, const 
 QPushButton* executar(QWidget* pai, const char* nome) {
     auto* b = new QPushButton(QStringLiteral("Executar"), pai);
     b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
     return b;
 }
 

@@ -120,8 +120,6 @@ TfrmReajustePrecoCompra::TfrmReajustePrecoCompra(QWidget* AOwner) : TmstMaster(A
     btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
     btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
     btnFechar->setObjectName(QStringLiteral("btnFechar"));
-    for (QPushButton* b : {btnConfirmar, btnFechar})
-        b->setAutoDefault(false);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
     botoes->addWidget(btnConfirmar);

@@ -12,7 +12,7 @@
 
 TcadCFOP::TcadCFOP(QWidget* AOwner) : TmstLista(AOwner) {
     setWindowTitle(QStringLiteral("CFOP"));
-    resize(1060, 520);
+    resize(1024, 520);
 
     // The grid and, beside it, the memo of the current row.
     auto* corpo = new QWidget(this);

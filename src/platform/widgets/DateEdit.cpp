@@ -1,4 +1,5 @@
 #include "platform/widgets/DateEdit.h"
+#include "platform/widgets/ValueText.h"
 
 #include "platform/dataset/Errors.h"
 #include "platform/money/Formats.h"
@@ -68,7 +69,7 @@ DateLineEdit::DateLineEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 QDate DateLineEdit::date() const {
-    const QString t = text().trimmed();
+    const QString t = dateWithSlashes(text()).trimmed();
     if (t.isEmpty()) return {};
     try {
         return money::StrToDate(t);

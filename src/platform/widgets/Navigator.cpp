@@ -78,10 +78,9 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent) {
         button->setObjectName(objectNameOf(b));
         button->setToolTip(defaultCaption(b));
         // Clicking leaves the focus where it is (the control being edited, which writes on post);
-        // Enter in a dialog never presses one by accident.
+        // Enter presses the one that has the focus.
         button->setFocusPolicy(Qt::TabFocus);
-        button->setAutoDefault(false);
-        button->setDefault(false);
+        button->setAutoDefault(true);
         button->setEnabled(false);
         layout->addWidget(button);
         m_buttons[index(b)] = button;

@@ -1,5 +1,7 @@
 #include "platform/widgets/ValueText.h"
 
+#include <algorithm>
+
 #include "platform/dataset/Errors.h"
 #include "platform/money/Formats.h"
 
@@ -41,8 +43,16 @@ QString displayText(const ds::Field& field, const QVariant& value, const QString
     return ds::Field::displayTextOf(field, value);
 }
 
-QVariant parseText(const ds::Field& field, const QString& text) {
+QString dateWithSlashes(const QString& text) {
     const QString t = text.trimmed();
+    const bool digitos = std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
+    if (!digitos || (t.size() != 8 && t.size() != 6)) return text;
+    return t.left(2) + u'/' + t.mid(2, 2) + u'/' + t.mid(4);
+}
+
+QVariant parseText(const ds::Field& field, const QString& text) {
+    const bool data = field.dataType() == ds::FieldType::Date || field.dataType() == ds::FieldType::DateTime;
+    const QString t = data ? dateWithSlashes(text).trimmed() : text.trimmed();
     try {
         switch (field.dataType()) {
         case ds::FieldType::Integer:

@@ -15,6 +15,9 @@ QString displayText(const ds::Field& field, const QVariant& value, const QString
 // Reads typed text as a value of the field's type (empty text: null). A text that cannot be read
 // raises a ds::DatasetError with the Portuguese message ("'abc' não é um valor numérico válido").
 QVariant parseText(const ds::Field& field, const QString& text);
+// A date typed as digits alone, 8 (ddmmaaaa) or 6 (ddmmaa), written with its slashes; any other
+// text is given back as it is.
+QString dateWithSlashes(const QString& text);
 
 bool isNumericType(ds::FieldType type);
 bool isDateType(ds::FieldType type);

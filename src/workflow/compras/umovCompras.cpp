@@ -179,7 +179,7 @@ bool vazio(const QVariant& v) {
 
 TmovCompras::TmovCompras(QWidget* AOwner) : TmovDocumento(AOwner, documentoCompra()) {
     setWindowTitle(QStringLiteral("Notas de Compra"));
-    resize(1200, 700);
+    resize(1024, 700);
     pcClientes->setTabText(pcClientes->indexOf(TabSheet2), QStringLiteral("Selecionar"));
     // "&Produtos" stands beside the items here.
     btnProdutos->hide();
@@ -361,20 +361,20 @@ void TmovCompras::montarItensCompra() {
     // Product, unit and quantity are chosen on the line below the grid, where the product gives its
     // defaults and a delivered order item follows its quantity.
     grdProdutos->setColumns({
-        fixa("CD_PRODUTO", "Cod.Prod.", 8),
+        fixa("CD_PRODUTO", "Cod.Prod.", 7),
         fixa("CD_PRODUTO_FABRICANTE", "Cod.Fabric.", 8),
         fixa("TX_PRODUTO", "Descrição", 22),
-        valor("NR_PESO", "Peso", 7, "#,##0.###"),
+        valor("NR_PESO", "Peso", 6, "#,##0.###"),
         fixa("CD_CLASSIFICACAO_PRODUTO", "Class.Fiscal", 9),
         fixa("CD_SITUACAO", "Sit.Trib.", 6),
         fixa("TX_UNIDADE", "Unid.", 5),
-        fixa("NR_QUANTIDADE", "Quant.", 8).setFormat(QStringLiteral("#,##0.###")),
-        valor("VL_UNITARIO", "Vlr.Unitário", 11, "#,##0.00##"),
+        fixa("NR_QUANTIDADE", "Quant.", 7).setFormat(QStringLiteral("#,##0.###")),
+        valor("VL_UNITARIO", "Vlr.Unitário", 10, "#,##0.00##"),
         valor("PR_DESCONTO", "% Desc.", 6, "#,##0.00"),
-        fixa("VL_TOTAL", "Vlr.Total", 11).setFormat(QStringLiteral("#,##0.00")),
+        fixa("VL_TOTAL", "Vlr.Total", 10).setFormat(QStringLiteral("#,##0.00")),
         valor("PR_ICMS", "% ICMS", 6, "#,##0.00"),
         valor("PR_IPI", "% IPI", 6, "#,##0.00"),
-        wdg::GridColumn::of(QStringLiteral("CD_LOTE"), QStringLiteral("Lote"), 8),
+        wdg::GridColumn::of(QStringLiteral("CD_LOTE"), QStringLiteral("Lote"), 6),
     });
 
     edtProdutoCodigoFabricante = new wdg::DbLookupCombo(pnlItem);
@@ -571,11 +571,9 @@ void TmovCompras::montarPagamentos() {
     btnLancarPagamentos = new QPushButton(QStringLiteral("Lançar Pagamentos"), p);
     btnLancarPagamentos->setObjectName(QStringLiteral("btnLancarPagamentos"));
     btnLancarPagamentos->setToolTip(QStringLiteral("Gera Pagamentos"));
-    btnLancarPagamentos->setAutoDefault(false);
     SpeedButton5 = new QPushButton(QStringLiteral("Apropriação de Custos"), p);
     SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
     SpeedButton5->setToolTip(QStringLiteral("Gera Pagamentos"));
-    SpeedButton5->setAutoDefault(false);
 
     grdPagamentos = new wdg::DbGrid(p);
     grdPagamentos->setObjectName(QStringLiteral("grdPagamentos"));

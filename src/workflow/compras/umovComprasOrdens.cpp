@@ -234,10 +234,8 @@ TmovComprasOrdens::TmovComprasOrdens(QWidget* AOwner) : TmstMaster(AOwner) {
     rotulo->setBuddy(edtOrdemCompra);
     btnFaturarOrdem = new QPushButton(QStringLiteral("Faturar Ordem"), this);
     btnFaturarOrdem->setObjectName(QStringLiteral("btnFaturarOrdem"));
-    btnFaturarOrdem->setAutoDefault(false);
     RxSpeedButton1 = new QPushButton(QStringLiteral("Remover Ordem"), this);
     RxSpeedButton1->setObjectName(QStringLiteral("RxSpeedButton1"));
-    RxSpeedButton1->setAutoDefault(false);
     linha->addWidget(rotulo);
     linha->addWidget(edtOrdemCompra);
     linha->addStretch(1);

@@ -144,7 +144,7 @@ void definir(ds::Dataset& d, const char* campo, double valor) {
 
 TmovCotacoes::TmovCotacoes(QWidget* AOwner) : TmovDocumento(AOwner, documentoCotacao()) {
     setWindowTitle(QStringLiteral("Cotações de Preços"));
-    resize(1100, 700);
+    resize(1024, 700);
     pcClientes->setTabText(pcClientes->indexOf(TabSheet2), QStringLiteral("Selecionar"));
     montarCabecalho();
     montarItensCotacao();

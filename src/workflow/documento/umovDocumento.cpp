@@ -175,7 +175,9 @@ void TmovDocumento::montarJanela() {
     tshProdutos = new QWidget(pcProdutos);
     tshProdutos->setObjectName(QStringLiteral("tshProdutos"));
     pcProdutos->addTab(tshProdutos, QStringLiteral("P&rodutos"));
+    // Narrow margins: the item grid's columns fit a 1024-wide screen.
     auto* pagina = new QVBoxLayout(TabSheet1);
+    pagina->setContentsMargins(4, 4, 4, 4);
     pagina->addWidget(GroupBox1);
     pagina->addWidget(pcProdutos, 1);
 }
@@ -194,7 +196,6 @@ void TmovDocumento::montarSelecao() {
     linha->addLayout(LayoutSelecao, 1);
     btnSelecionar = new QPushButton(QStringLiteral("&Selecionar"), pnlSelecao);
     btnSelecionar->setObjectName(QStringLiteral("btnSelecionar"));
-    btnSelecionar->setAutoDefault(false);
     btnSelecionar->setMinimumWidth(110);
     linha->addWidget(btnSelecionar, 0, Qt::AlignBottom);
     if (auto* procurar = qobject_cast<QVBoxLayout*>(TabSheet2->layout()))

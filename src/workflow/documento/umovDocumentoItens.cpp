@@ -99,7 +99,7 @@ void TmovDocumento::montarItens() {
     });
 
     auto* pagina = new QVBoxLayout(tshProdutos);
-    pagina->setContentsMargins(6, 6, 6, 6);
+    pagina->setContentsMargins(3, 3, 3, 3);
     pagina->addWidget(pnlItens, 1);
     auto* rodape = new QHBoxLayout;
     rodape->addWidget(navProdutos);
@@ -366,10 +366,8 @@ void TmovDocumento::CriarFiltroClasseGrupo() {
     connect(edtClasse, &wdg::LookupBox::keyChosen, edtGrupo, [this] { edtGrupo->setKey(QVariant()); });
     Button1 = new QPushButton(QStringLiteral("Filtrar"), tshProdutos);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
     Button2 = new QPushButton(QStringLiteral("Todos"), tshProdutos);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(false);
     LayoutRodapeItens->addWidget(rotulo(QStringLiteral("Classe"), edtClasse));
     LayoutRodapeItens->addWidget(edtClasse);
     LayoutRodapeItens->addWidget(rotulo(QStringLiteral("Grupo"), edtGrupo));

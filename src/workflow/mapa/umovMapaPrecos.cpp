@@ -18,6 +18,7 @@
 #include "workflow/mapa/RelatorioMapaPrecos.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -225,6 +226,17 @@ TGradeMapa::TGradeMapa(QWidget* parent) : wdg::DbGrid(parent), m_cabecalho(new T
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_rodape, qOverload<>(&QWidget::update));
 }
 
+void TGradeMapa::keyPressEvent(QKeyEvent* event) {
+    const int tecla = event->key();
+    if ((tecla == Qt::Key_Space || tecla == Qt::Key_Return || tecla == Qt::Key_Enter) &&
+        !(event->modifiers() & ~Qt::KeypadModifier)) {
+        emit celulaEscolhida();
+        event->accept();
+        return;
+    }
+    wdg::DbGrid::keyPressEvent(event);
+}
+
 void TGradeMapa::setTextoRodape(int coluna, const QString& texto) {
     if (texto.isEmpty())
         m_textosRodape.remove(coluna);
@@ -243,7 +255,7 @@ void TGradeMapa::limparRodape() {
 
 TmovMapaPrecos::TmovMapaPrecos(QWidget* AOwner) : TmstMaster(AOwner) {
     setWindowTitle(QStringLiteral("Mapa de Preços"));
-    resize(1280, 700);
+    resize(1024, 700);
     dtsMapaPrecos = new ds::DataSource(&tblMapaPrecos, this);
     dtsMapaPrecos->setObjectName(QStringLiteral("dtsMapaPrecos"));
     dtsCondicoes = new ds::DataSource(&tblCondicoes, this);
@@ -315,10 +327,8 @@ void TmovMapaPrecos::montarJanela() {
     rotulo->setBuddy(edtRequisicao);
     btnMapaPrecos = new QPushButton(QStringLiteral("&Visualizar Mapa de Preços"), barra);
     btnMapaPrecos->setObjectName(QStringLiteral("btnMapaPrecos"));
-    btnMapaPrecos->setAutoDefault(false);
     btnConfirmar = new QPushButton(QStringLiteral("Confirmar Aprovações"), barra);
     btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
-    btnConfirmar->setAutoDefault(false);
     btnImprimir = new QToolButton(barra);
     btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
     btnImprimir->setText(QStringLiteral("&Imprimir"));
@@ -415,6 +425,8 @@ void TmovMapaPrecos::montarJanela() {
     wdg::connectGuarded(btnConfirmar, &QPushButton::clicked, this, &TmovMapaPrecos::btnConfirmarClick);
     wdg::connectGuarded(btnImprimir, &QToolButton::clicked, this, &TmovMapaPrecos::MapadePreos1Click);
     connect(grdMapaPrecos, &QAbstractItemView::doubleClicked, this,
+            [this] { wdg::runGuarded([this] { grdMapaPrecosDblClick(); }); });
+    connect(grdMapaPrecos, &TGradeMapa::celulaEscolhida, this,
             [this] { wdg::runGuarded([this] { grdMapaPrecosDblClick(); }); });
     mostrarCotacoes();
 }

@@ -100,6 +100,13 @@ public:
     // The background of a cell (invalid: the grid's own).
     std::function<QColor(int linha, int coluna)> corCelula;
 
+signals:
+    // Space or Enter on the current cell: what a double click on it does.
+    void celulaEscolhida();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     friend class TRodapeMapa;
     TCabecalhoAgrupado* m_cabecalho;

@@ -265,7 +265,6 @@ void TmovOrdensCompra::montarItensOrdem() {
     CriarFiltroClasseGrupo();
     RxSpeedButton3 = new QPushButton(QStringLiteral("&Detalhes"), tshProdutos);
     RxSpeedButton3->setObjectName(QStringLiteral("RxSpeedButton3"));
-    RxSpeedButton3->setAutoDefault(false);
     LayoutRodapeItens->addSpacing(12);
     LayoutRodapeItens->addWidget(RxSpeedButton3);
     wdg::connectGuarded(RxSpeedButton3, &QPushButton::clicked, this, &TmovOrdensCompra::RxSpeedButton3Click);
@@ -431,7 +430,6 @@ void TmovOrdensCompra::montarPagamentos() {
     btnCadPrazosPagamento->setToolTip(QStringLiteral("Prazos de Pagamento"));
     btnPagamento = new QPushButton(QStringLiteral("Lançar Pagamentos"), t);
     btnPagamento->setObjectName(QStringLiteral("btnPagamento"));
-    btnPagamento->setAutoDefault(false);
     wdg::connectGuarded(btnPagamento, &QPushButton::clicked, this, &TmovOrdensCompra::btnPagamentoClick);
 
     grdPagamentos = new wdg::DbGrid(t);

@@ -47,7 +47,6 @@ TmovPagamentosCustos::TmovPagamentosCustos(QWidget* AOwner) : TmstMaster(AOwner)
     rotulo->setBuddy(edtLancamentos);
     btnCancelar = new QPushButton(QStringLiteral("Lançar"), this);
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    btnCancelar->setAutoDefault(false);
     linha->addWidget(rotulo);
     linha->addWidget(edtLancamentos);
     linha->addWidget(btnCancelar);

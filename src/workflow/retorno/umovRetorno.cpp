@@ -333,7 +333,6 @@ void TmovRetorno::montarProcura() {
 
     btnTodos = new QPushButton(QStringLiteral("Todos"), p);
     btnTodos->setObjectName(QStringLiteral("btnTodos"));
-    btnTodos->setAutoDefault(false);
     btnTodos->setMinimumWidth(110);
     if (auto* linha = qobject_cast<QHBoxLayout*>(p->layout())) linha->addWidget(btnTodos, 0, Qt::AlignBottom);
     wdg::connectGuarded(btnTodos, &QPushButton::clicked, this, &TmovRetorno::btnTodosClick);

@@ -371,8 +371,10 @@ TEST_F(FornecedoresCadastroTest, ANameOrTradeNameThatBeginsAnExistingOneIsWarned
     EXPECT_TRUE(mensagens.texts().isEmpty());
 }
 
-// The documents are checked on leaving their edits; a wrong number is only warned of.
-TEST_F(FornecedoresCadastroTest, DocumentsAreCheckedOnLeavingAndOnlyWarned) {
+// The documents are checked on leaving their edits, the CNPJ or CPF by what is typed (14
+// characters a CNPJ, 11 a CPF) whatever the type; a wrong CNPJ or CPF is refused by Confirmar, a
+// wrong state registration only warned of.
+TEST_F(FornecedoresCadastroTest, DocumentsAreCheckedOnLeavingAndAWrongCnpjOrCpfIsNotSaved) {
     struct Caso {
         const char* tipo;
         const char* edit;
@@ -392,6 +394,11 @@ TEST_F(FornecedoresCadastroTest, DocumentsAreCheckedOnLeavingAndOnlyWarned) {
         {"J", "edtCiIe", "SP", "ISENTO", ""},
         {"J", "edtCiIe", "", "110.042.490.114", "Informe o ESTADO para conferir a Inscrição Estadual."},
         {"F", "edtCiIe", "SP", "12.345.678-X", ""}, // a person's identity card is not checked
+        // By length, under the company's mask or with no type at all.
+        {"", "edtCnpjcpf", "", "11222333000182", "CNPJ Inválido"},
+        {"", "edtCnpjcpf", "", "52998224725", ""},
+        {"J", "edtCnpjcpf", "", "52998224724", "CPF Inválido"},
+        {"J", "edtCnpjcpf", "", "1122233300", "CNPJ Inválido"},
     };
     abrir();
     int id = 0;
@@ -411,11 +418,36 @@ TEST_F(FornecedoresCadastroTest, DocumentsAreCheckedOnLeavingAndOnlyWarned) {
         if (*c.aviso && QString::fromUtf8(c.aviso).endsWith(QStringLiteral("lida"))) {
             EXPECT_EQ(janela->focusWidget(), edit) << "back to the edit: " << c.digitado;
         }
+        mensagens.clear();
         clicar(wdg::NavButton::Post);
-        EXPECT_EQ(fornecedores().state(), ds::DataSetState::Browse) << "a wrong number can be confirmed";
+        const bool documento = QLatin1String(c.edit) == QLatin1String("edtCnpjcpf");
+        if (documento && *c.aviso) {
+            EXPECT_EQ(mensagens.texts(), esperado) << "Confirmar names the field: " << c.digitado;
+            EXPECT_TRUE(fornecedores().isEditing()) << "not saved: " << c.digitado;
+            EXPECT_EQ(janela->focusWidget(), edit);
+            mensagens.answer(os::MessageButton::Yes);
+            clicar(wdg::NavButton::Cancel);
+        }
+        EXPECT_EQ(fornecedores().state(), ds::DataSetState::Browse) << c.digitado;
     }
-    EXPECT_EQ(valor("SELECT TX_CPF FROM KLV_FORNECEDORES WHERE ID_FORNECEDOR = 2").toString(),
-              "529.982.247-24");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM KLV_FORNECEDORES WHERE TX_CPF = '529.982.247-24' OR "
+                    "TX_CNPJ = '11.222.333/0001-82'")
+                  .toInt(),
+              0);
+}
+
+// A new supplier nobody gave a type becomes a company when a CNPJ is typed.
+TEST_F(FornecedoresCadastroTest, ANewSupplierTypedACnpjIsACompany) {
+    abrir();
+    clicar(wdg::NavButton::Insert);
+    QTest::keyClicks(janela->edtNome, QStringLiteral("OFICINA"));
+    ASSERT_EQ(atual("TP_FORNECEDOR"), "");
+    digitar(janela->edtCnpjcpf, QStringLiteral("11222333000181"));
+    EXPECT_EQ(atual("TP_FORNECEDOR"), "J");
+    EXPECT_TRUE(mensagens.texts().isEmpty());
+    clicar(wdg::NavButton::Post);
+    EXPECT_EQ(valor("SELECT TP_FORNECEDOR || ' ' || TX_CNPJ FROM KLV_FORNECEDORES").toString(),
+              "J 11.222.333/0001-81");
 }
 
 // Changing the state after the registration does not check it again.

@@ -182,6 +182,10 @@ TEST_F(Controls, DateEditReadsBrazilianDatesAndAllowsEmpty) {
         {QStringLiteral("5/3/24"), QDate(2024, 3, 5), QStringLiteral("05/03/2024")},
         {QStringLiteral("29/02/2028"), QDate(2028, 2, 29), QStringLiteral("29/02/2028")},
         {QStringLiteral("1/12/1999"), QDate(1999, 12, 1), QStringLiteral("01/12/1999")},
+        // Digits alone: ddmmaaaa and ddmmaa.
+        {QStringLiteral("15032020"), QDate(2020, 3, 15), QStringLiteral("15/03/2020")},
+        {QStringLiteral("150320"), QDate(2020, 3, 15), QStringLiteral("15/03/2020")},
+        {QStringLiteral("01121999"), QDate(1999, 12, 1), QStringLiteral("01/12/1999")},
         {QString(), QDate(), QString()},
     };
     for (const auto& c : cases) {

@@ -50,7 +50,7 @@ TEST_F(Nav, ButtonsCarryTheirNamesCaptionsAndHints) {
         EXPECT_EQ(b->text(), e[1]);
         EXPECT_EQ(b->toolTip(), e[1]);
         EXPECT_FALSE(b->isEnabled()) << "nothing works before a dataset is bound";
-        EXPECT_FALSE(b->autoDefault()); // Enter in a dialog never presses one
+        EXPECT_TRUE(b->autoDefault()); // Enter presses the one that has the focus
     }
     nav->setVisibleButtons({NavButton::Insert, NavButton::Delete, NavButton::Post, NavButton::Cancel});
     nav->setCaption(NavButton::Insert, QStringLiteral("Inserir"));

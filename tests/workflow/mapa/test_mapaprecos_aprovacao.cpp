@@ -78,6 +78,27 @@ TEST_F(MapaAprovacao, ADoubleClickTogglesTheApprovalOfOneQuotation) {
     salvarCaptura(w, "mapa_aprovando.png");
 }
 
+// By keyboard: Space or Enter on the current cell does what the double click does.
+TEST_F(MapaAprovacao, SpaceOrEnterOnTheCurrentCellTogglesItsApproval) {
+    TmovMapaPrecos* w = mapa();
+    TGradeMapa* g = w->grdMapaPrecos;
+    for (const Qt::Key tecla : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(tecla);
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(1, 5));
+        QTest::keyClick(g, tecla);
+        EXPECT_EQ(aprovacao(w, 1, 2), "S");
+        EXPECT_EQ(g->textoRodape(6), "59,50");
+        QTest::keyClick(g, tecla);
+        EXPECT_EQ(aprovacao(w, 1, 2), "N");
+        // A product column changes nothing, and the window stays open.
+        g->setCurrentIndex(g->model()->index(0, 0));
+        QTest::keyClick(g, tecla);
+        EXPECT_EQ(aprovacao(w, 0, 1), "");
+        EXPECT_TRUE(w->isVisible());
+    }
+}
+
 // Approvals already written show (painted and summed) as soon as the map is built.
 TEST_F(MapaAprovacao, SavedApprovalsShowWhenTheMapIsBuilt) {
     exec("UPDATE DVO_COTACOES_PRODUTOS SET TP_APROVADO = 'S' WHERE ID_ITEM IN (201, 202)");
