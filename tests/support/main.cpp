@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // Sanitizer builds: leaks are not looked for (the embedded engine and Qt keep memory to the end).
@@ -17,6 +19,11 @@ int main(int argc, char** argv) {
     wdg::applyLook(app);
     // User settings (the registry values) go to a test location, never the real ones.
     QStandardPaths::setTestModeEnabled(true);
+    // ...and to one of this process's own: the test programs run at once and would otherwise
+    // read each other's half-written preferences.
+    QTemporaryDir configuracoes;
+    for (QSettings::Format f : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(f, QSettings::UserScope, configuracoes.path());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
