@@ -33,9 +33,16 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 BUILD_DIR=${BUILD_DIR:-build}
+# A compiler cache, where the machine has one, lets a fresh clone build from what an earlier build
+# of the same sources compiled; paths are taken relative to the clone so any folder shares it.
+LAUNCHER=()
+if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+    LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 echo "Configurando a compilação em $BUILD_DIR/..."
 # shellcheck disable=SC2086 # CMAKE_EXTRA_ARGS holds several arguments
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_EXTRA_ARGS:-} >/dev/null
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" ${CMAKE_EXTRA_ARGS:-} >/dev/null
 if [ -x "$BUILD_DIR/quindar" ]; then
     echo "Compilando o que mudou..."
 else
