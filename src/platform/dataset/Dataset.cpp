@@ -438,15 +438,7 @@ void Dataset::reload(bool keepPosition) {
         m_moreRows = false;
         doOpen(rows);
     }
-    m_rows = std::move(rows);
-    for (Row& r : m_rows) {
-        r.id = m_nextRowId++;
-        r.values.resize(static_cast<size_t>(m_slotCount));
-    }
-    ++m_version;
-    m_indexes->posted.clear();
-    computeAllCalcFields();
-    rebuildView();
+    replaceRows(rows);
     ensureRows(keepPosition && !m_moreBefore ? oldCursor + 1 : 1);
     int target = keepPosition && !m_moreBefore ? std::min(oldCursor, static_cast<int>(m_view.size()) - 1) : 0;
     if (keepPosition && !keys.isEmpty() && keyValues.size() == keys.size()) {

@@ -7,6 +7,7 @@
 #include "workflow/documento/documentos_apoio.h"
 
 #include "platform/report/Report.h"
+#include "workflow/compras/umovCompras.h"
 #include "workflow/compras/umovComprasNFe.h"
 
 #include <QDirIterator>
@@ -72,6 +73,18 @@ protected:
             pdfs << pdf;
         };
         mensagens.clear();
+    }
+
+    // As the invoice window imports: into the purchase warehouse, through the real import.
+    void importarPelaJanela() {
+        if (contar("DVO_CONFIGURACAO") == 0)
+            exec("INSERT INTO DVO_CONFIGURACAO (ID_CONFIGURACAO, ID_ESTOQUE_COMPRA) VALUES (1, 1)");
+        else
+            exec("UPDATE DVO_CONFIGURACAO SET ID_ESTOQUE_COMPRA = 1");
+        TmovCompras::ImportarNotaCompraHook = [](QWidget* o, bool vincular,
+                                                 const std::function<void()>& abrirEdicao) {
+            return ImportarNotaCompra(o, vincular, abrirEdicao);
+        };
     }
     void TearDown() override {
         EscolherArquivoNFe = &EscolherArquivoNFePadrao;

@@ -93,14 +93,7 @@ class NFeOutros : public NFeTest {
 protected:
     void SetUp() override {
         NFeTest::SetUp();
-        if (contar("DVO_CONFIGURACAO") == 0)
-            exec("INSERT INTO DVO_CONFIGURACAO (ID_CONFIGURACAO, ID_ESTOQUE_COMPRA) VALUES (1, 1)");
-        else
-            exec("UPDATE DVO_CONFIGURACAO SET ID_ESTOQUE_COMPRA = 1");
-        TmovCompras::ImportarNotaCompraHook = [](QWidget* o, bool vincular,
-                                                 const std::function<void()>& abrirEdicao) {
-            return ImportarNotaCompra(o, vincular, abrirEdicao);
-        };
+        importarPelaJanela();
     }
     void TearDown() override {
         TmovCompras::ImportarNotaCompraHook = nullptr;
