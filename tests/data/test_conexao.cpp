@@ -9,8 +9,11 @@
 #include <QFile>
 #include <QTest>
 #include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <thread>
+#include <unistd.h>
 
 using testing_support::HaltException;
 using testing_support::ScriptedMessages;
@@ -300,6 +303,95 @@ TEST_F(ConexaoServidorTest, ALongWaitOnALiveServerIsLeftToFinish) {
     EXPECT_GE(relogio.elapsed(), (kEspera + 2) * 1000);
     EXPECT_TRUE(mensagens.boxes.empty()) << mensagens.texts().join(" | ").toStdString();
     EXPECT_EQ(noServidor("SELECT TX_NOME FROM SIS_EMPRESA").toString(), "ESTA ESTACAO");
+}
+
+// ---------------------------------------------------------------------------------------------
+// a full disk, for real
+
+// The database on a filesystem of its own, small and filled to the last byte by another file.
+class DiscoCheioTest : public SistemaTest {
+protected:
+    QTemporaryDir ponto;
+    QString banco, enchimento;
+    bool montado = false;
+
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "a small filesystem of its own is mounted only by root";
+        ASSERT_TRUE(ponto.isValid());
+        if (::mount("tmpfs", QFile::encodeName(ponto.path()).constData(), "tmpfs", 0, "size=16m") != 0)
+            GTEST_SKIP() << "tmpfs could not be mounted: " << std::strerror(errno);
+        montado = true;
+        banco = ponto.filePath("quindar.fdb");
+        enchimento = ponto.filePath("enchimento");
+        ASSERT_TRUE(QFile::copy(db.path(), banco));
+        QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
+        encher();
+        os::IniFile(programDir.filePath("sistema.ini")).writeString("Dados", "Dir", banco);
+        SistemaTest::SetUp();
+    }
+    void TearDown() override {
+        SistemaTest::TearDown();
+        if (montado) ::umount2(QFile::encodeName(ponto.path()).constData(), MNT_DETACH);
+    }
+    // Writes until the filesystem has not one byte left.
+    void encher() {
+        QFile f(enchimento);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray bloco(64 * 1024, 'x');
+        while (f.write(bloco) == bloco.size() && f.flush()) {
+        }
+        f.close();
+    }
+    int grupos(const QString& condicao) {
+        ds::Query q(sistema->IBODatabase, "contagem");
+        q.setSQL("SELECT COUNT(*) AS N FROM SIS_GRUPOS WHERE " + condicao);
+        q.open();
+        return q.fieldByName("N").asInteger();
+    }
+};
+
+TEST_F(DiscoCheioTest, ASaveIsRefusedInPortugueseAndWorkGoesOnOnceThereIsSpace) {
+    ds::Query lista(sistema->IBODatabase, "grupos");
+    lista.setSQL("SELECT * FROM SIS_GRUPOS ORDER BY ID_GRUPO");
+    lista.open();
+    const auto gravar = [&](int id) {
+        lista.append();
+        lista.fieldByName("ID_GRUPO").setAsInteger(id);
+        lista.fieldByName("TX_DESCRICAO").setAsString(QString("GRUPO %1 ").arg(id).leftJustified(60, 'X'));
+        lista.fieldByName("ID_USUARIO").setAsInteger(0);
+        lista.post();
+    };
+    // Rows are saved while the database still has room in its pages; the one that needs the disk
+    // is refused.
+    int recusado = 0;
+    for (int id = 1000; recusado == 0 && id < 200000; ++id) {
+        mensagens.clear();
+        try {
+            gravar(id);
+        } catch (...) {
+            recusado = id;
+        }
+    }
+    ASSERT_NE(recusado, 0) << "the database never met the full disk";
+    const QString texto = "Não há espaço livre no disco do banco de dados " + banco +
+                          ": a gravação foi recusada e nada foi gravado.\r\rLibere espaço no disco e tente "
+                          "novamente; o sistema continua aberto.";
+    EXPECT_EQ(mensagens.texts(), QStringList{texto});
+    EXPECT_FALSE(mensagens.halted);
+    for (const QString& caixa : mensagens.texts())
+        EXPECT_FALSE(caixa.contains("No space") || caixa.contains("I/O error") || caixa.contains("write"))
+            << caixa.toStdString();
+    EXPECT_TRUE(sistema->IBODatabase.connected());
+    lista.cancel();
+
+    // Space back: the refused row was not written, and the same save now goes through.
+    ASSERT_TRUE(QFile::remove(enchimento));
+    mensagens.clear();
+    EXPECT_EQ(grupos(QString("ID_GRUPO = %1").arg(recusado)), 0) << "nothing of the refused save";
+    EXPECT_EQ(grupos(QString("ID_GRUPO BETWEEN 1000 AND %1").arg(recusado - 1)), recusado - 1000);
+    gravar(recusado);
+    EXPECT_EQ(grupos(QString("ID_GRUPO = %1").arg(recusado)), 1);
+    EXPECT_EQ(mensagens.texts(), QStringList{});
 }
 
 } // namespace

@@ -154,7 +154,14 @@ double Field::asFloat() const {
 }
 
 money::Currency Field::asCurrency() const {
-    return money::Currency(asFloat());
+    const double v = asFloat();
+    try {
+        return money::Currency(v);
+    } catch (const money::MathError& e) {
+        if (!e.isUnnamedOverflow()) throw;
+        throw money::overflowError(
+            QStringLiteral("O valor do campo '%1'").arg(displayLabel.isEmpty() ? m_name : displayLabel), v);
+    }
 }
 
 void Field::setAsCurrency(const money::Currency& v) {

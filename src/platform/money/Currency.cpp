@@ -38,13 +38,24 @@ i128 divHalfEven(i128 n, i128 d) {
     return q;
 }
 
+// The range of Currency to the cent, as the user reads it.
+const QString kMaior = QStringLiteral("922.337.203.685.477,58");
+const QString kMenor = QStringLiteral("-922.337.203.685.477,58");
+
+// Where the value is not known here; the callers that know it say which one (overflowError).
+[[noreturn]] void throwOverflow() {
+    throw MathError(QStringLiteral("Um valor calculado passa do limite do sistema: o maior valor aceito é %1 "
+                                   "(e o menor, %2).")
+                        .arg(kMaior, kMenor),
+                    MathError::Kind::Overflow);
+}
+
 [[noreturn]] void zeroDivide() {
     throw MathError(QStringLiteral("Divisão de ponto flutuante por zero"));
 }
 
 qint64 checked(i128 v) {
-    if (v > std::numeric_limits<qint64>::max() || v < std::numeric_limits<qint64>::min())
-        throw MathError(QStringLiteral("Estouro de ponto flutuante"));
+    if (v > std::numeric_limits<qint64>::max() || v < std::numeric_limits<qint64>::min()) throwOverflow();
     return static_cast<qint64>(v);
 }
 
@@ -69,14 +80,28 @@ Currency roundTo(qint64 raw, int decimals, RoundMode mode) {
     Decimal d = detail::fromScaled(raw, 4);
     detail::roundFraction(d, decimals, mode);
     qint64 out = 0;
-    if (!detail::toScaled(d, 4, out)) throw MathError(QStringLiteral("Estouro de ponto flutuante"));
+    if (!detail::toScaled(d, 4, out)) throwOverflow();
     return Currency::fromRaw(out);
 }
 
 } // namespace
 
 void Currency::overflow() {
-    throw MathError(QStringLiteral("Estouro de ponto flutuante"));
+    throwOverflow();
+}
+
+MathError overflowError(const QString& subject, double value) {
+    const bool negativo = value < 0;
+    const QString& limite = negativo ? kMenor : kMaior;
+    // Beyond what a fixed pattern writes sensibly, the general form ("1E300").
+    const QString valor = std::isfinite(value) && std::fabs(value) < 1e30
+                              ? FormatFloat(QStringLiteral("#,##0.00"), value)
+                              : FloatToStr(value);
+    return MathError(negativo ? QStringLiteral("%1 (%2) é negativo demais: o menor valor aceito é %3.")
+                                    .arg(subject, valor, limite)
+                              : QStringLiteral("%1 (%2) é grande demais: o maior valor aceito é %3.")
+                                    .arg(subject, valor, limite),
+                     MathError::Kind::NamedOverflow);
 }
 
 qint64 Currency::scaleUnits(qint64 units) {
@@ -147,7 +172,7 @@ Currency operator*(Currency a, double b) {
     if (s.exponent >= 0) {
         if (s.exponent > 18 || product > std::numeric_limits<qint64>::max() ||
             product < std::numeric_limits<qint64>::min())
-            Currency::overflow();
+            throwOverflow();
         return Currency::fromRaw(checked(product * pow10(s.exponent)));
     }
     if (s.exponent < -37) return {};

@@ -2,6 +2,7 @@
 
 #include "platform/money/Decimal.h"
 #include "platform/money/Errors.h"
+#include "platform/money/Formats.h"
 
 #include <cmath>
 
@@ -23,7 +24,10 @@ qint64 toInt64(double value, RoundMode mode) {
     detail::Decimal d = detail::readDoubleAt(value, 0);
     detail::roundFraction(d, 0, mode);
     qint64 out = 0;
-    if (!detail::toScaled(d, 0, out)) throw MathError(QStringLiteral("Estouro de ponto flutuante"));
+    if (!detail::toScaled(d, 0, out))
+        throw MathError(
+            QStringLiteral("O número %1 é grande demais para um número inteiro.").arg(FloatToStr(value)),
+            MathError::Kind::Overflow);
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
 #include "platform/firebird/Statement.h"
+#include "platform/money/Errors.h"
 #include "platform/money/Formats.h"
 #include "platform/widgets/DbComboBox.h"
 #include "platform/widgets/DbGrid.h"
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 using money::Currency;
 
@@ -334,9 +336,16 @@ void TmovCompras::CalcularItemCompra() {
     ds::Query& itens = dtmDrevo->tblComprasProdutos;
     if (!itens.active() || (itens.isEmpty() && !itens.isEditing())) return;
     if (!itens.isEditing()) itens.edit();
-    const Currency total = compras::TotalItem(itens.fieldByName(QStringLiteral("NR_QUANTIDADE")).asFloat(),
-                                              itens.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency(),
-                                              itens.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat());
+    const double quantidade = itens.fieldByName(QStringLiteral("NR_QUANTIDADE")).asFloat();
+    const Currency unitario = itens.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency();
+    const double desconto = itens.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat();
+    const Currency total = money::overflowNamed(
+        QStringLiteral("O valor total do item %1").arg(std::max(itens.recNo(), 1)),
+        [&] {
+            const double bruto = quantidade * unitario.toDouble();
+            return bruto - bruto * desconto / 100.0;
+        },
+        [&] { return compras::TotalItem(quantidade, unitario, desconto); });
     itens.fieldByName(QStringLiteral("VL_TOTAL")).setAsCurrency(total);
     if (total > 0) TotalizarCompra();
 }
@@ -387,7 +396,18 @@ void TmovCompras::CalcularTotal(QObject* Sender) {
                                   dinheiro("VL_ICMS_SUBSTITUICAO")};
     const auto informado = Sender && Sender == edtPercentualDesconto ? compras::DescontoInformado::Percentual
                                                                      : compras::DescontoInformado::Valor;
-    const compras::TotaisNota t = compras::TotalizarNota(ItensNota(), cabecalho, informado);
+    const std::vector<compras::ItemNota> itens = ItensNota();
+    const compras::TotaisNota t = money::overflowNamed(
+        QStringLiteral("O valor total da nota"),
+        [&] {
+            double soma = cabecalho.outros.toDouble() - cabecalho.valorDesconto.toDouble();
+            if (cabecalho.frete.trimmed() == QLatin1String("E"))
+                soma += cabecalho.valorFrete.toDouble() + cabecalho.valorSeguro.toDouble();
+            for (const compras::ItemNota& i : itens)
+                soma += i.total.toDouble() + i.total.toDouble() * i.ipi / 100.0;
+            return soma;
+        },
+        [&] { return compras::TotalizarNota(itens, cabecalho, informado); });
 
     if (!compra.isEditing()) compra.edit();
     const auto gravar = [&](const char* c, Currency v) {

@@ -9,6 +9,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
 #include "platform/firebird/Statement.h"
+#include "platform/money/Errors.h"
 #include "platform/money/Formats.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/DbLookupCombo.h"
@@ -21,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QRegularExpression>
+#include <algorithm>
 
 using money::Currency;
 
@@ -106,9 +108,16 @@ QVariant valorSql(const QString& sql, const QVariantMap& parametros) {
 void TmovOrdensCompra::CalcularItemOrdemCompra() {
     ds::Query& i = itens();
     if (!i.active() || !i.isEditing()) return;
-    const Currency total = ordem_compra::TotalItem(i.fieldByName(QStringLiteral("NR_QUANTIDADE")).asFloat(),
-                                                   i.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency(),
-                                                   i.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat());
+    const double quantidade = i.fieldByName(QStringLiteral("NR_QUANTIDADE")).asFloat();
+    const Currency unitario = i.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency();
+    const double desconto = i.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat();
+    const Currency total = money::overflowNamed(
+        QStringLiteral("O valor total do item %1").arg(std::max(i.recNo(), 1)),
+        [&] {
+            const double bruto = quantidade * unitario.toDouble();
+            return bruto - bruto * desconto / 100.0;
+        },
+        [&] { return ordem_compra::TotalItem(quantidade, unitario, desconto); });
     ds::Field& campoTotal = i.fieldByName(QStringLiteral("VL_TOTAL"));
     if (campoTotal.isNull() || campoTotal.asCurrency() != total) campoTotal.setAsCurrency(total);
     // The header follows every item, also one whose total went down to nothing.
@@ -124,7 +133,15 @@ void TmovOrdensCompra::TotalizarOrdemCompra() {
     const ds::Field& ipi = i.fieldByName(QStringLiteral("PR_IPI"));
     for (int linha = 0; linha < i.recordCount(); ++linha)
         valores.push_back({Currency(i.valueAt(linha, total).toDouble()), i.valueAt(linha, ipi).toDouble()});
-    const ordem_compra::SomaItens soma = ordem_compra::SomarItens(valores);
+    const ordem_compra::SomaItens soma = money::overflowNamed(
+        QStringLiteral("O subtotal da ordem de compra"),
+        [&] {
+            double aproximado = 0;
+            for (const ordem_compra::ValoresItem& v : valores)
+                aproximado += v.total.toDouble();
+            return aproximado;
+        },
+        [&] { return ordem_compra::SomarItens(valores); });
 
     const bool gravar = !o.isEditing();
     if (gravar) {

@@ -5,6 +5,7 @@
 
 #include <QVariant>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -153,6 +154,59 @@ TEST(Currency, DivisionByZeroAndOverflowThrow) {
     EXPECT_THROW(Currency(1e14) * 100, money::MathError);
     EXPECT_THROW(Currency(1e14) / 0.001, money::MathError);
     EXPECT_THROW(Currency(1) * std::nan(""), money::MathError);
+}
+
+// An overflow the caller can name says which value and the limit; one it cannot name still
+// gives the limit, and other faults keep their own words.
+TEST(Currency, AnOverflowIsSaidWithTheValueWhenItsCallerNamesIt) {
+    const QString frete = QStringLiteral("O valor do campo 'VL_FRETE'");
+    const struct Case {
+        const char* name;
+        std::function<Currency()> compute;
+        double approximate;
+        QString message;
+    } cases[] = {
+        {"above", [] { return Currency(1e15); }, 1e15,
+         "O valor do campo 'VL_FRETE' (1.000.000.000.000.000,00) é grande demais: o maior valor aceito é "
+         "922.337.203.685.477,58."},
+        {"below", [] { return Currency(-2.5e15); }, -2.5e15,
+         "O valor do campo 'VL_FRETE' (-2.500.000.000.000.000,00) é negativo demais: o menor valor aceito é "
+         "-922.337.203.685.477,58."},
+        {"far beyond", [] { return Currency(1e14) * 1e290; }, 1e304,
+         "O valor do campo 'VL_FRETE' (1E304) é grande demais: o maior valor aceito é "
+         "922.337.203.685.477,58."},
+        {"a sum", [] { return Currency::max() + Currency(1); }, 9.3e14,
+         "O valor do campo 'VL_FRETE' (930.000.000.000.000,00) é grande demais: o maior valor aceito é "
+         "922.337.203.685.477,58."},
+        {"named inside, kept",
+         [] {
+             throw money::overflowError(QStringLiteral("O valor total do item 2"), 1e16);
+             return Currency();
+         },
+         0,
+         "O valor total do item 2 (10.000.000.000.000.000,00) é grande demais: o maior valor aceito é "
+         "922.337.203.685.477,58."},
+        {"division by zero, its own words", [] { return Currency(1) / 0; }, 0,
+         "Divisão de ponto flutuante por zero"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            money::overflowNamed(
+                frete, [&] { return c.approximate; }, c.compute);
+            ADD_FAILURE() << "no error";
+        } catch (const money::MathError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+    // Unnamed, it still tells the limit.
+    try {
+        (void)(Currency::max() + Currency(1));
+        ADD_FAILURE() << "no error";
+    } catch (const money::MathError& e) {
+        EXPECT_EQ(e.message(), "Um valor calculado passa do limite do sistema: o maior valor aceito é "
+                               "922.337.203.685.477,58 (e o menor, -922.337.203.685.477,58).");
+    }
 }
 
 TEST(Currency, IntegerPartFractionAndRoundingToFewerPlaces) {

@@ -348,7 +348,10 @@ TEST_F(DocumentoCancelar, ARefusalKeepsTheTypedDataAndCancelarStillTakesItBack) 
              drevo->tblCompras.fieldByName("VL_FRETE").setAsFloat(1e15);
              return w;
          },
-         "CD_DOCUMENTO", "9002", nullptr, "DVO_COMPRAS"},
+         "CD_DOCUMENTO", "9002",
+         "O valor do campo 'VL_FRETE' (1.000.000.000.000.000,00) é grande demais: o maior valor aceito é "
+         "922.337.203.685.477,58.",
+         "DVO_COMPRAS"},
     };
     for (const Recusa& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -379,6 +382,44 @@ TEST_F(DocumentoCancelar, ARefusalKeepsTheTypedDataAndCancelarStillTakesItBack) 
         mensagens.answer(os::MessageButton::Yes);
         clicar(w, "btnCancelar");
         EXPECT_FALSE(w->EmEdicao());
+        EXPECT_EQ(diferenca(antes, conteudo()), QStringList{});
+        w->close();
+        liberarPendentes();
+    }
+}
+
+// A value money cannot hold is named in the box, with the largest amount accepted; what was typed
+// stays in the item and nothing is saved.
+TEST_F(DocumentoCancelar, AnAmountTooLargeForMoneySaysWhichOneAndKeepsTheTypedItem) {
+    struct Caso {
+        const char* nome;
+        double quantidade, unitario, ipi; // the second item, typed after LUVA 4 x 3
+        QString mensagem;
+    };
+    const std::vector<Caso> casos{
+        {"o total do item", 1e9, 1e9, 0,
+         "O valor total do item 2 (1.000.000.000.000.000.000,00) é grande demais: o maior valor aceito é "
+         "922.337.203.685.477,58."},
+        {"o total da nota, de um item que cabe", 1, 9e14, 10,
+         "O valor total da nota (990.000.000.000.012,00) é grande demais: o maior valor aceito é "
+         "922.337.203.685.477,58."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QStringList antes = conteudo();
+        auto* w = novoComItem<TmovCompras>();
+        clicar(w, "btnProdInserir");
+        ds::Query& itens = drevo->tblComprasProdutos;
+        itens.fieldByName("ID_PRODUTO").setAsInteger(PARAFUSO);
+        itens.fieldByName("NR_QUANTIDADE").setAsFloat(c.quantidade);
+        itens.fieldByName("PR_IPI").setAsFloat(c.ipi);
+        mensagens.clear();
+        itens.fieldByName("VL_UNITARIO").setAsFloat(c.unitario);
+        EXPECT_EQ(mensagens.texts(), QStringList{c.mensagem});
+        EXPECT_EQ(itens.fieldByName("NR_QUANTIDADE").asFloat(), c.quantidade);
+        EXPECT_EQ(itens.fieldByName("VL_UNITARIO").asFloat(), c.unitario);
+        mensagens.answer(os::MessageButton::Yes);
+        clicar(w, "btnCancelar");
         EXPECT_EQ(diferenca(antes, conteudo()), QStringList{});
         w->close();
         liberarPendentes();
