@@ -110,7 +110,8 @@ TEST(SinaisAposLoginTest, ASignalEndsTheProgramInOrderWithinFiveSeconds) {
         int sinal;
         bool outraEstacao;
     };
-    for (const Caso caso : {Caso{SIGTERM, false}, Caso{SIGINT, false}, Caso{SIGTERM, true}}) {
+    for (const Caso caso :
+         {Caso{SIGTERM, false}, Caso{SIGINT, false}, Caso{SIGHUP, false}, Caso{SIGTERM, true}}) {
         SCOPED_TRACE(testing::Message()
                      << "sinal " << caso.sinal << (caso.outraEstacao ? ", outra estação" : ""));
         testing_support::TestDatabase db;
