@@ -13,10 +13,7 @@ namespace fb {
 // The client's master interface. The first call prepares the embedded engine's private root.
 Firebird::IMaster* master();
 
-// Made right before each call into the engine, and so the place errno is cleared: the engine's
-// retry of an interrupted fstat reads errno without looking at the result, so an EINTR left over
-// from an earlier interrupted call (the event loop's poll, when a signal arrives) made it loop
-// forever, as the detach at a signal's quit did.
+// Made right before a call into the engine, so errno is cleared here (see Connection::Call).
 class Status : public Firebird::BaseStatusWrapper<Status> {
 public:
     Status() : BaseStatusWrapper((errno = 0, master()->getStatus())) {}
