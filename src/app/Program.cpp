@@ -46,9 +46,14 @@ int quindarMain(int argc, char** argv) {
         return h.code;
     }
 
-    RegistrarJanelas();
     TdtmSistemaOptions opcoes;
     opcoes.argumentos = QApplication::arguments().mid(1);
+    return executarQuindar(opcoes, instancia);
+}
+
+int executarQuindar(TdtmSistemaOptions opcoes, os::SingleInstance& instancia,
+                    const std::function<void(TfrmQuindar&)>& preparar) {
+    RegistrarJanelas();
     opcoes.manterVezSemeadura = true;
 
     // The order matters: each data module's creation may use those made before it.
@@ -60,6 +65,7 @@ int quindarMain(int argc, char** argv) {
         modulos.criarSistema(opcoes);
         instalarVisualizador();
         principal = std::make_unique<TfrmQuindar>();
+        if (preparar) preparar(*principal);
         QObject::connect(&instancia, &os::SingleInstance::showRequested, principal.get(),
                          &TfrmQuindar::Mostrar);
         {

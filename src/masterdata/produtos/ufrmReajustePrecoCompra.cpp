@@ -207,65 +207,59 @@ void TfrmReajustePrecoCompra::btnConfirmarClick() {
     auto* progresso = new wdg::ProgressDialog(this);
     progresso->setObjectName(QStringLiteral("frmProgresso"));
     progresso->start();
-    QStringList linhas;
-    const auto escrever = [&] {
-        if (linhas.isEmpty()) return;
-        mmoResultado->appendPlainText(linhas.join(QLatin1Char('\n')));
-        linhas.clear();
-    };
+    // The result is a summary and what failed, not a line per product: a line each made a large
+    // readjustment spend its time in the text box.
+    int feitos = 0;
+    QString emCurso;
     ds::Database& banco = produtos.database();
     const std::optional<QString> falha = cadastros::EmTransacao([&] {
         // Read within the transaction that writes them, so nothing changes in between.
         const std::vector<ProdutoReajustado> lidos = lerSelecao(produtos, filtro);
         progresso->setMaximum(static_cast<int>(lidos.size()));
         const rules::Carimbo carimbo = rules::carimbo();
-        fb::Statement soCusto(banco.connection()), comPrecos(banco.connection());
-        banco.run([&] {
-            soCusto.prepare(
-                QStringLiteral("UPDATE DVO_PRODUTOS SET VL_CUSTO = :CUSTO, ID_USUARIO = :USUARIO, "
-                               "DT_ATUALIZACAO = :MOMENTO WHERE ID_PRODUTO = :ID"));
-            comPrecos.prepare(
-                QStringLiteral("UPDATE DVO_PRODUTOS SET VL_CUSTO = :CUSTO, VL_VENDA_A = :A, VL_VENDA_B = :B, "
-                               "VL_VENDA_C = :C, "
-                               "VL_VENDA_D = :D, VL_VENDA_E = :E, VL_VENDA_F = :F, ID_USUARIO = :USUARIO, "
-                               "DT_ATUALIZACAO = :MOMENTO WHERE ID_PRODUTO = :ID"));
-        });
+        // One statement for every product: a null price leaves the one a product priced by hand has.
+        fb::Statement s(banco.connection());
         static const char* const vendas[] = {"A", "B", "C", "D", "E", "F"};
-        int feitos = 0;
+        QString sql = QStringLiteral("UPDATE DVO_PRODUTOS SET VL_CUSTO = :CUSTO, ");
+        for (const char* v : vendas)
+            sql += QStringLiteral("VL_VENDA_%1 = COALESCE(:%1, VL_VENDA_%1), ").arg(QLatin1String(v));
+        sql += QStringLiteral("ID_USUARIO = :USUARIO, DT_ATUALIZACAO = :MOMENTO WHERE ID_PRODUTO = :ID");
+        banco.run([&] { s.prepare(sql); });
+        const int pCusto = s.paramIndex(QStringLiteral("CUSTO"));
+        const int pId = s.paramIndex(QStringLiteral("ID"));
+        std::array<int, 6> pVendas{};
+        for (size_t i = 0; i < pVendas.size(); ++i)
+            pVendas[i] = s.paramIndex(QLatin1String(vendas[i]));
+        s.setParam(QStringLiteral("USUARIO"), carimbo.usuario);
+        s.setParam(QStringLiteral("MOMENTO"), carimbo.momento);
         for (const ProdutoReajustado& p : lidos) {
-            linhas << p.linha;
+            emCurso = p.linha;
             const money::Currency custo = CustoReajustado(money::Currency(p.custo), percentual);
-            fb::Statement& s = p.automatico ? comPrecos : soCusto;
-            s.setParam(QStringLiteral("CUSTO"), custo.toDouble());
-            if (p.automatico) {
-                const std::array<money::Currency, 6> precos =
-                    dtmDrevo->PrecosVenda(custo.toDouble(), p.margens);
-                for (size_t i = 0; i < precos.size(); ++i)
-                    s.setParam(QLatin1String(vendas[i]), precos[i].toDouble());
-            }
-            s.setParam(QStringLiteral("USUARIO"), carimbo.usuario);
-            s.setParam(QStringLiteral("MOMENTO"), carimbo.momento);
-            s.setParam(QStringLiteral("ID"), p.id);
+            s.setParam(pCusto, custo.toDouble());
+            std::array<money::Currency, 6> precos{};
+            if (p.automatico) precos = dtmDrevo->PrecosVenda(custo.toDouble(), p.margens);
+            for (size_t i = 0; i < precos.size(); ++i)
+                s.setParam(pVendas[i], p.automatico ? QVariant(precos[i].toDouble()) : QVariant());
+            s.setParam(pId, p.id);
             banco.run([&] { s.execute(); });
-            if (++feitos % 500 == 0) {
-                escrever();
-                progresso->setProgress(feitos);
-            }
+            if (++feitos % 500 == 0) progresso->setProgress(feitos);
         }
+        emCurso.clear();
     });
-    escrever();
     progresso->close();
 
     // The product list shows what the database holds now (its own filter stays).
     if (produtos.active()) produtos.refresh();
     if (falha) {
-        mmoResultado->appendPlainText(QString());
-        mmoResultado->appendPlainText(QStringLiteral("Reajuste desfeito: nenhum custo foi alterado."));
+        QStringList linhas;
+        if (!emCurso.isEmpty()) linhas << QStringLiteral("Não reajustado: ") + emCurso;
+        if (!falha->isEmpty()) linhas << *falha;
+        linhas << QString() << QStringLiteral("Reajuste desfeito: nenhum custo foi alterado.");
+        mmoResultado->appendPlainText(linhas.join(QLatin1Char('\n')));
         QString aviso = QStringLiteral("O reajuste foi desfeito: nenhum custo foi alterado.");
         if (!falha->isEmpty()) aviso += QStringLiteral("\r") + *falha;
         wdg::Dialogs::warning(aviso);
         return;
     }
-    mmoResultado->appendPlainText(QString());
-    mmoResultado->appendPlainText(QStringLiteral("Fim do Reajuste"));
+    mmoResultado->appendPlainText(QStringLiteral("Produtos reajustados: %1\n\nFim do Reajuste").arg(feitos));
 }

@@ -6,6 +6,7 @@
 #include "platform/firebird/Master.h"
 
 #include <QByteArray>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -71,6 +72,10 @@ bool isRemote(const QString& database) {
 std::function<void()> Connection::callStarted;
 
 Connection::Call::Call(Connection& connection) : m_connection(connection) {
+    // The engine retries an interrupted fstat by errno alone: an EINTR left by an earlier call (the
+    // event loop's poll a signal interrupted) made it retry forever, as the detach at a signal's
+    // quit did.
+    errno = 0;
     if (m_connection.m_callDepth++ > 0) return;
     m_connection.m_callSince.store(nowMs());
     if (callStarted) callStarted();

@@ -5,6 +5,7 @@
 
 #include "platform/firebird/FirebirdError.h"
 
+#include <cerrno>
 #include <firebird/Interface.h>
 
 namespace fb {
@@ -12,9 +13,10 @@ namespace fb {
 // The client's master interface. The first call prepares the embedded engine's private root.
 Firebird::IMaster* master();
 
+// Made right before a call into the engine, so errno is cleared here (see Connection::Call).
 class Status : public Firebird::BaseStatusWrapper<Status> {
 public:
-    Status() : BaseStatusWrapper(master()->getStatus()) {}
+    Status() : BaseStatusWrapper((errno = 0, master()->getStatus())) {}
     ~Status() { status->dispose(); }
     Status(const Status&) = delete;
     Status& operator=(const Status&) = delete;

@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 
 #ifndef Q_OS_WIN
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,10 +20,13 @@ volatile std::sig_atomic_t g_requested = 0;
 bool g_installed = false;
 
 void onSignal(int) {
+    // The code it interrupts reads errno after us.
+    const int erro = errno;
     g_requested = 1;
     const char c = 1;
     // Only async-signal-safe work here: the event loop does the rest.
     [[maybe_unused]] const auto written = ::write(g_pipe[0], &c, 1);
+    errno = erro;
 }
 
 void takeSignals() {

@@ -460,20 +460,44 @@ void AtualizarPrecos(const std::function<void()>& aCadaItem) {
     ds::Query& itens = dtmDrevo->tblOrdensCompraProdutos;
     if (!ordens.active() || ordens.isEmpty()) return;
     abrir(itens);
-    // Each product by its id, whatever statement or filter another window left on the shared
-    // product list; stamped as the list stamps them.
-    ds::Database& db = banco();
-    ds::Query produto(db, QStringLiteral("qryAtualizarProduto"));
-    produto.setSQL(QStringLiteral("SELECT * FROM DVO_PRODUTOS WHERE ID_PRODUTO = :ID_PRODUTO"));
-    rules::aoGravarCarimbo(produto);
-    ds::Query fornecedor(db, QStringLiteral("qryAtualizarFornecedor"));
-    fornecedor.setSQL(QStringLiteral("SELECT * FROM DVO_PRODUTOS_FORNECEDORES\n"
-                                     "WHERE ID_PRODUTO = :ID_PRODUTO AND ID_FORNECEDOR = :ID_FORNECEDOR"));
-    rules::aoGravarCarimbo(fornecedor);
     ds::Query& lista = dtmDrevo->tblProdutos;
     ds::Query& fornecedores = dtmDrevo->tblProdutosFornecedores;
+    ds::Database& db = banco();
+    static const char tabelas[] = {'A', 'B', 'C', 'D', 'E', 'F'};
     EmTransacao(
         [&] {
+            // Each product by its id, whatever statement or filter another window left on the
+            // shared product list; only the columns the update reads and writes, each statement
+            // prepared once. A product priced by hand keeps its sale prices (a null leaves them).
+            fb::Statement ler(db.connection()), produto(db.connection()), fornecedor(db.connection());
+            QString vendas;
+            for (const char t : tabelas)
+                vendas += QStringLiteral("VL_VENDA_%1 = COALESCE(:%1, VL_VENDA_%1), ").arg(QLatin1Char(t));
+            db.run([&] {
+                ler.prepare(QStringLiteral(
+                    "SELECT NR_FATOR_COMPRA, TP_FATOR_COMPRA, TX_UNIDADE_COMPRA, NR_QUANTIDADE_EMBALAGEM, "
+                    "TX_UNIDADE_EMBALAGEM, TP_CALCULO, PR_MARGEM_A, PR_MARGEM_B, PR_MARGEM_C, PR_MARGEM_D, "
+                    "PR_MARGEM_E, PR_MARGEM_F FROM DVO_PRODUTOS WHERE ID_PRODUTO = :ID"));
+                produto.prepare(
+                    QStringLiteral("UPDATE DVO_PRODUTOS SET VL_CUSTO = :CUSTO, VL_COMPRA = :COMPRA, ") +
+                    vendas +
+                    QStringLiteral("ID_USUARIO = :USUARIO, DT_ATUALIZACAO = :MOMENTO "
+                                   "WHERE ID_PRODUTO = :ID"));
+                fornecedor.prepare(QStringLiteral("UPDATE DVO_PRODUTOS_FORNECEDORES SET VL_COMPRA = :COMPRA, "
+                                                  "ID_USUARIO = :USUARIO, DT_ATUALIZACAO = :MOMENTO "
+                                                  "WHERE ID_PRODUTO = :ID AND ID_FORNECEDOR = :FORNECEDOR"));
+            });
+            const int pCusto = produto.paramIndex(QStringLiteral("CUSTO"));
+            const int pCompra = produto.paramIndex(QStringLiteral("COMPRA"));
+            const int pId = produto.paramIndex(QStringLiteral("ID"));
+            std::array<int, 6> pVendas{};
+            for (size_t t = 0; t < pVendas.size(); ++t)
+                pVendas[t] = produto.paramIndex(QString(QLatin1Char(tabelas[t])));
+            const rules::Carimbo carimbo = rules::carimbo();
+            for (fb::Statement* s : {&produto, &fornecedor}) {
+                s->setParam(QStringLiteral("USUARIO"), carimbo.usuario);
+                s->setParam(QStringLiteral("MOMENTO"), carimbo.momento);
+            }
             for (ordens.first(); !ordens.eof(); ordens.next()) {
                 // A cancelled order bought nothing.
                 if (ordens.fieldByName(QStringLiteral("TP_SITUACAO")).asString() == QLatin1String("X"))
@@ -482,52 +506,46 @@ void AtualizarPrecos(const std::function<void()>& aCadaItem) {
                 for (itens.first(); !itens.eof(); itens.next()) {
                     const QVariant idProduto = valor(itens, "ID_PRODUTO");
                     if (idProduto.isNull()) continue;
-                    produto.close();
-                    produto.setParam(QStringLiteral("ID_PRODUTO"), idProduto);
-                    produto.open();
-                    if (produto.isEmpty()) continue;
-                    const Currency preco = itens.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency();
                     // The cost is of one stock unit, converted as the invoice converts it; the
                     // automatic sale prices follow it as they follow an invoice's.
                     compras::ProdutoCusto cadastro;
-                    cadastro.fatorCompra = produto.fieldByName(QStringLiteral("NR_FATOR_COMPRA")).asFloat();
-                    cadastro.tipoFator = produto.fieldByName(QStringLiteral("TP_FATOR_COMPRA")).asString();
-                    cadastro.unidadeCompra =
-                        produto.fieldByName(QStringLiteral("TX_UNIDADE_COMPRA")).asString();
-                    cadastro.quantidadeEmbalagem =
-                        produto.fieldByName(QStringLiteral("NR_QUANTIDADE_EMBALAGEM")).asFloat();
-                    cadastro.unidadeEmbalagem =
-                        produto.fieldByName(QStringLiteral("TX_UNIDADE_EMBALAGEM")).asString();
+                    bool automatico = false;
+                    std::array<double, 6> margens{};
+                    const bool achou = db.run([&] {
+                        ler.setParam(0, idProduto);
+                        ler.execute();
+                        const bool linha = ler.fetch();
+                        if (linha) {
+                            cadastro.fatorCompra = ler.value(0).toDouble();
+                            cadastro.tipoFator = ler.value(1).toString();
+                            cadastro.unidadeCompra = ler.value(2).toString();
+                            cadastro.quantidadeEmbalagem = ler.value(3).toDouble();
+                            cadastro.unidadeEmbalagem = ler.value(4).toString();
+                            automatico = ler.value(5).toString() == QLatin1String("S");
+                            for (size_t t = 0; t < margens.size(); ++t)
+                                margens[t] = ler.value(6 + static_cast<int>(t)).toDouble();
+                        }
+                        ler.closeCursor();
+                        return linha;
+                    });
+                    if (!achou) continue;
+                    const Currency preco = itens.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency();
                     const Currency custo = compras::ParaUnidadeEstoque(
                         preco, cadastro, itens.fieldByName(QStringLiteral("TX_UNIDADE")).asString());
-                    produto.edit();
-                    produto.fieldByName(QStringLiteral("VL_CUSTO")).setAsCurrency(custo);
-                    produto.fieldByName(QStringLiteral("VL_COMPRA")).setAsCurrency(preco);
-                    if (produto.fieldByName(QStringLiteral("TP_CALCULO")).asString() == QLatin1String("S")) {
-                        std::array<double, 6> margens;
-                        const char tabelas[] = {'A', 'B', 'C', 'D', 'E', 'F'};
-                        for (size_t t = 0; t < margens.size(); ++t)
-                            margens[t] =
-                                produto
-                                    .fieldByName(QStringLiteral("PR_MARGEM_%1").arg(QLatin1Char(tabelas[t])))
-                                    .asFloat();
-                        const std::array<Currency, 6> vendas =
-                            dtmDrevo->PrecosVenda(custo.toDouble(), margens);
-                        for (size_t t = 0; t < vendas.size(); ++t)
-                            produto.fieldByName(QStringLiteral("VL_VENDA_%1").arg(QLatin1Char(tabelas[t])))
-                                .setAsCurrency(vendas[t]);
-                    }
-                    produto.post();
+                    produto.setParam(pCusto, custo.toDouble());
+                    produto.setParam(pCompra, preco.toDouble());
+                    std::array<Currency, 6> precos{};
+                    if (automatico) precos = dtmDrevo->PrecosVenda(custo.toDouble(), margens);
+                    for (size_t t = 0; t < precos.size(); ++t)
+                        produto.setParam(pVendas[t],
+                                         automatico ? QVariant(precos[t].toDouble()) : QVariant());
+                    produto.setParam(pId, idProduto);
+                    db.run([&] { produto.execute(); });
                     if (!idFornecedor.isNull()) {
-                        fornecedor.close();
-                        fornecedor.setParam(QStringLiteral("ID_PRODUTO"), idProduto);
-                        fornecedor.setParam(QStringLiteral("ID_FORNECEDOR"), idFornecedor);
-                        fornecedor.open();
-                        if (!fornecedor.isEmpty()) {
-                            fornecedor.edit();
-                            fornecedor.fieldByName(QStringLiteral("VL_COMPRA")).setAsCurrency(preco);
-                            fornecedor.post();
-                        }
+                        fornecedor.setParam(QStringLiteral("COMPRA"), preco.toDouble());
+                        fornecedor.setParam(QStringLiteral("ID"), idProduto);
+                        fornecedor.setParam(QStringLiteral("FORNECEDOR"), idFornecedor);
+                        db.run([&] { fornecedor.execute(); });
                     }
                     if (aCadaItem) aCadaItem();
                 }

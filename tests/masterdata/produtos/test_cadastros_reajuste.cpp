@@ -99,8 +99,8 @@ TEST_F(ReajusteTest, WithBothTodosEveryProductOfTheSelectionIsReadjustedAndItsPr
     EXPECT_DOUBLE_EQ(venda(1, 'A'), 20.37) << "automatic prices follow the cost";
     EXPECT_DOUBLE_EQ(venda(1, 'B'), 27.16);
     EXPECT_DOUBLE_EQ(venda(2, 'A'), 1) << "manual prices stay";
-    EXPECT_EQ(frm->mmoResultado->toPlainText(),
-              "002 - ALICATE\n001 - MARTELO\n003 - TINTA BRANCA\n\nFim do Reajuste");
+    EXPECT_EQ(frm->mmoResultado->toPlainText(), "Produtos reajustados: 3\n\nFim do Reajuste")
+        << "a summary, not a line per product";
     EXPECT_EQ(contar("DVO_PRODUTOS", "ID_USUARIO = 7"), 3) << "each stamped";
 
     percentual(frm, QStringLiteral("-10"));
@@ -188,6 +188,8 @@ TEST_F(ReajusteRecusadoTest, ARefusedProductUndoesTheWholeReadjustment) {
     EXPECT_EQ(mensagens.texts().back(), "O reajuste foi desfeito: nenhum custo foi alterado.");
     EXPECT_DOUBLE_EQ(custo(2), 20);
     EXPECT_DOUBLE_EQ(custo(4), 20.5);
+    EXPECT_TRUE(frm->mmoResultado->toPlainText().startsWith("Não reajustado: 004 - SERROTE\n"))
+        << "what failed is said: " << frm->mmoResultado->toPlainText().toStdString();
     EXPECT_TRUE(frm->mmoResultado->toPlainText().endsWith("Reajuste desfeito: nenhum custo foi alterado."));
     ASSERT_TRUE(drevo->tblProdutos.locate(QStringLiteral("ID_PRODUTO"), 2));
     EXPECT_DOUBLE_EQ(drevo->tblProdutos.fieldByName(QStringLiteral("VL_CUSTO")).asFloat(), 20)
@@ -225,7 +227,7 @@ TEST_F(ReajusteTest, TheListsOwnStatementChoosesTheProductsAndTheirOrder) {
     produtos.open();
     auto* frm = abrir<TfrmReajustePrecoCompra>();
     percentual(frm, QStringLiteral("10"));
-    EXPECT_EQ(frm->mmoResultado->toPlainText(), "001 - MARTELO\n003 - TINTA BRANCA\n\nFim do Reajuste");
+    EXPECT_EQ(frm->mmoResultado->toPlainText(), "Produtos reajustados: 2\n\nFim do Reajuste");
     EXPECT_DOUBLE_EQ(custo(1), 13.5802);
     EXPECT_DOUBLE_EQ(custo(2), 20) << "not in the list's statement";
     EXPECT_DOUBLE_EQ(custo(3), 55);
