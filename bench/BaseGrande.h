@@ -2,12 +2,14 @@
 
 // The database of a busy company after five years, made through the schema: the tests' template
 // filled by server-side loops, kept in the build folder and copied for each run. Made once per
-// size (and again when the template changes); a few seconds up to about a minute.
+// size (and again when the template or this file changes): about ten seconds for 10,000 products,
+// two minutes for 100,000, six for 300,000.
 //
 // Products of the five types, half with a description text, each with a supplier row; suppliers;
 // requisitions quoted by three suppliers; purchase orders of ten items, most of them invoiced and
-// the invoice paid in three instalments; sales of ten items (the stock movements). Counters follow
-// the loaded ids so the program's own inserts go on after them.
+// the invoice paid in three instalments; sales of ten items in the first series (the stock
+// movements), as the program has been writing them. Counters follow the loaded ids so the
+// program's own inserts go on after them.
 
 #include <QDir>
 #include <QFile>
@@ -209,19 +211,20 @@ inline void carregar(const QString& caminho, const Tamanho& t) {
                 .arg(t.fornecedores)
                 .arg(P)
                 .arg(dez)));
-    executar(laco(
-        t.vendas,
-        QStringLiteral("INSERT INTO DVO_VENDAS (ID_VENDA, CD_VENDA, DT_VENDA, ID_ESTOQUE, TP_SITUACAO) "
-                       "VALUES (:I, LPAD(:I, 6, '0'), CAST('2021-01-01' AS DATE) + MOD(:I, 1800), 1, 'A');\n"
-                       "INSERT INTO DVO_VENDAS_PRODUTOS (ID_ITEM, ID_VENDA, ID_PRODUTO, TX_UNIDADE, "
-                       "NR_QUANTIDADE, VL_UNITARIO, VL_TOTAL, TP_PRODUTO) "
-                       "SELECT (:I - 1) * 10 + J, :I, MOD(:I * 13 + J * 331, %1) + 1, 'UN', 1, 20, 20, 'P' "
-                       "FROM (SELECT 1 AS J FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE "
-                       "UNION ALL SELECT 3 FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE "
-                       "UNION ALL SELECT 5 FROM RDB$DATABASE UNION ALL SELECT 6 FROM RDB$DATABASE "
-                       "UNION ALL SELECT 7 FROM RDB$DATABASE UNION ALL SELECT 8 FROM RDB$DATABASE "
-                       "UNION ALL SELECT 9 FROM RDB$DATABASE UNION ALL SELECT 10 FROM RDB$DATABASE);")
-            .arg(P)));
+    executar(
+        laco(t.vendas,
+             QStringLiteral(
+                 "INSERT INTO DVO_VENDAS (ID_VENDA, CD_VENDA, DT_VENDA, ID_ESTOQUE, TP_SITUACAO, ID_SERIE) "
+                 "VALUES (:I, LPAD(:I, 6, '0'), CAST('2021-01-01' AS DATE) + MOD(:I, 1800), 1, 'A', 1);\n"
+                 "INSERT INTO DVO_VENDAS_PRODUTOS (ID_ITEM, ID_VENDA, ID_PRODUTO, TX_UNIDADE, "
+                 "NR_QUANTIDADE, VL_UNITARIO, VL_TOTAL, TP_PRODUTO) "
+                 "SELECT (:I - 1) * 10 + J, :I, MOD(:I * 13 + J * 331, %1) + 1, 'UN', 1, 20, 20, 'P' "
+                 "FROM (SELECT 1 AS J FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE "
+                 "UNION ALL SELECT 3 FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE "
+                 "UNION ALL SELECT 5 FROM RDB$DATABASE UNION ALL SELECT 6 FROM RDB$DATABASE "
+                 "UNION ALL SELECT 7 FROM RDB$DATABASE UNION ALL SELECT 8 FROM RDB$DATABASE "
+                 "UNION ALL SELECT 9 FROM RDB$DATABASE UNION ALL SELECT 10 FROM RDB$DATABASE);")
+                 .arg(P)));
     // The counters go on after the loaded ids.
     const std::pair<const char*, int> contadores[] = {
         {"DVO_PRODUTOS", P},
@@ -261,7 +264,7 @@ inline void carregar(const QString& caminho, const Tamanho& t) {
 
 } // namespace detalhe
 
-// The generated file of this size, made when missing or older than the template.
+// The generated file of this size, made when missing or older than the template or the generator.
 inline QString baseGrande(const Tamanho& t) {
     const QString modelo = QStringLiteral(QUINDAR_TEST_TEMPLATE);
     const QString pasta = QStringLiteral(QUINDAR_BENCH_DATA);
@@ -280,7 +283,11 @@ inline QString baseGrande(const Tamanho& t) {
         std::fprintf(stderr, "sem o banco modelo %s: construa o alvo test_template\n", qPrintable(modelo));
         std::exit(1);
     }
-    if (feito.exists() && feito.lastModified() >= origem.lastModified()) return nome;
+    // Made again when the template or this generator changed since.
+    const QFileInfo gerador(QStringLiteral(__FILE__));
+    if (feito.exists() && feito.lastModified() >= origem.lastModified() &&
+        (!gerador.exists() || feito.lastModified() >= gerador.lastModified()))
+        return nome;
     std::fprintf(stderr, "gerando %s ...\n", qPrintable(nome));
     const QString parcial = nome + QStringLiteral(".parcial");
     QFile::remove(parcial);
