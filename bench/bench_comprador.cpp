@@ -2,12 +2,14 @@
 // proportion to the products), at 1,000 products and at the size QUINDAR_BENCH_TAMANHO asks for
 // (100k, 300k; 1k alone when unset): "Último" in the products list, a search to the product 80 %
 // down it, the products report preview, an NF-e import and a start of the data modules.
-// rss_MB is the process right after the action. The table printed last gives, per action, the time
+// rss_MB is the process right after the action; db_ms and execucoes the time spent in the database
+// and the statements run, per action. The table printed last gives, per action, the time
 // and the memory at the size asked over those at 1k: what must stay flat.
 #include "BaseGrande.h"
 #include "core/umstMaster.h"
 #include "data/ModulosDados.h"
 #include "masterdata/produtos/ucadProdutos.h"
+#include "platform/firebird/TempoBanco.h"
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/Navigator.h"
 #include "reports/ufrmVisualizarRelatorio.h"
@@ -102,22 +104,33 @@ struct Medida {
 };
 std::map<std::string, std::map<int, Medida>> g_medidas;
 
-// Times the actions of one benchmark by its own clock as well, for the table.
+// Times the actions of one benchmark by its own clock as well, for the table, with the share spent
+// in the database and the statements run: what tells a slow action's cause.
 class Cronometro {
 public:
-    void iniciar() { m_relogio.start(); }
+    void iniciar() {
+        m_banco0 = fb::tempoNoBanco();
+        m_execucoes0 = fb::execucoesNoBanco();
+        m_relogio.start();
+    }
     void parar() {
         m_total += static_cast<double>(m_relogio.nsecsElapsed()) / 1e9;
+        m_banco += static_cast<double>(fb::tempoNoBanco() - m_banco0) / 1e9;
+        m_execucoes += static_cast<double>(fb::execucoesNoBanco() - m_execucoes0);
         ++m_vezes;
     }
     void registrar(benchmark::State& state, const char* acao, int produtos, double rss) {
         state.counters["rss_MB"] = rss;
-        if (m_vezes > 0) g_medidas[acao][produtos] = {m_total / m_vezes, rss};
+        if (m_vezes == 0) return;
+        state.counters["db_ms"] = m_banco * 1000 / m_vezes;
+        state.counters["execucoes"] = m_execucoes / m_vezes;
+        g_medidas[acao][produtos] = {m_total / m_vezes, rss};
     }
 
 private:
     QElapsedTimer m_relogio;
-    double m_total = 0;
+    double m_total = 0, m_banco = 0, m_execucoes = 0;
+    qint64 m_banco0 = 0, m_execucoes0 = 0;
     int m_vezes = 0;
 };
 
@@ -319,27 +332,27 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // One size after the other, so each database is copied and started once.
     for (int produtos : tamanhos()) {
-        const std::string n;
-        benchmark::RegisterBenchmark(("BM_Iniciar" + n).c_str(), BM_Iniciar)
+        benchmark::RegisterBenchmark("BM_Iniciar", BM_Iniciar)
             ->Arg(produtos)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
-        benchmark::RegisterBenchmark(("BM_Ultimo" + n).c_str(), BM_Ultimo)
+        benchmark::RegisterBenchmark("BM_Ultimo", BM_Ultimo)
             ->Arg(produtos)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
-        benchmark::RegisterBenchmark(("BM_Procurar80" + n).c_str(), BM_Procurar80)
+        benchmark::RegisterBenchmark("BM_Procurar80", BM_Procurar80)
             ->Arg(produtos)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
-        benchmark::RegisterBenchmark(("BM_RelatorioProdutos" + n).c_str(), BM_RelatorioProdutos)
-            ->Arg(produtos)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1);
-        benchmark::RegisterBenchmark(("BM_ImportarNFe" + n).c_str(), BM_ImportarNFe)
+        // The report last: the pages it lays out stay in the heap, and would count in the others' RSS.
+        benchmark::RegisterBenchmark("BM_ImportarNFe", BM_ImportarNFe)
             ->Arg(produtos)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
+        benchmark::RegisterBenchmark("BM_RelatorioProdutos", BM_RelatorioProdutos)
+            ->Arg(produtos)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     }
     benchmark::Initialize(&argc, argv);
     // The databases are made (or found) before the first measure.
