@@ -188,6 +188,10 @@ struct Statement::Impl {
     std::vector<unsigned char> inBuffer;
     std::vector<unsigned> outOffsets, outNullOffsets;
     std::vector<unsigned char> outBuffer;
+    // The moment each timestamp column gave last, decoded: a moment in local time costs a look at
+    // the time zone (most of a row's decoding), and a list in date order repeats a day's date row
+    // after row.
+    std::vector<std::pair<ISC_TIMESTAMP, QDateTime>> lastMoments;
     unsigned type = 0;
     bool hasCursorFlag = false;
     bool pendingRow = false;
@@ -295,6 +299,7 @@ void Statement::prepare(const QString& sql) {
     m_columns.resize(outCount);
     d->outOffsets.resize(outCount);
     d->outNullOffsets.resize(outCount);
+    d->lastMoments.assign(outCount, {});
     for (unsigned i = 0; i < outCount; ++i) {
         ColumnInfo& c = m_columns[i];
         c.field = QString::fromUtf8(d->outMeta->getField(&st, i));
@@ -632,7 +637,13 @@ bool Statement::fetch() {
         case SQL_TIMESTAMP: {
             ISC_TIMESTAMP ts;
             std::memcpy(&ts, p, sizeof ts);
-            out = decodeTimestamp(ts);
+            auto& [moment, decoded] = d->lastMoments[i];
+            if (!decoded.isValid() || moment.timestamp_date != ts.timestamp_date ||
+                moment.timestamp_time != ts.timestamp_time) {
+                moment = ts;
+                decoded = decodeTimestamp(ts);
+            }
+            out = decoded;
             break;
         }
         case SQL_TYPE_DATE: {

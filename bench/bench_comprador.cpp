@@ -1,0 +1,367 @@
+// A buyer's first actions on the database of a busy company (BaseGrande.h, everything in
+// proportion to the products), at 1,000 products and at the size QUINDAR_BENCH_TAMANHO asks for
+// (100k, 300k; 1k alone when unset): "Último" in the products list, a search to the product 80 %
+// down it, the products report preview, an NF-e import and a start of the data modules.
+// rss_MB is the process right after the action; db_ms and execucoes the time spent in the database
+// and the statements run, per action. The table printed last gives, per action, the time
+// and the memory at the size asked over those at 1k: what must stay flat.
+#include "BaseGrande.h"
+#include "core/umstMaster.h"
+#include "data/ModulosDados.h"
+#include "masterdata/produtos/ucadProdutos.h"
+#include "platform/firebird/TempoBanco.h"
+#include "platform/widgets/IncrementalSearch.h"
+#include "platform/widgets/Navigator.h"
+#include "reports/ufrmVisualizarRelatorio.h"
+#include "reports/urelProdutos.h"
+#include "support/NFeGerada.h"
+#include "workflow/compras/umovComprasNFe.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kPequena = 1000;
+
+// The program after a start on a copy of the generated database. That first start is not
+// measured: what a start does once to a database made before it is not a daily start.
+struct Ambiente : ModulosDados {
+    explicit Ambiente(int produtos) : produtos(produtos) {
+        banco = bench::copiaBaseGrande(pasta, bench::Tamanho::proporcional(produtos));
+        iniciar();
+    }
+    ~Ambiente() {
+        liberar();
+        os::UserSettings::setRootFolder({});
+    }
+    void iniciar() {
+        criar(bench::pastaDoPrograma(pasta, banco, registro));
+        // The viewer as the program has it, made and left without a modal loop.
+        sistema->visualizador = [this](report::Report& r) {
+            QPointer<TfrmVisualizarRelatorio> v = new TfrmVisualizarRelatorio(nullptr);
+            v->setRelatorio(&r);
+            v->show();
+            QElapsedTimer limite;
+            limite.start();
+            while (v && !v->documento() && limite.elapsed() < 600000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            paginas = v && v->documento() ? static_cast<int>(v->documento()->pages.size()) : -1;
+            delete v.data();
+        };
+    }
+    ds::Database& db() { return sistema->IBODatabase; }
+
+    int produtos;
+    int paginas = 0;
+    QString banco;
+    QTemporaryDir pasta, registro;
+};
+
+std::unique_ptr<Ambiente> g_ambiente;
+
+Ambiente& ambiente(int produtos) {
+    if (!g_ambiente || g_ambiente->produtos != produtos) {
+        g_ambiente.reset();
+        g_ambiente = std::make_unique<Ambiente>(produtos);
+    }
+    return *g_ambiente;
+}
+
+double memoriaMb() {
+    long paginas = 0, residentes = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &paginas, &residentes) != 2) residentes = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(residentes) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void fecharTudo() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) w->close();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Time (seconds per action) and memory after it, per action and size, for the closing table.
+struct Medida {
+    double segundos = 0;
+    double rss = 0;
+};
+std::map<std::string, std::map<int, Medida>> g_medidas;
+
+// Times the actions of one benchmark by its own clock as well, for the table, with the share spent
+// in the database and the statements run: what tells a slow action's cause.
+class Cronometro {
+public:
+    void iniciar() {
+        m_banco0 = fb::tempoNoBanco();
+        m_execucoes0 = fb::execucoesNoBanco();
+        m_relogio.start();
+    }
+    void parar() {
+        m_total += static_cast<double>(m_relogio.nsecsElapsed()) / 1e9;
+        m_banco += static_cast<double>(fb::tempoNoBanco() - m_banco0) / 1e9;
+        m_execucoes += static_cast<double>(fb::execucoesNoBanco() - m_execucoes0);
+        ++m_vezes;
+    }
+    void registrar(benchmark::State& state, const char* acao, int produtos, double rss) {
+        state.counters["rss_MB"] = rss;
+        if (m_vezes == 0) return;
+        state.counters["db_ms"] = m_banco * 1000 / m_vezes;
+        state.counters["execucoes"] = m_execucoes / m_vezes;
+        g_medidas[acao][produtos] = {m_total / m_vezes, rss};
+    }
+
+private:
+    QElapsedTimer m_relogio;
+    double m_total = 0, m_banco = 0, m_execucoes = 0;
+    qint64 m_banco0 = 0, m_execucoes0 = 0;
+    int m_vezes = 0;
+};
+
+// The product list as the menu leaves it after the buyer chose the resale type.
+constexpr const char* kListaProdutos =
+    "SELECT * FROM DVO_PRODUTOS WHERE ID_TIPO=1 AND TP_SITUACAO='A'\nORDER BY TX_DESCRICAO";
+
+QString umTexto(Ambiente& a, const QString& sql) {
+    fb::Statement s(a.db().connection());
+    s.prepare(sql);
+    s.execute();
+    return s.fetch() ? s.value(0).toString() : QString();
+}
+
+QPointer<TcadProdutos> janelaProdutos(Ambiente& a) {
+    a.drevo->tblProdutos.close();
+    a.drevo->tblProdutos.setSQL(QLatin1String(kListaProdutos));
+    QPointer<TcadProdutos> w = TJanela::Nova<TcadProdutos>(nullptr);
+    w->resize(1100, 720);
+    w->show();
+    QApplication::setActiveWindow(w);
+    QCoreApplication::processEvents();
+    return w;
+}
+
+void fecharJanela(QPointer<TcadProdutos>& w) {
+    fecharTudo();
+    if (w) delete w.data();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void BM_Ultimo(benchmark::State& state) {
+    const int produtos = static_cast<int>(state.range(0));
+    Ambiente& a = ambiente(produtos);
+    const QString ultimo = umTexto(
+        a, QStringLiteral("SELECT FIRST 1 TX_DESCRICAO FROM DVO_PRODUTOS WHERE ID_TIPO=1 AND TP_SITUACAO='A' "
+                          "ORDER BY TX_DESCRICAO DESC"));
+    Cronometro cronometro;
+    double rss = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QPointer<TcadProdutos> w = janelaProdutos(a);
+        state.ResumeTiming();
+        cronometro.iniciar();
+        w->navPrincipal->click(wdg::NavButton::Last);
+        QCoreApplication::processEvents();
+        cronometro.parar();
+        state.PauseTiming();
+        rss = std::max(rss, memoriaMb());
+        if (a.drevo->tblProdutos.fieldByName(QStringLiteral("TX_DESCRICAO")).asString() != ultimo)
+            state.SkipWithError("Último não parou no último produto");
+        fecharJanela(w);
+        state.ResumeTiming();
+    }
+    cronometro.registrar(state, "Ultimo", produtos, rss);
+}
+
+void BM_Procurar80(benchmark::State& state) {
+    const int produtos = static_cast<int>(state.range(0));
+    Ambiente& a = ambiente(produtos);
+    const QString alvo =
+        umTexto(a, QStringLiteral(
+                       "SELECT TX_DESCRICAO FROM DVO_PRODUTOS WHERE ID_TIPO=1 AND TP_SITUACAO='A' "
+                       "ORDER BY TX_DESCRICAO ROWS (SELECT CAST(COUNT(*) * 0.8 AS INTEGER) FROM DVO_PRODUTOS "
+                       "WHERE ID_TIPO=1 AND TP_SITUACAO='A') TO (SELECT CAST(COUNT(*) * 0.8 AS INTEGER) FROM "
+                       "DVO_PRODUTOS WHERE ID_TIPO=1 AND TP_SITUACAO='A')"));
+    // What a buyer types: the text up to the code, which tells the product apart.
+    const QString digitado = alvo.left(QStringLiteral("PRODUTO DE LINHA 000000").size());
+    Cronometro cronometro;
+    double rss = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QPointer<TcadProdutos> w = janelaProdutos(a);
+        w->pcClientes->setCurrentWidget(w->TabSheet2);
+        w->edtProcurar->setFocus();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        cronometro.iniciar();
+        QTest::keyClicks(w->edtProcurar, digitado);
+        QCoreApplication::processEvents();
+        cronometro.parar();
+        state.PauseTiming();
+        rss = std::max(rss, memoriaMb());
+        if (!a.drevo->tblProdutos.fieldByName(QStringLiteral("TX_DESCRICAO")).asString().startsWith(digitado))
+            state.SkipWithError("a busca não chegou ao produto");
+        fecharJanela(w);
+        state.ResumeTiming();
+    }
+    cronometro.registrar(state, "Procurar80", produtos, rss);
+}
+
+void BM_RelatorioProdutos(benchmark::State& state) {
+    const int produtos = static_cast<int>(state.range(0));
+    Ambiente& a = ambiente(produtos);
+    Cronometro cronometro;
+    double rss = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QPointer<TrelProdutos> w = TJanela::Nova<TrelProdutos>(nullptr);
+        w->resize(1024, 700);
+        w->show();
+        QCoreApplication::processEvents();
+        a.paginas = 0;
+        state.ResumeTiming();
+        cronometro.iniciar();
+        w->btnVisualizar->click();
+        QCoreApplication::processEvents();
+        cronometro.parar();
+        state.PauseTiming();
+        rss = std::max(rss, memoriaMb());
+        if (a.paginas <= 0) state.SkipWithError("a visualização não fez páginas");
+        fecharTudo();
+        if (w) delete w.data();
+        state.ResumeTiming();
+    }
+    state.counters["paginas"] = a.paginas;
+    cronometro.registrar(state, "RelatorioProdutos", produtos, rss);
+}
+
+void BM_ImportarNFe(benchmark::State& state) {
+    const int produtos = static_cast<int>(state.range(0));
+    Ambiente& a = ambiente(produtos);
+    QString arquivo;
+    EscolherArquivoNFe = [&arquivo](QWidget*) { return arquivo; };
+    static int numero = 0;
+    int importadas = 0;
+    Cronometro cronometro;
+    double rss = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        arquivo = a.pasta.filePath(QStringLiteral("nota%1.xml").arg(++numero));
+        QFile f(arquivo);
+        f.open(QIODevice::WriteOnly);
+        f.write(nfe_gerada::nota(10, numero));
+        f.close();
+        ds::Query& compras = a.drevo->tblCompras;
+        compras.close();
+        compras.setSQL(QStringLiteral("SELECT * FROM DVO_COMPRAS WHERE 1=2"));
+        compras.open();
+        state.ResumeTiming();
+        cronometro.iniciar();
+        if (ImportarNotaCompra(nullptr, false)) ++importadas;
+        cronometro.parar();
+        state.PauseTiming();
+        rss = std::max(rss, memoriaMb());
+        state.ResumeTiming();
+    }
+    EscolherArquivoNFe = &EscolherArquivoNFePadrao;
+    if (importadas != state.iterations()) state.SkipWithError("uma nota não foi importada");
+    cronometro.registrar(state, "ImportarNFe", produtos, rss);
+}
+
+void BM_Iniciar(benchmark::State& state) {
+    const int produtos = static_cast<int>(state.range(0));
+    Ambiente& a = ambiente(produtos);
+    Cronometro cronometro;
+    double rss = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fecharTudo();
+        a.liberar();
+        state.ResumeTiming();
+        cronometro.iniciar();
+        a.iniciar();
+        cronometro.parar();
+        state.PauseTiming();
+        rss = std::max(rss, memoriaMb());
+        state.ResumeTiming();
+    }
+    cronometro.registrar(state, "Iniciar", produtos, rss);
+}
+
+// The sizes of this run: 1k, and the one asked for when larger.
+std::vector<int> tamanhos() {
+    std::vector<int> t{kPequena};
+    if (const int pedido = bench::produtosPedidos(); pedido != kPequena) t.push_back(pedido);
+    return t;
+}
+
+void tabela() {
+    const std::vector<int> t = tamanhos();
+    if (t.size() < 2) return;
+    std::printf("\n%-20s %12s %12s %8s %10s %10s\n", "acao", "1k_ms", "grande_ms", "razao", "rss_1k",
+                "rss_grande");
+    for (const auto& [acao, porTamanho] : g_medidas) {
+        const auto p = porTamanho.find(t[0]), g = porTamanho.find(t[1]);
+        if (p == porTamanho.end() || g == porTamanho.end()) continue;
+        std::printf("%-20s %12.1f %12.1f %7.2fx %9.0fM %9.0fM\n", acao.c_str(), p->second.segundos * 1000,
+                    g->second.segundos * 1000, g->second.segundos / p->second.segundos, p->second.rss,
+                    g->second.rss);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // One size after the other, so each database is copied and started once.
+    for (int produtos : tamanhos()) {
+        benchmark::RegisterBenchmark("BM_Iniciar", BM_Iniciar)
+            ->Arg(produtos)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark("BM_Ultimo", BM_Ultimo)
+            ->Arg(produtos)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark("BM_Procurar80", BM_Procurar80)
+            ->Arg(produtos)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        // The report last: the pages it lays out stay in the heap, and would count in the others' RSS.
+        benchmark::RegisterBenchmark("BM_ImportarNFe", BM_ImportarNFe)
+            ->Arg(produtos)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+        benchmark::RegisterBenchmark("BM_RelatorioProdutos", BM_RelatorioProdutos)
+            ->Arg(produtos)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
+    benchmark::Initialize(&argc, argv);
+    // The databases are made (or found) before the first measure.
+    for (int produtos : tamanhos())
+        bench::baseGrande(bench::Tamanho::proporcional(produtos));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fecharTudo();
+    g_ambiente.reset();
+    tabela();
+    return 0;
+}
