@@ -6,6 +6,7 @@
 // and the statements run, per action. The table printed last gives, per action, the time
 // and the memory at the size asked over those at 1k: what must stay flat.
 #include "BaseGrande.h"
+#include "BenchJanelas.h"
 #include "core/umstMaster.h"
 #include "data/ModulosDados.h"
 #include "masterdata/produtos/ucadProdutos.h"
@@ -32,6 +33,9 @@
 #include <vector>
 
 namespace {
+
+using bench::fecharTudo;
+using bench::memoriaMb;
 
 constexpr int kPequena = 1000;
 
@@ -77,24 +81,6 @@ Ambiente& ambiente(int produtos) {
         g_ambiente = std::make_unique<Ambiente>(produtos);
     }
     return *g_ambiente;
-}
-
-double memoriaMb() {
-    long paginas = 0, residentes = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &paginas, &residentes) != 2) residentes = 0;
-        std::fclose(f);
-    }
-    return static_cast<double>(residentes) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-void fecharTudo() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) w->close();
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
 }
 
 // Time (seconds per action) and memory after it, per action and size, for the closing table.

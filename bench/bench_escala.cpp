@@ -5,6 +5,7 @@
 //   search:   a key, the beginning of a text, a bookmark, on a list read whole
 //   loop:     the product list moved in code row by row, its detail lists open
 #include "BaseGrande.h"
+#include "BenchJanelas.h"
 #include "core/umstMaster.h"
 #include "data/ModulosDados.h"
 #include "data/udtmBrenmolt.h"
@@ -39,6 +40,9 @@
 
 namespace {
 
+using bench::fecharTudo;
+using bench::memoriaMb;
+
 constexpr int kPequena = 1000;
 constexpr int kGrande = 100000;
 
@@ -68,23 +72,6 @@ Ambiente& ambiente(int produtos) {
         g_ambiente = std::make_unique<Ambiente>(produtos);
     }
     return *g_ambiente;
-}
-
-double memoriaMb() {
-    long paginas = 0, residentes = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &paginas, &residentes) != 2) residentes = 0;
-        std::fclose(f);
-    }
-    return static_cast<double>(residentes) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-void fecharTudo() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 //   bytes_per_opening: the same for one window opened and closed again and again
 #include "BaseGrande.h"
 #include "BenchDatabase.h"
+#include "BenchJanelas.h"
 #include "core/umstMaster.h"
 #include "data/ModulosDados.h"
 #include "masterdata/fornecedores/ucadFornecedores.h"
@@ -32,6 +33,8 @@
 
 namespace {
 
+using bench::fecharTudo;
+
 // The program after start-up on a fresh copy of the schema.
 struct Ambiente : ModulosDados {
     Ambiente() {
@@ -50,15 +53,6 @@ std::unique_ptr<Ambiente> g_ambiente;
 
 double heap() {
     return static_cast<double>(mallinfo2().uordblks);
-}
-
-void fecharTudo() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) w->close();
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
 }
 
 template <class T> void abrir() {

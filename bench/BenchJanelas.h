@@ -1,0 +1,33 @@
+#pragma once
+
+// What the benchmarks that open the program's windows share: the memory the process holds, and
+// closing every window so the next round starts from none.
+
+#include <QApplication>
+#include <QWidget>
+#include <cstdio>
+#include <unistd.h>
+
+namespace bench {
+
+// Resident memory, in MB.
+inline double memoriaMb() {
+    long paginas = 0, residentes = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &paginas, &residentes) != 2) residentes = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(residentes) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Closes every window and lets the deferred deletes run (a closing window may post more).
+inline void fecharTudo() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) w->close();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace bench
