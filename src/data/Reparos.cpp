@@ -41,14 +41,29 @@ QStringList repararBanco(fb::Connection& c) {
                    << e.lines();
         }
     }
-    // The long lists are read from their end and backwards through these.
-    static const char* const descendentes[][3] = {
-        {"IX_DVO_PRODUTOS_DESCRICAO_D", "DVO_PRODUTOS", "TX_DESCRICAO"},
-        {"IX_DVO_PRODUTOS_CODIGO_D", "DVO_PRODUTOS", "CD_PRODUTO"},
-        {"IX_KLV_FORNECEDORES_NOME_D", "KLV_FORNECEDORES", "TX_NOME"},
-        {"IX_KLV_FORNECEDORES_CODIGO_D", "KLV_FORNECEDORES", "CD_FORNECEDOR"},
+    // Indexes later versions rely on: the long lists read from their end and backwards, a search
+    // that ignores case answered by the server, and the NF-e import's supplier lookup by CNPJ.
+    const QString cnpjPuro =
+        QStringLiteral("CREATE INDEX %1 ON %2 COMPUTED BY (") +
+        QString::fromLatin1(kCnpjPuroFornecedores).replace(QLatin1String("TX_CNPJ"), QLatin1String("%3")) +
+        QLatin1Char(')');
+    const QString descendente = QStringLiteral("CREATE DESCENDING INDEX %1 ON %2 (%3)");
+    const QString maiusculas = QStringLiteral("CREATE INDEX %1 ON %2 COMPUTED BY (UPPER(%3))");
+    const struct {
+        const char* indice;
+        const char* tabela;
+        const char* coluna;
+        const QString& criacao;
+    } indices[] = {
+        {"IX_DVO_PRODUTOS_DESCRICAO_D", "DVO_PRODUTOS", "TX_DESCRICAO", descendente},
+        {"IX_DVO_PRODUTOS_CODIGO_D", "DVO_PRODUTOS", "CD_PRODUTO", descendente},
+        {"IX_KLV_FORNECEDORES_NOME_D", "KLV_FORNECEDORES", "TX_NOME", descendente},
+        {"IX_KLV_FORNECEDORES_CODIGO_D", "KLV_FORNECEDORES", "CD_FORNECEDOR", descendente},
+        {"IX_DVO_PRODUTOS_DESCRICAO_U", "DVO_PRODUTOS", "TX_DESCRICAO", maiusculas},
+        {"IX_KLV_FORNECEDORES_NOME_U", "KLV_FORNECEDORES", "TX_NOME", maiusculas},
+        {"IX_KLV_FORNECEDORES_CNPJ_PURO", "KLV_FORNECEDORES", "TX_CNPJ", cnpjPuro},
     };
-    for (const auto& [indice, tabela, coluna] : descendentes) {
+    for (const auto& [indice, tabela, coluna, criacao] : indices) {
         try {
             const bool existe =
                 fb::selectValue(c,
@@ -57,9 +72,8 @@ QStringList repararBanco(fb::Connection& c) {
                     .toInt() > 0;
             if (existe || larguraColuna(c, QLatin1String(tabela), QLatin1String(coluna)) == 0) continue;
             fb::Transaction tr(c);
-            c.executeImmediate(QStringLiteral("CREATE DESCENDING INDEX %1 ON %2 (%3)")
-                                   .arg(QLatin1String(indice), QLatin1String(tabela), QLatin1String(coluna)),
-                               &tr);
+            c.executeImmediate(
+                criacao.arg(QLatin1String(indice), QLatin1String(tabela), QLatin1String(coluna)), &tr);
             tr.commit();
             feitos << QStringLiteral("Reparo do banco: índice %1 criado.").arg(QLatin1String(indice));
         } catch (const fb::FirebirdError& e) {
@@ -85,28 +99,6 @@ QStringList repararBanco(fb::Connection& c) {
             feitos << QStringLiteral("Reparo do banco: coluna %1.VL_OUTROS criada.").arg(nome);
         } catch (const fb::FirebirdError& e) {
             feitos << QStringLiteral("Reparo do banco: a coluna %1.VL_OUTROS não pôde ser criada:").arg(nome)
-                   << e.lines();
-        }
-    }
-    // Without it every NF-e import reads all the suppliers to find its issuer.
-    if (fb::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
-                                          "'IX_KLV_FORNECEDORES_CNPJ_PURO'"))
-                .toInt() == 0 &&
-        fb::selectValue(c, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = "
-                                          "'KLV_FORNECEDORES'"))
-                .toInt() == 1) {
-        fb::Transaction tr(c);
-        try {
-            c.executeImmediate(
-                QStringLiteral("CREATE INDEX IX_KLV_FORNECEDORES_CNPJ_PURO ON KLV_FORNECEDORES "
-                               "COMPUTED BY (%1)")
-                    .arg(QLatin1String(kCnpjPuroFornecedores)),
-                &tr);
-            tr.commit();
-            feitos << QStringLiteral("Reparo do banco: índice IX_KLV_FORNECEDORES_CNPJ_PURO criado.");
-        } catch (const fb::FirebirdError& e) {
-            feitos << QStringLiteral(
-                          "Reparo do banco: o índice IX_KLV_FORNECEDORES_CNPJ_PURO não pôde ser criado:")
                    << e.lines();
         }
     }

@@ -48,10 +48,15 @@ TEST_F(FamiliaTest, StartWidensThePasswordColumnsAndMergesRepeatedCountersLoggin
         EXPECT_GT(reparos::larguraColuna(conn(), tabela, "VL_OUTROS"), 0) << tabela;
         EXPECT_TRUE(texto.contains(QStringLiteral("coluna %1.VL_OUTROS criada").arg(tabela))) << tabela;
     }
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_KLV_FORNECEDORES_CNPJ_PURO'")
-                  .toInt(),
-              1);
-    EXPECT_TRUE(texto.contains("IX_KLV_FORNECEDORES_CNPJ_PURO criado"));
+    for (const char* indice :
+         {"IX_KLV_FORNECEDORES_CNPJ_PURO", "IX_DVO_PRODUTOS_DESCRICAO_U", "IX_KLV_FORNECEDORES_NOME_U"}) {
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1'").arg(indice))
+                .toInt(),
+            1)
+            << indice;
+        EXPECT_TRUE(texto.contains(QStringLiteral("%1 criado").arg(indice))) << indice;
+    }
     EXPECT_TRUE(mensagens.texts().isEmpty());
     EXPECT_FALSE(mensagens.halted);
 
