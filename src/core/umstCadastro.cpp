@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -112,6 +113,19 @@ TmstCadastro::TmstCadastro(QWidget* AOwner) : TJanela(AOwner) {
     connect(pcClientes, &QTabWidget::currentChanged, this, [this](int indice) {
         if (pcClientes->widget(indice) == TabSheet2) wdg::runGuarded([this] { TabSheet2Show(); });
     });
+}
+
+void TmstCadastro::showEvent(QShowEvent* event) {
+    // Ordered before the base window places the focus (its placing waits for the events queued).
+    if (m_comoVisto && !event->spontaneous()) {
+        if (!m_abasSeguidas) {
+            m_abasSeguidas = true;
+            for (QTabWidget* abas : findChildren<QTabWidget*>())
+                connect(abas, &QTabWidget::currentChanged, this, [this] { OrdenarTabulacao(this); });
+        }
+        OrdenarTabulacao(this);
+    }
+    TJanela::showEvent(event);
 }
 
 void TmstCadastro::FocoForaDoNavegador() {

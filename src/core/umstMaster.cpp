@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
@@ -218,11 +219,15 @@ void TJanela::OrdenarTabulacao(QWidget* area) {
     };
     std::vector<Controle> controles;
     for (QWidget* w : area->findChildren<QWidget*>()) {
-        if (w->isWindow() || w->isHidden() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
-        // The edit inside a combo box or a date edit goes with its control.
+        // The controls of a tab not shown are left where they are: they are ordered when shown.
+        if (w->isWindow() || !w->isVisibleTo(area) || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+            continue;
+        // The edit inside a combo box or a date edit goes with its control; the pages of a tab
+        // widget or a scroll area are not part of it.
         bool parte = false;
         for (QWidget* p = w->parentWidget(); p && p != area && !parte; p = p->parentWidget())
-            parte = (p->focusPolicy() & Qt::TabFocus) != 0;
+            parte = (p->focusPolicy() & Qt::TabFocus) != 0 && !qobject_cast<QTabWidget*>(p) &&
+                    !qobject_cast<QScrollArea*>(p);
         if (!parte) controles.push_back({w, QRect(w->mapTo(area, QPoint()), w->size())});
     }
     std::stable_sort(controles.begin(), controles.end(),

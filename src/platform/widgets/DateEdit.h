@@ -31,9 +31,15 @@ signals:
 protected:
     // Whether the user may change the text now (a bound edit puts its dataset into edit first).
     virtual bool beginChange() { return !isReadOnly(); }
+    // The edit is as wide as this text and the button, in its font, whatever that becomes.
+    void setWidthSample(const QString& sample);
+    void changeEvent(QEvent* event) override;
 
 private:
+    void fitWidth();
+
     int m_tag = 0;
+    QString m_sample;
 };
 
 // The date edit bound to a date field.
