@@ -14,12 +14,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -115,17 +115,17 @@ TmstCadastro::TmstCadastro(QWidget* AOwner) : TJanela(AOwner) {
     });
 }
 
-void TmstCadastro::showEvent(QShowEvent* event) {
-    // Ordered before the base window places the focus (its placing waits for the events queued).
-    if (m_comoVisto && !event->spontaneous()) {
-        if (!m_abasSeguidas) {
-            m_abasSeguidas = true;
-            for (QTabWidget* abas : findChildren<QTabWidget*>())
-                connect(abas, &QTabWidget::currentChanged, this, [this] { OrdenarTabulacao(this); });
-        }
-        OrdenarTabulacao(this);
-    }
-    TJanela::showEvent(event);
+bool TmstCadastro::focusNextPrevChild(bool next) {
+    if (!m_comoVisto) return TJanela::focusNextPrevChild(next);
+    const std::vector<QWidget*> ordem = ControlesComoVistos(this);
+    QWidget* foco = focusWidget();
+    const auto atual = std::find_if(ordem.begin(), ordem.end(),
+                                    [foco](QWidget* w) { return w == foco || w->isAncestorOf(foco); });
+    if (atual == ordem.end()) return TJanela::focusNextPrevChild(next);
+    const auto n = static_cast<std::ptrdiff_t>(ordem.size());
+    const std::ptrdiff_t i = ((atual - ordem.begin()) + (next ? 1 : n - 1)) % n;
+    ordem[static_cast<size_t>(i)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void TmstCadastro::FocoForaDoNavegador() {

@@ -60,15 +60,13 @@ public:
     void RecusarPendencias() const;
 
 protected:
-    // Tab goes through the window as it is seen, row by row (the heading, the tab shown with its
-    // grids, the navigator), reckoned again each time a tab is shown. For windows that set no
-    // order of their own.
+    // Tab goes through the window as it is seen now, row by row (the heading, the tab shown with
+    // its grids, the navigator), and round. For windows that set no order of their own.
     void TabularComoVisto() { m_comoVisto = true; }
-    void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void FocoForaDoNavegador();
 
     bool m_comoVisto = false;
-    bool m_abasSeguidas = false;
 };

@@ -204,7 +204,7 @@ bool DbGrid::canAppend() const {
     if (!m_allowInsert || readOnly() || !d || !d->active() || !m_model->dataSource()) return false;
     if (!m_model->dataSource()->autoEdit && !d->isEditing()) return false;
     // An untouched new row is not followed by another.
-    return !(d->state() == ds::DataSetState::Insert && !d->modified());
+    return !d->insertUntouched();
 }
 
 bool DbGrid::appendRow() {
@@ -281,7 +281,7 @@ bool DbGrid::previousCell() {
 // row nobody typed in is not kept.
 void DbGrid::dropUntouchedRow() {
     ds::Dataset* d = dataset();
-    if (d && d->state() == ds::DataSetState::Insert && !d->modified()) runGuarded([d] { d->cancel(); });
+    if (d && d->insertUntouched()) runGuarded([d] { d->cancel(); });
 }
 
 bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
@@ -443,7 +443,7 @@ void DbGrid::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         }
-        if (plain && d && d->state() == ds::DataSetState::Insert && !d->modified()) {
+        if (plain && d && d->insertUntouched()) {
             // Stepping up off an untouched new first row drops it.
             runGuarded([d] { d->cancel(); });
             event->accept();
@@ -453,7 +453,8 @@ void DbGrid::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape:
         if (d && d->isEditing()) {
             // Typed values are not thrown away without the user's word.
-            if (!d->modified() || Dialogs::ask(QStringLiteral("Abandona as alterações nesse registro?")))
+            if (!d->modified() || d->insertUntouched() ||
+                Dialogs::ask(QStringLiteral("Abandona as alterações nesse registro?")))
                 runGuarded([d] { d->cancel(); });
             event->accept();
             return;

@@ -4,26 +4,28 @@
 #include "test_fornecedores_apoio.h"
 
 #include "masterdata/fornecedores/ucadFornecedoresControles.h"
-#include "platform/widgets/DbEdit.h"
-
-#include <QTabBar>
 
 namespace fornecedores_teste {
 namespace {
 
-// The control the focus is on, by its name (a part of a control by the control's).
+// The control the focus is on, by its name (a part of a control by the control's; a navigator's
+// button with the navigator's).
 QString focado() {
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_spinbox")))
-            return w->objectName();
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (w->objectName().isEmpty()) continue;
+        if (auto* nav = qobject_cast<wdg::Navigator*>(w->parentWidget()))
+            return nav->objectName() + u'/' + w->objectName();
+        return w->objectName();
+    }
     return {};
 }
 
-// The names the focus goes through by Tab (or Shift+Tab) from `inicio`, up to `ate` or `passos` keys.
-QStringList percorrer(QWidget* inicio, const QString& ate, int passos, bool adiante = true) {
+// The names the focus goes through by Tab (or Shift+Tab) from `inicio` until it comes back to it
+// (or `passos` keys).
+QStringList percorrer(QWidget* inicio, bool adiante = true, int passos = 60) {
     inicio->setFocus(Qt::TabFocusReason);
     QStringList nomes{focado()};
-    for (int i = 0; i < passos && nomes.last() != ate; ++i) {
+    for (int i = 0; i < passos && (i == 0 || nomes.last() != nomes.first()); ++i) {
         QTest::keyClick(QApplication::focusWidget(), adiante ? Qt::Key_Tab : Qt::Key_Backtab,
                         adiante ? Qt::NoModifier : Qt::ShiftModifier);
         QCoreApplication::processEvents();
@@ -32,14 +34,106 @@ QStringList percorrer(QWidget* inicio, const QString& ate, int passos, bool adia
     return nomes;
 }
 
+QStringList invertida(QStringList l) {
+    std::reverse(l.begin(), l.end());
+    return l;
+}
+
 class FornecedoresTecladoTest : public FornecedoresTest {};
 
-TEST_F(FornecedoresTecladoTest, TabGoesThroughTheHeadingAndTheTabShownAsTheyAreSeen) {
+TEST_F(FornecedoresTecladoTest, TabGoesRoundTheHeadingAndTheTabShownAsTheyAreSeen) {
     abrir();
     clicar(wdg::NavButton::Insert);
     QCoreApplication::processEvents();
-    const QStringList nomes = percorrer(janela->edtNome, QStringLiteral("grdContatos"), 40);
-    EXPECT_EQ(nomes, QStringList{}) << nomes.join(QStringLiteral(", ")).toStdString();
+    const QStringList nomes = percorrer(janela->edtNome);
+    const QStringList esperados{"edtNome",
+                                "cbxSituacao",
+                                "edtFantasia",
+                                "edtCodigo",
+                                "pcClientes", // the heading, the tabs
+                                "cbxTipoFornecedor",
+                                "edtCnpjcpf",
+                                "edtCiIe",
+                                "edtDtNascDtFund",
+                                "edtEndereco",
+                                "edtCep",
+                                "cbxBairro",
+                                "cbxCidade",
+                                "cbxEstado",
+                                "cbxPais",
+                                "edtTelefone",
+                                "edtFax",
+                                "edtInscricaoMunicipal",
+                                "edtDtCadastro",
+                                "edtEmail",
+                                "edtWebSite",
+                                "cbxPerfil",
+                                "cbxSegmento",
+                                "cbxAtividade",
+                                "grdContatos",
+                                "navContatos/btnNovo",
+                                "navPrincipal/btnNovo",
+                                "navPrincipal/btnConfirmar",
+                                "navPrincipal/btnCancelar",
+                                "navPrincipal/btnApagar",
+                                "navPrincipal/btnAtualizar",
+                                "edtNome"};
+    EXPECT_EQ(nomes, esperados);
+    EXPECT_EQ(percorrer(janela->edtNome, false), invertida(esperados));
+}
+
+// Tab goes through a grid's cells and out of it past the last one, however often it passes;
+// whatever row was started there and never typed in is not saved with the supplier, the typed
+// ones are.
+TEST_F(FornecedoresTecladoTest, TabOutOfEveryGridSavesNoBlankRow) {
+    struct Caso {
+        const char* grade;
+        const char* aba;
+        const char* tabela;
+        const char* digitado; // into the first cell of a new row; null: nothing
+        int linhas;
+    };
+    const Caso casos[] = {
+        {"grdContatos", "TabSheet1", "KLV_FORNECEDORES_CONTATOS", nullptr, 0},
+        {"grdComerciais", "tabInformacoes", "KLV_FORNECEDORES_COMERCIAIS", nullptr, 0},
+        {"grdBancos", "tabInformacoes", "KLV_FORNECEDORES_BANCOS", nullptr, 0},
+        {"grdContatos", "TabSheet1", "KLV_FORNECEDORES_CONTATOS", "MARIA", 1},
+        {"grdComerciais", "tabInformacoes", "KLV_FORNECEDORES_COMERCIAIS", "ACME", 1},
+        {"grdBancos", "tabInformacoes", "KLV_FORNECEDORES_BANCOS", "BANCO", 1},
+    };
+    abrir();
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.grade) + (c.digitado ? " typed" : " blank"));
+        clicar(wdg::NavButton::Insert);
+        QTest::keyClicks(janela->edtNome, QStringLiteral("FORNECEDOR %1").arg(++n));
+        janela->pcClientes->setCurrentWidget(componente(c.aba));
+        auto* grade = componente<wdg::DbGrid>(c.grade);
+        for (int passagem = 0; passagem < 2; ++passagem) {
+            grade->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(grade, Qt::Key_Down); // a new row
+            if (c.digitado && passagem == 0) QTest::keyClicks(grade, QLatin1String(c.digitado));
+            int teclas = 0;
+            while (grade->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == grade) {
+                ASSERT_LT(++teclas, 20) << "Tab never leaves the grid";
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCoreApplication::processEvents();
+            }
+        }
+        // A new row started and left by other means than Tab.
+        grade->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(grade, Qt::Key_Down);
+        janela->edtNome->setFocus(Qt::MouseFocusReason);
+        clicar(wdg::NavButton::Post);
+        EXPECT_EQ(fornecedores().state(), ds::DataSetState::Browse)
+            << mensagens.texts().join("/").toStdString();
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM %1 D JOIN KLV_FORNECEDORES F ON "
+                                       "F.ID_FORNECEDOR = D.ID_FORNECEDOR WHERE F.TX_NOME = 'FORNECEDOR %2'")
+                            .arg(QLatin1String(c.tabela))
+                            .arg(n))
+                      .toInt(),
+                  c.linhas);
+    }
 }
 
 } // namespace
