@@ -4,40 +4,13 @@
 #include "test_fornecedores_apoio.h"
 
 #include "masterdata/fornecedores/ucadFornecedoresControles.h"
+#include "support/Tabulacao.h"
 
 namespace fornecedores_teste {
 namespace {
 
-// The control the focus is on, by its name (a part of a control by the control's; a navigator's
-// button with the navigator's).
-QString focado() {
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-        if (w->objectName().isEmpty()) continue;
-        if (auto* nav = qobject_cast<wdg::Navigator*>(w->parentWidget()))
-            return nav->objectName() + u'/' + w->objectName();
-        return w->objectName();
-    }
-    return {};
-}
-
-// The names the focus goes through by Tab (or Shift+Tab) from `inicio` until it comes back to it
-// (or `passos` keys).
-QStringList percorrer(QWidget* inicio, bool adiante = true, int passos = 60) {
-    inicio->setFocus(Qt::TabFocusReason);
-    QStringList nomes{focado()};
-    for (int i = 0; i < passos && (i == 0 || nomes.last() != nomes.first()); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), adiante ? Qt::Key_Tab : Qt::Key_Backtab,
-                        adiante ? Qt::NoModifier : Qt::ShiftModifier);
-        QCoreApplication::processEvents();
-        nomes << focado();
-    }
-    return nomes;
-}
-
-QStringList invertida(QStringList l) {
-    std::reverse(l.begin(), l.end());
-    return l;
-}
+using testing_support::invertida;
+using testing_support::percorrer;
 
 class FornecedoresTecladoTest : public FornecedoresTest {};
 
@@ -113,12 +86,7 @@ TEST_F(FornecedoresTecladoTest, TabOutOfEveryGridSavesNoBlankRow) {
             grade->setFocus(Qt::TabFocusReason);
             QTest::keyClick(grade, Qt::Key_Down); // a new row
             if (c.digitado && passagem == 0) QTest::keyClicks(grade, QLatin1String(c.digitado));
-            int teclas = 0;
-            while (grade->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == grade) {
-                ASSERT_LT(++teclas, 20) << "Tab never leaves the grid";
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                QCoreApplication::processEvents();
-            }
+            ASSERT_TRUE(testing_support::tabularAteSair(grade)) << "Tab never leaves the grid";
         }
         // A new row started and left by other means than Tab.
         grade->setFocus(Qt::TabFocusReason);
