@@ -69,6 +69,10 @@ DateLineEdit::DateLineEdit(QWidget* parent) : QLineEdit(parent) {
     setWidthSample(QStringLiteral("00/00/0000"));
 }
 
+void DateLineEdit::setShowsTime(bool on) {
+    setWidthSample(on ? QStringLiteral("00/00/0000 00:00:00") : QStringLiteral("00/00/0000"));
+}
+
 void DateLineEdit::setWidthSample(const QString& sample) {
     if (sample == m_sample) return;
     m_sample = sample;
@@ -153,9 +157,6 @@ DbDateEdit::DbDateEdit(QWidget* parent) : TypedEdit(parent) {
 void DbDateEdit::showField() {
     const ds::Field* f = m_link->field();
     m_loading = true;
-    // A date and time field may show its time: the edit has room for it.
-    setWidthSample(f && f->dataType() == ds::FieldType::DateTime ? QStringLiteral("00/00/0000 00:00:00")
-                                                                 : QStringLiteral("00/00/0000"));
     if (!f || f->isNull())
         showText(this, QString());
     else if (f->dataType() == ds::FieldType::DateTime && f->value().toDateTime().time() != QTime(0, 0))

@@ -23,6 +23,8 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
     void showCalendar();
+    // Room for a date and its time ("31/12/2026 12:32:45"), not for a date alone.
+    void setShowsTime(bool on);
 
 signals:
     // A date was picked on the calendar.

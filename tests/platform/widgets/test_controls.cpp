@@ -178,6 +178,7 @@ TEST_F(Controls, ADateAndTimeFitsItsEditAtAnyFontSize) {
                                 "FROM T_PRODUTOS ORDER BY ID_PRODUTO"));
     ds::DataSource fonte(&horas);
     auto* data = add<DbDateEdit>("edtDataHora", "DT_HORA", &fonte);
+    data->setShowsTime(true);
     horas.open();
     showForm();
     ASSERT_EQ(data->text(), QStringLiteral("31/12/2026 12:32:45"));
