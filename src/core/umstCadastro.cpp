@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -112,6 +113,19 @@ TmstCadastro::TmstCadastro(QWidget* AOwner) : TJanela(AOwner) {
     connect(pcClientes, &QTabWidget::currentChanged, this, [this](int indice) {
         if (pcClientes->widget(indice) == TabSheet2) wdg::runGuarded([this] { TabSheet2Show(); });
     });
+}
+
+bool TmstCadastro::focusNextPrevChild(bool next) {
+    if (!m_comoVisto) return TJanela::focusNextPrevChild(next);
+    const std::vector<QWidget*> ordem = ControlesComoVistos(this);
+    QWidget* foco = focusWidget();
+    const auto atual = std::find_if(ordem.begin(), ordem.end(),
+                                    [foco](QWidget* w) { return w == foco || w->isAncestorOf(foco); });
+    if (atual == ordem.end()) return TJanela::focusNextPrevChild(next);
+    const auto n = static_cast<std::ptrdiff_t>(ordem.size());
+    const std::ptrdiff_t i = ((atual - ordem.begin()) + (next ? 1 : n - 1)) % n;
+    ordem[static_cast<size_t>(i)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void TmstCadastro::FocoForaDoNavegador() {

@@ -59,6 +59,14 @@ public:
     // While it is: "Existem alterações pendentes..." and the silent abort.
     void RecusarPendencias() const;
 
+protected:
+    // Tab goes through the window as it is seen now, row by row (the heading, the tab shown with
+    // its grids, the navigator), and round. For windows that set no order of their own.
+    void TabularComoVisto() { m_comoVisto = true; }
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void FocoForaDoNavegador();
+
+    bool m_comoVisto = false;
 };

@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
@@ -211,11 +212,31 @@ QWidget* TJanela::PrimeiroCampo(QWidget* area, bool digitavel) {
     return nullptr;
 }
 
+namespace {
+
+struct Controle {
+    QWidget* widget;
+    QRect lugar;
+};
+
+// Row by row, top to bottom; a row: the controls whose middle lies beside the first one of it,
+// left to right.
+void ordenarComoVistos(std::vector<Controle>& controles) {
+    std::stable_sort(controles.begin(), controles.end(),
+                     [](const Controle& a, const Controle& b) { return a.lugar.top() < b.lugar.top(); });
+    for (auto linha = controles.begin(); linha != controles.end();) {
+        const QRect primeiro = linha->lugar;
+        auto fim = std::find_if(linha, controles.end(),
+                                [&](const Controle& c) { return c.lugar.center().y() > primeiro.bottom(); });
+        std::stable_sort(
+            linha, fim, [](const Controle& a, const Controle& b) { return a.lugar.left() < b.lugar.left(); });
+        linha = fim;
+    }
+}
+
+} // namespace
+
 void TJanela::OrdenarTabulacao(QWidget* area) {
-    struct Controle {
-        QWidget* widget;
-        QRect lugar;
-    };
     std::vector<Controle> controles;
     for (QWidget* w : area->findChildren<QWidget*>()) {
         if (w->isWindow() || w->isHidden() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
@@ -225,19 +246,31 @@ void TJanela::OrdenarTabulacao(QWidget* area) {
             parte = (p->focusPolicy() & Qt::TabFocus) != 0;
         if (!parte) controles.push_back({w, QRect(w->mapTo(area, QPoint()), w->size())});
     }
-    std::stable_sort(controles.begin(), controles.end(),
-                     [](const Controle& a, const Controle& b) { return a.lugar.top() < b.lugar.top(); });
-    // A row: the controls whose middle lies beside the first one of it.
-    for (auto linha = controles.begin(); linha != controles.end();) {
-        const QRect primeiro = linha->lugar;
-        auto fim = std::find_if(linha, controles.end(),
-                                [&](const Controle& c) { return c.lugar.center().y() > primeiro.bottom(); });
-        std::stable_sort(
-            linha, fim, [](const Controle& a, const Controle& b) { return a.lugar.left() < b.lugar.left(); });
-        linha = fim;
-    }
+    ordenarComoVistos(controles);
     for (size_t i = 1; i < controles.size(); ++i)
         setTabOrder(controles[i - 1].widget, controles[i].widget);
+}
+
+std::vector<QWidget*> TJanela::ControlesComoVistos(QWidget* area) {
+    std::vector<Controle> controles;
+    for (QWidget* w : area->findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
+            w->focusProxy())
+            continue;
+        // The edit inside a combo box or a date edit goes with its control; the pages of a tab
+        // widget or a scroll area are not part of it.
+        bool parte = false;
+        for (QWidget* p = w->parentWidget(); p && p != area && !parte; p = p->parentWidget())
+            parte = (p->focusPolicy() & Qt::TabFocus) != 0 && !qobject_cast<QTabWidget*>(p) &&
+                    !qobject_cast<QScrollArea*>(p);
+        if (!parte) controles.push_back({w, QRect(w->mapTo(area, QPoint()), w->size())});
+    }
+    ordenarComoVistos(controles);
+    std::vector<QWidget*> ordem;
+    ordem.reserve(controles.size());
+    for (const Controle& c : controles)
+        ordem.push_back(c.widget);
+    return ordem;
 }
 
 void TJanela::FocarCampo() {

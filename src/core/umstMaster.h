@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <functional>
 #include <utility>
+#include <vector>
 
 class QMenuBar;
 
@@ -91,6 +92,9 @@ public:
     void FocarCampo();
     // Tab goes through the controls of `area` as they are seen: row by row, left to right.
     static void OrdenarTabulacao(QWidget* area);
+    // The controls of `area` the focus may go to now (shown, enabled, taking it by Tab), as they
+    // are seen: row by row, left to right.
+    static std::vector<QWidget*> ControlesComoVistos(QWidget* area);
     // The first control of `area` that takes the focus in tab order; with `digitavel`, only one the
     // user types in or picks from (no button, nothing read-only). Null when there is none.
     static QWidget* PrimeiroCampo(QWidget* area, bool digitavel = true);

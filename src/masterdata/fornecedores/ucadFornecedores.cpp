@@ -45,6 +45,7 @@ TcadFornecedores::TcadFornecedores(QWidget* AOwner)
       tblEtiquetas(QStringLiteral("tblEtiquetas")), dtsEtiquetas(&tblEtiquetas),
       pplFornecedores(dtmKalvorin->dtsFornecedores), pplEtiquetas(dtsEtiquetas) {
     setWindowTitle(QStringLiteral("Fornecedores"));
+    TabularComoVisto();
     resize(1010, 690);
 
     ACBrValidador.setIgnoredChars(QStringLiteral("./-"));
@@ -234,9 +235,9 @@ void TcadFornecedores::btnConfirmarClick() {
         }
     }
     // A row being typed into a detail grid is part of what is confirmed: once the tabs close
-    // nothing could confirm it.
+    // nothing could confirm it. A new row nobody typed in is dropped.
     for (ds::Dataset* detalhe : Detalhes())
-        if (detalhe->isEditing()) detalhe->post();
+        detalhe->checkBrowseMode();
 }
 
 void TcadFornecedores::btnCancelarClick() {

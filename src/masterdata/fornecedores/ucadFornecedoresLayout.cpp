@@ -151,6 +151,8 @@ void TcadFornecedores::montarCadastro() {
     edtDtCadastro = Nomear(new wdg::DbDateEdit(pagina), "edtDtCadastro");
     edtDtCadastro->setDataSource(f);
     edtDtCadastro->setDataField(QStringLiteral("DT_CADASTRO"));
+    // Stamped with the moment the supplier was added.
+    edtDtCadastro->setShowsTime(true);
 
     const auto lookup = [&](const char* nome, const QString& campo) {
         auto* c = Nomear(new wdg::DbLookupCombo(pagina), nome);

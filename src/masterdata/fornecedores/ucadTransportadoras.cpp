@@ -43,6 +43,7 @@ protected:
 
 TcadTransportadoras::TcadTransportadoras(QWidget* AOwner) : TmstCadastro(AOwner) {
     setWindowTitle(QStringLiteral("Transportadoras"));
+    TabularComoVisto();
     resize(860, 620);
 
     const auto edit = [this](QWidget* pai, const char* nome, const char* campo) {
@@ -229,10 +230,11 @@ void TcadTransportadoras::btnEnviarEmailClick() {
     QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + email));
 }
 
-// The contatos typed on the tab are confirmed or cancelled with the record they belong to.
+// The contatos typed on the tab are confirmed or cancelled with the record they belong to; a new
+// one nobody typed in is dropped.
 void TcadTransportadoras::btnConfirmarClick() {
     TmstCadastro::btnConfirmarClick();
-    if (ds::Dataset* d = dtsContatos ? dtsContatos->dataset() : nullptr; d && d->isEditing()) d->post();
+    if (ds::Dataset* d = dtsContatos ? dtsContatos->dataset() : nullptr) d->checkBrowseMode();
 }
 
 void TcadTransportadoras::btnCancelarClick() {

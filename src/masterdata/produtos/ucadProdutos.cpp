@@ -72,6 +72,7 @@ TcadProdutos::TcadProdutos(QWidget* AOwner) : TmstCadastro(AOwner) {
     if (!dtmDrevo || !dtmZorvane || !dtmKalvorin)
         throw ds::DatasetError(QStringLiteral("Os módulos de dados de produtos não foram criados."));
     setWindowTitle(QStringLiteral("Produtos"));
+    TabularComoVisto();
     // Wide enough for the fourteen columns of the variable prices.
     resize(1024, 700);
     const auto fonte = [this](ds::Dataset& d, const char* nome) {

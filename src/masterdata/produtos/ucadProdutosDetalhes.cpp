@@ -234,13 +234,14 @@ void TcadProdutos::EntrarDetalhe() {
     p.edit();
 }
 
+// A new row nobody typed in is dropped, not saved blank.
 void TcadProdutos::SairDetalhe(ds::Dataset& detalhe) {
-    if (detalhe.isEditing()) detalhe.post();
+    detalhe.checkBrowseMode();
 }
 
 void TcadProdutos::SairComposicao() {
     ds::Query& composicao = dtmZorvane->tblProdutosComposicao;
-    if (composicao.isEditing()) composicao.post();
+    composicao.checkBrowseMode();
     const QVariant produto = Produtos().fieldByName(QStringLiteral("ID_PRODUTO")).value();
     if (produto.isNull()) return;
     // Rows left without a component are dropped.

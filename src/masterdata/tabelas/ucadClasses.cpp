@@ -17,6 +17,7 @@
 
 TcadClasses::TcadClasses(QWidget* AOwner) : TmstCadastro(AOwner) {
     setWindowTitle(QStringLiteral("Classes"));
+    TabularComoVisto();
     resize(640, 520);
 
     grpCabecalho = new QGroupBox(this);

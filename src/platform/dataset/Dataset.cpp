@@ -297,6 +297,7 @@ void Dataset::writeValue(Field& field, const QVariant& raw) {
         slot = value;
     }
     m_modified = true;
+    m_touched = true;
     ++m_version;
     if (field.onChange) field.onChange(field);
     computeCalcFields(m_buffer);
@@ -610,7 +611,7 @@ void Dataset::setState(DataSetState s) {
 void Dataset::checkBrowseMode() {
     if (!isEditing()) return;
     notify(DataEvent::UpdateRecord);
-    if (m_modified)
+    if (m_modified && !insertUntouched())
         post();
     else
         cancel();
@@ -641,6 +642,8 @@ void Dataset::startInsert(bool atEnd) {
         notify(DataEvent::Scrolled);
         if (afterInsert) afterInsert(*this);
         if (afterScroll) afterScroll(*this);
+        // What the new-record handlers put in the row is not the user's typing.
+        m_touched = false;
     } catch (...) {
         // A refused new row leaves nothing behind.
         if (m_state == DataSetState::Insert) {

@@ -141,7 +141,11 @@ public:
     void post();
     void cancel();
     void remove(); // Delete
-    // Posts pending changes (or cancels an unchanged insert), as moving to another row does.
+    // Whether the row being inserted holds nothing but what its new-record handlers (onNewRecord,
+    // afterInsert) put in it.
+    bool insertUntouched() const { return m_state == DataSetState::Insert && !m_touched; }
+    // Posts pending changes, as moving to another row does; cancels an unchanged insert and one
+    // nobody wrote to after its handlers.
     void checkBrowseMode();
 
     // ---- search
@@ -353,6 +357,7 @@ private:
     Row m_buffer;
     int m_insertAt = 0; // view position of the row being inserted
     bool m_modified = false;
+    bool m_touched = false;         // a value written since the insert began
     const Row* m_evalRow = nullptr; // the row a calc or filter handler is looking at
     Row* m_calcRow = nullptr;
     Condition m_filter;

@@ -12,6 +12,8 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 namespace wdg {
@@ -64,8 +66,36 @@ DateLineEdit::DateLineEdit(QWidget* parent) : QLineEdit(parent) {
     pick->setToolTip(QStringLiteral("Calendário"));
     pick->setObjectName(QStringLiteral("actCalendario"));
     connect(pick, &QAction::triggered, this, &DateLineEdit::showCalendar);
-    // Room for "00/00/0000" and the button; a date never needs more.
-    setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 40);
+    setWidthSample(QStringLiteral("00/00/0000"));
+}
+
+void DateLineEdit::setShowsTime(bool on) {
+    setWidthSample(on ? QStringLiteral("00/00/0000 00:00:00") : QStringLiteral("00/00/0000"));
+}
+
+void DateLineEdit::setWidthSample(const QString& sample) {
+    if (sample == m_sample) return;
+    m_sample = sample;
+    fitWidth();
+}
+
+// Room for the sample, a digit to spare, and the calendar button with its margins.
+void DateLineEdit::fitWidth() {
+    const QFontMetrics fm = fontMetrics();
+    const QMargins margens = textMargins();
+    const int texto = fm.horizontalAdvance(m_sample + u'0') + 4 + margens.left() + margens.right();
+    const int botao = style()->pixelMetric(QStyle::PM_LineEditIconSize, nullptr, this) + 6 +
+                      2 * style()->pixelMetric(QStyle::PM_LineEditIconMargin, nullptr, this);
+    QStyleOptionFrame opcao;
+    initStyleOption(&opcao);
+    setFixedWidth(style()
+                      ->sizeFromContents(QStyle::CT_LineEdit, &opcao, QSize(texto + botao, fm.height()), this)
+                      .width());
+}
+
+void DateLineEdit::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fitWidth();
 }
 
 QDate DateLineEdit::date() const {

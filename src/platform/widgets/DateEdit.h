@@ -23,6 +23,8 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
     void showCalendar();
+    // Room for a date and its time ("31/12/2026 12:32:45"), not for a date alone.
+    void setShowsTime(bool on);
 
 signals:
     // A date was picked on the calendar.
@@ -31,9 +33,15 @@ signals:
 protected:
     // Whether the user may change the text now (a bound edit puts its dataset into edit first).
     virtual bool beginChange() { return !isReadOnly(); }
+    // The edit is as wide as this text and the button, in its font, whatever that becomes.
+    void setWidthSample(const QString& sample);
+    void changeEvent(QEvent* event) override;
 
 private:
+    void fitWidth();
+
     int m_tag = 0;
+    QString m_sample;
 };
 
 // The date edit bound to a date field.

@@ -204,7 +204,7 @@ bool DbGrid::canAppend() const {
     if (!m_allowInsert || readOnly() || !d || !d->active() || !m_model->dataSource()) return false;
     if (!m_model->dataSource()->autoEdit && !d->isEditing()) return false;
     // An untouched new row is not followed by another.
-    return !(d->state() == ds::DataSetState::Insert && !d->modified());
+    return !d->insertUntouched();
 }
 
 bool DbGrid::appendRow() {
@@ -222,49 +222,66 @@ bool DbGrid::appendRow() {
 }
 
 void DbGrid::moveToNextCell() {
+    nextCell(true);
+}
+
+void DbGrid::moveToPreviousCell() {
+    previousCell();
+}
+
+bool DbGrid::nextCell(bool append) {
     const QModelIndex cur = currentIndex();
     const int cols = m_model->columnCount();
-    if (cols == 0) return;
+    if (cols == 0) return false;
     if (!cur.isValid()) {
-        if (m_model->rowCount() == 0)
-            appendRow();
-        else
+        if (m_model->rowCount() > 0) {
             setCurrentIndex(m_model->index(0, 0));
-        return;
+            return true;
+        }
+        return append && appendRow();
     }
     int col = cur.column() + 1;
     while (col < cols && isColumnHidden(col))
         ++col;
     if (col < cols) {
         setCurrentIndex(m_model->index(cur.row(), col));
-        return;
+        return true;
     }
     int first = 0;
     while (first < cols && isColumnHidden(first))
         ++first;
     if (cur.row() + 1 < m_model->rowCount()) {
         if (moveDataset(cur.row() + 1)) setCurrentIndex(m_model->index(datasetRow(), first));
-        return;
+        return true;
     }
-    appendRow();
+    return append && appendRow();
 }
 
-void DbGrid::moveToPreviousCell() {
+bool DbGrid::previousCell() {
     const QModelIndex cur = currentIndex();
-    if (!cur.isValid()) return;
+    if (!cur.isValid()) return false;
     int col = cur.column() - 1;
     while (col >= 0 && isColumnHidden(col))
         --col;
     if (col >= 0) {
         setCurrentIndex(m_model->index(cur.row(), col));
-        return;
+        return true;
     }
-    if (cur.row() > 0 && moveDataset(cur.row() - 1)) {
+    if (cur.row() == 0) return false;
+    if (moveDataset(cur.row() - 1)) {
         int last = m_model->columnCount() - 1;
         while (last > 0 && isColumnHidden(last))
             --last;
         setCurrentIndex(m_model->index(datasetRow(), last));
     }
+    return true;
+}
+
+// Tab past the last cell (Shift+Tab before the first) goes on to the window's next control; a new
+// row nobody typed in is not kept.
+void DbGrid::dropUntouchedRow() {
+    ds::Dataset* d = dataset();
+    if (d && d->insertUntouched()) runGuarded([d] { d->cancel(); });
 }
 
 bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
@@ -331,10 +348,16 @@ void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
     switch (hint) {
     case QAbstractItemDelegate::EditNextItem:
-        moveToNextCell();
+        if (!nextCell(false)) {
+            dropUntouchedRow();
+            QAbstractScrollArea::focusNextPrevChild(true);
+        }
         break;
     case QAbstractItemDelegate::EditPreviousItem:
-        moveToPreviousCell();
+        if (!previousCell()) {
+            dropUntouchedRow();
+            QAbstractScrollArea::focusNextPrevChild(false);
+        }
         break;
     case QAbstractItemDelegate::SubmitModelCache:
         if (m_enterAsTab) moveToNextCell();
@@ -386,19 +409,22 @@ void DbGrid::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     case Qt::Key_Tab:
-        if (plain && !m_rowSelect) {
-            moveToNextCell();
+    case Qt::Key_Backtab: {
+        // Ctrl+Tab is the window's (the tab widget's), as in any other control.
+        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+            event->ignore();
+            return;
+        }
+        const bool next = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        if (!m_rowSelect && (next ? nextCell(false) : previousCell())) {
             event->accept();
             return;
         }
-        break;
-    case Qt::Key_Backtab:
-        if (!m_rowSelect) {
-            moveToPreviousCell();
-            event->accept();
-            return;
-        }
-        break;
+        // Ignored: the focus goes on to the control before or after the grid.
+        if (!m_rowSelect) dropUntouchedRow();
+        event->ignore();
+        return;
+    }
     case Qt::Key_Down:
         if (plain && (m_model->rowCount() == 0 || currentIndex().row() == m_model->rowCount() - 1)) {
             if (canAppend()) appendRow();
@@ -417,7 +443,7 @@ void DbGrid::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         }
-        if (plain && d && d->state() == ds::DataSetState::Insert && !d->modified()) {
+        if (plain && d && d->insertUntouched()) {
             // Stepping up off an untouched new first row drops it.
             runGuarded([d] { d->cancel(); });
             event->accept();
@@ -427,7 +453,8 @@ void DbGrid::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape:
         if (d && d->isEditing()) {
             // Typed values are not thrown away without the user's word.
-            if (!d->modified() || Dialogs::ask(QStringLiteral("Abandona as alterações nesse registro?")))
+            if (!d->modified() || d->insertUntouched() ||
+                Dialogs::ask(QStringLiteral("Abandona as alterações nesse registro?")))
                 runGuarded([d] { d->cancel(); });
             event->accept();
             return;

@@ -10,8 +10,9 @@ namespace wdg {
 class GridDelegate;
 
 // A grid over a dataset: its current row is the dataset's current row, both ways; cells are
-// edited in place with the editor each column calls for; Enter moves on like Tab; moving down
-// from the last row (or on past its last cell) appends a row when insertion is allowed.
+// edited in place with the editor each column calls for; Tab and Shift+Tab go through the cells
+// and on out of the grid; Enter moves on like Tab but, as moving down from the last row does,
+// appends a row past the last cell when insertion is allowed.
 class DbGrid : public QTableView {
     Q_OBJECT
     Q_PROPERTY(int tag READ tag WRITE setTag)
@@ -41,7 +42,7 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
-    // Moves to the next cell as Tab does (appending at the very end when allowed).
+    // Moves to the next cell as Enter does (appending at the very end when allowed).
     void moveToNextCell();
     void moveToPreviousCell();
     // Writes what the open cell editor holds; false when refused (the editor stays open).
@@ -65,6 +66,10 @@ private:
     void syncFromDataset();
     bool moveDataset(int row);
     bool appendRow();
+    // False at the end (start) of the grid, where nothing moves.
+    bool nextCell(bool append);
+    bool previousCell();
+    void dropUntouchedRow();
     bool canAppend() const;
     void applyWidths();
     void fitWidth(bool always);

@@ -134,6 +134,8 @@ void LookupBox::showKeys() {
     if (currentIndex() != -1) setCurrentIndex(-1);
     const QString shown = displayOf(m_keys);
     if (currentText() != shown) setEditText(shown);
+    // A name longer than the box shows its beginning, not its end.
+    if (!hasFocus() && !lineEdit()->hasFocus()) lineEdit()->setCursorPosition(0);
     m_loading = false;
 }
 
@@ -300,6 +302,8 @@ void LookupBox::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
     if (m_typed && m_selfCommit) commitText();
+    // Left, the box shows the beginning of its text (unless a refusal brought the focus back).
+    if (!hasFocus() && !lineEdit()->hasFocus()) lineEdit()->setCursorPosition(0);
 }
 
 } // namespace wdg

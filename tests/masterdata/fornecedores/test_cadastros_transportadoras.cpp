@@ -8,6 +8,7 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/Navigator.h"
+#include "support/Tabulacao.h"
 
 #include <QDesktopServices>
 #include <QGroupBox>
@@ -68,6 +69,36 @@ TEST_F(TransportadorasTest, TypingIsOpenOnlyWhileACarrierIsAddedOrModified) {
     mensagens.answer(os::MessageButton::Yes);
     clicar(frm, "btnCancelar");
     EXPECT_FALSE(frm->TabSheet1->isEnabled());
+    frm->close();
+}
+
+// Tab goes round the heading and the tab shown as they are seen, the contacts grid included and
+// left past its last cell; a contact row nobody typed in is not saved with the carrier.
+TEST_F(TransportadorasTest, TabGoesRoundTheWindowAsSeenAndOutOfTheContactsSavingNoBlankRow) {
+    transportadora(1, "RODOVIARIO IPIRANGA", "J");
+    auto* frm = abrir<TcadTransportadoras>();
+    clicar(frm, "btnModificar");
+    QCoreApplication::processEvents();
+    const QStringList esperados{"edtNome",        "cmbSituacao", "edtFantasia",         "pcClientes",
+                                "edtEndereco",    "edtBairro",   "edtCidade",           "cmbEstado",
+                                "edtCep",         "cmbTipo",     "edtCnpjcpf",          "edtIeci",
+                                "edtEmail",       "edtSite",     "edtTelefones",        "edtPlaca",
+                                "cmbPlacaEstado", "grdContatos", "navContatos/btnNovo", "btnEnviarEmail"};
+    const QStringList nomes = testing_support::percorrer(frm->edtNome);
+    EXPECT_EQ(nomes.mid(0, esperados.size()), esperados) << nomes.join(", ").toStdString();
+    EXPECT_EQ(nomes.last(), "edtNome") << "Tab goes round";
+    EXPECT_EQ(testing_support::percorrer(frm->edtNome, false), testing_support::invertida(nomes));
+
+    for (int passagem = 0; passagem < 2; ++passagem) {
+        frm->grdContatos->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(frm->grdContatos, Qt::Key_Down); // a new row
+        ASSERT_TRUE(testing_support::tabularAteSair(frm->grdContatos)) << "Tab never leaves the grid";
+    }
+    frm->grdContatos->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(frm->grdContatos, Qt::Key_Down);
+    frm->edtNome->setFocus(Qt::MouseFocusReason);
+    clicar(frm, "btnConfirmar");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM DVO_TRANSPORTADORAS_CONTATOS").toInt(), 0);
     frm->close();
 }
 

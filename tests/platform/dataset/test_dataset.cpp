@@ -154,6 +154,36 @@ TEST_F(DatasetTest, CancelledInsertLeavesNothing) {
     EXPECT_EQ(countRows("T_GRUPOS"), 2);
 }
 
+// Leaving a new row (checkBrowseMode) saves it only when something was written to it after its
+// new-record handlers: the key they give is not typing.
+TEST_F(DatasetTest, LeavingANewRowSavesItOnlyWhenWrittenToAfterItsHandlers) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_GRUPOS ORDER BY ID_GRUPO");
+    int id = 10;
+    q.afterInsert = [&id](Dataset& d) { d.fieldByName("ID_GRUPO").setAsInteger(++id); };
+    q.open();
+    const struct {
+        const char* what;
+        const char* typed; // null: nothing written after the handlers
+        int rows;
+    } cases[] = {{"untouched", nullptr, 2}, {"typed", "NOVO", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        q.append();
+        EXPECT_EQ(q.insertUntouched(), true);
+        if (c.typed) q.fieldByName("TX_DESCRICAO").setAsString(QString::fromLatin1(c.typed));
+        EXPECT_EQ(q.insertUntouched(), !c.typed);
+        q.checkBrowseMode();
+        EXPECT_EQ(q.state(), DataSetState::Browse);
+        EXPECT_EQ(q.recordCount(), c.rows);
+        EXPECT_EQ(countRows("T_GRUPOS"), c.rows);
+    }
+    // An explicit post still saves what the handlers gave.
+    q.append();
+    q.post();
+    EXPECT_EQ(countRows("T_GRUPOS"), 4);
+}
+
 TEST_F(DatasetTest, InsertPutsTheRowBeforeTheCurrentOne) {
     Query q(database, "qry");
     q.setSQL("SELECT * FROM T_GRUPOS ORDER BY ID_GRUPO");

@@ -8,6 +8,8 @@
 #include "platform/widgets/DbNumberEdit.h"
 #include "platform/widgets/Guard.h"
 
+#include <QToolButton>
+
 using namespace wdg;
 using widgets_test::WidgetTest;
 
@@ -167,6 +169,36 @@ TEST_F(Controls, NumberEditShowsTheDisplayFormatAndEditsPlainText) {
     EXPECT_EQ(value("NR_ESTOQUE").toInt(), 12345);
     EXPECT_EQ(estoque->text(), QStringLiteral("12.345"));
     EXPECT_TRUE(answers.empty());
+}
+
+// A date and time is seen whole, left of the calendar button, at the default font and a larger one.
+TEST_F(Controls, ADateAndTimeFitsItsEditAtAnyFontSize) {
+    ds::Query horas(database, QStringLiteral("tblHoras"));
+    horas.setSQL(QStringLiteral("SELECT ID_PRODUTO, CAST('2026-12-31 12:32:45' AS TIMESTAMP) AS DT_HORA "
+                                "FROM T_PRODUTOS ORDER BY ID_PRODUTO"));
+    ds::DataSource fonte(&horas);
+    auto* data = add<DbDateEdit>("edtDataHora", "DT_HORA", &fonte);
+    data->setShowsTime(true);
+    horas.open();
+    showForm();
+    ASSERT_EQ(data->text(), QStringLiteral("31/12/2026 12:32:45"));
+    const int padrao = data->font().pointSize();
+    for (const int pontos : {padrao, padrao * 2}) {
+        QFont fonteMaior = data->font();
+        fonteMaior.setPointSize(pontos);
+        data->setFont(fonteMaior);
+        QCoreApplication::processEvents();
+        data->setCursorPosition(0);
+        const int inicio = data->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        data->setCursorPosition(static_cast<int>(data->text().size()));
+        const int fim = data->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        // Scrolled, the text would be cut at its start.
+        EXPECT_GE(fim - inicio, data->fontMetrics().horizontalAdvance(data->text()) - 1) << pontos << " pt";
+        const auto* botao = data->findChild<QToolButton*>();
+        ASSERT_TRUE(botao);
+        EXPECT_LE(fim, botao->geometry().left()) << pontos << " pt";
+    }
+    delete data;
 }
 
 TEST_F(Controls, DateEditReadsBrazilianDatesAndAllowsEmpty) {

@@ -312,12 +312,12 @@ TEST_F(Grid, MovingDownFromTheLastRowAppendsWhenInsertionIsAllowed) {
     EXPECT_EQ(itens->state(), ds::DataSetState::Browse);
     EXPECT_EQ(grid->model()->rowCount(), 2);
     EXPECT_EQ(itens->recNo(), 2);
-    // Tab past the very last cell appends too; a typed row is posted when the next one starts.
+    // Enter past the very last cell appends too; a typed row is posted when the next one starts.
     QTest::keyClick(grid, Qt::Key_Down);
     editCell(2, 3, QStringLiteral("8"));
     tab();
     grid->setCurrentIndex(at(2, 6));
-    QTest::keyClick(grid, Qt::Key_Tab);
+    QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(grid->model()->rowCount(), 4);
     EXPECT_EQ(stored("SELECT COUNT(*) FROM T_ITENS WHERE ID_PRODUTO = 1").toInt(), 3);
     // Not allowed: nothing is appended.
@@ -327,6 +327,79 @@ TEST_F(Grid, MovingDownFromTheLastRowAppendsWhenInsertionIsAllowed) {
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(itens->state(), ds::DataSetState::Browse);
     EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_TRUE(answers.empty());
+}
+
+// Tab goes through the cells and out of the grid at its end, Shift+Tab out at its start, both with
+// or without a cell editor open; Ctrl+Tab is the window's. A new row nobody typed in goes with the
+// focus; a typed one stays to be posted.
+TEST_F(Grid, TabLeavesTheGridAtItsEndsAndTakesNoBlankRowAlong) {
+    auto* after = new QLineEdit(form.get());
+    after->setObjectName(QStringLiteral("after"));
+    layout->addWidget(after);
+    struct Case {
+        const char* what;
+        int row, col;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool editor;      // the cell's editor open, typed in (the tick column then hidden)
+        bool appendFirst; // on a new row appended by Down
+        const char* focus;
+        int rows; // rows the grid shows afterwards
+    };
+    const Case cases[] = {
+        {"Tab at the last cell", 1, 6, Qt::Key_Tab, Qt::NoModifier, false, false, "after", 2},
+        {"Tab out of an editor", 1, 5, Qt::Key_Tab, Qt::NoModifier, true, false, "after", 2},
+        {"Tab within a row", 1, 2, Qt::Key_Tab, Qt::NoModifier, false, false, "grdItens", 2},
+        {"Tab at the end of a row", 0, 6, Qt::Key_Tab, Qt::NoModifier, false, false, "grdItens", 2},
+        {"Shift+Tab at the first cell", 0, 0, Qt::Key_Backtab, Qt::ShiftModifier, false, false, "edtOutro",
+         2},
+        {"Shift+Tab at a row's start", 1, 0, Qt::Key_Backtab, Qt::ShiftModifier, false, false, "grdItens", 2},
+        {"untouched new row", 2, 6, Qt::Key_Tab, Qt::NoModifier, false, true, "after", 2},
+        {"typed new row", 2, 5, Qt::Key_Tab, Qt::NoModifier, true, true, "after", 3},
+    };
+    showForm();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        itens->cancel();
+        grid->setFocus();
+        itens->last();
+        if (c.appendFirst) QTest::keyClick(grid, Qt::Key_Down);
+        grid->setColumnHidden(6, c.editor);
+        if (c.editor) {
+            editCell(c.row, c.col, QStringLiteral("1/2/25"));
+            QTest::keyClick(grid->cellEditor(), c.key, c.modifiers);
+        } else {
+            grid->setCurrentIndex(at(c.row, c.col));
+            QTest::keyClick(grid, c.key, c.modifiers);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(c.focus));
+        EXPECT_EQ(grid->model()->rowCount(), c.rows);
+    }
+    itens->cancel();
+    grid->setColumnHidden(6, false);
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM T_ITENS").toInt(), 3);
+
+    // Ctrl+Tab passes the grid by, to whatever takes it around the grid.
+    bool reached = false;
+    struct Catcher : QObject {
+        bool* reached;
+        explicit Catcher(bool* r) : reached(r) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Tab)
+                *reached = true;
+            return false;
+        }
+    } catcher(&reached);
+    form->installEventFilter(&catcher);
+    grid->setFocus();
+    grid->setCurrentIndex(at(0, 2));
+    QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(grid->currentIndex(), at(0, 2));
+    EXPECT_TRUE(reached);
+    form->removeEventFilter(&catcher);
     EXPECT_TRUE(answers.empty());
 }
 

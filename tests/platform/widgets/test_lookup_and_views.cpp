@@ -85,6 +85,24 @@ TEST_F(Lookups, TypingFindsTheFirstMatchAndLeavingWritesItsKey) {
     EXPECT_TRUE(answers.empty());
 }
 
+// Not focused, the box shows the beginning of its text (a long name is cut at its end, never at
+// its start): shown for another row, chosen by typing, or stepped to, and left.
+TEST_F(Lookups, LeftItShowsTheBeginningOfItsText) {
+    grupo->setFixedWidth(60);
+    produtos->last();
+    EXPECT_EQ(grupo->lineEdit()->cursorPosition(), 0) << "shown for a row";
+    typeInto(grupo, QStringLiteral("fer"));
+    QTest::keyClick(grupo, Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), grupo);
+    EXPECT_EQ(grupo->currentText(), QStringLiteral("FERRAGENS"));
+    EXPECT_EQ(grupo->lineEdit()->cursorPosition(), 0) << "typed and left";
+    grupo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grupo, Qt::Key_Down);
+    leave();
+    EXPECT_EQ(grupo->lineEdit()->cursorPosition(), 0) << "stepped to and left";
+    EXPECT_TRUE(answers.empty());
+}
+
 TEST_F(Lookups, TextInNoRowIsRefusedAndKept) {
     typeInto(grupo, QStringLiteral("MADEIRA"));
     leave();
