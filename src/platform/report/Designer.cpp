@@ -2,6 +2,7 @@
 
 #include "platform/report/DesignerCanvas.h"
 #include "platform/report/PreviewWidget.h"
+#include "platform/widgets/Tela.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -211,6 +212,7 @@ ReportDesigner::ReportDesigner(const Report& report, QWidget* parent)
     setWindowState(Qt::WindowMaximized);
     setSizeGripEnabled(true);
     resize(1280, 860);
+    wdg::caberNaTela(this); // the size it takes when no longer maximised
     loadPreferences();
 
     auto* main = new QMainWindow(this);
@@ -1256,6 +1258,7 @@ void ReportDesigner::preview() {
     dialog.setObjectName(QStringLiteral("frmVisualizarEdicao"));
     dialog.setWindowTitle(QStringLiteral("Visualizar - %1").arg(m_report.templateName()));
     dialog.resize(900, 1000);
+    wdg::caberNaTela(&dialog);
     auto* layout = new QVBoxLayout(&dialog);
     auto* view = new PreviewWidget(&dialog);
     view->setDocument(doc);

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -296,3 +297,12 @@ TEST_F(DesignerTest, ClosingWithChangesAsksFirst) {
 }
 
 } // namespace
+
+TEST_F(DesignerTest, ItsNormalSizeFitsTheScreen) {
+    ReportDesigner d(report);
+    d.setUnsavedQuestion([] { return QMessageBox::Discard; });
+    const QRect area = d.screen()->availableGeometry();
+    EXPECT_LE(d.width(), area.width());
+    EXPECT_LE(d.height(), area.height());
+    EXPECT_TRUE(area.contains(d.geometry().topLeft()));
+}
