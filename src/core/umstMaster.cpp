@@ -375,9 +375,11 @@ bool TJanela::eventFilter(QObject* watched, QEvent* event) {
 
 bool TJanela::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && m_criada) wdg::runGuarded([this] { FormActivate(); });
+    // Read before: a deferred delete leaves nothing of this window behind it.
+    const QEvent::Type tipo = event->type();
     const bool resposta = QDialog::event(event);
-    if (m_molduraPendente && isVisible() &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Show) && frameGeometry() != geometry()) {
+    if ((tipo == QEvent::Move || tipo == QEvent::Show) && m_molduraPendente && isVisible() &&
+        frameGeometry() != geometry()) {
         // The window manager's frame is known only now.
         m_molduraPendente = false;
         wdg::caberComMoldura(this);
