@@ -4,6 +4,7 @@
 #include "platform/firebird/Statement.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 
@@ -39,6 +40,7 @@ void Database::open() {
 void Database::connectionOpened() {
     m_keys.clear();
     m_columns.clear();
+    m_upperIndexed.clear();
     for (Dataset* d : m_datasets)
         d->connectionReset();
     if (afterConnect) afterConnect(*this);
@@ -207,6 +209,34 @@ QStringList Database::columns(const QString& table) {
     });
     m_columns.insert(name, cols);
     return cols;
+}
+
+bool Database::upperIndexed(const QString& table, const QString& column) {
+    const QString name = table.toUpper();
+    auto it = m_upperIndexed.constFind(name);
+    if (it == m_upperIndexed.constEnd()) {
+        QStringList cols;
+        run([&] {
+            fb::Statement s(m_connection);
+            s.prepare(QStringLiteral(
+                "SELECT CAST(RDB$EXPRESSION_SOURCE AS VARCHAR(1000)) FROM RDB$INDICES WHERE "
+                "RDB$RELATION_NAME = :T "
+                "AND RDB$EXPRESSION_SOURCE IS NOT NULL AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0"));
+            s.setParam(QStringLiteral("T"), name);
+            s.execute();
+            // Stored as written, e.g. "(UPPER(TX_NOME))" or "COMPUTED BY (upper( \"TX_NOME\" ))".
+            static const QRegularExpression upper(
+                QStringLiteral(
+                    R"re(^(?:COMPUTED\s+BY\s*)?\(*\s*UPPER\s*\(\s*"?([A-Z0-9_$]+)"?\s*\)\s*\)*$)re"),
+                QRegularExpression::CaseInsensitiveOption);
+            while (s.fetch()) {
+                const auto m = upper.match(s.value(0).toString().trimmed());
+                if (m.hasMatch()) cols << m.captured(1).toUpper();
+            }
+        });
+        it = m_upperIndexed.insert(name, cols);
+    }
+    return it->contains(column.toUpper());
 }
 
 } // namespace ds

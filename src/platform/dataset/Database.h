@@ -90,6 +90,9 @@ public:
     QStringList primaryKey(const QString& table);
     // The columns of a table in their order; cached per connection.
     QStringList columns(const QString& table);
+    // Whether an active index of the table is on UPPER(column): what lets a search that ignores
+    // case ask one question instead of one per spelling. Cached per connection.
+    bool upperIndexed(const QString& table, const QString& column);
 
 private:
     void connectionOpened();
@@ -98,6 +101,7 @@ private:
     std::vector<Dataset*> m_datasets;
     QHash<QString, QStringList> m_keys;
     QHash<QString, QStringList> m_columns;
+    QHash<QString, QStringList> m_upperIndexed;
 };
 
 } // namespace ds

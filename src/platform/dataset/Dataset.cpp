@@ -349,6 +349,7 @@ void Dataset::open() {
     m_state = DataSetState::Browse;
     m_modified = false;
     ++m_version;
+    ++m_content;
     m_indexes->posted.clear();
     openLookupSources();
     computeAllCalcFields();
@@ -381,6 +382,7 @@ void Dataset::close() {
     m_bof = m_eof = true;
     m_modified = false;
     ++m_version;
+    ++m_content;
     doClose();
     notify(DataEvent::StateChanged);
     notify(DataEvent::DataSetChanged);
@@ -395,6 +397,7 @@ void Dataset::refreshWhenUsed() {
     if (!active() || isEditing()) return;
     m_refreshPending = true;
     ++m_version;
+    ++m_content;
 }
 
 void Dataset::settlePending() {
@@ -752,6 +755,7 @@ void Dataset::post() {
         touchRow(current.id);
     }
     ++m_version;
+    ++m_content;
     m_modified = false;
     m_buffer = Row();
     setState(DataSetState::Browse);
@@ -801,6 +805,7 @@ void Dataset::remove() {
         if (v > rowIndex) --v;
     m_indexes->positionValid = false;
     ++m_version;
+    ++m_content;
     m_cursor = m_view.empty() ? -1 : std::min(pos, static_cast<int>(m_view.size()) - 1);
     m_bof = m_cursor <= 0;
     m_eof = m_view.empty();
@@ -848,6 +853,16 @@ bool Dataset::locate(const QString& keyFields, const QVariantList& values, Locat
     const std::vector<Field*> fields = resolveFields(keyFields);
     if (fields.size() != static_cast<size_t>(values.size()))
         throw DatasetError(QStringLiteral("Locate: número de valores diferente do de campos"));
+    bool answered = false;
+    const int onward = prefixLocateOnward(fields, values, options, answered);
+    if (answered) {
+        if (onward < 0) return false;
+        m_bof = m_eof = false;
+        if (onward != m_cursor) scrollTo(onward);
+        return true;
+    }
+    // Whether the hit found is the list's first match: a record for the next, longer text.
+    bool first = !m_moreBefore;
     bool usable = true;
     int hit = indexedLocate(fields, values, options, usable);
     // In a list read in a window, the first match is asked of the source when the rows held may
@@ -857,6 +872,7 @@ bool Dataset::locate(const QString& keyFields, const QVariantList& values, Locat
         if (windowLocate(fields, values, options, windowHit)) {
             hit = windowHit;
             usable = true;
+            first = true;
         }
     }
     if (usable && hit < 0 && m_moreRows && !m_moreBefore) {
@@ -889,8 +905,38 @@ bool Dataset::locate(const QString& keyFields, const QVariantList& values, Locat
     }
     if (hit < 0) return false;
     m_bof = m_eof = false;
+    if (options.partialKey && fields.size() == 1 && first && values[0].typeId() == QMetaType::QString &&
+        m_view[static_cast<size_t>(hit)] >= 0)
+        m_lastPrefix = {fields[0], values[0].toString(), options,
+                        m_rows[static_cast<size_t>(m_view[static_cast<size_t>(hit)])].id, m_content};
     if (hit != m_cursor) scrollTo(hit);
     return true;
+}
+
+int Dataset::prefixLocateOnward(const std::vector<Field*>& fields, const QVariantList& values,
+                                LocateOptions options, bool& answered) {
+    answered = false;
+    const LastPrefix last = m_lastPrefix;
+    m_lastPrefix = {};
+    if (!options.partialKey || fields.size() != 1 || last.field != fields[0] || last.content != m_content ||
+        last.options.caseInsensitive != options.caseInsensitive || values[0].typeId() != QMetaType::QString)
+        return -1;
+    const QString text = values[0].toString();
+    if (!text.startsWith(last.text)) return -1;
+    const int from = findInView(last.row);
+    if (from < 0) return -1;
+    std::vector<int> slotList{fields[0]->kind() == FieldKind::Lookup ? -1 : fields[0]->m_slot};
+    for (int i = from; i < static_cast<int>(m_view.size()); ++i) {
+        const int v = m_view[static_cast<size_t>(i)];
+        if (v >= 0 && valuesMatch(m_rows[static_cast<size_t>(v)], slotList, values, fields, options)) {
+            answered = true;
+            m_lastPrefix = {fields[0], text, options, m_rows[static_cast<size_t>(v)].id, m_content};
+            return i;
+        }
+    }
+    // Past the rows held: only the rows still unread may hold it.
+    answered = !m_moreRows;
+    return -1;
 }
 
 namespace {
@@ -1435,6 +1481,7 @@ bool Dataset::windowLocate(const std::vector<Field*>& fields, const QVariantList
     std::vector<int> slotList;
     for (Field* f : fields)
         slotList.push_back(f->kind() == FieldKind::Lookup ? -1 : f->m_slot);
+    if (answer == 2) return openAtMatch(fields, values, options, slotList, wanted, hit);
     const auto matchFrom = [&](int from) {
         for (int i = from; i < static_cast<int>(m_view.size()); ++i) {
             const QVariant& o = valueAtSlot(i, order->m_slot);
@@ -1454,12 +1501,51 @@ bool Dataset::windowLocate(const std::vector<Field*>& fields, const QVariantList
     }
     if (hit >= 0) return true;
     std::vector<Row> rows;
-    if (!doOpenFrom(wanted, rows, kFetchBatch)) return false;
+    if (!doOpenFrom(wanted, rows, kLocateBatch)) return false;
     m_moreBefore = true;
     replaceRows(rows);
     m_cursor = -1; // the move is told below
     notify(DataEvent::DataSetChanged);
     hit = matchFrom(0);
+    if (hit < 0) setCursor(m_view.empty() ? -1 : 0, true);
+    return true;
+}
+
+bool Dataset::openAtMatch(const std::vector<Field*>& fields, const QVariantList& values,
+                          LocateOptions options, const std::vector<int>& slotList, const QVariant& wanted,
+                          int& hit) {
+    // The first row at or after `wanted` is the match, when it is one.
+    const Field* order = windowOrder();
+    const auto matches = [&](const Row& r) { return valuesMatch(r, slotList, values, fields, options); };
+    bool past = false;
+    for (int i = 0; i < static_cast<int>(m_view.size()); ++i) {
+        const QVariant& o = valueAtSlot(i, order->m_slot);
+        if (o.isNull() || Condition::compare(o, wanted) < 0) continue;
+        if (i == 0 && m_moreBefore) break;
+        const int v = m_view[static_cast<size_t>(i)];
+        hit = v >= 0 && matches(m_rows[static_cast<size_t>(v)]) ? i : -1;
+        past = true;
+        break;
+    }
+    if (past) return true;
+    if (!m_moreRows && !m_view.empty() && !m_moreBefore) return true; // every row is held, none at or after
+    const bool moreRows = m_moreRows;
+    std::vector<Row> rows;
+    if (!doOpenFrom(wanted, rows, kLocateBatch)) return false;
+    if (rows.empty() || !matches(rows.front())) {
+        // None in the list: the rows held stay, read on after their last as before.
+        if (!m_rows.empty() && !storedValue(m_rows.back(), order->m_slot).isNull()) {
+            forgetAfter(m_rows.back());
+            setMoreRows(moreRows);
+            hit = -1;
+            return true;
+        }
+    }
+    m_moreBefore = true;
+    replaceRows(rows);
+    m_cursor = -1; // the move is told below
+    notify(DataEvent::DataSetChanged);
+    hit = !m_view.empty() && m_view[0] >= 0 && matches(m_rows[static_cast<size_t>(m_view[0])]) ? 0 : -1;
     if (hit < 0) setCursor(m_view.empty() ? -1 : 0, true);
     return true;
 }
@@ -1497,6 +1583,7 @@ void Dataset::setFiltered(bool on) {
     rebuildView();
     ensureRows(1);
     ++m_version;
+    ++m_content;
     m_cursor = m_view.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_view.empty();

@@ -115,6 +115,9 @@ public:
         return index >= 0 && index < static_cast<int>(m_view.size());
     }
     static constexpr int kFetchBatch = 200;
+    // Rows a search reads where it moves the window: a screenful and some; a buyer typing moves it
+    // again at the next key, and the grid reads on when scrolled.
+    static constexpr int kLocateBatch = 60;
     // Whether rows before the first one held remain unread: a list read from its end or from a
     // match, or whose first rows were let go as the cursor moved on.
     bool moreBefore() const {
@@ -253,7 +256,7 @@ protected:
     // The rows past `last` are let go: the next rows after it are read anew.
     virtual void forgetAfter(const Row& last) { (void)last; }
     // The order value of the list's first row a locate would find: 1 found, 0 none, -1 not a
-    // question the source can answer.
+    // question the source can answer, 2 the first row at or after the value is it if any is.
     virtual int firstMatch(const std::vector<Field*>& fields, const QVariantList& values,
                            LocateOptions options, QVariant& orderValue) {
         (void)fields;
@@ -334,6 +337,8 @@ private:
     void letGoFar();
     bool windowLocate(const std::vector<Field*>& fields, const QVariantList& values, LocateOptions options,
                       int& hit);
+    bool openAtMatch(const std::vector<Field*>& fields, const QVariantList& values, LocateOptions options,
+                     const std::vector<int>& slotList, const QVariant& wanted, int& hit);
     const QVariant& valueAtSlot(int viewPos, int slot) const;
     const QVariant& storedValue(const Row& row, int slot) const;
     int indexedLocate(const std::vector<Field*>& fields, const QVariantList& values, LocateOptions options,
@@ -371,6 +376,20 @@ private:
     // lookup index: key text -> row index, rebuilt when m_version moves
     mutable QHash<QString, QHash<QString, int>> m_lookupIndex;
     mutable quint64 m_lookupIndexVersion = ~0ull;
+    // What the rows say, apart from which of them are held: moved by opening, posting, deleting,
+    // filtering; not by reading more of the same list.
+    quint64 m_content = 0;
+    // The last search by a beginning whose hit was the list's first match: a longer text's first
+    // match cannot come before it.
+    struct LastPrefix {
+        const Field* field = nullptr;
+        QString text;
+        LocateOptions options;
+        Bookmark row = 0;
+        quint64 content = 0;
+    } m_lastPrefix;
+    int prefixLocateOnward(const std::vector<Field*>& fields, const QVariantList& values,
+                           LocateOptions options, bool& answered);
     bool m_moreRows = false;
     bool m_moreBefore = false;
     bool m_fetching = false;

@@ -288,7 +288,54 @@ void Query::doOpen(std::vector<Row>& rows) {
         rows.clear();
         setMoreRows(true);
         readRows(rows, kFetchBatch);
+        noteFirstRows(rows);
     });
+}
+
+void Query::noteFirstRows(const std::vector<Row>& rows) {
+    m_navigateAlone = -1;
+    m_sampleRows = 0;
+    m_sampleFirst = m_sampleLast = QVariant();
+    const Field* order = m_windowColumn.isEmpty() ? nullptr : findField(m_windowColumn);
+    if (!order || order->kind() != FieldKind::Data || order->origin.isEmpty()) return;
+    const size_t slot = static_cast<size_t>(order->slot());
+    for (const Row& r : rows) {
+        const QVariant& v = r.values[slot];
+        if (v.isNull()) continue;
+        if (m_sampleFirst.isNull()) m_sampleFirst = v;
+        m_sampleLast = v;
+        ++m_sampleRows;
+    }
+}
+
+bool Query::navigatesAlone() {
+    if (m_navigateAlone >= 0) return m_navigateAlone == 1;
+    m_navigateAlone = 0;
+    const Field* order = m_windowColumn.isEmpty() ? nullptr : findField(m_windowColumn);
+    const QString table = updateTable();
+    if (!order || order->origin.isEmpty() || table.isEmpty() || m_sampleRows < 50 || m_sampleFirst.isNull())
+        return false;
+    // Between the values of the first rows read, how many rows has the table? A list holding most
+    // of them reads its window by walking the order's index alone: few rows skipped per row read,
+    // where the index of its filter would mark a whole table's worth of rows before the first.
+    const qint64 limit = m_sampleRows * 4;
+    try {
+        m_db.run([&] {
+            fb::Statement& st = cachedStatement(
+                QStringLiteral(
+                    "SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS X FROM %2 WHERE %3 BETWEEN :A AND :B)")
+                    .arg(limit + 1)
+                    .arg(table, order->origin));
+            st.setParam(QStringLiteral("A"), m_sampleFirst);
+            st.setParam(QStringLiteral("B"), m_sampleLast);
+            st.execute();
+            if (st.fetch() && st.value(0).toLongLong() <= limit) m_navigateAlone = 1;
+            st.closeCursor();
+        });
+    } catch (const fb::FirebirdError&) {
+        m_navigateAlone = 0;
+    }
+    return m_navigateAlone == 1;
 }
 
 void Query::doClose() {
@@ -695,17 +742,32 @@ const Field* Query::windowOrder() const {
     }
 }
 
-fb::Statement* Query::windowStatement(const QString& where, const QString& order) {
-    QString sql = QStringLiteral("SELECT * FROM (\n%1\n) Q").arg(splitOrderBy(m_sql).first);
-    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
-    if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
-    auto& slot = m_keyed[sql.toStdString()];
+fb::Statement* Query::windowStatement(const QString& where, const QString& order, bool walk) {
+    QString base = QStringLiteral("SELECT * FROM (\n%1\n) Q").arg(splitOrderBy(m_sql).first);
+    if (!where.isEmpty()) base += QStringLiteral(" WHERE ") + where;
+    const QString sql = order.isEmpty() ? base : base + QStringLiteral(" ORDER BY ") + order;
+    const bool alone = walk && !order.isEmpty() && navigatesAlone();
+    auto& slot = m_keyed[(alone ? QStringLiteral("\x02") + sql : sql).toStdString()];
     if (!slot) {
         auto statement = std::make_unique<fb::Statement>(m_db.connection());
         try {
             statement->prepare(sql);
         } catch (const fb::FirebirdError&) {
             return nullptr; // a query the server cannot wrap (repeated column names): read from its start
+        }
+        static const QRegularExpression single(
+            QStringLiteral(R"(^PLAN \(([^()]+) ORDER ([A-Za-z0-9_$]+) INDEX \([^()]*\)\)$)"));
+        const auto m = alone ? single.match(statement->plan()) : QRegularExpressionMatch();
+        if (m.hasMatch()) {
+            // The same read without the filter's index: see navigatesAlone.
+            auto walking = std::make_unique<fb::Statement>(m_db.connection());
+            try {
+                walking->prepare(QStringLiteral("%1 PLAN (%2 ORDER %3) ORDER BY %4")
+                                     .arg(base, m.captured(1), m.captured(2), order));
+                statement = std::move(walking);
+            } catch (const fb::FirebirdError&) {
+                // the server's own plan stays
+            }
         }
         statement->setDeferBlobs(true);
         slot = std::move(statement);
@@ -741,7 +803,7 @@ bool Query::readFrom(fb::Statement& statement, std::vector<Row>& rows, int count
 bool Query::doOpenAtEnd(std::vector<Row>& rows, int count) {
     if (!windowOrder()) return false;
     return m_db.run([&] {
-        fb::Statement* st = windowStatement({}, QStringLiteral("Q.%1 DESC").arg(m_windowColumn));
+        fb::Statement* st = windowStatement({}, QStringLiteral("Q.%1 DESC").arg(m_windowColumn), true);
         if (!st) return false;
         forgetWindow();
         if (m_select) m_select->closeCursor();
@@ -762,7 +824,7 @@ bool Query::doOpenFrom(const QVariant& orderValue, std::vector<Row>& rows, int c
     if (!windowOrder() || orderValue.isNull()) return false;
     return m_db.run([&] {
         fb::Statement* st = windowStatement(QStringLiteral("Q.%1 >= :QD_K0").arg(m_windowColumn),
-                                            QStringLiteral("Q.") + m_windowColumn);
+                                            QStringLiteral("Q.") + m_windowColumn, true);
         if (!st) return false;
         forgetWindow();
         if (m_select) m_select->closeCursor();
@@ -786,7 +848,7 @@ void Query::forgetAfter(const Row& last) {
         if (m_select) m_select->closeCursor();
         m_forward = value.isNull() ? nullptr
                                    : windowStatement(QStringLiteral("Q.%1 > :QD_K0").arg(m_windowColumn),
-                                                     QStringLiteral("Q.") + m_windowColumn);
+                                                     QStringLiteral("Q.") + m_windowColumn, true);
         if (!m_forward)
             throw DatasetError(QStringLiteral("%1: a lista não pode ser lida adiante").arg(name()));
         m_forwardFrom = value;
@@ -808,7 +870,7 @@ void Query::doFetchBefore(const Row& first, std::vector<Row>& rows, int count) {
             fb::Statement* st = m_backwardNulls
                                     ? nullptr
                                     : windowStatement(QStringLiteral("Q.%1 < :QD_K0").arg(m_windowColumn),
-                                                      QStringLiteral("Q.%1 DESC").arg(m_windowColumn));
+                                                      QStringLiteral("Q.%1 DESC").arg(m_windowColumn), true);
             if (!m_backwardNulls && !st)
                 throw DatasetError(QStringLiteral("%1: a lista não pode ser lida para trás").arg(name()));
             if (st) {
@@ -875,14 +937,38 @@ int Query::firstMatch(const std::vector<Field*>& fields, const QVariantList& val
     if (field.kind() != FieldKind::Data || field.dataType() != FieldType::String || text.isEmpty() ||
         text.endsWith(QLatin1Char(' ')))
         return -1;
+    if (field.fieldName().compare(m_windowColumn, Qt::CaseInsensitive) == 0) {
+        QString from;
+        const int probed = probeBeginning(field, text, caseInsensitive, from);
+        if (probed == 0 || probed == 2) {
+            if (probed == 2) orderValue = from;
+            return probed;
+        }
+    }
     // The beginnings the server's index serves: the text itself, or when case does not matter the
     // spellings of its first letters (the rest compared in capitals, where the server's capitals
     // and this program's agree: plain ASCII).
     QStringList beginnings{text};
-    const qsizetype spelled = caseInsensitive ? std::min<qsizetype>(text.size(), 3) : 0;
+    qsizetype spelled = caseInsensitive ? std::min<qsizetype>(text.size(), 3) : 0;
+    QString where = QStringLiteral("Q.%1 STARTING WITH :QD_K0").arg(field.fieldName());
     if (caseInsensitive) {
         for (QChar c : text)
             if (c.unicode() >= 0x80) return -1;
+    }
+    bool upperIndexed = false;
+    if (caseInsensitive && !field.origin.isEmpty()) {
+        try {
+            upperIndexed = m_db.upperIndexed(updateTable(), field.origin);
+        } catch (const fb::FirebirdError&) {
+            upperIndexed = false;
+        }
+    }
+    if (upperIndexed) {
+        // An index on the capitals answers in one question.
+        beginnings = {text.toUpper()};
+        where = QStringLiteral("UPPER(Q.%1) STARTING WITH :QD_K0").arg(field.fieldName());
+        spelled = text.size();
+    } else if (caseInsensitive) {
         beginnings = {QString()};
         for (qsizetype i = 0; i < spelled; ++i) {
             const QChar c = text[i];
@@ -894,7 +980,6 @@ int Query::firstMatch(const std::vector<Field*>& fields, const QVariantList& val
             beginnings = next;
         }
     }
-    QString where = QStringLiteral("Q.%1 STARTING WITH :QD_K0").arg(field.fieldName());
     if (caseInsensitive && text.size() > spelled)
         where += QStringLiteral(" AND UPPER(Q.%1) STARTING WITH :QD_K1").arg(field.fieldName());
     int answer = 0;
@@ -928,6 +1013,52 @@ int Query::firstMatch(const std::vector<Field*>& fields, const QVariantList& val
         return -1;
     }
     return answer;
+}
+
+int Query::probeBeginning(const Field& field, const QString& text, bool caseInsensitive, QString& from) {
+    const QString table = updateTable();
+    if (field.origin.isEmpty() || table.isEmpty()) return -1;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80 || c.unicode() < 0x20) return -1;
+    // In the server's order (bytes) a text's every spelling comes at or after its capitals; when no
+    // row of the table begins with another spelling, the list's first match is its first row at or
+    // after them. The table answers through the column's own index, whatever the list's filter.
+    const QString key = caseInsensitive ? text.toUpper() : text;
+    QStringList others;
+    if (caseInsensitive)
+        for (qsizetype i = 0; i < key.size(); ++i)
+            if (key[i].toLower() != key[i]) others << key.left(i) + key[i].toLower();
+    QStringList spellings;
+    for (qsizetype i = 0; i < others.size(); ++i)
+        spellings << QStringLiteral("%1 STARTING WITH :QD_V%2").arg(field.origin).arg(i);
+    const QString sql =
+        QStringLiteral(
+            "SELECT (SELECT FIRST 1 1 FROM %1 WHERE %2 STARTING WITH :QD_K0), %3 FROM RDB$DATABASE")
+            .arg(table, field.origin,
+                 spellings.isEmpty() ? QStringLiteral("CAST(NULL AS INTEGER)")
+                                     : QStringLiteral("(SELECT FIRST 1 1 FROM %1 WHERE %2)")
+                                           .arg(table, spellings.join(" OR ")));
+    bool begins = false, spelledOtherwise = false;
+    try {
+        m_db.run([&] {
+            fb::Statement& st = cachedStatement(sql);
+            st.setParam(QStringLiteral("QD_K0"), key);
+            for (qsizetype i = 0; i < others.size(); ++i)
+                st.setParam(QStringLiteral("QD_V%1").arg(i), others[i]);
+            st.execute();
+            if (st.fetch()) {
+                begins = !st.value(0).isNull();
+                spelledOtherwise = !st.value(1).isNull();
+            }
+            st.closeCursor();
+        });
+    } catch (const fb::FirebirdError&) {
+        return -1;
+    }
+    if (spelledOtherwise) return -1;
+    if (!begins) return 0;
+    from = key;
+    return 2;
 }
 
 std::pair<QString, QString> splitOrderBy(const QString& sql) {

@@ -81,6 +81,9 @@ protected:
     void forgetAfter(const Row& last) override;
     int firstMatch(const std::vector<Field*>& fields, const QVariantList& values, LocateOptions options,
                    QVariant& orderValue) override;
+    // Whether a row of the list's table begins with `text` (0: none; 2: the list's first match is
+    // its first row at or after `from`; -1: the table cannot tell, spelt otherwise).
+    int probeBeginning(const Field& field, const QString& text, bool caseInsensitive, QString& from);
 
 private:
     void bindParams(fb::Statement& statement);
@@ -91,7 +94,11 @@ private:
     bool readFrom(fb::Statement& statement, std::vector<Row>& rows, int count);
     // A statement over the rows of the query in its window order (cached by its text); null when
     // the server refuses it.
-    fb::Statement* windowStatement(const QString& where, const QString& order);
+    // `walk`: a read of the window itself, which may walk the order's index alone.
+    fb::Statement* windowStatement(const QString& where, const QString& order, bool walk = false);
+    // Whether the list holds most of its table's rows in its order (asked once per open).
+    bool navigatesAlone();
+    void noteFirstRows(const std::vector<Row>& rows);
     void forgetWindow();
     void reopenCursor();
     fb::Statement* keyedStatement(const std::vector<Field*>& keyFields, const QString& select);
@@ -132,6 +139,11 @@ private:
     // reading on past the rows held and the order value it starts at (m_select from the start),
     // and the one reading back before them with the row it gave last.
     QString m_windowColumn;
+    // The first rows read from the start: how many had an order value, the first and the last.
+    qint64 m_sampleRows = 0;
+    QVariant m_sampleFirst, m_sampleLast;
+    int m_navigateAlone = -1; // unknown, no, yes
+
     fb::Statement* m_forward = nullptr;
     QVariant m_forwardFrom;
     fb::Statement* m_backward = nullptr;

@@ -322,6 +322,14 @@ void Statement::prepare(const QString& sql) {
     d->outBuffer.assign(d->outMeta->getMessageLength(&st), 0);
 }
 
+QString Statement::plan() const {
+    if (!d->stmt) return {};
+    const detalhe::MedidaBanco medida;
+    const Connection::Call call(m_connection);
+    const char* text = d->stmt->getPlan(&d->st, false);
+    return text ? QString::fromUtf8(text).trimmed() : QString();
+}
+
 int Statement::paramIndex(const QString& name) const {
     return static_cast<int>(m_names.indexOf(name.toUpper()));
 }

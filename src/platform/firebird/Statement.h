@@ -86,6 +86,8 @@ public:
     bool isSelect() const;
 
     int columnCount() const { return static_cast<int>(m_columns.size()); }
+    // The server's plan for the prepared statement ("PLAN (...)"); empty when it gives none.
+    QString plan() const;
     const ColumnInfo& column(int index) const { return m_columns[static_cast<size_t>(index)]; }
     const std::vector<ColumnInfo>& columns() const { return m_columns; }
     int columnIndex(const QString& name) const; // by alias, case-insensitive; -1 when absent

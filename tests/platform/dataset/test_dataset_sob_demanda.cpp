@@ -473,6 +473,106 @@ TEST_F(JanelaTest, ASearchPastTheRowsReadFindsTheListsFirstMatch) {
     EXPECT_EQ(id(q), 950) << "read again around the current row";
 }
 
+TEST_F(JanelaTest, TypingASearchKeyByKeyFindsTheFirstMatchAtEveryKey) {
+    // Seven thousand rows with indexes on the name and the group, as a real list has them; the
+    // rows are spelt as stored or in capitals, and the lists take all of them, most (a filter
+    // through an index) or a tenth.
+    fb::Transaction tr(conn());
+    conn().executeImmediate(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1001; BEGIN WHILE (I <= 7000) DO BEGIN "
+        "INSERT INTO T_ITENS (ID_ITEM, ID_GRUPO, TX_NOME) VALUES (:I, MOD(:I - 1, 500) + 1, "
+        "'Item ' || LPAD(:I, 5, '0')); I = I + 1; END END",
+        &tr);
+    tr.commit();
+    fb::ScriptRunner(conn()).run(QStringLiteral(R"(
+        CREATE INDEX IX_T_ITENS_NOME ON T_ITENS (TX_NOME);
+        CREATE DESCENDING INDEX IX_T_ITENS_NOME_D ON T_ITENS (TX_NOME);
+        CREATE INDEX IX_T_ITENS_NOME_U ON T_ITENS COMPUTED BY (UPPER(TX_NOME));
+        CREATE INDEX IX_T_ITENS_GRUPO ON T_ITENS (ID_GRUPO);
+        SET STATISTICS INDEX IX_T_ITENS_GRUPO;
+    )"));
+    const char* listas[] = {"SELECT * FROM T_ITENS ORDER BY TX_NOME",
+                            "SELECT * FROM T_ITENS WHERE ID_GRUPO > 7 ORDER BY TX_NOME",
+                            "SELECT * FROM T_ITENS WHERE ID_GRUPO <= 50 ORDER BY TX_NOME"};
+    // What a buyer types, key by key: each text the one before with one more key.
+    const QStringList teclas{QStringLiteral("item 0050"), QStringLiteral("ITEM 06999x"),
+                             QStringLiteral("Item 0000"), QStringLiteral("item 07")};
+    for (const bool maiusculas : {false, true}) {
+        if (maiusculas) {
+            fb::Transaction up(conn());
+            conn().executeImmediate("UPDATE T_ITENS SET TX_NOME = UPPER(TX_NOME)", &up);
+            up.commit();
+        }
+        for (const char* lista : listas) {
+            // The first match of each text, walking a list read whole.
+            Query inteira(database, "inteira");
+            inteira.setSQL(lista);
+            inteira.open();
+            QList<QPair<int, QString>> linhas;
+            for (inteira.first(); !inteira.eof(); inteira.next())
+                linhas << qMakePair(id(inteira), inteira.fieldByName("TX_NOME").asString());
+            const auto primeiro = [&](const QString& texto) {
+                for (const auto& [i, nome] : linhas)
+                    if (nome.startsWith(texto, Qt::CaseInsensitive)) return i;
+                return 0;
+            };
+            for (const QString& palavra : teclas) {
+                SCOPED_TRACE(std::string(lista) + " / " + palavra.toStdString() +
+                             (maiusculas ? " (maiúsculas)" : ""));
+                Query q(database, "qry");
+                q.setSQL(lista);
+                q.open();
+                int onde = id(q);
+                for (qsizetype n = 1; n <= palavra.size(); ++n) {
+                    const QString texto = palavra.left(n);
+                    const int esperado = primeiro(texto);
+                    const bool achou = q.locate("TX_NOME", texto, LocateOptions{true, true});
+                    ASSERT_EQ(achou, esperado != 0) << texto.toStdString();
+                    if (achou) onde = esperado;
+                    ASSERT_EQ(id(q), onde) << texto.toStdString() << ": the cursor stays where it was";
+                }
+                // The list reads on from there, and back, as it stands.
+                QList<int> depois, antes;
+                for (int i = 0; i < 300 && !q.eof(); ++i, q.next())
+                    depois << id(q);
+                int k = 0;
+                while (k < linhas.size() && linhas[k].first != onde)
+                    ++k;
+                QList<int> esperados;
+                for (int i = k; i < std::min<qsizetype>(k + 300, linhas.size()); ++i)
+                    esperados << linhas[i].first;
+                EXPECT_EQ(depois, esperados);
+                for (q.last(); !q.bof(); q.prior())
+                    antes.prepend(id(q));
+                EXPECT_EQ(antes.size(), linhas.size());
+            }
+            // A row edited to begin with the text, standing before the match: found where it stands.
+            Query q(database, "qry");
+            q.setSQL(lista);
+            q.open();
+            ASSERT_TRUE(q.locate("TX_NOME", QStringLiteral("item 0050"), LocateOptions{true, true}));
+            const int antigo = id(q);
+            q.first();
+            const int primeiroId = id(q);
+            q.edit();
+            q.fieldByName("TX_NOME").setAsString(QStringLiteral("ITEM 00500 NOVO"));
+            q.post();
+            ASSERT_TRUE(q.locate("TX_NOME", QStringLiteral("item 0050"), LocateOptions{true, true}));
+            EXPECT_EQ(id(q), primeiroId) << "not " << antigo;
+            ASSERT_TRUE(q.locate("TX_NOME", QStringLiteral("item 00500 n"), LocateOptions{true, true}));
+            EXPECT_EQ(id(q), primeiroId);
+            fb::Transaction volta(conn());
+            conn().executeImmediate(
+                QStringLiteral("UPDATE T_ITENS SET TX_NOME = %1('Item ' || LPAD(ID_ITEM, 5, "
+                               "'0')) WHERE ID_ITEM = %2")
+                    .arg(maiusculas ? "UPPER" : "")
+                    .arg(primeiroId),
+                &volta);
+            volta.commit();
+        }
+    }
+}
+
 TEST_F(JanelaTest, WalkingALongListKeepsOnlyTheRowsNearTheCursor) {
     fb::Transaction tr(conn());
     conn().executeImmediate("EXECUTE BLOCK AS DECLARE I INTEGER = 1001; BEGIN WHILE (I <= 6000) DO BEGIN "
