@@ -12,6 +12,7 @@
 #include "reports/ufrmVisualizarRelatorio.h"
 #include "support/SistemaTest.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -155,6 +156,12 @@ protected:
         w->show();
         w->tmrShowTimer();
         return w;
+    }
+
+    // Lets the event loop lay out the pages not laid out yet.
+    static void aguardarPaginas(TfrmVisualizarRelatorio& w) {
+        while (w.gerando())
+            QCoreApplication::processEvents();
     }
 
     template <class T> static T* componente(QWidget& w, const char* nome) {

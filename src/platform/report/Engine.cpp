@@ -919,8 +919,9 @@ bool Engine::step(int pages) {
     if (m_finished || m_cancelled) return true;
     // Complete pages are all but the one being filled.
     const size_t goal = m_doc->pages.size() + static_cast<size_t>(std::max(pages, 1));
-    while (moreRows() && m_doc->pages.size() < goal)
+    while (!m_cancelled && moreRows() && m_doc->pages.size() < goal)
         layRow();
+    if (m_cancelled) return true;
     if (moreRows()) return false;
     end();
     return true;
