@@ -418,9 +418,8 @@ void TfrmVisualizarRelatorio::gerar() {
         avancar([this] {
             m_geracao = m_relatorio->start(report::Report::PageStore::Packed);
             m_documento = m_geracao->document();
-            // A slice like the others: a short report comes out whole at once, a long one shows
-            // its first page a few milliseconds after the first row.
-            m_geracao->step(kPaginasPorFatia);
+            // The first page only: it is painted before the rest is laid out.
+            m_geracao->step(1);
         });
     }
     ppViewer->setDocument(m_documento);

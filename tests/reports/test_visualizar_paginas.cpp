@@ -52,7 +52,7 @@ protected:
         total = r.generate().pageCount();
         ASSERT_GT(total, 30);
         r.setPipeline("pplProdutos", &contadas);
-        janela = abrir(r);
+        janela = abrir(r, false);
         viewer = componente<report::PreviewWidget>(*janela, "ppViewer");
         pagina = componente<QLineEdit>(*janela, "mskPreviewPage");
         totalPaginas = componente<QLabel>(*janela, "lblTotalPaginas");
@@ -82,7 +82,7 @@ TEST_F(PaginasTest, TheFirstPageIsShownBeforeTheRestIsLaidOutAndTheRestFollows) 
     EXPECT_EQ(viewer->currentPage(), 1);
     EXPECT_EQ(pagina->text(), "1");
     const int prontas = viewer->pageCount();
-    EXPECT_GE(prontas, 1);
+    EXPECT_EQ(prontas, 1) << "shown as soon as it is laid out";
     EXPECT_LT(prontas, total);
     EXPECT_EQ(totalPaginas->text().trimmed(), QString("de %1...").arg(prontas));
     EXPECT_LT(contadas.leituras, kProdutos / 2) << "the rows of the later pages are not read yet";
@@ -179,7 +179,7 @@ TEST_F(PaginasTest, ClosingMidWayStopsReadingTheRows) {
     for (const Caso c : {Caso{"close", false}, Caso{"delete", true}}) {
         SCOPED_TRACE(c.como);
         contadas.leituras = 0;
-        janela = abrir(*relatorios.back());
+        janela = abrir(*relatorios.back(), false);
         ASSERT_TRUE(janela->gerando());
         QCoreApplication::processEvents();
         const int lidas = contadas.leituras;
