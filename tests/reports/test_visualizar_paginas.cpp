@@ -4,6 +4,7 @@
 
 #include "test_visualizar_fixture.h"
 
+#include "platform/report/Designer.h"
 #include "platform/report/PreviewWidget.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace visualizar_tests;
@@ -169,6 +171,29 @@ TEST_F(PaginasTest, PrintingLaysOutEveryPageFirst) {
     EXPECT_TRUE(texto.contains(QString("PRODUTO NÚMERO %1").arg(kProdutos)));
     EXPECT_TRUE(texto.contains(QString("Página %1 de %1").arg(total)));
     EXPECT_FALSE(texto.contains("de ...")) << "every page prints the total";
+}
+
+TEST_F(PaginasTest, TheDesignerStopsTheLayoutAndThePagesAreLaidOutAnewAfterIt) {
+    ASSERT_TRUE(janela->gerando());
+    int lidasNoEditor = -1;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<report::ReportDesigner*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(editor) << "the designer is shown modally";
+        const int antes = contadas.leituras;
+        // The designer's own event loop runs: the viewer's layout must not go on under it.
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        lidasNoEditor = contadas.leituras - antes;
+        editor->close();
+    });
+    QTest::mouseClick(botao("btnEditar"), Qt::LeftButton);
+    EXPECT_EQ(lidasNoEditor, 0);
+    EXPECT_TRUE(janela->gerando()) << "laid out again from its first page";
+    EXPECT_EQ(viewer->currentPage(), 1);
+    aguardarPaginas(*janela);
+    EXPECT_EQ(viewer->pageCount(), total);
+    EXPECT_TRUE(textoPagina(total).contains(QString("PRODUTO NÚMERO %1").arg(kProdutos)));
+    EXPECT_TRUE(mensagens.boxes.empty());
 }
 
 TEST_F(PaginasTest, ClosingMidWayStopsReadingTheRows) {
