@@ -11,6 +11,7 @@
 #include "data/ModulosDados.h"
 #include "masterdata/produtos/ucadProdutos.h"
 #include "platform/firebird/TempoBanco.h"
+#include "platform/report/PreviewWidget.h"
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/Navigator.h"
 #include "reports/ufrmVisualizarRelatorio.h"
@@ -24,8 +25,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,16 +55,27 @@ struct Ambiente : ModulosDados {
     }
     void iniciar() {
         criar(bench::pastaDoPrograma(pasta, banco, registro));
-        // The viewer as the program has it, made and left without a modal loop.
+        // The viewer as the program has it, made and left without a modal loop: it lays the rest
+        // of the pages out from the event loop once the first is on screen.
         sistema->visualizador = [this](report::Report& r) {
             QPointer<TfrmVisualizarRelatorio> v = new TfrmVisualizarRelatorio(nullptr);
             v->setRelatorio(&r);
             v->show();
+            auto* viewer = v->findChild<report::PreviewWidget*>(QStringLiteral("ppViewer"));
             QElapsedTimer limite;
             limite.start();
-            while (v && !v->documento() && limite.elapsed() < 600000)
+            while (v && viewer->currentPage() < 1 && limite.elapsed() < 600000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            paginas = v && v->documento() ? static_cast<int>(v->documento()->pages.size()) : -1;
+            // Shown: painted on the screen.
+            if (v) v->repaint();
+            paginas = v && v->documento() ? v->documento()->readyPages() : -1;
+            if (primeiraPagina) primeiraPagina();
+            // Then "Última": every page laid out, for the memory they hold.
+            if (v && completar) {
+                v->findChild<QToolButton*>(QStringLiteral("spbPreviewLast"))->click();
+                paginasTotal = v->documento() && v->documento()->complete ? v->documento()->pageCount() : -1;
+                rssCompleto = memoriaMb();
+            }
             delete v.data();
         };
     }
@@ -69,6 +83,11 @@ struct Ambiente : ModulosDados {
 
     int produtos;
     int paginas = 0;
+    // Runs once the viewer shows its first page.
+    std::function<void()> primeiraPagina;
+    bool completar = false;
+    int paginasTotal = 0;
+    double rssCompleto = 0;
     QString banco;
     QTemporaryDir pasta, registro;
 };
@@ -221,19 +240,33 @@ void BM_RelatorioProdutos(benchmark::State& state) {
         w->show();
         QCoreApplication::processEvents();
         a.paginas = 0;
+        bool mostrada = false;
+        // From the click to the first page on screen; the rest is laid out after, untimed.
+        a.primeiraPagina = [&] {
+            cronometro.parar();
+            state.PauseTiming();
+            rss = std::max(rss, memoriaMb());
+            mostrada = true;
+        };
+        a.completar = true;
         state.ResumeTiming();
         cronometro.iniciar();
         w->btnVisualizar->click();
+        if (!mostrada) {
+            cronometro.parar();
+            state.PauseTiming();
+        }
+        a.primeiraPagina = nullptr;
+        a.completar = false;
         QCoreApplication::processEvents();
-        cronometro.parar();
-        state.PauseTiming();
-        rss = std::max(rss, memoriaMb());
         if (a.paginas <= 0) state.SkipWithError("a visualização não fez páginas");
         fecharTudo();
         if (w) delete w.data();
         state.ResumeTiming();
     }
     state.counters["paginas"] = a.paginas;
+    state.counters["paginas_total"] = a.paginasTotal;
+    state.counters["rss_completo_MB"] = a.rssCompleto;
     cronometro.registrar(state, "RelatorioProdutos", produtos, rss);
 }
 

@@ -28,10 +28,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
 const QString kTitulo = QStringLiteral("Visualizar Relatório");
+// Pages laid out at a time while the buyer reads: a few milliseconds, so that the window answers.
+constexpr int kPaginasPorFatia = 10;
 
 // The busy cursor for a scope; message boxes are shown after release(), with the normal one.
 class CursorOcupado {
@@ -95,6 +98,11 @@ TfrmVisualizarRelatorio::TfrmVisualizarRelatorio(QWidget* owner) : QDialog(owner
     tmrShow->setInterval(1);
     tmrShow->setSingleShot(true);
     connect(tmrShow, &QTimer::timeout, this, &TfrmVisualizarRelatorio::tmrShowTimer);
+    tmrGeracao = new QTimer(this);
+    tmrGeracao->setObjectName(QStringLiteral("tmrGeracao"));
+    tmrGeracao->setInterval(0);
+    connect(tmrGeracao, &QTimer::timeout, this, &TfrmVisualizarRelatorio::tmrGeracaoTimer);
+    ppViewer->setPageRequest([this](int pagina) { gerarAte(pagina); });
 
     connect(ppViewer, &report::PreviewWidget::pageChanged, this,
             &TfrmVisualizarRelatorio::ppViewerPageChange);
@@ -107,7 +115,9 @@ TfrmVisualizarRelatorio::TfrmVisualizarRelatorio(QWidget* owner) : QDialog(owner
     FormCreate();
 }
 
-TfrmVisualizarRelatorio::~TfrmVisualizarRelatorio() = default;
+TfrmVisualizarRelatorio::~TfrmVisualizarRelatorio() {
+    pararGeracao();
+}
 
 // ---------------------------------------------------------------------------------------------
 // the window
@@ -338,6 +348,7 @@ void TfrmVisualizarRelatorio::FormActivate() {
 
 bool TfrmVisualizarRelatorio::FormClose() {
     if (imprimindo()) return false;
+    pararGeracao();
     if (dtmSistema) dtmSistema->tblRelatorios.setFiltered(false);
     return true;
 }
@@ -399,23 +410,90 @@ void TfrmVisualizarRelatorio::tmrShowTimer() {
 
 void TfrmVisualizarRelatorio::gerar() {
     if (!m_relatorio) return;
-    std::shared_ptr<const report::Document> documento;
-    QString falha;
+    pararGeracao();
+    m_documento.reset();
+    ppViewer->setDocument(nullptr);
     {
         CursorOcupado ocupado;
-        try {
-            documento = std::make_shared<const report::Document>(m_relatorio->generate());
-        } catch (const ds::AbortException&) {
-            // The data module has shown why.
-        } catch (const std::exception& e) {
-            falha = QString::fromUtf8(e.what());
-        }
+        avancar([this] {
+            m_geracao = m_relatorio->start(report::Report::PageStore::Packed);
+            m_documento = m_geracao->document();
+            // The first page only: it is painted before the rest is laid out.
+            m_geracao->step(1);
+        });
+    }
+    ppViewer->setDocument(m_documento);
+    mostrarPaginas();
+}
+
+void TfrmVisualizarRelatorio::avancar(const std::function<void()>& passo) {
+    QString falha;
+    bool falhou = false;
+    m_emPasso = true;
+    try {
+        passo();
+    } catch (const ds::AbortException&) {
+        // The data module has shown why.
+        falhou = true;
+    } catch (const std::exception& e) {
+        falha = QString::fromUtf8(e.what());
+        falhou = true;
+    }
+    m_emPasso = false;
+    if (falhou) {
+        pararGeracao();
+        m_documento.reset();
+        ppViewer->setDocument(nullptr);
+    } else if (m_geracao && (m_geracao->finished() || m_geracao->cancelled())) {
+        // Finished, or stopped meanwhile (the window closed from within the step).
+        tmrGeracao->stop();
+        m_geracao.reset();
+    } else if (m_geracao && !tmrGeracao->isActive()) {
+        tmrGeracao->start();
     }
     if (!falha.isEmpty()) os::error(QStringLiteral("O relatório não pôde ser gerado.\r%1").arg(falha));
-    m_documento = documento;
-    ppViewer->setDocument(documento);
+}
+
+void TfrmVisualizarRelatorio::tmrGeracaoTimer() {
+    if (!m_geracao) {
+        tmrGeracao->stop();
+        return;
+    }
+    if (m_emPasso) return;
+    avancar([this] { m_geracao->step(kPaginasPorFatia); });
+    mostrarPaginas();
+}
+
+void TfrmVisualizarRelatorio::gerarAte(int pagina) {
+    if (!m_geracao || m_emPasso || !m_documento) return;
+    const int faltam = pagina - m_documento->readyPages();
+    if (faltam <= 0) return;
+    {
+        CursorOcupado ocupado;
+        avancar([this, faltam] { m_geracao->step(faltam); });
+    }
+    mostrarPaginas();
+}
+
+bool TfrmVisualizarRelatorio::concluir() {
+    gerarAte(std::numeric_limits<int>::max());
+    return m_documento && m_documento->complete;
+}
+
+void TfrmVisualizarRelatorio::pararGeracao() {
+    tmrGeracao->stop();
+    if (!m_geracao) return;
+    m_geracao->cancel();
+    // A step under way lets go of it once it returns.
+    if (!m_emPasso) m_geracao.reset();
+}
+
+void TfrmVisualizarRelatorio::mostrarPaginas() {
+    ppViewer->pagesChanged();
     const int paginas = ppViewer->pageCount();
-    lblTotalPaginas->setText(QStringLiteral(" de %1 ").arg(paginas));
+    const bool completo = !m_documento || m_documento->complete;
+    lblTotalPaginas->setText(completo ? QStringLiteral(" de %1 ").arg(paginas)
+                                      : QStringLiteral(" de %1... ").arg(paginas));
     ppViewerPageChange(ppViewer->currentPage());
     mostrarSituacao();
 }
@@ -425,8 +503,10 @@ void TfrmVisualizarRelatorio::mostrarSituacao() {
     if (!m_modelo.aviso.isEmpty()) partes << m_modelo.aviso;
     if (m_documento) partes << m_documento->problems;
     if (partes.isEmpty() && m_documento) {
-        const int paginas = m_documento->pageCount();
-        partes << (paginas == 1 ? QStringLiteral("1 página") : QStringLiteral("%1 páginas").arg(paginas));
+        const int paginas = m_documento->readyPages();
+        QString texto = paginas == 1 ? QStringLiteral("1 página") : QStringLiteral("%1 páginas").arg(paginas);
+        if (!m_documento->complete) texto += QStringLiteral("...");
+        partes << texto;
     }
     pnlStatusBar->setText(partes.join(QLatin1Char(' ')));
 }
@@ -513,7 +593,7 @@ void TfrmVisualizarRelatorio::ppViewerPageChange(int pagina) {
 // printing
 
 void TfrmVisualizarRelatorio::btnImprimirClick() {
-    if (!m_documento || m_documento->pageCount() == 0 || imprimindo()) return;
+    if (imprimindo() || !concluir() || m_documento->pageCount() == 0) return;
     // The pages being printed live on whatever the window does meanwhile.
     const std::shared_ptr<const report::Document> documento = m_documento;
     QPrinter impressora(QPrinter::HighResolution);
@@ -573,6 +653,8 @@ void TfrmVisualizarRelatorio::salvarLayout(const report::Layout& layout) {
 
 void TfrmVisualizarRelatorio::btnEditarClick() {
     if (!m_relatorio || imprimindo()) return;
+    // The designer previews through the same pipelines: nothing else may be walking them.
+    pararGeracao();
     report::ReportDesigner ppDesigner(*m_relatorio, this);
     ppDesigner.setSaveHandler([this](const report::Layout& layout) { salvarLayout(layout); });
     ppDesigner.setUnsavedQuestion([] {
@@ -636,7 +718,9 @@ void TfrmVisualizarRelatorio::btnEnviarClick() {
     const QString arquivo = pasta + QStringLiteral("/relatorio.pdf");
     bool gerado = false;
     try {
-        gerado = m_relatorio->exportPdf(arquivo, &erro);
+        // The pages previewed, once all are laid out.
+        gerado = concluir() ? report::writePdf(*m_documento, arquivo, &erro)
+                            : m_relatorio->exportPdf(arquivo, &erro);
     } catch (const ds::AbortException&) {
         return;
     } catch (const std::exception& e) {

@@ -2,6 +2,8 @@
 
 // The report viewer: every report of the program is previewed, printed, redesigned and mailed
 // here. The layout is kept in the database under the report's template name (ModelosRelatorio).
+// The first page is shown as soon as it is laid out; the rest follows from the event loop while
+// the window is in use, and printing or mailing first finishes it.
 
 #include "data/ModelosRelatorio.h"
 #include "platform/report/Document.h"
@@ -21,6 +23,7 @@ class QToolButton;
 enum class IconeVisualizador;
 
 namespace report {
+class Generation;
 struct Layout;
 class PreviewWidget;
 class PrintJob;
@@ -40,8 +43,10 @@ public:
     // The report shown (not owned); set before the window is shown.
     void setRelatorio(report::Report* relatorio) { m_relatorio = relatorio; }
     report::Report* relatorio() const { return m_relatorio; }
-    // The pages on screen; null before the report is prepared.
+    // The pages on screen, growing while gerando(); null before the report is prepared.
     const report::Document* documento() const { return m_documento.get(); }
+    // True while pages are still being laid out.
+    bool gerando() const { return m_geracao != nullptr; }
     // How the report's layout was settled with the template table.
     const ModelosRelatorio::Resultado& modelo() const { return m_modelo; }
     bool imprimindo() const;
@@ -60,6 +65,8 @@ public:
     // False while a print runs: the window stays.
     bool FormClose();
     void tmrShowTimer();
+    // Lays out the next slice of pages.
+    void tmrGeracaoTimer();
     void btnImprimirClick();
     void spbPreviewWholeClick();
     void spbPreviewWidthClick();
@@ -94,6 +101,15 @@ private:
                        const QString& texto = {});
     // Lays the report out again from its current layout and shows the first page.
     void gerar();
+    // Runs a step of the generation; on a failure the preview is dropped and the reason shown.
+    void avancar(const std::function<void()>& passo);
+    // Lays the report out up to `pagina` (INT_MAX: to the end), with the busy cursor.
+    void gerarAte(int pagina);
+    // True once every page is laid out.
+    bool concluir();
+    // Stops the generation for good and frees what it held.
+    void pararGeracao();
+    void mostrarPaginas();
     void mostrarSituacao();
     // The designer's "Salvar": the report takes the layout, the template table keeps it.
     void salvarLayout(const report::Layout& layout);
@@ -103,6 +119,8 @@ private:
     static QString pastaEmail(QString* erro);
 
     report::Report* m_relatorio = nullptr;
+    std::unique_ptr<report::Generation> m_geracao;
+    bool m_emPasso = false;
     std::shared_ptr<const report::Document> m_documento;
     ModelosRelatorio::Resultado m_modelo;
     EscolhaImpressora m_escolhaImpressora;
@@ -112,6 +130,7 @@ private:
     report::PreviewWidget* ppViewer;
     report::PrintJob* m_impressao;
     QTimer* tmrShow;
+    QTimer* tmrGeracao;
     QFrame* pnlPreviewBar;
     QToolButton* btnImprimir;
     QToolButton* spbPreviewWhole;

@@ -12,6 +12,7 @@
 #include "reports/ufrmVisualizarRelatorio.h"
 #include "support/SistemaTest.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -146,15 +147,23 @@ protected:
         return *relatorios.back();
     }
 
-    // A viewer of the report, on screen and prepared (what the one-shot timer does).
-    std::unique_ptr<TfrmVisualizarRelatorio> abrir(report::Report& r) {
+    // A viewer of the report, on screen and prepared (what the one-shot timer does), by default
+    // with the rest of its pages laid out too (what the event loop does meanwhile).
+    std::unique_ptr<TfrmVisualizarRelatorio> abrir(report::Report& r, bool todasAsPaginas = true) {
         auto w = std::make_unique<TfrmVisualizarRelatorio>();
         w->setRelatorio(&r);
         w->setWindowState(Qt::WindowNoState);
         w->resize(1280, 900);
         w->show();
         w->tmrShowTimer();
+        if (todasAsPaginas) aguardarPaginas(*w);
         return w;
+    }
+
+    // Lets the event loop lay out the pages not laid out yet.
+    static void aguardarPaginas(TfrmVisualizarRelatorio& w) {
+        while (w.gerando())
+            QCoreApplication::processEvents();
     }
 
     template <class T> static T* componente(QWidget& w, const char* nome) {

@@ -261,6 +261,7 @@ TEST_F(VisualizarTest, VisualizarRelatorioShowsTheViewerModallyAndReleasesIt) {
         EXPECT_EQ(visto->windowTitle(), "Formulário de Nota de Compra");
         EXPECT_TRUE(visto->windowState() & Qt::WindowMaximized);
         visto->tmrShowTimer();
+        aguardarPaginas(*visto);
         EXPECT_EQ(visto->documento()->pageCount(), 3);
         visto->close();
     });

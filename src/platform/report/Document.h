@@ -3,6 +3,7 @@
 // Laid-out pages: each page a list of positioned draw items in millimetres, so that preview,
 // print and PDF paint the very same layout.
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <algorithm>
 #include <vector>
 
 namespace report {
@@ -39,7 +41,21 @@ struct DrawItem {
 
 struct Page {
     std::vector<DrawItem> items;
+    // A page of a long preview that is not being shown keeps its items serialized and compressed
+    // here (`items` then empty): a few kilobytes instead of tens. Fonts and images stay aside,
+    // shared with the other pages.
+    QByteArray packed;
+    std::vector<QFont> fonts;
+    std::vector<QImage> images;
+
+    bool isPacked() const { return !packed.isEmpty(); }
+    void pack();
+    // The page with its items back, as laid out.
+    Page unpacked() const;
 };
+
+// Fills a page's %1 and %2 texts; `count` empty while the page count is not known yet.
+void fillPageNumbers(Page& page, int number, const QString& count);
 
 struct Document {
     QString title;
@@ -47,8 +63,16 @@ struct Document {
     std::vector<Page> pages;
     // What could not be printed as laid out (bar codes refused, missing pipelines or images...).
     QStringList problems;
+    // False while the report is still being laid out: the last page may still grow and the page
+    // count is not known.
+    bool complete = true;
 
     int pageCount() const { return static_cast<int>(pages.size()); }
+    // The pages that will not change any more: all of them once complete.
+    int readyPages() const { return complete ? pageCount() : std::max(0, pageCount() - 1); }
+    // A page as it prints, its items expanded and its page numbers filled (the count shown as
+    // "..." while not known).
+    Page page(int index) const;
     // The texts of a page in drawing order (what tests and searches read).
     QStringList texts(int page) const;
 };

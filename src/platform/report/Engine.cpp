@@ -1,7 +1,9 @@
 // Lays a report out into pages: walks the pipelines once, places bands top to bottom, breaks
 // pages, groups and columns, and leaves page numbers to be filled in once the count is known.
+// The walk goes a slice of pages at a time, so that a preview can show the first pages early.
 
 #include "platform/report/Code39.h"
+#include "platform/report/DatasetPipeline.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/Format.h"
 #include "platform/report/Report.h"
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <limits>
 #include <memory>
 
 namespace report {
@@ -138,13 +141,28 @@ QRectF mapRotated(const QRectF& box, int rotation, double u, double v, double du
     }
 }
 
+} // namespace
+
 class Engine {
 public:
-    explicit Engine(const Report& report) : m_report(report), m_layout(report.layout()) {}
+    Engine(const Report& report, Report::PageStore store)
+        : m_report(report), m_layoutCopy(report.layout()), m_layout(m_layoutCopy),
+          m_pack(store == Report::PageStore::Packed), m_doc(std::make_shared<Document>()) {}
 
-    Document run();
+    // Compiles the layout and starts the first page.
+    void begin();
+    // Lays out rows until `pages` more pages are complete or the rows end; true once ended.
+    bool step(int pages);
+    void cancel();
+    bool finished() const { return m_finished; }
+    bool cancelled() const { return m_cancelled; }
+    std::shared_ptr<Document> document() const { return m_doc; }
 
 private:
+    bool moreRows() const;
+    void layRow();
+    void end();
+
     // compile
     CBand compile(const Band& band, BandKind kind, int index);
     int sectionOfPipeline(const QString& name) const;
@@ -178,8 +196,11 @@ private:
     void problem(const QString& text);
 
     const Report& m_report;
+    // A copy: the report's layout may be replaced (the designer) while a preview is laid out.
+    const Layout m_layoutCopy;
     const Layout& m_layout;
-    Document m_doc;
+    const bool m_pack;
+    std::shared_ptr<Document> m_doc;
     QSet<QString> m_problemSet;
 
     std::vector<Section> m_sections; // 0: the report's pipeline; 1 + i: sub-report i
@@ -208,6 +229,10 @@ private:
     bool m_footerOnPage = false;
     int m_activeGroups = 0;
     bool m_aborted = false;
+    bool m_cancelled = false;
+    bool m_finished = false;
+    bool m_firstRow = true;
+    int m_rows = 0;
     // columns of the detail band
     int m_col = 0;
     double m_rowTop = 0.0;
@@ -235,7 +260,7 @@ Pipeline* Engine::livePipeline(const QString& name) {
 void Engine::problem(const QString& text) {
     if (m_problemSet.contains(text)) return;
     m_problemSet.insert(text);
-    m_doc.problems << text;
+    m_doc->problems << text;
 }
 
 CBand Engine::compile(const Band& band, BandKind kind, int index) {
@@ -652,7 +677,7 @@ void Engine::emitBarCode(const CObject& o, const QRectF& rect, std::vector<DrawI
 }
 
 void Engine::emitAt(std::vector<DrawItem>& items, double y) {
-    auto& page = m_doc.pages.back().items;
+    auto& page = m_doc->pages.back().items;
     for (DrawItem& it : items) {
         translate(it, 0.0, y);
         page.push_back(std::move(it));
@@ -661,13 +686,15 @@ void Engine::emitAt(std::vector<DrawItem>& items, double y) {
 
 void Engine::startPage() {
     if (m_aborted) return;
-    if (static_cast<int>(m_doc.pages.size()) >= m_report.maxPages()) {
+    if (static_cast<int>(m_doc->pages.size()) >= m_report.maxPages()) {
         m_aborted = true;
         problem(
             QStringLiteral("O relatório passou de %1 páginas e foi interrompido.").arg(m_report.maxPages()));
         return;
     }
-    m_doc.pages.emplace_back();
+    // The page before is complete now.
+    if (m_pack && !m_doc->pages.empty()) m_doc->pages.back().pack();
+    m_doc->pages.emplace_back();
     ++m_pageNo;
     const PageSetup& ps = m_layout.page;
     const QSizeF size = ps.size();
@@ -693,7 +720,7 @@ void Engine::startPage() {
 }
 
 void Engine::endPage() {
-    if (m_doc.pages.empty() || !m_footerOnPage) return;
+    if (m_doc->pages.empty() || !m_footerOnPage) return;
     const PageSetup& ps = m_layout.page;
     RBand f = render(*m_pageFooter, ps.marginLeft);
     emitAt(f.items, ps.size().height() - ps.marginBottom - m_pageFooter->band->height);
@@ -822,10 +849,11 @@ void Engine::printGroupFooters(int downTo) {
     m_view[0] = &main.cur;
 }
 
-Document Engine::run() {
+void Engine::begin() {
     installFontSubstitutions();
-    m_doc.title = m_report.templateName();
-    m_doc.pageSize = m_layout.page.size();
+    m_doc->title = m_report.templateName();
+    m_doc->pageSize = m_layout.page.size();
+    m_doc->complete = false;
     m_now = m_report.printDateTime().isValid() ? m_report.printDateTime() : QDateTime::currentDateTime();
 
     m_sections.resize(1 + static_cast<size_t>(m_layout.subReports.size()));
@@ -872,77 +900,101 @@ Document Engine::run() {
     }
     startPage();
     if (m_title && !m_aborted) placeBand(*m_title);
+}
 
+void Engine::cancel() {
+    if (m_finished || m_cancelled) return;
+    m_cancelled = true;
+    // A walk left half-way still owes the user the cursor a detail moved.
+    for (const QString& name : m_report.pipelineNames())
+        if (auto* rows = dynamic_cast<DatasetPipeline*>(m_report.pipeline(name))) rows->restoreCursor();
+}
+
+bool Engine::moreRows() const {
+    const Pipeline* pipe = m_sections[0].pipe;
+    return !m_aborted && (pipe ? !pipe->eof() : m_rows == 0);
+}
+
+bool Engine::step(int pages) {
+    if (m_finished || m_cancelled) return true;
+    // Complete pages are all but the one being filled.
+    const size_t goal = m_doc->pages.size() + static_cast<size_t>(std::max(pages, 1));
+    while (!m_cancelled && moreRows() && m_doc->pages.size() < goal)
+        layRow();
+    if (m_cancelled) return true;
+    if (moreRows()) return false;
+    end();
+    return true;
+}
+
+void Engine::layRow() {
+    Section& main = m_sections[0];
+    Pipeline* pipe = main.pipe;
     const int groupCount = static_cast<int>(m_groupHeaders.size());
-    bool firstRow = true;
-    int rows = 0;
-    while (!m_aborted && (pipe ? !pipe->eof() : rows == 0)) {
-        if (pipe) main.read();
-        int level = groupCount;
-        if (firstRow) {
-            level = 0;
-        } else {
-            for (int g = 0; g < groupCount; ++g) {
-                const int s = m_groupSlots[static_cast<size_t>(g)];
-                const QVariant a = s >= 0 ? main.prev[s] : QVariant();
-                const QVariant b = s >= 0 ? main.cur[s] : QVariant();
-                if (!sameKey(a, b)) {
-                    level = g;
-                    break;
-                }
+    if (pipe) main.read();
+    int level = groupCount;
+    if (m_firstRow) {
+        level = 0;
+    } else {
+        for (int g = 0; g < groupCount; ++g) {
+            const int s = m_groupSlots[static_cast<size_t>(g)];
+            const QVariant a = s >= 0 ? main.prev[s] : QVariant();
+            const QVariant b = s >= 0 ? main.cur[s] : QVariant();
+            if (!sameKey(a, b)) {
+                level = g;
+                break;
             }
-            if (level < groupCount) printGroupFooters(level);
         }
-        for (int g = level; g < groupCount && !m_aborted; ++g) {
-            reset(Scope::Group, g);
-            m_activeGroups = g;
-            if (m_layout.groups[g].newPage && !firstRow) {
-                closeColumnRow();
-                if (m_y > m_bodyTop + kEps) newPage();
-            }
-            placeBand(m_groupHeaders[static_cast<size_t>(g)]);
-            m_activeGroups = g + 1;
-        }
-        if (m_aborted) break;
-
-        if (m_layout.detail.newPagePerRow && !firstRow) {
+        if (level < groupCount) printGroupFooters(level);
+    }
+    for (int g = level; g < groupCount && !m_aborted; ++g) {
+        reset(Scope::Group, g);
+        m_activeGroups = g;
+        if (m_layout.groups[g].newPage && !m_firstRow) {
             closeColumnRow();
             if (m_y > m_bodyTop + kEps) newPage();
         }
-        accumulate(0, false);
-        placeDetail();
-        accumulate(0, true);
-        placeSubReports();
-
-        main.prev = main.cur;
-        firstRow = false;
-        ++rows;
-        if (pipe) pipe->next();
+        placeBand(m_groupHeaders[static_cast<size_t>(g)]);
+        m_activeGroups = g + 1;
     }
-    if (!m_aborted && rows > 0 && pipe) printGroupFooters(0);
+    if (m_aborted) return;
+
+    if (m_layout.detail.newPagePerRow && !m_firstRow) {
+        closeColumnRow();
+        if (m_y > m_bodyTop + kEps) newPage();
+    }
+    accumulate(0, false);
+    placeDetail();
+    accumulate(0, true);
+    placeSubReports();
+
+    main.prev = main.cur;
+    m_firstRow = false;
+    ++m_rows;
+    if (pipe) pipe->next();
+}
+
+void Engine::end() {
+    Section& main = m_sections[0];
+    if (!m_aborted && m_rows > 0 && main.pipe) printGroupFooters(0);
     if (!m_aborted && m_summary) {
         m_view[0] = &main.prev;
         placeBand(*m_summary);
     }
     closeColumnRow();
     endPage();
-
-    // Page numbers, now that the count is known.
-    const QString count = QString::number(m_doc.pageCount());
-    for (size_t p = 0; p < m_doc.pages.size(); ++p) {
-        for (DrawItem& it : m_doc.pages[p].items) {
-            if (!it.pageVariable) continue;
-            it.text.replace(QLatin1String("%1"), QString::number(p + 1)).replace(QLatin1String("%2"), count);
-            it.pageVariable = false;
-            const bool turned = it.rotation == 90 || it.rotation == 270;
-            const TextMeasure m(it.font);
-            it.clip = it.clip && m.width(it.text) > (turned ? it.rect.height() : it.rect.width()) + kEps;
+    m_finished = true;
+    m_doc->complete = true;
+    // Page numbers, now that the count is known; packed pages get theirs as they are expanded.
+    const QString count = QString::number(m_doc->pageCount());
+    for (size_t p = 0; p < m_doc->pages.size(); ++p) {
+        if (m_pack) {
+            m_doc->pages[p].pack();
+            continue;
         }
+        fillPageNumbers(m_doc->pages[p], static_cast<int>(p) + 1, count);
     }
-    return std::move(m_doc);
 }
-
-} // namespace
 
 Report::Report(QString templateName, Layout layout)
     : m_templateName(std::move(templateName)), m_layout(std::move(layout)) {}
@@ -958,9 +1010,50 @@ Pipeline* Report::pipeline(const QString& name) const {
     return m_pipelines.value(name, nullptr);
 }
 
-Document Report::generate() const {
+std::unique_ptr<Generation> Report::start(PageStore store) const {
     if (m_beforeGenerate) m_beforeGenerate(m_layout);
-    return Engine(*this).run();
+    auto engine = std::make_unique<Engine>(*this, store);
+    engine->begin();
+    return std::make_unique<Generation>(std::move(engine));
+}
+
+Document Report::generate() const {
+    const std::unique_ptr<Generation> generation = start();
+    generation->finish();
+    return generation->takeDocument();
+}
+
+Generation::Generation(std::unique_ptr<Engine> engine) : m_engine(std::move(engine)) {}
+
+Generation::~Generation() = default;
+
+bool Generation::step(int pages) {
+    return m_engine->step(pages);
+}
+
+void Generation::finish() {
+    while (!m_engine->step(std::numeric_limits<int>::max())) {
+    }
+}
+
+bool Generation::finished() const {
+    return m_engine->finished();
+}
+
+void Generation::cancel() {
+    m_engine->cancel();
+}
+
+bool Generation::cancelled() const {
+    return m_engine->cancelled();
+}
+
+std::shared_ptr<const Document> Generation::document() const {
+    return m_engine->document();
+}
+
+Document Generation::takeDocument() {
+    return std::move(*m_engine->document());
 }
 
 TemplateResult Report::loadTemplate(const QByteArray& blob) {

@@ -22,6 +22,10 @@ QRectF scaled(const QRectF& r, double s) {
 } // namespace
 
 void paintPage(QPainter& painter, const Page& page, double s) {
+    if (page.isPacked()) {
+        paintPage(painter, page.unpacked(), s);
+        return;
+    }
     const QPaintDevice* device = painter.device();
     const double dpi = device ? device->logicalDpiY() : 96.0;
     // Font point sizes are taken at the device's resolution; bring them to the page's scale.
@@ -150,7 +154,7 @@ QImage renderPage(const Document& document, int page, double dpi) {
     img.setDotsPerMeterY(dpm);
     img.fill(Qt::white);
     QPainter painter(&img);
-    paintPage(painter, document.pages[static_cast<size_t>(page)], s);
+    paintPage(painter, document.page(page), s);
     painter.end();
     return img;
 }
@@ -180,7 +184,7 @@ bool writePdf(const Document& document, const QString& path, QString* error) {
         const double s = writer.resolution() / 25.4;
         for (int i = 0; i < document.pageCount(); ++i) {
             if (i > 0) writer.newPage();
-            paintPage(painter, document.pages[static_cast<size_t>(i)], s);
+            paintPage(painter, document.page(i), s);
         }
         if (document.pageCount() == 0) painter.drawPoint(QPointF(-1, -1));
         painter.end();

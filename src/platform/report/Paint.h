@@ -12,7 +12,8 @@ class QPainter;
 
 namespace report {
 
-// Paints a page with `pixelsPerMm` device pixels per millimetre, from the painter's origin.
+// Paints a page with `pixelsPerMm` device pixels per millimetre, from the painter's origin. Pages
+// of a document are painted as Document::page gives them (expanded, numbered).
 void paintPage(QPainter& painter, const Page& page, double pixelsPerMm);
 
 // A page as an image at `dpi`, on white.

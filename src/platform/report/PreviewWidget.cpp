@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <limits>
 
 namespace report {
 
@@ -37,7 +38,7 @@ protected:
             m_cache.setDevicePixelRatio(ratio);
             m_cache.fill(Qt::white);
             QPainter pp(&m_cache);
-            paintPage(pp, doc->pages[static_cast<size_t>(m_owner->currentPage() - 1)], s);
+            paintPage(pp, doc->page(m_owner->currentPage() - 1), s);
             m_cachedPage = m_owner->currentPage();
         }
         QPainter p(this);
@@ -66,13 +67,32 @@ PreviewWidget::PreviewWidget(QWidget* parent) : QScrollArea(parent), m_view(new 
 
 void PreviewWidget::setDocument(std::shared_ptr<const Document> document) {
     m_document = std::move(document);
+    m_completeShown = m_document && m_document->complete;
     m_page = pageCount() > 0 ? 1 : 0;
     updateScale();
     m_view->invalidate();
     emit pageChanged(m_page);
 }
 
+void PreviewWidget::pagesChanged() {
+    if (!m_document) return;
+    const bool completed = m_document->complete && !m_completeShown;
+    m_completeShown = m_document->complete;
+    if (m_page == 0 && pageCount() > 0) {
+        m_page = 1;
+        m_view->invalidate();
+        emit pageChanged(m_page);
+    } else if (completed) {
+        m_view->invalidate();
+    }
+}
+
+void PreviewWidget::lastPage() {
+    setPage(std::numeric_limits<int>::max());
+}
+
 void PreviewWidget::setPage(int page) {
+    if (m_document && !m_document->complete && page > pageCount() && m_pageRequest) m_pageRequest(page);
     if (pageCount() == 0) return;
     page = std::clamp(page, 1, pageCount());
     if (page == m_page) return;

@@ -1,10 +1,12 @@
 #pragma once
 
-// Shows the pages of a laid-out report one at a time, at a zoom.
+// Shows the pages of a laid-out report one at a time, at a zoom. The document may still be
+// growing: the pages ready are shown, and going further asks for more (setPageRequest).
 
 #include "platform/report/Document.h"
 
 #include <QScrollArea>
+#include <functional>
 #include <memory>
 
 namespace report {
@@ -18,7 +20,13 @@ public:
 
     void setDocument(std::shared_ptr<const Document> document);
     const Document* document() const { return m_document.get(); }
-    int pageCount() const { return m_document ? m_document->pageCount() : 0; }
+    // The pages that can be shown: those laid out for good.
+    int pageCount() const { return m_document ? m_document->readyPages() : 0; }
+    // The document grew or was completed: shows the first page once there is one, and paints
+    // the page again when the page count it prints became known.
+    void pagesChanged();
+    // Called before going to a page not laid out yet (INT_MAX: the last one), to lay it out.
+    void setPageRequest(std::function<void(int page)> request) { m_pageRequest = std::move(request); }
     // 1-based; 0 when there is nothing to show.
     int currentPage() const { return m_page; }
     // Out-of-range pages go to the first or the last one.
@@ -26,7 +34,7 @@ public:
     void firstPage() { setPage(1); }
     void priorPage() { setPage(m_page - 1); }
     void nextPage() { setPage(m_page + 1); }
-    void lastPage() { setPage(pageCount()); }
+    void lastPage();
 
     void setZoomMode(ZoomMode mode);
     ZoomMode zoomMode() const { return m_mode; }
@@ -51,6 +59,8 @@ private:
     double baseScale() const; // pixels per millimetre at 100 %
 
     std::shared_ptr<const Document> m_document;
+    std::function<void(int page)> m_pageRequest;
+    bool m_completeShown = false;
     PageView* m_view;
     ZoomMode m_mode = ZoomMode::PageWidth;
     int m_percent = 100;

@@ -67,7 +67,7 @@ PrintJob::Outcome PrintJob::print(const Document& document, QPrinter& printer) {
             break;
         }
         setStatus(QStringLiteral("Imprimindo a página %1 de %2").arg(page - from + 1).arg(total));
-        paintPage(painter, document.pages[static_cast<size_t>(page - 1)], s);
+        paintPage(painter, document.page(page - 1), s);
         emit progress(page - from + 1, total);
     }
     painter.end();

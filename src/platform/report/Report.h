@@ -12,8 +12,40 @@
 #include <QMap>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace report {
+
+class Engine;
+
+// A report being laid out a slice at a time (a preview showing its first pages while the rest
+// follows). It reads the report's pipelines as it goes, so nothing else may walk them until it
+// has finished or has been cancelled; the report must outlive it. The layout is its own copy.
+class Generation {
+public:
+    explicit Generation(std::unique_ptr<Engine> engine);
+    ~Generation();
+    Generation(const Generation&) = delete;
+    Generation& operator=(const Generation&) = delete;
+
+    // Lays out rows until `pages` more pages are complete or the report ends; true once it has
+    // ended (or was cancelled). May throw what the pipelines throw.
+    bool step(int pages);
+    // Lays out everything left.
+    void finish();
+    bool finished() const;
+    // Stops for good: the pipelines are not read again and the document stays incomplete.
+    void cancel();
+    bool cancelled() const;
+
+    // The pages so far; complete once finished.
+    std::shared_ptr<const Document> document() const;
+    // The document, moved out (the generation is of no further use).
+    Document takeDocument();
+
+private:
+    std::unique_ptr<Engine> m_engine;
+};
 
 class Report {
 public:
@@ -44,6 +76,11 @@ public:
 
     // Lays out every page.
     Document generate() const;
+    // How a generation keeps the pages it has completed: as laid out, or packed (a long preview,
+    // whose pages are expanded one at a time to be shown or printed).
+    enum class PageStore { Expanded, Packed };
+    // Starts laying the report out: no page is complete yet (see Generation::step).
+    std::unique_ptr<Generation> start(PageStore store = PageStore::Expanded) const;
     // Runs before each generation with the layout about to be laid out, so that the data it
     // reads can be made ready for it (a layout edited in the designer may read other fields).
     void setBeforeGenerate(std::function<void(const Layout&)> action) {
