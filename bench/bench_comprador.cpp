@@ -1,7 +1,8 @@
 // A buyer's first actions on the database of a busy company (BaseGrande.h, everything in
 // proportion to the products), at 1,000 products and at the size QUINDAR_BENCH_TAMANHO asks for
-// (100k, 300k; 1k alone when unset): "Último" in the products list, a search to the product 80 %
-// down it, the products report preview, an NF-e import and a start of the data modules.
+// (100k, 300k; 1k alone when unset): "Último" in the products and the suppliers lists, a search
+// typed key by key to the row 80 % down each, the products report preview (to its first page on
+// screen), an NF-e import and a start of the data modules.
 // rss_MB is the process right after the action; db_ms and execucoes the time spent in the database
 // and the statements run, per action. The table printed last gives, per action, the time
 // and the memory at the size asked over those at 1k: what must stay flat.
@@ -9,6 +10,7 @@
 #include "BenchJanelas.h"
 #include "core/umstMaster.h"
 #include "data/ModulosDados.h"
+#include "masterdata/fornecedores/ucadFornecedores.h"
 #include "masterdata/produtos/ucadProdutos.h"
 #include "platform/firebird/TempoBanco.h"
 #include "platform/report/PreviewWidget.h"
@@ -139,10 +141,6 @@ private:
     int m_vezes = 0;
 };
 
-// The product list as the menu leaves it after the buyer chose the resale type.
-constexpr const char* kListaProdutos =
-    "SELECT * FROM DVO_PRODUTOS WHERE ID_TIPO=1 AND TP_SITUACAO='A'\nORDER BY TX_DESCRICAO";
-
 QString umTexto(Ambiente& a, const QString& sql) {
     fb::Statement s(a.db().connection());
     s.prepare(sql);
@@ -150,10 +148,39 @@ QString umTexto(Ambiente& a, const QString& sql) {
     return s.fetch() ? s.value(0).toString() : QString();
 }
 
-QPointer<TcadProdutos> janelaProdutos(Ambiente& a) {
-    a.drevo->tblProdutos.close();
-    a.drevo->tblProdutos.setSQL(QLatin1String(kListaProdutos));
-    QPointer<TcadProdutos> w = TJanela::Nova<TcadProdutos>(nullptr);
+// A long list as a buyer opens it from the menu: its data module's table, its SQL (the products
+// after the buyer chose the resale type), the column it is ordered and searched by, and what a
+// buyer types to tell a row apart (the text up to its code).
+struct Lista {
+    const char* nome;
+    ds::Query& (*tabela)(Ambiente&);
+    QPointer<TmstCadastro> (*janela)();
+    const char* tabelaSql;
+    const char* filtro;
+    const char* coluna;
+    int digitos;
+};
+
+const Lista kProdutos{"Produtos",
+                      [](Ambiente& a) -> ds::Query& { return a.drevo->tblProdutos; },
+                      [] { return QPointer<TmstCadastro>(TJanela::Nova<TcadProdutos>(nullptr)); },
+                      "DVO_PRODUTOS",
+                      "ID_TIPO=1 AND TP_SITUACAO='A'",
+                      "TX_DESCRICAO",
+                      static_cast<int>(sizeof("PRODUTO DE LINHA 000000") - 1)};
+const Lista kFornecedores{"Fornecedores",
+                          [](Ambiente& a) -> ds::Query& { return a.kalvorin->tblFornecedores; },
+                          [] { return QPointer<TmstCadastro>(TJanela::Nova<TcadFornecedores>(nullptr)); },
+                          "KLV_FORNECEDORES",
+                          "1=1",
+                          "TX_NOME",
+                          static_cast<int>(sizeof("FORNECEDOR 000000") - 1)};
+
+QPointer<TmstCadastro> abrirLista(Ambiente& a, const Lista& l) {
+    ds::Query& t = l.tabela(a);
+    t.close();
+    t.setSQL(QStringLiteral("SELECT * FROM %1 WHERE %2\nORDER BY %3").arg(l.tabelaSql, l.filtro, l.coluna));
+    QPointer<TmstCadastro> w = l.janela();
     w->resize(1100, 720);
     w->show();
     QApplication::setActiveWindow(w);
@@ -161,24 +188,23 @@ QPointer<TcadProdutos> janelaProdutos(Ambiente& a) {
     return w;
 }
 
-void fecharJanela(QPointer<TcadProdutos>& w) {
+void fecharJanela(QPointer<TmstCadastro>& w) {
     fecharTudo();
     if (w) delete w.data();
 }
 
 // ---------------------------------------------------------------------------------------------
 
-void BM_Ultimo(benchmark::State& state) {
+void ultimo(benchmark::State& state, const Lista& l) {
     const int produtos = static_cast<int>(state.range(0));
     Ambiente& a = ambiente(produtos);
-    const QString ultimo = umTexto(
-        a, QStringLiteral("SELECT FIRST 1 TX_DESCRICAO FROM DVO_PRODUTOS WHERE ID_TIPO=1 AND TP_SITUACAO='A' "
-                          "ORDER BY TX_DESCRICAO DESC"));
+    const QString ultimo = umTexto(a, QStringLiteral("SELECT FIRST 1 %3 FROM %1 WHERE %2 ORDER BY %3 DESC")
+                                          .arg(l.tabelaSql, l.filtro, l.coluna));
     Cronometro cronometro;
     double rss = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QPointer<TcadProdutos> w = janelaProdutos(a);
+        QPointer<TmstCadastro> w = abrirLista(a, l);
         state.ResumeTiming();
         cronometro.iniciar();
         w->navPrincipal->click(wdg::NavButton::Last);
@@ -186,30 +212,27 @@ void BM_Ultimo(benchmark::State& state) {
         cronometro.parar();
         state.PauseTiming();
         rss = std::max(rss, memoriaMb());
-        if (a.drevo->tblProdutos.fieldByName(QStringLiteral("TX_DESCRICAO")).asString() != ultimo)
-            state.SkipWithError("Último não parou no último produto");
+        if (l.tabela(a).fieldByName(QLatin1String(l.coluna)).asString() != ultimo)
+            state.SkipWithError("Último não parou no último registro");
         fecharJanela(w);
         state.ResumeTiming();
     }
-    cronometro.registrar(state, "Ultimo", produtos, rss);
+    cronometro.registrar(state, qPrintable(QStringLiteral("Ultimo%1").arg(l.nome)), produtos, rss);
 }
 
-void BM_Procurar80(benchmark::State& state) {
+void procurar80(benchmark::State& state, const Lista& l) {
     const int produtos = static_cast<int>(state.range(0));
     Ambiente& a = ambiente(produtos);
-    const QString alvo =
-        umTexto(a, QStringLiteral(
-                       "SELECT TX_DESCRICAO FROM DVO_PRODUTOS WHERE ID_TIPO=1 AND TP_SITUACAO='A' "
-                       "ORDER BY TX_DESCRICAO ROWS (SELECT CAST(COUNT(*) * 0.8 AS INTEGER) FROM DVO_PRODUTOS "
-                       "WHERE ID_TIPO=1 AND TP_SITUACAO='A') TO (SELECT CAST(COUNT(*) * 0.8 AS INTEGER) FROM "
-                       "DVO_PRODUTOS WHERE ID_TIPO=1 AND TP_SITUACAO='A')"));
-    // What a buyer types: the text up to the code, which tells the product apart.
-    const QString digitado = alvo.left(QStringLiteral("PRODUTO DE LINHA 000000").size());
+    const QString posicao = QStringLiteral("(SELECT CAST(COUNT(*) * 0.8 AS INTEGER) FROM %1 WHERE %2)")
+                                .arg(l.tabelaSql, l.filtro);
+    const QString alvo = umTexto(a, QStringLiteral("SELECT %3 FROM %1 WHERE %2 ORDER BY %3 ROWS %4 TO %4")
+                                        .arg(l.tabelaSql, l.filtro, l.coluna, posicao));
+    const QString digitado = alvo.left(l.digitos);
     Cronometro cronometro;
     double rss = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QPointer<TcadProdutos> w = janelaProdutos(a);
+        QPointer<TmstCadastro> w = abrirLista(a, l);
         w->pcClientes->setCurrentWidget(w->TabSheet2);
         w->edtProcurar->setFocus();
         QCoreApplication::processEvents();
@@ -220,12 +243,25 @@ void BM_Procurar80(benchmark::State& state) {
         cronometro.parar();
         state.PauseTiming();
         rss = std::max(rss, memoriaMb());
-        if (!a.drevo->tblProdutos.fieldByName(QStringLiteral("TX_DESCRICAO")).asString().startsWith(digitado))
-            state.SkipWithError("a busca não chegou ao produto");
+        if (!l.tabela(a).fieldByName(QLatin1String(l.coluna)).asString().startsWith(digitado))
+            state.SkipWithError("a busca não chegou ao registro");
         fecharJanela(w);
         state.ResumeTiming();
     }
-    cronometro.registrar(state, "Procurar80", produtos, rss);
+    cronometro.registrar(state, qPrintable(QStringLiteral("Procurar80%1").arg(l.nome)), produtos, rss);
+}
+
+void BM_Ultimo(benchmark::State& state) {
+    ultimo(state, kProdutos);
+}
+void BM_Procurar80(benchmark::State& state) {
+    procurar80(state, kProdutos);
+}
+void BM_UltimoFornecedores(benchmark::State& state) {
+    ultimo(state, kFornecedores);
+}
+void BM_Procurar80Fornecedores(benchmark::State& state) {
+    procurar80(state, kFornecedores);
 }
 
 void BM_RelatorioProdutos(benchmark::State& state) {
@@ -360,6 +396,14 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
         benchmark::RegisterBenchmark("BM_Procurar80", BM_Procurar80)
+            ->Arg(produtos)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark("BM_UltimoFornecedores", BM_UltimoFornecedores)
+            ->Arg(produtos)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark("BM_Procurar80Fornecedores", BM_Procurar80Fornecedores)
             ->Arg(produtos)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);

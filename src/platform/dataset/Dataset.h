@@ -216,6 +216,8 @@ public:
 
     // Every change of rows or values moves this counter (lookups cache by it).
     quint64 version() const { return m_version; }
+    // Moves when what the rows say may have changed (see m_content), not when more are read.
+    quint64 contentVersion() const { return m_content; }
 
 protected:
     struct Row {

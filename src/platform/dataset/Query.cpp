@@ -294,6 +294,8 @@ void Query::doOpen(std::vector<Row>& rows) {
 
 void Query::noteFirstRows(const std::vector<Row>& rows) {
     m_navigateAlone = -1;
+    m_spelledAlone.clear();
+    m_spelledAloneColumn.clear();
     m_sampleRows = 0;
     m_sampleFirst = m_sampleLast = QVariant();
     const Field* order = m_windowColumn.isEmpty() ? nullptr : findField(m_windowColumn);
@@ -1024,9 +1026,16 @@ int Query::probeBeginning(const Field& field, const QString& text, bool caseInse
     // row of the table begins with another spelling, the list's first match is its first row at or
     // after them. The table answers through the column's own index, whatever the list's filter.
     const QString key = caseInsensitive ? text.toUpper() : text;
+    // The spellings of a beginning already found alone need not be asked again while the list
+    // stays as it is: a buyer typing adds to it.
+    const QString column = table + QChar(0x1F) + field.origin;
+    const qsizetype known = m_spelledAloneColumn == column && m_spelledAloneContent == contentVersion() &&
+                                    key.startsWith(m_spelledAlone)
+                                ? m_spelledAlone.size()
+                                : 0;
     QStringList others;
     if (caseInsensitive)
-        for (qsizetype i = 0; i < key.size(); ++i)
+        for (qsizetype i = known; i < key.size(); ++i)
             if (key[i].toLower() != key[i]) others << key.left(i) + key[i].toLower();
     QStringList spellings;
     for (qsizetype i = 0; i < others.size(); ++i)
@@ -1056,6 +1065,11 @@ int Query::probeBeginning(const Field& field, const QString& text, bool caseInse
         return -1;
     }
     if (spelledOtherwise) return -1;
+    if (caseInsensitive) {
+        m_spelledAloneColumn = column;
+        m_spelledAlone = key;
+        m_spelledAloneContent = contentVersion();
+    }
     if (!begins) return 0;
     from = key;
     return 2;

@@ -143,6 +143,9 @@ private:
     qint64 m_sampleRows = 0;
     QVariant m_sampleFirst, m_sampleLast;
     int m_navigateAlone = -1; // unknown, no, yes
+    // A beginning (in capitals) no row of the table spells otherwise, and its table and column.
+    QString m_spelledAlone, m_spelledAloneColumn;
+    quint64 m_spelledAloneContent = 0;
 
     fb::Statement* m_forward = nullptr;
     QVariant m_forwardFrom;

@@ -571,6 +571,20 @@ TEST_F(JanelaTest, TypingASearchKeyByKeyFindsTheFirstMatchAtEveryKey) {
             volta.commit();
         }
     }
+    // Every name in capitals: a row spelt otherwise, added through the list after a search, is
+    // found by the next one.
+    Query q(database, "qry");
+    q.setSQL(listas[0]);
+    q.open();
+    ASSERT_TRUE(q.locate("TX_NOME", QStringLiteral("item 05"), LocateOptions{true, true}));
+    q.append();
+    q.fieldByName("ID_ITEM").setAsInteger(9001);
+    q.fieldByName("ID_GRUPO").setAsInteger(9);
+    q.fieldByName("TX_NOME").setAsString(QStringLiteral("item 05zz"));
+    q.post();
+    ASSERT_TRUE(q.locate("TX_NOME", QStringLiteral("item 05z"), LocateOptions{true, true}));
+    EXPECT_EQ(id(q), 9001);
+    EXPECT_LE(q.fetchedCount(), 2 * Dataset::kFetchBatch) << "read from the match, not up to it";
 }
 
 TEST_F(JanelaTest, WalkingALongListKeepsOnlyTheRowsNearTheCursor) {
