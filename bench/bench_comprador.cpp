@@ -387,35 +387,23 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // One size after the other, so each database is copied and started once.
     for (int produtos : tamanhos()) {
-        benchmark::RegisterBenchmark("BM_Iniciar", BM_Iniciar)
-            ->Arg(produtos)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-        benchmark::RegisterBenchmark("BM_Ultimo", BM_Ultimo)
-            ->Arg(produtos)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-        benchmark::RegisterBenchmark("BM_Procurar80", BM_Procurar80)
-            ->Arg(produtos)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-        benchmark::RegisterBenchmark("BM_UltimoFornecedores", BM_UltimoFornecedores)
-            ->Arg(produtos)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-        benchmark::RegisterBenchmark("BM_Procurar80Fornecedores", BM_Procurar80Fornecedores)
-            ->Arg(produtos)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
         // The report last: the pages it lays out stay in the heap, and would count in the others' RSS.
-        benchmark::RegisterBenchmark("BM_ImportarNFe", BM_ImportarNFe)
-            ->Arg(produtos)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
-        benchmark::RegisterBenchmark("BM_RelatorioProdutos", BM_RelatorioProdutos)
-            ->Arg(produtos)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1);
+        const struct {
+            const char* nome;
+            void (*medir)(benchmark::State&);
+            int vezes;
+        } acoes[] = {{"BM_Iniciar", BM_Iniciar, 3},
+                     {"BM_Ultimo", BM_Ultimo, 3},
+                     {"BM_Procurar80", BM_Procurar80, 3},
+                     {"BM_UltimoFornecedores", BM_UltimoFornecedores, 3},
+                     {"BM_Procurar80Fornecedores", BM_Procurar80Fornecedores, 3},
+                     {"BM_ImportarNFe", BM_ImportarNFe, 5},
+                     {"BM_RelatorioProdutos", BM_RelatorioProdutos, 1}};
+        for (const auto& acao : acoes)
+            benchmark::RegisterBenchmark(acao.nome, acao.medir)
+                ->Arg(produtos)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(acao.vezes);
     }
     benchmark::Initialize(&argc, argv);
     // The databases are made (or found) before the first measure.
