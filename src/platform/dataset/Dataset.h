@@ -107,6 +107,9 @@ public:
     }
     // Reads up to `count` more rows (a batch when 0); returns how many joined the view.
     int fetchMore(int count = 0);
+    // The same before the first row held, in a list read in a window (see moreBefore); the cursor
+    // stays on its row, now further down the view.
+    int fetchMoreBefore(int count = 0) { return fetchBefore(count > 0 ? count : kFetchBatch); }
     void fetchAll();
     // Whether the view has a row at a position, reading on only up to it.
     bool hasRowAt(int index) {

@@ -11,6 +11,8 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QTimer>
 
 namespace wdg {
 
@@ -40,6 +42,27 @@ DbGrid::DbGrid(QWidget* parent)
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) emit rowDoubleClicked(i.row());
     });
+    // Scrolled up to the first row held of a list read in a window: the rows before it are read,
+    // and the rows on screen stay where they were.
+    // Only the buyer's scrolling counts (wheel, bar, arrows): a reset of the rows moves the bar too.
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (verticalScrollBar()->value() == verticalScrollBar()->minimum()) readBefore();
+        });
+    });
+}
+
+int DbGrid::readBefore() {
+    ds::Dataset* d = dataset();
+    if (!d || !d->active() || !d->moreBefore() || d->isEditing() || m_readingBefore) return 0;
+    const int top = std::max(0, rowAt(0));
+    int added = 0;
+    m_readingBefore = true;
+    runGuarded([&] { added = d->fetchMoreBefore(); });
+    m_readingBefore = false;
+    if (added > 0 && top + added < m_model->rowCount())
+        scrollTo(m_model->index(top + added, 0), QAbstractItemView::PositionAtTop);
+    return added;
 }
 
 void DbGrid::setDataSource(ds::DataSource* source) {
@@ -438,6 +461,10 @@ void DbGrid::keyPressEvent(QKeyEvent* event) {
         }
         break;
     case Qt::Key_Up:
+        if (plain && currentIndex().isValid() && currentIndex().row() == 0 && d && d->moreBefore()) {
+            readBefore();
+            syncFromDataset();
+        }
         if (plain && currentIndex().isValid() && currentIndex().row() > 0) {
             moveDataset(currentIndex().row() - 1);
             event->accept();
@@ -448,6 +475,14 @@ void DbGrid::keyPressEvent(QKeyEvent* event) {
             runGuarded([d] { d->cancel(); });
             event->accept();
             return;
+        }
+        break;
+    case Qt::Key_PageUp:
+        // A page up from near the top of the rows held reads those before them first.
+        if (plain && d && d->moreBefore() && currentIndex().isValid() &&
+            currentIndex().row() <= std::max(1, viewport()->height() / std::max(1, rowHeight(0)))) {
+            readBefore();
+            syncFromDataset();
         }
         break;
     case Qt::Key_Escape:

@@ -63,6 +63,9 @@ protected:
     void updateGeometries() override;
 
 private:
+    // Reads the rows before the first held of a list read in a window; returns how many.
+    int readBefore();
+    bool m_readingBefore = false;
     void syncFromDataset();
     bool moveDataset(int row);
     bool appendRow();

@@ -129,7 +129,7 @@ void Navigator::updateButtons() {
     const bool canModify = active && datasetWritable(d);
     const bool empty = !active || d->isEmpty();
     // By position as well: the dataset may tell of a move before it sets its bof/eof flags.
-    const bool atFirst = empty || d->bof() || d->recNo() <= 1;
+    const bool atFirst = empty || d->bof() || (d->recNo() <= 1 && !d->moreBefore());
     const bool atLast = empty || d->eof() || (d->allFetched() && d->recNo() >= d->fetchedCount());
     auto set = [this](NavButton b, bool on) { m_buttons[index(b)]->setEnabled(on); };
     set(NavButton::First, active && !atFirst);

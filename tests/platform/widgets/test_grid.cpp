@@ -2,10 +2,13 @@
 
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/LookupBox.h"
+#include "platform/widgets/Navigator.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <set>
@@ -501,4 +504,75 @@ TEST_F(Grid, ScrolledToTheEndShowsEveryRowOnce) {
     EXPECT_EQ(vistos.size(), 1003u);
     EXPECT_EQ(grupos->recordCount(), 1003);
     EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
+}
+
+// A long list read in a window of its order, moved far down by a search: the grid and the
+// navigator go on up past the first row held, reading the rows before it.
+TEST_F(Grid, AListMovedFarDownGoesOnUpPastItsFirstRowHeld) {
+    fb::ScriptRunner(conn()).run(QStringLiteral(R"(
+        CREATE TABLE T_LONGA (ID INTEGER NOT NULL PRIMARY KEY, TX_NOME VARCHAR(30));
+        SET TERM ^ ;
+        EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN
+          WHILE (I < 3000) DO BEGIN INSERT INTO T_LONGA VALUES (:I, 'LINHA ' || LPAD(:I, 5, '0')); I = I + 1; END
+        END^
+        SET TERM ; ^
+    )"));
+    ds::Query longa(database);
+    longa.setSQL(QStringLiteral("SELECT * FROM T_LONGA ORDER BY TX_NOME"));
+    ds::DataSource source(&longa);
+    DbGrid lista(form.get());
+    layout->addWidget(&lista);
+    lista.setDataSource(&source);
+    lista.setColumns({GridColumn::of("ID", "Id", 6), GridColumn::of("TX_NOME", "Nome", 20)});
+    Navigator nav(form.get());
+    nav.setDataSource(&source);
+    layout->addWidget(&nav);
+    longa.open();
+    form->show();
+    const auto id = [&] { return longa.fieldByName(QStringLiteral("ID")).asInteger(); };
+
+    ASSERT_TRUE(longa.locate(QStringLiteral("TX_NOME"), QStringLiteral("linha 02000"),
+                             ds::LocateOptions{true, true}));
+    ASSERT_TRUE(longa.moreBefore()) << "the search moved the window";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lista.currentIndex().row(), longa.recNo() - 1);
+    EXPECT_TRUE(nav.button(NavButton::Prior)->isEnabled());
+    EXPECT_TRUE(nav.button(NavButton::First)->isEnabled());
+
+    // Up from the first row held: the row before it in the list.
+    for (int i = 0; i < longa.recNo() - 1; ++i)
+        longa.prior();
+    ASSERT_EQ(lista.currentIndex().row(), 0);
+    const int antes = id();
+    lista.setFocus();
+    QTest::keyClick(&lista, Qt::Key_Up);
+    EXPECT_EQ(id(), antes - 1);
+    EXPECT_EQ(lista.model()->index(lista.currentIndex().row(), 0).data().toInt(), antes - 1);
+
+    // Scrolled to the top of the rows held: the rows before come in and the screen stays put.
+    longa.locate(QStringLiteral("TX_NOME"), QStringLiteral("linha 01500"), ds::LocateOptions{true, true});
+    QCoreApplication::processEvents();
+    QScrollBar* barra = lista.verticalScrollBar();
+    barra->setValue(barra->minimum() + 3);
+    QCoreApplication::processEvents();
+    barra->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCoreApplication::processEvents();
+    const int topo = lista.model()->index(lista.rowAt(0), 0).data().toInt();
+    EXPECT_GT(barra->value(), barra->minimum()) << "rows were read before the first held";
+    EXPECT_GE(topo, 1400);
+    EXPECT_LE(topo, 1503);
+    // Page up goes on too, and every row above comes in order.
+    int anterior = topo;
+    for (int i = 0; i < 400 && lista.model()->index(0, 0).data().toInt() > 0; ++i)
+        QTest::keyClick(&lista, Qt::Key_PageUp);
+    EXPECT_EQ(lista.model()->index(0, 0).data().toInt(), 0);
+    for (int r = 1; r < lista.model()->rowCount() && r < 2000; ++r) {
+        const int atual = lista.model()->index(r, 0).data().toInt();
+        ASSERT_EQ(atual, lista.model()->index(r - 1, 0).data().toInt() + 1) << "row " << r;
+        anterior = atual;
+    }
+    EXPECT_GE(anterior, topo);
+    longa.first();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(nav.button(NavButton::Prior)->isEnabled());
 }
