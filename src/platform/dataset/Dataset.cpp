@@ -1423,6 +1423,43 @@ int Dataset::fetchBefore(int count) {
     return added;
 }
 
+int Dataset::cutBefore(int cut) {
+    const Field* order = windowOrder();
+    if (!order || cut <= 0 || cut >= static_cast<int>(m_view.size())) return 0;
+    const int slot = order->m_slot;
+    const auto value = [&](int viewPos) -> const QVariant& {
+        return storedValue(m_rows[static_cast<size_t>(m_view[static_cast<size_t>(viewPos)])], slot);
+    };
+    const auto same = [](const QVariant& a, const QVariant& b) {
+        return a.isNull() || b.isNull() ? a.isNull() == b.isNull() : Condition::compare(a, b) == 0;
+    };
+    // Cut where the order value changes: the rows before are read again from that value down.
+    while (cut > 0 && (value(cut).isNull() || same(value(cut - 1), value(cut))))
+        --cut;
+    if (cut <= 0 || m_view[static_cast<size_t>(cut)] < 0) return 0;
+    const int firstKept = m_view[static_cast<size_t>(cut)];
+    m_rows.erase(m_rows.begin(), m_rows.begin() + firstKept);
+    m_view.erase(m_view.begin(), m_view.begin() + cut);
+    for (int& v : m_view)
+        if (v >= 0) v -= firstKept;
+    m_cursor = std::max(m_cursor - cut, 0);
+    m_moreBefore = true;
+    return cut;
+}
+
+int Dataset::letGoBefore(int viewPos) {
+    settle();
+    if (m_state != DataSetState::Browse || m_fetching || observed()) return 0;
+    const int cut = cutBefore(viewPos);
+    if (cut == 0) return 0;
+    m_rows.shrink_to_fit();
+    m_view.shrink_to_fit();
+    ++m_version;
+    viewChanged();
+    notify(DataEvent::DataSetChanged);
+    return cut;
+}
+
 void Dataset::letGoFar() {
     const Field* order = windowOrder();
     if (!order || m_state != DataSetState::Browse || m_cursor < 0 || m_fetching) return;
@@ -1433,22 +1470,8 @@ void Dataset::letGoFar() {
     const auto same = [](const QVariant& a, const QVariant& b) {
         return a.isNull() || b.isNull() ? a.isNull() == b.isNull() : Condition::compare(a, b) == 0;
     };
-    bool changed = false;
-    // Ahead of the cursor: the rows before a batch above it, cut where the order value changes
-    // (the rows before are read again from that value down).
-    int cut = m_cursor - kFetchBatch;
-    while (cut > 0 && (value(cut).isNull() || same(value(cut - 1), value(cut))))
-        --cut;
-    if (cut > 0) {
-        const int firstKept = m_view[static_cast<size_t>(cut)];
-        m_rows.erase(m_rows.begin(), m_rows.begin() + firstKept);
-        m_view.erase(m_view.begin(), m_view.begin() + cut);
-        for (int& v : m_view)
-            if (v >= 0) v -= firstKept;
-        m_cursor -= cut;
-        m_moreBefore = true;
-        changed = true;
-    }
+    // Ahead of the cursor: the rows before a batch above it.
+    bool changed = cutBefore(m_cursor - kFetchBatch) > 0;
     // Past the cursor: the rows after a batch below it.
     const int held = static_cast<int>(m_view.size());
     int keep = m_cursor + kFetchBatch;

@@ -110,6 +110,11 @@ public:
     // The same before the first row held, in a list read in a window (see moreBefore); the cursor
     // stays on its row, now further down the view.
     int fetchMoreBefore(int count = 0) { return fetchBefore(count > 0 ? count : kFetchBatch); }
+    // Lets go of the rows before a view position in a list read in a window that nothing on screen
+    // or in code follows, for a reader walking it once forward (a report); they are read again
+    // when asked for. The cursor stays on its row, or goes to the first row kept. Returns how many
+    // rows left the view (the positions after them move up by as many).
+    int letGoBefore(int viewPos);
     void fetchAll();
     // Whether the view has a row at a position, reading on only up to it.
     bool hasRowAt(int index) {
@@ -340,6 +345,7 @@ private:
     void replaceRows(std::vector<Row>& rows);
     int fetchBefore(int count);
     void letGoFar();
+    int cutBefore(int viewPos);
     bool windowLocate(const std::vector<Field*>& fields, const QVariantList& values, LocateOptions options,
                       int& hit);
     bool openAtMatch(const std::vector<Field*>& fields, const QVariantList& values, LocateOptions options,

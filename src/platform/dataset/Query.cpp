@@ -110,9 +110,11 @@ void Query::setSQL(const QString& sql) {
     m_select.reset();
     m_keyed.clear();
     m_detectedTable.clear();
-    // A list ordered by one plain column can be read in a window of that order.
-    static const QRegularExpression plain(QStringLiteral(R"(^([A-Za-z_][A-Za-z0-9_$]*)(\s+ASC)?$)"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    // A list ordered by one plain column (its table's name before it or not) can be read in a
+    // window of that order.
+    static const QRegularExpression plain(
+        QStringLiteral(R"(^(?:[A-Za-z_][A-Za-z0-9_$]*\.)?([A-Za-z_][A-Za-z0-9_$]*)(\s+ASC)?$)"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto m = plain.match(splitOrderBy(sql).second);
     m_windowColumn = m.hasMatch() ? m.captured(1).toUpper() : QString();
 }

@@ -38,6 +38,10 @@ void DatasetPipeline::next() {
     // Rows are read as the pages are laid out, not counted first.
     if (m_range == Range::AllRows && d && d->hasRowAt(m_index + 1)) {
         ++m_index;
+        // A long list walked once: the rows far behind go (read again when walked again), unless
+        // a detail's cursor was placed in it.
+        if (m_index >= 4 * ds::Dataset::kFetchBatch && m_restoreRecNo == 0)
+            m_index -= d->letGoBefore(m_index - ds::Dataset::kFetchBatch);
         return;
     }
     m_state = State::Ended;

@@ -222,3 +222,49 @@ TEST_F(DatasetPipelineTest, AHeaderReadsTheCurrentRowOfAPipelineItDoesNotWalk) {
 }
 
 } // namespace
+
+namespace {
+
+// A long list walked once by a report that nothing else follows: the rows far behind the one
+// being laid out are let go, every row still prints once in order, and a second run reads them
+// again. A list something follows keeps its rows.
+TEST_F(DatasetPipelineTest, ALongListWalkedOnceKeepsOnlyTheRowsNearTheOneLaidOut) {
+    for (const char* sql :
+         {"CREATE TABLE T_LONGA (ID INTEGER NOT NULL PRIMARY KEY, TX_NOME VARCHAR(30))",
+          "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1500) DO BEGIN "
+          "INSERT INTO T_LONGA VALUES (:I * 2, 'LINHA ' || LPAD(:I, 5, '0')); "
+          "INSERT INTO T_LONGA VALUES (:I * 2 + 1, 'LINHA ' || LPAD(:I, 5, '0')); I = I + 1; END END"}) {
+        fb::Transaction tr(conn());
+        conn().executeImmediate(QString::fromLatin1(sql), &tr);
+        tr.commit();
+    }
+    Layout l;
+    l.pipeline = "pplLonga";
+    l.detail = band(5, {fieldObject("pplLonga", "TX_NOME", 0, 0, 60)});
+    QStringList esperadas;
+    for (int i = 0; i < 3000; ++i)
+        esperadas << QStringLiteral("LINHA %1").arg(i / 2, 5, 10, QLatin1Char('0'));
+    for (const bool seguida : {false, true}) {
+        SCOPED_TRACE(seguida ? "seguida" : "sozinha");
+        ds::Query longa(database, "longa");
+        longa.setSQL("SELECT * FROM T_LONGA ORDER BY TX_NOME");
+        if (seguida) longa.afterScroll = [](ds::Dataset&) {};
+        longa.open();
+        DatasetPipeline ppl(longa);
+        Report r("Longa", l);
+        r.setPipeline("pplLonga", &ppl);
+        for (int vez = 0; vez < 2; ++vez) {
+            const Document doc = r.generate();
+            QStringList impressas;
+            for (int p = 0; p < doc.pageCount(); ++p)
+                impressas << doc.texts(p);
+            EXPECT_EQ(impressas, esperadas);
+            if (seguida)
+                EXPECT_EQ(longa.fetchedCount(), 3000);
+            else
+                EXPECT_LE(longa.fetchedCount(), 5 * ds::Dataset::kFetchBatch);
+        }
+    }
+}
+
+} // namespace
