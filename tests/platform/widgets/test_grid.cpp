@@ -58,6 +58,18 @@ protected:
         itens->open();
     }
     QString cell(int row, int col) { return grid->model()->index(row, col).data().toString(); }
+    // A table of `n` rows (ID 0 to n - 1) named by an expression of :I.
+    void criarLinhas(const char* tabela, int n, const char* nome) {
+        fb::ScriptRunner(conn()).run(
+            QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, TX_NOME VARCHAR(30));\n"
+                           "SET TERM ^ ;\n"
+                           "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %2) DO BEGIN "
+                           "INSERT INTO %1 VALUES (:I, %3); I = I + 1; END END^\n"
+                           "SET TERM ; ^\n")
+                .arg(QLatin1String(tabela))
+                .arg(n)
+                .arg(QLatin1String(nome)));
+    }
     QModelIndex at(int row, int col) { return grid->model()->index(row, col); }
     void editCell(int row, int col, const QString& text) {
         grid->setFocus();
@@ -434,14 +446,7 @@ public:
 };
 
 TEST_F(Grid, ALongDatasetShowsItsFirstPageWithoutReadingEveryRow) {
-    fb::ScriptRunner(conn()).run(QStringLiteral(R"(
-        CREATE TABLE T_MUITOS (ID INTEGER NOT NULL PRIMARY KEY, TX_NOME VARCHAR(30));
-        SET TERM ^ ;
-        EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN
-          WHILE (I < 100000) DO BEGIN INSERT INTO T_MUITOS VALUES (:I, 'LINHA ' || :I); I = I + 1; END
-        END^
-        SET TERM ; ^
-    )"));
+    criarLinhas("T_MUITOS", 100000, "'LINHA ' || :I");
     ds::Query muitos(database);
     muitos.setSQL(QStringLiteral("SELECT * FROM T_MUITOS ORDER BY ID"));
     ds::DataSource source(&muitos);
@@ -509,14 +514,7 @@ TEST_F(Grid, ScrolledToTheEndShowsEveryRowOnce) {
 // A long list read in a window of its order, moved far down by a search: the grid and the
 // navigator go on up past the first row held, reading the rows before it.
 TEST_F(Grid, AListMovedFarDownGoesOnUpPastItsFirstRowHeld) {
-    fb::ScriptRunner(conn()).run(QStringLiteral(R"(
-        CREATE TABLE T_LONGA (ID INTEGER NOT NULL PRIMARY KEY, TX_NOME VARCHAR(30));
-        SET TERM ^ ;
-        EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN
-          WHILE (I < 3000) DO BEGIN INSERT INTO T_LONGA VALUES (:I, 'LINHA ' || LPAD(:I, 5, '0')); I = I + 1; END
-        END^
-        SET TERM ; ^
-    )"));
+    criarLinhas("T_LONGA", 3000, "'LINHA ' || LPAD(:I, 5, '0')");
     ds::Query longa(database);
     longa.setSQL(QStringLiteral("SELECT * FROM T_LONGA ORDER BY TX_NOME"));
     ds::DataSource source(&longa);
