@@ -116,7 +116,10 @@ TfrmVisualizarRelatorio::TfrmVisualizarRelatorio(QWidget* owner) : QDialog(owner
 }
 
 TfrmVisualizarRelatorio::~TfrmVisualizarRelatorio() {
-    pararGeracao();
+    // Dropped, not stopped: what the report reads may be gone by now (closing the window stopped
+    // the layout and gave back the cursor it had moved).
+    tmrGeracao->stop();
+    m_geracao.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
