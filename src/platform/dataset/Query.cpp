@@ -291,6 +291,12 @@ void Query::doOpen(std::vector<Row>& rows) {
         setMoreRows(true);
         readRows(rows, kFetchBatch);
         noteFirstRows(rows);
+        // A list the server cannot read in a window (two columns of one name, from a join) is
+        // read from its start, as one with no plain order.
+        if (!m_windowColumn.isEmpty() && static_cast<int>(rows.size()) >= kFetchBatch &&
+            !windowStatement(QStringLiteral("Q.%1 > :QD_K0").arg(m_windowColumn),
+                             QStringLiteral("Q.") + m_windowColumn))
+            m_windowColumn.clear();
     });
 }
 

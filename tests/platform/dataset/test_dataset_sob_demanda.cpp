@@ -587,6 +587,32 @@ TEST_F(JanelaTest, TypingASearchKeyByKeyFindsTheFirstMatchAtEveryKey) {
     EXPECT_LE(q.fetchedCount(), 2 * Dataset::kFetchBatch) << "read from the match, not up to it";
 }
 
+TEST_F(JanelaTest, AListTheServerCannotReadInAWindowIsWalkedFromItsStart) {
+    // A join whose two tables share a column name: the list cannot be wrapped to be read from a
+    // value on, so it is read as it comes, every row once.
+    fb::Transaction tr(conn());
+    conn().executeImmediate("EXECUTE BLOCK AS DECLARE I INTEGER = 1001; BEGIN WHILE (I <= 3000) DO BEGIN "
+                            "INSERT INTO T_ITENS (ID_ITEM, ID_GRUPO, TX_NOME) VALUES (:I, 1, "
+                            "'Item ' || LPAD(:I, 5, '0')); I = I + 1; END END",
+                            &tr);
+    tr.commit();
+    Query q(database, "qry");
+    q.setSQL(
+        "SELECT T_ITENS.*, T_GRUPOS.* FROM T_ITENS JOIN T_GRUPOS ON T_GRUPOS.ID_GRUPO = T_ITENS.ID_GRUPO "
+        "ORDER BY T_ITENS.TX_NOME");
+    q.open();
+    EXPECT_EQ(percorrer(q), intervalo(1, 3000));
+    q.last();
+    EXPECT_EQ(id(q), 3000);
+    EXPECT_FALSE(q.moreBefore());
+    QList<int> ids;
+    for (; !q.bof(); q.prior())
+        ids.prepend(id(q));
+    EXPECT_EQ(ids, intervalo(1, 3000));
+    ASSERT_TRUE(q.locate("TX_NOME", QStringLiteral("item 0250"), LocateOptions{true, true}));
+    EXPECT_EQ(id(q), 2500);
+}
+
 TEST_F(JanelaTest, WalkingALongListKeepsOnlyTheRowsNearTheCursor) {
     fb::Transaction tr(conn());
     conn().executeImmediate("EXECUTE BLOCK AS DECLARE I INTEGER = 1001; BEGIN WHILE (I <= 6000) DO BEGIN "
