@@ -394,9 +394,9 @@ int main(int argc, char** argv) {
             int vezes;
         } acoes[] = {{"BM_Iniciar", BM_Iniciar, 3},
                      {"BM_Ultimo", BM_Ultimo, 3},
-                     {"BM_Procurar80", BM_Procurar80, 3},
+                     {"BM_Procurar80", BM_Procurar80, 10},
                      {"BM_UltimoFornecedores", BM_UltimoFornecedores, 3},
-                     {"BM_Procurar80Fornecedores", BM_Procurar80Fornecedores, 3},
+                     {"BM_Procurar80Fornecedores", BM_Procurar80Fornecedores, 10},
                      {"BM_ImportarNFe", BM_ImportarNFe, 5},
                      {"BM_RelatorioProdutos", BM_RelatorioProdutos, 1}};
         for (const auto& acao : acoes)
