@@ -123,9 +123,9 @@ public:
         return index >= 0 && index < static_cast<int>(m_view.size());
     }
     static constexpr int kFetchBatch = 200;
-    // Rows a search reads where it moves the window: a screenful and some; a buyer typing moves it
-    // again at the next key, and the grid reads on when scrolled.
-    static constexpr int kLocateBatch = 60;
+    // Rows a search reads where it moves the window: about a screenful; a buyer typing moves it
+    // again at the next key, and the grid reads on when it shows more.
+    static constexpr int kLocateBatch = 25;
     // Whether rows before the first one held remain unread: a list read from its end or from a
     // match, or whose first rows were let go as the cursor moved on.
     bool moreBefore() const {
