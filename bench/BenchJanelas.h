@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace bench {
@@ -28,6 +29,16 @@ inline void fecharTudo() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+}
+
+// The program of a benchmark at a size, made again only when the size asked changes (one size after
+// the other, each database copied and started once).
+template <class Ambiente> Ambiente& doTamanho(std::unique_ptr<Ambiente>& atual, int produtos) {
+    if (!atual || atual->produtos != produtos) {
+        atual.reset();
+        atual = std::make_unique<Ambiente>(produtos);
+    }
+    return *atual;
 }
 
 } // namespace bench

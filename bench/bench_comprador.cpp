@@ -97,11 +97,7 @@ struct Ambiente : ModulosDados {
 std::unique_ptr<Ambiente> g_ambiente;
 
 Ambiente& ambiente(int produtos) {
-    if (!g_ambiente || g_ambiente->produtos != produtos) {
-        g_ambiente.reset();
-        g_ambiente = std::make_unique<Ambiente>(produtos);
-    }
-    return *g_ambiente;
+    return bench::doTamanho(g_ambiente, produtos);
 }
 
 // Time (seconds per action) and memory after it, per action and size, for the closing table.
@@ -317,11 +313,7 @@ void BM_ImportarNFe(benchmark::State& state) {
     double rss = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        arquivo = a.pasta.filePath(QStringLiteral("nota%1.xml").arg(++numero));
-        QFile f(arquivo);
-        f.open(QIODevice::WriteOnly);
-        f.write(nfe_gerada::nota(10, numero));
-        f.close();
+        arquivo = nfe_gerada::gravar(a.pasta.path(), 10, ++numero);
         ds::Query& compras = a.drevo->tblCompras;
         compras.close();
         compras.setSQL(QStringLiteral("SELECT * FROM DVO_COMPRAS WHERE 1=2"));

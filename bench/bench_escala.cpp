@@ -67,11 +67,7 @@ struct Ambiente : ModulosDados {
 std::unique_ptr<Ambiente> g_ambiente;
 
 Ambiente& ambiente(int produtos) {
-    if (!g_ambiente || g_ambiente->produtos != produtos) {
-        g_ambiente.reset();
-        g_ambiente = std::make_unique<Ambiente>(produtos);
-    }
-    return *g_ambiente;
+    return bench::doTamanho(g_ambiente, produtos);
 }
 
 // ---------------------------------------------------------------------------------------------

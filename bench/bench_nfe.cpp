@@ -124,11 +124,7 @@ void importarNotas(benchmark::State& state, Programa& programa) {
     int importadas = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        arquivo = programa.pasta.filePath(QStringLiteral("nota%1.xml").arg(++numero));
-        QFile f(arquivo);
-        f.open(QIODevice::WriteOnly);
-        f.write(nfe_gerada::nota(itens, numero));
-        f.close();
+        arquivo = nfe_gerada::gravar(programa.pasta.path(), itens, ++numero);
         ds::Query& compras = programa.drevo->tblCompras;
         compras.close();
         compras.setSQL(QStringLiteral("SELECT * FROM DVO_COMPRAS WHERE 1=2"));

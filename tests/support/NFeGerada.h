@@ -6,6 +6,8 @@
 // issuer and carrier; every third item has no bar code.
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QString>
 
 namespace nfe_gerada {
@@ -81,6 +83,14 @@ inline QByteArray nota(int itens, int numero = 1) {
          "</vDup></dup></cobr></infNFe></NFe><protNFe versao=\"4.00\"><infProt><chNFe>" + k +
          "</chNFe><nProt>135240000012345</nProt><cStat>100</cStat></infProt></protNFe></nfeProc>\n";
     return x;
+}
+
+// Note `numero` with `itens` items written to the folder, as a supplier's file; its path.
+inline QString gravar(const QString& pasta, int itens, int numero) {
+    const QString arquivo = QDir(pasta).filePath(QStringLiteral("nota%1.xml").arg(numero));
+    QFile f(arquivo);
+    if (f.open(QIODevice::WriteOnly)) f.write(nota(itens, numero));
+    return arquivo;
 }
 
 } // namespace nfe_gerada
