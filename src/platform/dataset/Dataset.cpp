@@ -483,6 +483,12 @@ void Dataset::setCursor(int index, bool notifyScroll) {
     }
 }
 
+void Dataset::landAt(int index) {
+    setCursor(index, false);
+    notify(DataEvent::DataSetChanged);
+    if (afterScroll) afterScroll(*this);
+}
+
 void Dataset::scrollTo(int index) {
     if (m_view.empty()) {
         m_bof = m_eof = true;
@@ -507,9 +513,7 @@ void Dataset::first() {
         replaceRows(rows);
         m_bof = true;
         m_eof = m_view.empty();
-        setCursor(m_view.empty() ? -1 : 0, false);
-        notify(DataEvent::DataSetChanged);
-        if (afterScroll) afterScroll(*this);
+        landAt(m_view.empty() ? -1 : 0);
         return;
     }
     // The flags are set before anyone hears of the move.
@@ -539,9 +543,7 @@ void Dataset::last() {
             m_eof = true;
             m_bof = m_view.empty();
             if (beforeScroll) beforeScroll(*this);
-            setCursor(static_cast<int>(m_view.size()) - 1, false);
-            notify(DataEvent::DataSetChanged);
-            if (afterScroll) afterScroll(*this);
+            landAt(static_cast<int>(m_view.size()) - 1);
             return;
         }
     }
@@ -1525,12 +1527,12 @@ bool Dataset::windowLocate(const std::vector<Field*>& fields, const QVariantList
     if (hit >= 0) return true;
     std::vector<Row> rows;
     if (!doOpenFrom(wanted, rows, kLocateBatch)) return false;
+    if (beforeScroll) beforeScroll(*this);
     m_moreBefore = true;
     replaceRows(rows);
-    m_cursor = -1; // the move is told below
-    notify(DataEvent::DataSetChanged);
     hit = matchFrom(0);
-    if (hit < 0) setCursor(m_view.empty() ? -1 : 0, true);
+    m_bof = m_eof = m_view.empty(); // set before anyone hears of the move
+    landAt(hit >= 0 ? hit : m_view.empty() ? -1 : 0);
     return true;
 }
 
@@ -1564,12 +1566,12 @@ bool Dataset::openAtMatch(const std::vector<Field*>& fields, const QVariantList&
             return true;
         }
     }
+    if (beforeScroll) beforeScroll(*this);
     m_moreBefore = true;
     replaceRows(rows);
-    m_cursor = -1; // the move is told below
-    notify(DataEvent::DataSetChanged);
     hit = !m_view.empty() && m_view[0] >= 0 && matches(m_rows[static_cast<size_t>(m_view[0])]) ? 0 : -1;
-    if (hit < 0) setCursor(m_view.empty() ? -1 : 0, true);
+    m_bof = m_eof = m_view.empty(); // set before anyone hears of the move
+    landAt(m_view.empty() ? -1 : 0);
     return true;
 }
 

@@ -343,6 +343,9 @@ private:
     void ensureRows(int viewCount);
     void appendFetched(std::vector<Row>& rows);
     void replaceRows(std::vector<Row>& rows);
+    // Tells of rows read anew with the cursor already on `index`: observers never see them
+    // without a current row (details would read for none).
+    void landAt(int index);
     int fetchBefore(int count);
     void letGoFar();
     int cutBefore(int viewPos);

@@ -587,6 +587,38 @@ TEST_F(JanelaTest, TypingASearchKeyByKeyFindsTheFirstMatchAtEveryKey) {
     EXPECT_LE(q.fetchedCount(), 2 * Dataset::kFetchBatch) << "read from the match, not up to it";
 }
 
+TEST_F(JanelaTest, ADetailReadsOnceForEachRowASearchLandsOn) {
+    // A search that moves the window lands on its row in one step: a detail never reads for a
+    // master without a current row.
+    for (const bool maiusculas : {false, true}) {
+        SCOPED_TRACE(maiusculas ? "maiúsculas" : "exata");
+        Query itens(database, "itens");
+        itens.setSQL("SELECT * FROM T_ITENS ORDER BY TX_NOME");
+        DataSource dtsItens(&itens);
+        Query grupo(database, "grupo");
+        grupo.setSQL("SELECT * FROM T_GRUPOS WHERE ID_GRUPO = :ID_GRUPO");
+        grupo.setMasterSource(&dtsItens);
+        DataSource dtsGrupo(&grupo);
+        QList<int> lidos; // the group each read of the detail found (0: none)
+        QObject::connect(&dtsGrupo, &DataSource::dataSetChanged,
+                         [&] { lidos << (grupo.isEmpty() ? 0 : grupo.fieldByName("ID_GRUPO").asInteger()); });
+        itens.open();
+        grupo.open();
+        QList<int> esperados;
+        for (const char* texto :
+             {"Item 0", "Item 008", "Item 0080", "Item 00801", "Item 009", "Item 00001"}) {
+            const int antes = id(itens);
+            ASSERT_TRUE(itens.locate("TX_NOME", QString::fromLatin1(texto), LocateOptions{maiusculas, true}));
+            const int grupoAgora = itens.fieldByName("ID_GRUPO").asInteger();
+            if (id(itens) != antes && (esperados.isEmpty() || esperados.back() != grupoAgora))
+                esperados << grupoAgora;
+            EXPECT_EQ(grupo.fieldByName("ID_GRUPO").asInteger(), grupoAgora) << texto;
+        }
+        lidos.removeFirst(); // the read at open
+        EXPECT_EQ(lidos, esperados);
+    }
+}
+
 TEST_F(JanelaTest, AListTheServerCannotReadInAWindowIsWalkedFromItsStart) {
     // A join whose two tables share a column name: the list cannot be wrapped to be read from a
     // value on, so it is read as it comes, every row once.
