@@ -62,6 +62,37 @@ bool DataSource::observed() const {
                        [this](const QMetaMethod& m) { return isSignalConnected(m); });
 }
 
+void DataSource::addFollower(Dataset* follower, int connections) {
+    removeFollower(follower);
+    m_followers.emplace_back(follower, connections);
+}
+
+void DataSource::removeFollower(Dataset* follower) {
+    std::erase_if(m_followers, [follower](const auto& f) { return f.first == follower; });
+}
+
+bool DataSource::shown() const {
+    if (m_shownWhen && m_shownWhen()) return true;
+    if (std::any_of(m_followers.begin(), m_followers.end(), [](const auto& f) { return f.first->shown(); }))
+        return true;
+    if (m_shownWhen) return false;
+    for (const UpdateHandler& h : m_updateHandlers)
+        if (!h.context.isNull()) return true;
+    // Connections beyond those the followers made are controls or handlers: taken as in view.
+    static const char* const avisos[] = {SIGNAL(dataSetChanged()), SIGNAL(scrolled()),
+                                         SIGNAL(stateChanged()),   SIGNAL(fieldChanged(ds::Field*)),
+                                         SIGNAL(rowInserted(int)), SIGNAL(rowRemoved(int)),
+                                         SIGNAL(rowUpdated(int)),  SIGNAL(updateRecord()),
+                                         SIGNAL(layoutChanged()),  SIGNAL(dataChange(ds::Field*))};
+    int connections = 0;
+    for (const char* aviso : avisos)
+        connections += receivers(aviso);
+    int ofFollowers = 0;
+    for (const auto& f : m_followers)
+        ofFollowers += f.second;
+    return connections > ofFollowers;
+}
+
 void DataSource::dataEvent(DataEvent event, Field* field, int index) {
     if (event == DataEvent::UpdateRecord) {
         std::erase_if(m_updateHandlers, [](const UpdateHandler& h) { return h.context.isNull(); });

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace ds {
@@ -35,6 +36,15 @@ public:
     void removeUpdateRecord(int id);
     // Whether anything listens: controls, detail datasets, a window's handlers.
     bool observed() const;
+    // Where what listens to it stands: while `shown` says it is out of view, the dataset may wait
+    // to read for its master's new row (what listens is then told when it comes into view, see
+    // wdg::followWhenShown). Unset, any listener but a detail dataset counts as in view.
+    void setShownWhen(std::function<bool()> shown) { m_shownWhen = std::move(shown); }
+    const std::function<bool()>& shownWhen() const { return m_shownWhen; }
+    bool shown() const;
+    // The detail datasets following its current row, with the connections each made to it.
+    void addFollower(Dataset* follower, int connections);
+    void removeFollower(Dataset* follower);
 
 signals:
     void dataSetChanged();
@@ -59,6 +69,8 @@ private:
     bool m_enabled = true;
     std::vector<UpdateHandler> m_updateHandlers;
     int m_nextHandler = 1;
+    std::function<bool()> m_shownWhen;
+    std::vector<std::pair<Dataset*, int>> m_followers;
 };
 
 } // namespace ds

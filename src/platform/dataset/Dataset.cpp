@@ -414,6 +414,11 @@ bool Dataset::observed() const {
     return std::any_of(m_sources.begin(), m_sources.end(), [](const DataSource* s) { return s->observed(); });
 }
 
+bool Dataset::shown() const {
+    if (afterScroll) return true;
+    return std::any_of(m_sources.begin(), m_sources.end(), [](const DataSource* s) { return s->shown(); });
+}
+
 void Dataset::requery() {
     reload(false);
 }

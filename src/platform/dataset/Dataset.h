@@ -213,10 +213,17 @@ public:
     // Whether a control or a detail dataset follows it through one of its data sources, or a
     // handler follows its current row.
     bool observed() const;
+    // Whether its rows may be seen or used now: a handler follows its current row, or one of its
+    // sources has a listener in view (see DataSource::shown). A detail nothing shows waits to read
+    // for its master's new row until it is shown or used.
+    bool shown() const;
 
     // The connection was opened again: anything prepared on the old one must go.
     virtual void connectionReset() {}
 
+    // Whether rows wait to be read again at their next use (see refreshWhenUsed, setStale): a view
+    // asking whether to read on is no use of them, and leaves them waiting.
+    bool readPending() const { return m_stale || m_refreshPending; }
     // Reads again rows left stale (see setStale); every use of the dataset does it first.
     void settle() const {
         if (m_stale || m_refreshPending) const_cast<Dataset*>(this)->settlePending();

@@ -65,8 +65,13 @@ void scheduleTurn() {
             g_turnScheduled = false;
             ++g_turn;
             const QSet<Query*> stale = staleQueries();
-            for (Query* q : stale)
-                if (staleQueries().contains(q)) q->settle();
+            for (Query* q : stale) {
+                if (!staleQueries().contains(q)) continue;
+                if (q->shown())
+                    q->settle();
+                else
+                    staleQueries().remove(q); // read when it comes into view or is used
+            }
         },
         Qt::QueuedConnection);
 }
@@ -98,6 +103,7 @@ Query::~Query() {
     staleQueries().remove(this);
     for (auto& c : m_masterConnections)
         QObject::disconnect(c);
+    if (m_master) m_master->removeFollower(this);
     m_db.unregisterDataset(this);
 }
 
@@ -152,6 +158,7 @@ void Query::setMasterSource(DataSource* master) {
     for (auto& c : m_masterConnections)
         QObject::disconnect(c);
     m_masterConnections.clear();
+    if (m_master) m_master->removeFollower(this);
     m_master = master;
     if (!master) return;
     auto follow = [this] { masterChanged(); };
@@ -160,6 +167,7 @@ void Query::setMasterSource(DataSource* master) {
     m_masterConnections.push_back(QObject::connect(master, &DataSource::fieldChanged, [this](Field* f) {
         if (f && paramNames().contains(f->fieldName(), Qt::CaseInsensitive)) masterChanged();
     }));
+    master->addFollower(this, static_cast<int>(m_masterConnections.size()));
 }
 
 void Query::masterChanged() {
@@ -185,6 +193,10 @@ void Query::masterChanged() {
         if (f && !sameValue(f->value(), m_params.value(QStringLiteral("\x01") + name))) differs = true;
     }
     if (!differs) return;
+    if (!shown()) {
+        setStale(true); // read when it comes into view or is used
+        return;
+    }
     const bool sameTurn = (m_followedTurn >> 5) == g_turn;
     const quint64 followed = sameTurn ? (m_followedTurn & 31) : 0;
     if (followed >= kFollowedPerTurn) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/dataset/DataSource.h"
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Dataset.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QVariantMap>
 #include <memory>
 #include <optional>
@@ -15,8 +17,6 @@ class Statement;
 }
 
 namespace ds {
-
-class DataSource;
 
 // A live SQL query: its rows are read at open; posts and deletes are written back to its table by
 // its key columns and committed at once. Joined, calculated and lookup columns are not written.
@@ -114,7 +114,7 @@ private:
     QVariantMap m_params;
     std::unique_ptr<fb::Statement> m_select;
     std::unordered_map<std::string, std::unique_ptr<fb::Statement>> m_dml;
-    DataSource* m_master = nullptr;
+    QPointer<DataSource> m_master;
     std::vector<QMetaObject::Connection> m_masterConnections;
     QString m_updateTable;
     QString m_detectedTable;

@@ -124,7 +124,7 @@ int DbGridModel::rowCount(const QModelIndex& parent) const {
 bool DbGridModel::canFetchMore(const QModelIndex& parent) const {
     const ds::Dataset* d = dataset();
     return !parent.isValid() && !m_changing && m_pending == Pending::None && d && d->active() &&
-           (!d->allFetched() || d->fetchedCount() > m_rows);
+           !d->readPending() && (!d->allFetched() || d->fetchedCount() > m_rows);
 }
 
 void DbGridModel::fetchMore(const QModelIndex& parent) {

@@ -4,7 +4,40 @@
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/Look.h"
 
+#include <QEvent>
+
 namespace wdg {
+
+namespace {
+
+// Brings a source's dataset up to date as its page comes into view, before anything on it paints.
+class ShownPage : public QObject {
+public:
+    ShownPage(ds::DataSource* source, QWidget* page) : QObject(page), m_source(source) {
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && m_source && m_source->dataset())
+            runGuarded([this] { m_source->dataset()->settle(); });
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<ds::DataSource> m_source;
+};
+
+} // namespace
+
+void followWhenShown(ds::DataSource* source, QWidget* page) {
+    if (!source || !page) return;
+    // Shown on several pages: in view when any of them is.
+    source->setShownWhen([p = QPointer<QWidget>(page), other = source->shownWhen()] {
+        return (p && p->isVisible()) || (other && other());
+    });
+    new ShownPage(source, page);
+}
 
 bool datasetWritable(const ds::Dataset* dataset) {
     if (!dataset) return false;

@@ -78,4 +78,9 @@ bool datasetWritable(const ds::Dataset* dataset);
 // update-record handler.
 void untie(ds::DataSource* source, QList<QMetaObject::Connection>& connections, int& updateHandler);
 
+// Everything that listens to `source` (its controls and the window's handlers) stands on `page`:
+// while the page is out of view, a detail behind the source does not read for each new row of
+// its master; it reads when the page comes into view, or when code uses it.
+void followWhenShown(ds::DataSource* source, QWidget* page);
+
 } // namespace wdg

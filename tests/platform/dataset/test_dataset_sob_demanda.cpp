@@ -185,6 +185,69 @@ TEST_F(SobDemandaTest, DetailsOfAMasterWalkedInCodeAreReadWhenUsed) {
     EXPECT_EQ(leituras, 1);
 }
 
+TEST_F(SobDemandaTest, ADetailOutOfViewReadsWhenShownOrUsed) {
+    Query grupos(database, "grupos");
+    grupos.setSQL("SELECT * FROM T_GRUPOS ORDER BY ID_GRUPO");
+    DataSource dtsGrupos(&grupos);
+    Query itens(database, "itens");
+    itens.setSQL("SELECT * FROM T_ITENS WHERE ID_GRUPO = :ID_GRUPO ORDER BY ID_ITEM");
+    itens.setMasterSource(&dtsGrupos);
+    // A grid of the detail on a page, and a nested detail that nothing shows.
+    DataSource dtsItens(&itens);
+    bool pagina = false;
+    dtsItens.setShownWhen([&] { return pagina; });
+    int leituras = 0;
+    QObject::connect(&dtsItens, &DataSource::dataSetChanged, [&] { ++leituras; });
+    Query outro(database, "outro");
+    outro.setSQL("SELECT * FROM T_GRUPOS WHERE ID_GRUPO = :ID_GRUPO");
+    outro.setMasterSource(&dtsItens);
+    grupos.open();
+    itens.open();
+    outro.open();
+    QCoreApplication::processEvents();
+
+    leituras = 0;
+    for (int i = 0; i < 5; ++i) {
+        grupos.next();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(leituras, 0) << "nothing in view: no read at each move";
+    EXPECT_EQ(percorrer(itens), (QList<int>{6, 6 + kGrupos})) << "read when used";
+    EXPECT_EQ(outro.fieldByName("ID_GRUPO").asInteger(), 6) << "the nested detail too";
+
+    // In view: each move is followed at once.
+    pagina = true;
+    leituras = 0;
+    grupos.next();
+    EXPECT_EQ(leituras, 1);
+    EXPECT_EQ(itens.fieldByName("ID_GRUPO").asInteger(), 7);
+
+    // Out of view again, but the nested detail is shown: followed at once for it.
+    pagina = false;
+    DataSource dtsOutro(&outro);
+    QObject::connect(&dtsOutro, &DataSource::dataSetChanged, [] {});
+    leituras = 0;
+    grupos.next();
+    EXPECT_EQ(leituras, 1);
+    QObject::disconnect(&dtsOutro, nullptr, nullptr, nullptr);
+
+    // A handler following the detail's rows is always served at once.
+    leituras = 0;
+    itens.afterScroll = [](Dataset&) {};
+    grupos.next();
+    EXPECT_EQ(leituras, 1);
+    itens.afterScroll = nullptr;
+
+    // Left to be read: a refresh of the master, its close and its reopening answer as they stand.
+    leituras = 0;
+    grupos.next();
+    EXPECT_EQ(leituras, 0);
+    grupos.close();
+    EXPECT_FALSE(itens.active());
+    grupos.open();
+    EXPECT_EQ(percorrer(itens), (QList<int>{1, 1 + kGrupos}));
+}
+
 TEST_F(SobDemandaTest, LookupsAndMissingKeysDoNotReadTheWholeList) {
     Query lista(database, "lista");
     lista.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");

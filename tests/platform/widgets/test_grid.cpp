@@ -1,6 +1,7 @@
 #include "WidgetTest.h"
 
 #include "platform/widgets/DbGrid.h"
+#include "platform/widgets/FieldLink.h"
 #include "platform/widgets/LookupBox.h"
 #include "platform/widgets/Navigator.h"
 
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <set>
 
@@ -513,6 +515,53 @@ TEST_F(Grid, ScrolledToTheEndShowsEveryRowOnce) {
 
 // A long list read in a window of its order, moved far down by a search: the grid and the
 // navigator go on up past the first row held, reading the rows before it.
+TEST_F(Grid, ADetailOnAHiddenPageShowsItsMastersRowAsThePageComesIntoView) {
+    grid->setDataSource(nullptr);
+    auto* paginas = new QTabWidget(form.get());
+    auto* primeira = new QWidget;
+    auto* segunda = new QWidget;
+    auto* itensDaPagina = new DbGrid(segunda);
+    itensDaPagina->setDataSource(dtsItens.get());
+    itensDaPagina->setColumns({GridColumn::of("ID_ITEM", "Item", 5)});
+    (new QVBoxLayout(segunda))->addWidget(itensDaPagina);
+    paginas->addTab(primeira, QStringLiteral("Cadastro"));
+    paginas->addTab(segunda, QStringLiteral("Itens"));
+    layout->addWidget(paginas);
+    followWhenShown(dtsItens.get(), segunda);
+    showForm();
+    int leituras = 0;
+    QObject::connect(dtsItens.get(), &ds::DataSource::dataSetChanged, form.get(), [&] { ++leituras; });
+    const auto mostrados = [&] {
+        QList<int> ids;
+        for (int r = 0; r < itensDaPagina->model()->rowCount(); ++r)
+            ids << itensDaPagina->model()->index(r, 0).data().toInt();
+        return ids;
+    };
+
+    produtos->next();
+    produtos->next();
+    produtos->prior();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(leituras, 0) << "the page is out of view";
+    paginas->setCurrentWidget(segunda);
+    EXPECT_EQ(leituras, 1);
+    EXPECT_EQ(mostrados(), QList<int>{3}) << "the current product's items as the page shows";
+
+    // In view: each move shows at once.
+    produtos->first();
+    EXPECT_EQ(mostrados(), (QList<int>{1, 2}));
+
+    // Out of view again: a product without items shows none when the page comes back.
+    paginas->setCurrentWidget(primeira);
+    leituras = 0;
+    produtos->last();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(leituras, 0) << "not read while out of view";
+    paginas->setCurrentWidget(segunda);
+    EXPECT_EQ(mostrados(), QList<int>{});
+    EXPECT_TRUE(itens->isEmpty());
+}
+
 TEST_F(Grid, AListMovedFarDownGoesOnUpPastItsFirstRowHeld) {
     criarLinhas("T_LONGA", 3000, "'LINHA ' || LPAD(:I, 5, '0')");
     ds::Query longa(database);
