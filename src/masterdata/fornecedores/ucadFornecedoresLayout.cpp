@@ -12,6 +12,7 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/DbMemo.h"
+#include "platform/widgets/FieldLink.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/Navigator.h"
 
@@ -78,6 +79,14 @@ wdg::DbGrid* gradeDetalhe(QWidget* pai, const char* nome, ds::DataSource* fonte,
     g->setDataSource(fonte);
     g->setColumns(colunas);
     return g;
+}
+
+// The window's own source for a detail shown on one page: the detail reads for the supplier the
+// buyer lands on only while that page is in view.
+ds::DataSource* fonteDaPagina(QWidget* janela, ds::Dataset& detalhe, QWidget* pagina, const char* nome) {
+    auto* f = Nomear(new ds::DataSource(&detalhe, janela), nome);
+    wdg::followWhenShown(f, pagina);
+    return f;
 }
 
 } // namespace
@@ -178,7 +187,7 @@ void TcadFornecedores::montarCadastro() {
     };
 
     auto* contatos = new QGroupBox(QStringLiteral(" Contatos "), pagina);
-    m_dtsContatos = &dtmKalvorin->dtsFornecedoresContatos;
+    m_dtsContatos = fonteDaPagina(this, dtmKalvorin->tblFornecedoresContatos, pagina, "dtsContatos");
     wdg::GridColumn nascimento =
         wdg::GridColumn::of(QStringLiteral("DT_NASCIMENTO"), QStringLiteral("Nascimento"), 11);
     nascimento.setFormat(QStringLiteral("dd/mm/yyyy"));
@@ -239,7 +248,8 @@ void TcadFornecedores::montarInformacoes() {
     memObservacoes->setDataField(QStringLiteral("TL_OBSERVACOES"));
 
     auto* comerciais = new QGroupBox(QStringLiteral(" Referências Comerciais "), pagina);
-    ds::DataSource* dtsComerciais = &dtmKalvorin->dtsFornecedoresComerciais;
+    ds::DataSource* dtsComerciais =
+        fonteDaPagina(this, dtmKalvorin->tblFornecedoresComerciais, pagina, "dtsComerciais");
     grdComerciais =
         gradeDetalhe(comerciais, "grdComerciais", dtsComerciais,
                      {wdg::GridColumn::of(QStringLiteral("TX_EMPRESA"), QStringLiteral("Empresa"), 20),
@@ -251,7 +261,7 @@ void TcadFornecedores::montarInformacoes() {
     lc->addWidget(navComerciais);
 
     auto* bancos = new QGroupBox(QStringLiteral(" Referências Bancárias "), pagina);
-    ds::DataSource* dtsBancos = &dtmKalvorin->dtsFornecedoresBancos;
+    ds::DataSource* dtsBancos = fonteDaPagina(this, dtmKalvorin->tblFornecedoresBancos, pagina, "dtsBancos");
     grdBancos =
         gradeDetalhe(bancos, "grdBancos", dtsBancos,
                      {wdg::GridColumn::of(QStringLiteral("TX_BANCO"), QStringLiteral("Banco"), 11),
@@ -326,7 +336,8 @@ void TcadFornecedores::montarAbasLeitura() {
 
     tabProdutos = aba("tabProdutos", QStringLiteral("Produtos"));
     grdProdutos = gradeDetalhe(
-        tabProdutos, "grdProdutos", &dtmKalvorin->dtsFornecedoresProdutos,
+        tabProdutos, "grdProdutos",
+        fonteDaPagina(this, dtmKalvorin->tblFornecedoresProdutos, tabProdutos, "dtsProdutosComprados"),
         {wdg::GridColumn::of(QStringLiteral("TX_DESCRICAO"), QStringLiteral("Descrição do Produto"), 40),
          wdg::GridColumn::of(QStringLiteral("CD_PRODUTO_FORNECEDOR"), QStringLiteral("Código do Produto"),
                              16),
@@ -347,7 +358,8 @@ void TcadFornecedores::montarAbasLeitura() {
 
     tabHistorico = aba("tabHistorico", QStringLiteral("&Histórico"));
     grdHistorico =
-        gradeDetalhe(tabHistorico, "grdHistorico", &dtmBrenmolt->dtsFornecedoresHistorico,
+        gradeDetalhe(tabHistorico, "grdHistorico",
+                     fonteDaPagina(this, dtmBrenmolt->tblFornecedoresHistorico, tabHistorico, "dtsHistorico"),
                      {data("DT_HISTORICO", QStringLiteral("Data")),
                       wdg::GridColumn::of(QStringLiteral("HR_HISTORICO"), QStringLiteral("Hora"), 6),
                       wdg::GridColumn::of(QStringLiteral("TX_ACAO"), QStringLiteral("Ação"), 20),

@@ -13,12 +13,14 @@
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbImage.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/FieldLink.h"
 #include "platform/widgets/Guard.h"
 #include "platform/widgets/LookupBox.h"
 #include "platform/widgets/Navigator.h"
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -146,6 +148,19 @@ void TcadProdutos::ligarDetalhes() {
             AoSair(x.grade, [this, dataset] { SairDetalhe(*dataset); });
         x.navegador->setHandler(NavButton::Delete, [this, dataset] { ApagarDetalhe(*dataset); });
     }
+    // Each detail shows on its page alone: a buyer going down the list reads only those in view.
+    const std::pair<ds::DataSource*, QWidget*> paginas[] = {{dtsFotos, grpFoto},
+                                                            {dtsEstoques, tbsEstoque},
+                                                            {dtsFornecedores, tbsCompras},
+                                                            {dtsLotes, tbsLotes},
+                                                            {dtsComponentes, tbsComponentes},
+                                                            {dtsPrecos, tbsVariavel},
+                                                            {dtsAplicacoes, tbsAplicacoes},
+                                                            {dtsFormatos, tbsFormatos},
+                                                            {dtsComposicao, tbsComposicao},
+                                                            {dtsProcessos, tbsProcesso}};
+    for (const auto& [fonte, pagina] : paginas)
+        wdg::followWhenShown(fonte, pagina);
 
     // Units: those of the product being edited for its composition, the chosen component's for
     // its components.

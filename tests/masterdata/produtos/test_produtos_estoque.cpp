@@ -2,6 +2,9 @@
 
 #include "masterdata/produtos/ucadProdutosSeries.h"
 #include "platform/widgets/DbGrid.h"
+#include "platform/widgets/DbGridModel.h"
+#include "platform/widgets/DbText.h"
+#include "platform/widgets/IncrementalSearch.h"
 
 #include <QGroupBox>
 
@@ -68,6 +71,46 @@ TEST_F(ProdutosEstoqueTest, RefreshAddsOnlyWarehousesHoldingTheProduct) {
     EXPECT_EQ(produtos().state(), ds::DataSetState::Edit) << "the editing goes on";
     EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(u'|').toStdString();
     produtos().cancel();
+}
+
+// Found from Procurar, a product's warehouses and picture show on their tabs, though those were out
+// of view while the buyer typed.
+TEST_F(ProdutosEstoqueTest, TheProductFoundShowsItsOwnRowsOnTabsOutOfViewWhileSearching) {
+    produto(2, QStringLiteral("002"), QStringLiteral("AREIA"));
+    produto(3, QStringLiteral("003"), QStringLiteral("BRITA"));
+    for (const char* linha : {"1, 1, 1", "2, 3, 2"})
+        executar(
+            QStringLiteral("INSERT INTO DVO_PRODUTOS_ESTOQUES (ID_ITEM, ID_PRODUTO, ID_ESTOQUE) VALUES (%1)")
+                .arg(QLatin1String(linha)));
+    executar(QStringLiteral(
+        "INSERT INTO DVO_PRODUTOS_FOTOS (ID_FOTO, ID_PRODUTO, TX_IMAGEM) VALUES (1, 3, 'brita.jpg')"));
+    abrir();
+    const auto procurar = [&](const QString& texto) {
+        janela->pcClientes->setCurrentWidget(janela->TabSheet2);
+        digitar(janela->edtProcurar, texto);
+        EXPECT_TRUE(campo("TX_DESCRICAO").startsWith(texto)) << texto.toStdString();
+    };
+    const auto estoques = [&] {
+        janela->pcClientes->setCurrentWidget(janela->tbsEstoque);
+        wdg::DbGridModel* m = janela->grdEstoques->gridModel();
+        QStringList nomes;
+        for (int r = 0; r < m->rowCount(); ++r)
+            nomes << m->index(r, m->columnOfField(QStringLiteral("TX_ESTOQUE"))).data().toString();
+        return nomes;
+    };
+
+    procurar(QStringLiteral("BRI"));
+    EXPECT_EQ(estoques(), QStringList{QStringLiteral("LOJA")});
+    janela->pcClientes->setCurrentWidget(janela->TabSheet1);
+    EXPECT_EQ(janela->lblImagem->text(), QStringLiteral("brita.jpg"));
+
+    procurar(QStringLiteral("ARE"));
+    EXPECT_EQ(estoques(), QStringList{});
+    janela->pcClientes->setCurrentWidget(janela->TabSheet1);
+    EXPECT_EQ(janela->lblImagem->text(), QString());
+    procurar(QStringLiteral("CIM"));
+    EXPECT_EQ(estoques(), QStringList{QStringLiteral("CENTRAL")});
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(u'|').toStdString();
 }
 
 // The labels window sees the product marked for printing with the lot's quantity; afterwards the
