@@ -1057,16 +1057,27 @@ int Query::probeBeginning(const Field& field, const QString& text, bool caseInse
     if (caseInsensitive)
         for (qsizetype i = known; i < key.size(); ++i)
             if (key[i].toLower() != key[i]) others << key.left(i) + key[i].toLower();
+    const auto spelledAlone = [&] {
+        if (!caseInsensitive) return;
+        m_spelledAloneColumn = column;
+        m_spelledAlone = key;
+        m_spelledAloneContent = contentVersion();
+    };
+    if (others.isEmpty()) {
+        // No spelling to rule out: the window read at the text tells whether the list has a match
+        // (and keeps the rows held when it has none), so nothing is asked first.
+        spelledAlone();
+        from = key;
+        return 2;
+    }
     QStringList spellings;
     for (qsizetype i = 0; i < others.size(); ++i)
         spellings << QStringLiteral("%1 STARTING WITH :QD_V%2").arg(field.origin).arg(i);
-    const QString sql =
-        QStringLiteral(
-            "SELECT (SELECT FIRST 1 1 FROM %1 WHERE %2 STARTING WITH :QD_K0), %3 FROM RDB$DATABASE")
-            .arg(table, field.origin,
-                 spellings.isEmpty() ? QStringLiteral("CAST(NULL AS INTEGER)")
-                                     : QStringLiteral("(SELECT FIRST 1 1 FROM %1 WHERE %2)")
-                                           .arg(table, spellings.join(" OR ")));
+    // In the index's order the server stops at the first row; otherwise it first marks every row of
+    // the range (a short text begins a large part of the table).
+    const QString sql = QStringLiteral("SELECT (SELECT FIRST 1 1 FROM %1 WHERE %2 STARTING WITH :QD_K0 ORDER "
+                                       "BY %2), (SELECT FIRST 1 1 FROM %1 WHERE %3) FROM RDB$DATABASE")
+                            .arg(table, field.origin, spellings.join(" OR "));
     bool begins = false, spelledOtherwise = false;
     try {
         m_db.run([&] {
@@ -1085,11 +1096,7 @@ int Query::probeBeginning(const Field& field, const QString& text, bool caseInse
         return -1;
     }
     if (spelledOtherwise) return -1;
-    if (caseInsensitive) {
-        m_spelledAloneColumn = column;
-        m_spelledAlone = key;
-        m_spelledAloneContent = contentVersion();
-    }
+    spelledAlone();
     if (!begins) return 0;
     from = key;
     return 2;
