@@ -4,7 +4,7 @@
 // typed key by key to the row 80 % down each, the products report preview (to its first page on
 // screen), an NF-e import and a start of the data modules.
 // rss_MB is the process right after the action; db_ms and execucoes the time spent in the database
-// and the statements run, per action. The table printed last gives, per action, the time
+// and the statements run, per action. The table printed last gives, per action, the median time
 // and the memory at the size asked over those at 1k: what must stay flat.
 #include "BaseGrande.h"
 #include "BenchJanelas.h"
@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
@@ -108,7 +109,9 @@ struct Medida {
 std::map<std::string, std::map<int, Medida>> g_medidas;
 
 // Times the actions of one benchmark by its own clock as well, for the table, with the share spent
-// in the database and the statements run: what tells a slow action's cause.
+// in the database and the statements run: what tells a slow action's cause. The table takes the
+// median turn: an action of a few milliseconds otherwise gets the ratio from one slow turn of the
+// machine.
 class Cronometro {
 public:
     void iniciar() {
@@ -117,24 +120,29 @@ public:
         m_relogio.start();
     }
     void parar() {
-        m_total += static_cast<double>(m_relogio.nsecsElapsed()) / 1e9;
+        m_vezes.push_back(static_cast<double>(m_relogio.nsecsElapsed()) / 1e9);
         m_banco += static_cast<double>(fb::tempoNoBanco() - m_banco0) / 1e9;
         m_execucoes += static_cast<double>(fb::execucoesNoBanco() - m_execucoes0);
-        ++m_vezes;
     }
     void registrar(benchmark::State& state, const char* acao, int produtos, double rss) {
         state.counters["rss_MB"] = rss;
-        if (m_vezes == 0) return;
-        state.counters["db_ms"] = m_banco * 1000 / m_vezes;
-        state.counters["execucoes"] = m_execucoes / m_vezes;
-        g_medidas[acao][produtos] = {m_total / m_vezes, rss};
+        if (m_vezes.empty()) return;
+        const double n = static_cast<double>(m_vezes.size());
+        state.counters["db_ms"] = m_banco * 1000 / n;
+        state.counters["execucoes"] = m_execucoes / n;
+        std::vector<double> vezes = m_vezes;
+        std::sort(vezes.begin(), vezes.end());
+        const size_t meio = vezes.size() / 2;
+        const double mediana = vezes.size() % 2 ? vezes[meio] : (vezes[meio - 1] + vezes[meio]) / 2;
+        state.counters["mediana_ms"] = mediana * 1000;
+        g_medidas[acao][produtos] = {mediana, rss};
     }
 
 private:
     QElapsedTimer m_relogio;
-    double m_total = 0, m_banco = 0, m_execucoes = 0;
+    std::vector<double> m_vezes;
+    double m_banco = 0, m_execucoes = 0;
     qint64 m_banco0 = 0, m_execucoes0 = 0;
-    int m_vezes = 0;
 };
 
 QString umTexto(Ambiente& a, const QString& sql) {
@@ -386,9 +394,9 @@ int main(int argc, char** argv) {
             int vezes;
         } acoes[] = {{"BM_Iniciar", BM_Iniciar, 3},
                      {"BM_Ultimo", BM_Ultimo, 3},
-                     {"BM_Procurar80", BM_Procurar80, 10},
+                     {"BM_Procurar80", BM_Procurar80, 30},
                      {"BM_UltimoFornecedores", BM_UltimoFornecedores, 3},
-                     {"BM_Procurar80Fornecedores", BM_Procurar80Fornecedores, 10},
+                     {"BM_Procurar80Fornecedores", BM_Procurar80Fornecedores, 30},
                      {"BM_ImportarNFe", BM_ImportarNFe, 5},
                      {"BM_RelatorioProdutos", BM_RelatorioProdutos, 1}};
         for (const auto& acao : acoes)
