@@ -42,6 +42,17 @@ protected:
         return ids;
     }
 
+    // The groups and, following the current one, their items (neither open).
+    struct GruposEItens {
+        Query grupos, itens;
+        DataSource dtsGrupos;
+        explicit GruposEItens(Database& db) : grupos(db, "grupos"), itens(db, "itens"), dtsGrupos(&grupos) {
+            grupos.setSQL("SELECT * FROM T_GRUPOS ORDER BY ID_GRUPO");
+            itens.setSQL("SELECT * FROM T_ITENS WHERE ID_GRUPO = :ID_GRUPO ORDER BY ID_ITEM");
+            itens.setMasterSource(&dtsGrupos);
+        }
+    };
+
     static QList<int> intervalo(int de, int ate) {
         QList<int> out;
         for (int i = de; i <= ate; ++i)
@@ -136,12 +147,8 @@ TEST_F(SobDemandaTest, BookmarksHoldAcrossReads) {
 }
 
 TEST_F(SobDemandaTest, DetailFollowsAPartlyReadMaster) {
-    Query grupos(database, "grupos");
-    grupos.setSQL("SELECT * FROM T_GRUPOS ORDER BY ID_GRUPO");
-    DataSource dtsGrupos(&grupos);
-    Query itens(database, "itens");
-    itens.setSQL("SELECT * FROM T_ITENS WHERE ID_GRUPO = :ID_GRUPO ORDER BY ID_ITEM");
-    itens.setMasterSource(&dtsGrupos);
+    GruposEItens g(database);
+    Query &grupos = g.grupos, &itens = g.itens;
     grupos.open();
     itens.open();
     ASSERT_FALSE(grupos.allFetched());
@@ -155,12 +162,8 @@ TEST_F(SobDemandaTest, DetailFollowsAPartlyReadMaster) {
 }
 
 TEST_F(SobDemandaTest, DetailsOfAMasterWalkedInCodeAreReadWhenUsed) {
-    Query grupos(database, "grupos");
-    grupos.setSQL("SELECT * FROM T_GRUPOS ORDER BY ID_GRUPO");
-    DataSource dtsGrupos(&grupos);
-    Query itens(database, "itens");
-    itens.setSQL("SELECT * FROM T_ITENS WHERE ID_GRUPO = :ID_GRUPO ORDER BY ID_ITEM");
-    itens.setMasterSource(&dtsGrupos);
+    GruposEItens g(database);
+    Query &grupos = g.grupos, &itens = g.itens;
     DataSource dtsItens(&itens);
     int leituras = 0;
     QObject::connect(&dtsItens, &DataSource::dataSetChanged, [&] { ++leituras; });
@@ -186,12 +189,8 @@ TEST_F(SobDemandaTest, DetailsOfAMasterWalkedInCodeAreReadWhenUsed) {
 }
 
 TEST_F(SobDemandaTest, ADetailOutOfViewReadsWhenShownOrUsed) {
-    Query grupos(database, "grupos");
-    grupos.setSQL("SELECT * FROM T_GRUPOS ORDER BY ID_GRUPO");
-    DataSource dtsGrupos(&grupos);
-    Query itens(database, "itens");
-    itens.setSQL("SELECT * FROM T_ITENS WHERE ID_GRUPO = :ID_GRUPO ORDER BY ID_ITEM");
-    itens.setMasterSource(&dtsGrupos);
+    GruposEItens g(database);
+    Query &grupos = g.grupos, &itens = g.itens;
     // A grid of the detail on a page, and a nested detail that nothing shows.
     DataSource dtsItens(&itens);
     bool pagina = false;
