@@ -2,6 +2,7 @@
 
 #include <QMetaMethod>
 #include <algorithm>
+#include <vector>
 
 namespace ds {
 
@@ -45,20 +46,29 @@ void DataSource::removeUpdateRecord(int id) {
     std::erase_if(m_updateHandlers, [id](const UpdateHandler& h) { return h.id == id; });
 }
 
+namespace {
+
+// The signals a control, a detail or a handler listens to.
+const std::vector<QMetaMethod>& avisos() {
+    static const std::vector<QMetaMethod> todos{QMetaMethod::fromSignal(&DataSource::dataSetChanged),
+                                                QMetaMethod::fromSignal(&DataSource::scrolled),
+                                                QMetaMethod::fromSignal(&DataSource::stateChanged),
+                                                QMetaMethod::fromSignal(&DataSource::fieldChanged),
+                                                QMetaMethod::fromSignal(&DataSource::rowInserted),
+                                                QMetaMethod::fromSignal(&DataSource::rowRemoved),
+                                                QMetaMethod::fromSignal(&DataSource::rowUpdated),
+                                                QMetaMethod::fromSignal(&DataSource::updateRecord),
+                                                QMetaMethod::fromSignal(&DataSource::layoutChanged),
+                                                QMetaMethod::fromSignal(&DataSource::dataChange)};
+    return todos;
+}
+
+} // namespace
+
 bool DataSource::observed() const {
     for (const UpdateHandler& h : m_updateHandlers)
         if (!h.context.isNull()) return true;
-    static const QMetaMethod avisos[] = {QMetaMethod::fromSignal(&DataSource::dataSetChanged),
-                                         QMetaMethod::fromSignal(&DataSource::scrolled),
-                                         QMetaMethod::fromSignal(&DataSource::stateChanged),
-                                         QMetaMethod::fromSignal(&DataSource::fieldChanged),
-                                         QMetaMethod::fromSignal(&DataSource::rowInserted),
-                                         QMetaMethod::fromSignal(&DataSource::rowRemoved),
-                                         QMetaMethod::fromSignal(&DataSource::rowUpdated),
-                                         QMetaMethod::fromSignal(&DataSource::updateRecord),
-                                         QMetaMethod::fromSignal(&DataSource::layoutChanged),
-                                         QMetaMethod::fromSignal(&DataSource::dataChange)};
-    return std::any_of(std::begin(avisos), std::end(avisos),
+    return std::any_of(avisos().begin(), avisos().end(),
                        [this](const QMetaMethod& m) { return isSignalConnected(m); });
 }
 
@@ -79,14 +89,10 @@ bool DataSource::shown() const {
     for (const UpdateHandler& h : m_updateHandlers)
         if (!h.context.isNull()) return true;
     // Connections beyond those the followers made are controls or handlers: taken as in view.
-    static const char* const avisos[] = {SIGNAL(dataSetChanged()), SIGNAL(scrolled()),
-                                         SIGNAL(stateChanged()),   SIGNAL(fieldChanged(ds::Field*)),
-                                         SIGNAL(rowInserted(int)), SIGNAL(rowRemoved(int)),
-                                         SIGNAL(rowUpdated(int)),  SIGNAL(updateRecord()),
-                                         SIGNAL(layoutChanged()),  SIGNAL(dataChange(ds::Field*))};
     int connections = 0;
-    for (const char* aviso : avisos)
-        connections += receivers(aviso);
+    for (const QMetaMethod& m : avisos())
+        connections +=
+            receivers(QByteArray(QByteArray::number(QSIGNAL_CODE) + m.methodSignature()).constData());
     int ofFollowers = 0;
     for (const auto& f : m_followers)
         ofFollowers += f.second;
