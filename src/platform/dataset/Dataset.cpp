@@ -90,8 +90,7 @@ Dataset::~Dataset() {
 
 Field& Dataset::addField(const QString& name, FieldType type, int size) {
     if (findField(name)) throw DatasetError(QStringLiteral("Campo duplicado: %1").arg(name));
-    m_fields.push_back(std::make_unique<Field>(*this, name, type, size, FieldKind::Data));
-    Field& f = *m_fields.back();
+    Field& f = keepField(std::make_unique<Field>(*this, name, type, size, FieldKind::Data));
     f.m_slot = m_slotCount++;
     if (active()) notify(DataEvent::LayoutChanged);
     return f;
@@ -107,8 +106,7 @@ Field& Dataset::addLookupField(const QString& name, FieldType type, int size, co
                                Dataset& lookupDataset, const QString& lookupKeyFields,
                                const QString& resultField) {
     if (findField(name)) throw DatasetError(QStringLiteral("Campo duplicado: %1").arg(name));
-    m_fields.push_back(std::make_unique<Field>(*this, name, type, size, FieldKind::Lookup));
-    Field& f = *m_fields.back();
+    Field& f = keepField(std::make_unique<Field>(*this, name, type, size, FieldKind::Lookup));
     f.lookup.keyFields = keyFields.split(';', Qt::SkipEmptyParts);
     f.lookup.dataset = &lookupDataset;
     f.lookup.lookupKeyFields = lookupKeyFields.split(';', Qt::SkipEmptyParts);
@@ -116,9 +114,24 @@ Field& Dataset::addLookupField(const QString& name, FieldType type, int size, co
     return f;
 }
 
+Field& Dataset::keepField(std::unique_ptr<Field> field) {
+    Field* f = field.get();
+    m_fields.push_back(std::move(field));
+    m_fieldIndex.insert(f->fieldName().toUpper(), f);
+    return *f;
+}
+
 Field* Dataset::findField(const QString& name) const {
-    for (const auto& f : m_fields)
-        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
+    if (const auto it = m_fieldIndex.constFind(name); it != m_fieldIndex.cend()) return it.value();
+    const QString upper = name.toUpper();
+    if (const auto it = m_fieldIndex.constFind(upper); it != m_fieldIndex.cend()) return it.value();
+    // Letters beyond ASCII compare as Qt folds them, which capitals alone may not match.
+    bool ascii = true;
+    for (QChar c : name)
+        ascii = ascii && c.unicode() < 0x80;
+    if (!ascii)
+        for (const auto& f : m_fields)
+            if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
     return nullptr;
 }
 

@@ -373,6 +373,9 @@ private:
 
     QString m_name;
     std::vector<std::unique_ptr<Field>> m_fields;
+    // Fields by their name in capitals: every control and every row looks its field up by name.
+    QHash<QString, Field*> m_fieldIndex;
+    Field& keepField(std::unique_ptr<Field> field);
     int m_slotCount = 0;
     std::vector<Row> m_rows;
     std::vector<int> m_view; // indices into m_rows of the visible rows, in order

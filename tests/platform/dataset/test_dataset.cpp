@@ -521,6 +521,21 @@ TEST_F(DatasetTest, RequiredFieldsAndConversions) {
     EXPECT_THROW(q.fieldByName("TX_NOME").setAsString("fora de edição"), DatasetError);
 }
 
+TEST_F(DatasetTest, FieldsAreFoundByNameInAnyCase) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
+    Field& declarado = q.addField("TX_NOME", FieldType::String);
+    Field& calculado = q.addCalculatedField("Tx_Rótulo", FieldType::String, 20);
+    q.open();
+    EXPECT_EQ(q.findField("tx_nome"), &declarado) << "a declared field is the column's field";
+    EXPECT_EQ(q.findField("Vl_Preco"), &q.fieldByName("VL_PRECO"));
+    EXPECT_EQ(q.findField("TX_RÓTULO"), &calculado);
+    EXPECT_EQ(q.findField("tx_rótulo"), &calculado);
+    EXPECT_EQ(q.findField("TX_NADA"), nullptr);
+    EXPECT_THROW(q.fieldByName("tx_nada"), DatasetError);
+    EXPECT_THROW(q.addField("vl_preco", FieldType::Float), DatasetError) << "one field a name, in any case";
+}
+
 TEST_F(DatasetTest, LookupAndCalculatedFields) {
     ItensComGrupo lista(database);
     Query& grupos = lista.grupos;
