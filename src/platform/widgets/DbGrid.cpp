@@ -123,8 +123,13 @@ int DbGrid::charWidth() const {
 
 void DbGrid::applyWidths() {
     const int cw = charWidth();
-    m_elastic = -1;
-    int widestText = 0;
+    struct Width {
+        int chars;
+        QString title;
+        bool text;
+    };
+    std::vector<Width> columns;
+    QStringList from{horizontalHeader()->font().key(), QString::number(cw)};
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const GridColumn& col = m_model->column(c);
         const ds::Field* f = m_model->columnField(c);
@@ -141,14 +146,23 @@ void DbGrid::applyWidths() {
             else
                 chars = 12;
         }
+        const bool text = col.editor != ColumnEditor::Check && f && f->dataType() == ds::FieldType::String;
+        columns.push_back({chars, m_model->headerData(c, Qt::Horizontal).toString(), text});
+        from << QStringLiteral("%1%2%3").arg(chars).arg(text ? u'T' : u'-').arg(columns.back().title);
+    }
+    // Each move of a list resets its rows: measuring every title again would cost each move.
+    if (from == m_widthsFrom) return;
+    m_widthsFrom = from;
+    m_elastic = -1;
+    int widestText = 0;
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
         // A title is never cut; one of two lines is as wide as its longer line.
         int titleWidth = 0;
-        for (const QString& line : m_model->headerData(c, Qt::Horizontal).toString().split(u'\n'))
+        for (const QString& line : columns[static_cast<size_t>(c)].title.split(u'\n'))
             titleWidth = std::max(titleWidth, horizontalHeader()->fontMetrics().horizontalAdvance(line) + 14);
-        const int width = std::max(chars * cw + 10, titleWidth);
+        const int width = std::max(columns[static_cast<size_t>(c)].chars * cw + 10, titleWidth);
         setColumnWidth(c, width);
-        const bool text = col.editor != ColumnEditor::Check && f && f->dataType() == ds::FieldType::String;
-        if (text && width > widestText) {
+        if (columns[static_cast<size_t>(c)].text && width > widestText) {
             widestText = width;
             m_elastic = c;
             m_elasticMinimum = std::max(titleWidth, 6 * cw + 10);

@@ -98,6 +98,8 @@ private:
     int m_elastic = -1;       // the widest text column: it takes up or gives back the spare width
     int m_elasticMinimum = 0; // ... down to its title or a few characters
     int m_fittedWidth = -1;   // the width of rows it was fitted to
+    // What the widths were worked out from: new rows of the same columns keep them.
+    QStringList m_widthsFrom;
     bool m_fitting = false;
 };
 

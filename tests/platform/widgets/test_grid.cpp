@@ -110,6 +110,24 @@ TEST_F(Grid, ShowsTheRowsWithTitlesFormatsAndCodes) {
     EXPECT_EQ(cell(0, 3), QStringLiteral("7,00"));
 }
 
+TEST_F(Grid, NewRowsKeepTheColumnWidthsAndTheOnesTheBuyerSet) {
+    form->show();
+    QApplication::processEvents();
+    const int unidade = grid->columnWidth(4);
+    // The buyer widens "Quant."; the list then reads new rows twice (its master moves).
+    grid->horizontalHeader()->resizeSection(2, 200);
+    produtos->next();
+    produtos->first();
+    EXPECT_EQ(grid->columnWidth(2), 200);
+    EXPECT_EQ(grid->columnWidth(1), 14 * grid->charWidth() + 10);
+    EXPECT_EQ(grid->columnWidth(4), unidade);
+    // New columns are measured anew.
+    grid->setColumns({GridColumn::of("ID_ITEM", "Item", 5), GridColumn::of("NR_QUANTIDADE", "Quant.", 8)});
+    EXPECT_EQ(grid->columnWidth(1),
+              std::max(8 * grid->charWidth() + 10,
+                       grid->horizontalHeader()->fontMetrics().horizontalAdvance("Quant.") + 14));
+}
+
 TEST_F(Grid, ModelKeepsItsPromisesThroughEveryDatasetChange) {
     TesterWarnings warnings;
     QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
