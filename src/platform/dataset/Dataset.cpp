@@ -220,7 +220,23 @@ QVariant Dataset::readValue(const Field& field) const {
     return storedValue(*row, field.m_slot);
 }
 
+void Dataset::setPartialSlots(std::vector<char> held) {
+    if (held == m_partialSlots) return;
+    // No row may be read in part under two sets of slots: those read under the old one go whole.
+    for (Row& r : m_rows)
+        if (r.partial) completeRow(r);
+    m_partialSlots = std::move(held);
+}
+
+void Dataset::completeRow(const Row& row) const {
+    // The row's other values are read in place: the values already given out stay where they are.
+    auto& whole = const_cast<Row&>(row);
+    const_cast<Dataset*>(this)->readWhole(whole);
+    whole.partial = false;
+}
+
 const QVariant& Dataset::storedValue(const Row& row, int slot) const {
+    if (row.partial && !partialHolds(slot)) completeRow(row);
     const QVariant& v = row.values[static_cast<size_t>(slot)];
     if (v.userType() >= QMetaType::User) {
         // Read once, then kept in the row like any other value.
@@ -698,7 +714,10 @@ void Dataset::edit() {
         return;
     }
     if (beforeEdit) beforeEdit(*this);
-    m_buffer = m_rows[static_cast<size_t>(m_view[static_cast<size_t>(m_cursor)])];
+    const Row& current = m_rows[static_cast<size_t>(m_view[static_cast<size_t>(m_cursor)])];
+    // An edit writes and compares every column: the row is read whole first.
+    if (current.partial) completeRow(current);
+    m_buffer = current;
     m_modified = false;
     setState(DataSetState::Edit);
     if (afterEdit) afterEdit(*this);

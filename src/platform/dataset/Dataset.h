@@ -238,6 +238,8 @@ protected:
     struct Row {
         quint64 id = 0;
         std::vector<QVariant> values;
+        // Read with only the slots of setPartialSlots: the rest is read at the first use of one.
+        bool partial = false;
     };
 
     // Subclass hooks. Rows come from doOpen; doPost writes the edit buffer (old values given for
@@ -312,6 +314,13 @@ protected:
         (void)caseInsensitive;
         return true;
     }
+    // The slots a row read in part holds (by slot); readWhole fills in the rest of such a row.
+    void setPartialSlots(std::vector<char> held);
+    bool partialHolds(int slot) const {
+        return slot >= 0 && static_cast<size_t>(slot) < m_partialSlots.size() &&
+               m_partialSlots[static_cast<size_t>(slot)];
+    }
+    virtual void readWhole(Row& row) { (void)row; }
     // A value stored unread (a blob not yet read) turned into the value itself.
     virtual bool resolveDeferred(QVariant& value) const {
         (void)value;
@@ -419,6 +428,8 @@ private:
     bool m_fetching = false;
     bool m_stale = false;
     bool m_refreshPending = false;
+    std::vector<char> m_partialSlots;
+    void completeRow(const Row& row) const;
     // search indexes, view positions by row id, keys of rows posted while rows remained unread
     struct Indexes;
     std::unique_ptr<Indexes> m_indexes;

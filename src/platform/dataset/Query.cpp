@@ -407,6 +407,13 @@ void Query::readRows(std::vector<Row>& rows, int count) {
 }
 
 void Query::reopenCursor() {
+    if (m_forwardWhole) {
+        m_forward = windowStatement(QStringLiteral("Q.%1 >= :QD_K0").arg(m_windowColumn),
+                                    QStringLiteral("Q.") + m_windowColumn, true);
+        if (!m_forward)
+            throw DatasetError(QStringLiteral("%1: a lista não pode ser lida adiante").arg(name()));
+        m_forwardWhole = false;
+    }
     if (m_forward) {
         // A window read on from an order value.
         m_forward->setParam(QStringLiteral("QD_K0"), m_forwardFrom);
@@ -461,15 +468,17 @@ bool keyedFields(const std::vector<Field*>& fields, const QVariantList& values) 
 
 } // namespace
 
-fb::Statement* Query::keyedStatement(const std::vector<Field*>& keyFields, const QString& select) {
+fb::Statement* Query::keyedStatement(const std::vector<Field*>& keyFields, const QString& select,
+                                     bool ordered) {
     QStringList where;
     for (size_t i = 0; i < keyFields.size(); ++i)
         where << QStringLiteral("Q.%1 = :QD_K%2").arg(keyFields[i]->fieldName()).arg(i);
-    return askingStatement(where.join(QStringLiteral(" AND ")), select);
+    return askingStatement(where.join(QStringLiteral(" AND ")), select, ordered);
 }
 
-fb::Statement* Query::askingStatement(const QString& where, const QString& select) {
-    const QString sql = QStringLiteral("SELECT %1 FROM (\n%2\n) Q WHERE %3 ROWS 1").arg(select, m_sql, where);
+fb::Statement* Query::askingStatement(const QString& where, const QString& select, bool ordered) {
+    const QString sql = QStringLiteral("SELECT %1 FROM (\n%2\n) Q WHERE %3 ROWS 1")
+                            .arg(select, ordered ? m_sql : splitOrderBy(m_sql).first, where);
     auto& slot = m_keyed[sql.toStdString()];
     if (!slot) {
         auto statement = std::make_unique<fb::Statement>(m_db.connection());
@@ -741,6 +750,7 @@ void Query::forgetWindow() {
     if (m_forward) m_forward->closeCursor();
     if (m_backward) m_backward->closeCursor();
     m_forward = nullptr;
+    m_forwardWhole = false;
     m_forwardFrom = QVariant();
     m_backward = nullptr;
     m_backwardNulls = false;
@@ -764,8 +774,10 @@ const Field* Query::windowOrder() const {
     }
 }
 
-fb::Statement* Query::windowStatement(const QString& where, const QString& order, bool walk) {
-    QString base = QStringLiteral("SELECT * FROM (\n%1\n) Q").arg(splitOrderBy(m_sql).first);
+fb::Statement* Query::windowStatement(const QString& where, const QString& order, bool walk,
+                                      const QString& columns) {
+    QString base = QStringLiteral("SELECT %1 FROM (\n%2\n) Q")
+                       .arg(columns.isEmpty() ? QStringLiteral("*") : columns, splitOrderBy(m_sql).first);
     if (!where.isEmpty()) base += QStringLiteral(" WHERE ") + where;
     const QString sql = order.isEmpty() ? base : base + QStringLiteral(" ORDER BY ") + order;
     const bool alone = walk && !order.isEmpty() && navigatesAlone();
@@ -795,7 +807,7 @@ fb::Statement* Query::windowStatement(const QString& where, const QString& order
         slot = std::move(statement);
     }
     fb::Statement& st = *slot;
-    if (st.columnCount() != static_cast<int>(m_columnSlots.size())) return nullptr;
+    if (columns.isEmpty() && st.columnCount() != static_cast<int>(m_columnSlots.size())) return nullptr;
     for (const QString& name : st.paramNames()) {
         if (name.startsWith(QLatin1String("QD_K"))) continue;
         const QString used = QStringLiteral("\x01") + name;
@@ -845,8 +857,38 @@ bool Query::doOpenAtEnd(std::vector<Row>& rows, int count) {
 bool Query::doOpenFrom(const QVariant& orderValue, std::vector<Row>& rows, int count) {
     if (!windowOrder() || orderValue.isNull()) return false;
     return m_db.run([&] {
-        fb::Statement* st = windowStatement(QStringLiteral("Q.%1 >= :QD_K0").arg(m_windowColumn),
-                                            QStringLiteral("Q.") + m_windowColumn, true);
+        const QString where = QStringLiteral("Q.%1 >= :QD_K0").arg(m_windowColumn);
+        const QString order = QStringLiteral("Q.") + m_windowColumn;
+        QString columns;
+        std::vector<int> columnSlots;
+        fb::Statement* part =
+            windowInPart(columns, columnSlots) ? windowStatement(where, order, true, columns) : nullptr;
+        if (part) {
+            forgetWindow();
+            if (m_select) m_select->closeCursor();
+            part->setParam(QStringLiteral("QD_K0"), orderValue);
+            part->execute();
+            const size_t slotsCount = static_cast<size_t>(slotCount());
+            bool more = true;
+            for (int n = 0; n < count && (more = part->fetch()); ++n) {
+                Row r;
+                r.values.resize(slotsCount);
+                const std::vector<QVariant>& src = part->row();
+                for (size_t i = 0; i < src.size(); ++i)
+                    r.values[static_cast<size_t>(columnSlots[i])] = src[i];
+                r.partial = true;
+                rows.push_back(std::move(r));
+            }
+            part->closeCursor();
+            // Read on in whole rows, past these, should the buyer scroll on.
+            m_forwardWhole = more;
+            m_forwardFrom = orderValue;
+            m_cursorRows = static_cast<qint64>(rows.size());
+            m_cursorLost = true;
+            setMoreRows(more);
+            return true;
+        }
+        fb::Statement* st = windowStatement(where, order, true);
         if (!st) return false;
         forgetWindow();
         if (m_select) m_select->closeCursor();
@@ -862,12 +904,82 @@ bool Query::doOpenFrom(const QVariant& orderValue, std::vector<Row>& rows, int c
     });
 }
 
+bool Query::windowInPart(QString& columns, std::vector<int>& columnSlots) {
+    if (m_windowColumns.isEmpty() || onCalcFields || filtered()) return false;
+    std::vector<char> held(static_cast<size_t>(slotCount()), 0);
+    const auto hold = [&](const QString& name) {
+        const Field* f = findField(name);
+        if (!f || f->kind() != FieldKind::Data || f->slot() < 0) return false;
+        held[static_cast<size_t>(f->slot())] = 1;
+        return true;
+    };
+    const QStringList keys = keyFields();
+    if (keys.isEmpty()) return false;
+    for (const QString& k : keys)
+        if (!hold(k)) return false;
+    hold(m_windowColumn);
+    for (const QString& c : m_windowColumns)
+        hold(c);
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field& f = field(i);
+        if (f.kind() == FieldKind::Calculated) return false;
+        if (f.kind() == FieldKind::Lookup)
+            for (const QString& k : f.lookup.keyFields)
+                hold(k);
+    }
+    QStringList names;
+    columnSlots.clear();
+    bool leftOut = false;
+    for (const Field* f : dataFields()) {
+        if (f->slot() < 0) continue;
+        if (!held[static_cast<size_t>(f->slot())]) {
+            leftOut = true;
+            continue;
+        }
+        names << QStringLiteral("Q.") + f->fieldName();
+        columnSlots.push_back(f->slot());
+    }
+    if (!leftOut) return false;
+    columns = names.join(QStringLiteral(", "));
+    setPartialSlots(std::move(held));
+    return true;
+}
+
+void Query::readWhole(Row& row) {
+    std::vector<Field*> keys;
+    QVariantList values;
+    for (const QString& k : keyFields()) {
+        Field* f = findField(k);
+        if (!f || f->slot() < 0) return;
+        keys.push_back(f);
+        values << row.values[static_cast<size_t>(f->slot())];
+    }
+    m_db.run([&] {
+        // One row by its key: the list's order would only make the server walk it.
+        fb::Statement* st = keyedStatement(keys, QStringLiteral("*"), false);
+        st->setDeferBlobs(true);
+        for (size_t i = 0; i < keys.size(); ++i)
+            st->setParam(QStringLiteral("QD_K%1").arg(i), values[static_cast<qsizetype>(i)]);
+        st->execute();
+        // A row gone since (deleted at another workstation) keeps what was read of it.
+        if (st->fetch() && st->columnCount() == static_cast<int>(m_columnSlots.size())) {
+            const std::vector<QVariant>& src = st->row();
+            for (size_t i = 0; i < src.size(); ++i) {
+                const int slot = m_columnSlots[i];
+                if (slot >= 0 && !partialHolds(slot)) row.values[static_cast<size_t>(slot)] = src[i];
+            }
+        }
+        st->closeCursor();
+    });
+}
+
 void Query::forgetAfter(const Row& last) {
     const Field* order = windowOrder();
     const QVariant value = order ? last.values[static_cast<size_t>(order->slot())] : QVariant();
     m_db.run([&] {
         if (m_forward) m_forward->closeCursor();
         if (m_select) m_select->closeCursor();
+        m_forwardWhole = false;
         m_forward = value.isNull() ? nullptr
                                    : windowStatement(QStringLiteral("Q.%1 > :QD_K0").arg(m_windowColumn),
                                                      QStringLiteral("Q.") + m_windowColumn, true);

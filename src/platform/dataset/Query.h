@@ -61,10 +61,16 @@ public:
     // The rows the query gives, counted by the server without reading them.
     qint64 serverCount();
 
+    // The columns a list shows of each row (its grid's). A search that moves its window reads only
+    // these, with the key and the order, for the rows around the match: each row is read whole
+    // when anything else of it is used (the row the buyer lands on, an edit). None: whole rows.
+    void setWindowColumns(const QStringList& names) { m_windowColumns = names; }
+
 protected:
     void doOpen(std::vector<Row>& rows) override;
     void doFetch(std::vector<Row>& rows, int count) override;
     bool resolveDeferred(QVariant& value) const override;
+    void readWhole(Row& row) override;
     void settleStale() override;
     bool lookupUnread(const std::vector<Field*>& keyFields, const QVariantList& values, const Field& result,
                       QVariant& value) override;
@@ -95,15 +101,22 @@ private:
     // A statement over the rows of the query in its window order (cached by its text); null when
     // the server refuses it.
     // `walk`: a read of the window itself, which may walk the order's index alone.
-    fb::Statement* windowStatement(const QString& where, const QString& order, bool walk = false);
+    // `columns`: the select list (every column when empty).
+    fb::Statement* windowStatement(const QString& where, const QString& order, bool walk = false,
+                                   const QString& columns = {});
+    // The select list and slots of a window read in part (see setWindowColumns); false when the
+    // rows must be read whole (no key, calculated fields, a filter, nothing left out).
+    bool windowInPart(QString& columns, std::vector<int>& columnSlots);
     // Whether the list holds most of its table's rows in its order (asked once per open).
     bool navigatesAlone();
     void noteFirstRows(const std::vector<Row>& rows);
     void forgetWindow();
     void reopenCursor();
-    fb::Statement* keyedStatement(const std::vector<Field*>& keyFields, const QString& select);
+    // `ordered`: the first row in the list's order, where several may hold the keys.
+    fb::Statement* keyedStatement(const std::vector<Field*>& keyFields, const QString& select,
+                                  bool ordered = true);
     // A statement asking the server one question about the rows of the query (cached by its text).
-    fb::Statement* askingStatement(const QString& where, const QString& select);
+    fb::Statement* askingStatement(const QString& where, const QString& select, bool ordered = true);
     // Refuses a save whose columns another workstation changed since this one read the row.
     void refuseChangedByOthers(const Row& row, const Row& old);
     QString whereKey(const Row& row, QVariantMap& params) const;
@@ -147,8 +160,11 @@ private:
     QString m_spelledAlone, m_spelledAloneColumn;
     quint64 m_spelledAloneContent = 0;
 
+    QStringList m_windowColumns;
     fb::Statement* m_forward = nullptr;
     QVariant m_forwardFrom;
+    // Reading on past a window read in part: the whole rows from m_forwardFrom, past those held.
+    bool m_forwardWhole = false;
     fb::Statement* m_backward = nullptr;
     bool m_backwardNulls = false; // reading the rows without an order value, which come first
     qint64 m_backwardRows = 0;

@@ -1,6 +1,7 @@
 // Rows read as the cursor reaches them: a list longer than one batch behaves as if it were read
 // whole, and finding a row by its key does not walk the list.
 #include "platform/dataset/DataSource.h"
+#include "platform/firebird/TempoBanco.h"
 #include "test_dataset_fixture.h"
 
 #include <QCoreApplication>
@@ -734,6 +735,96 @@ TEST_F(JanelaTest, WalkingALongListKeepsOnlyTheRowsNearTheCursor) {
     }
     EXPECT_EQ(ids, intervalo(1, 6000));
     EXPECT_LE(maisLidas, Dataset::kHeldRows + 2 * Dataset::kFetchBatch);
+}
+
+TEST_F(JanelaTest, ASearchReadsTheShownColumnsOfTheRowsAroundAndTheRowItLandsOnWhole) {
+    // Thirty rows share a name across the end of the rows a search reads.
+    fb::Transaction tr(conn());
+    conn().executeImmediate("EXECUTE BLOCK AS DECLARE I INTEGER = 5001; BEGIN WHILE (I <= 5030) DO BEGIN "
+                            "INSERT INTO T_ITENS (ID_ITEM, ID_GRUPO, TX_NOME, TL_TEXTO) VALUES (:I, 9, "
+                            "'Item 00810', 'Repetido ' || :I); I = I + 1; END END",
+                            &tr);
+    tr.commit();
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_ITENS ORDER BY TX_NOME");
+    q.setWindowColumns({QStringLiteral("TX_NOME")});
+    q.open();
+    ASSERT_TRUE(q.locate("TX_NOME", QStringLiteral("Item 00800"), LocateOptions{false, true}));
+    ASSERT_TRUE(q.moreBefore()) << "the search moved the window";
+    const auto execucoes = [] { return fb::execucoesNoBanco(); };
+    qint64 antes = execucoes();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(q.valueAt(i, q.fieldByName("TX_NOME")).toString(),
+                  QStringLiteral("Item %1").arg(800 + i, 5, 10, QLatin1Char('0')));
+    EXPECT_EQ(execucoes(), antes) << "the shown column came with the rows";
+    // The row landed on is read whole once; the next row's other columns when asked for.
+    EXPECT_EQ(q.fieldByName("ID_GRUPO").asInteger(), 300);
+    EXPECT_EQ(execucoes(), antes + 1);
+    EXPECT_EQ(q.fieldByName("TX_NOME").asString(), QStringLiteral("Item 00800"));
+    EXPECT_EQ(q.fieldByName("TL_TEXTO").asString(), QStringLiteral("Texto longo do item 800"));
+    EXPECT_EQ(q.valueAt(1, q.fieldByName("ID_GRUPO")).toInt(), 301);
+    EXPECT_TRUE(q.valueAt(1, q.fieldByName("TL_TEXTO")).isNull());
+    antes = execucoes();
+    EXPECT_EQ(q.fieldByName("ID_GRUPO").asInteger(), 300);
+    EXPECT_EQ(q.valueAt(1, q.fieldByName("ID_GRUPO")).toInt(), 301);
+    EXPECT_EQ(execucoes(), antes) << "a row is read whole once";
+
+    // Editing a row of which only the name was read writes what the buyer changed, keeps the
+    // rest, and is not taken for a change by another workstation.
+    q.next();
+    q.next();
+    EXPECT_EQ(id(q), 802);
+    q.edit();
+    q.fieldByName("ID_GRUPO").setAsInteger(7);
+    q.post();
+    EXPECT_EQ(committedValue("SELECT ID_GRUPO FROM T_ITENS WHERE ID_ITEM = 802").toInt(), 7);
+    EXPECT_EQ(committedValue("SELECT TL_TEXTO FROM T_ITENS WHERE ID_ITEM = 802").toString(),
+              QStringLiteral("Texto longo do item 802"));
+
+    // Reading on past the rows the search read meets every row once, shared names and all, whole.
+    QList<int> ids;
+    QSet<int> grupos;
+    for (; !q.eof(); q.next()) {
+        ids << id(q);
+        if (id(q) > 5000) grupos << q.fieldByName("ID_GRUPO").asInteger();
+    }
+    QList<int> esperados = intervalo(802, 1000);
+    esperados.insert(esperados.indexOf(811), 30, 0);
+    for (int i = 0; i < 30; ++i)
+        esperados[esperados.indexOf(0)] = 5001 + i;
+    std::sort(ids.begin() + 8, ids.begin() + 39); // the shared name's rows, in any order
+    std::sort(esperados.begin() + 8, esperados.begin() + 39);
+    EXPECT_EQ(ids, esperados);
+    EXPECT_EQ(grupos, QSet<int>{9});
+
+    // A row deleted at another workstation after the search keeps what was read of it.
+    q.close();
+    q.open();
+    ASSERT_TRUE(q.locate("TX_NOME", QStringLiteral("Item 0095"), LocateOptions{false, true}));
+    ASSERT_EQ(q.recNo(), 1) << "the search moved the window";
+    {
+        fb::Connection outra;
+        outra.open(db.params());
+        fb::Transaction t2(outra);
+        outra.executeImmediate("DELETE FROM T_ITENS WHERE ID_ITEM = 951", &t2);
+        t2.commit();
+    }
+    EXPECT_EQ(q.valueAt(1, q.fieldByName("TX_NOME")).toString(), QStringLiteral("Item 00951"));
+    EXPECT_TRUE(q.valueAt(1, q.fieldByName("ID_GRUPO")).isNull());
+
+    // A list with calculated fields reads its rows whole: the calculation may use any column.
+    Query calculada(database, "calculada");
+    calculada.setSQL("SELECT * FROM T_ITENS ORDER BY TX_NOME");
+    calculada.setWindowColumns({QStringLiteral("TX_NOME")});
+    calculada.addCalculatedField("NR_DOBRO", FieldType::Integer);
+    calculada.onCalcFields = [](Dataset& d) {
+        d.fieldByName("NR_DOBRO").setAsInteger(2 * d.fieldByName("ID_GRUPO").asInteger());
+    };
+    calculada.open();
+    ASSERT_TRUE(calculada.locate("TX_NOME", QStringLiteral("Item 00700"), LocateOptions{false, true}));
+    antes = execucoes();
+    EXPECT_EQ(calculada.valueAt(3, calculada.fieldByName("NR_DOBRO")).toInt(), 2 * 203);
+    EXPECT_EQ(execucoes(), antes);
 }
 
 } // namespace
