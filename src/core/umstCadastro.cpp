@@ -161,6 +161,12 @@ void TmstCadastro::FormCreate() {
 void TmstCadastro::FormShow() {
     TJanela::FormShow();
     pcClientes->setCurrentWidget(TabSheet1);
+    if (auto* lista = m_pelaGrade ? dynamic_cast<ds::Query*>(dtsDB->dataset()) : nullptr) {
+        QStringList colunas;
+        for (int c = 0; c < grdProcurar->gridModel()->columnCount(); ++c)
+            colunas << grdProcurar->gridModel()->column(c).fieldName;
+        lista->setWindowColumns(colunas);
+    }
 }
 
 void TmstCadastro::FormActivate() {
@@ -199,6 +205,8 @@ void TmstCadastro::FormClose() {
     if (ds::Dataset* d = dtsDB->dataset()) {
         d->setFiltered(false);
         if (d->isEditing()) d->cancel();
+        // Other windows show other columns of the same list.
+        if (auto* lista = m_pelaGrade ? dynamic_cast<ds::Query*>(d) : nullptr) lista->setWindowColumns({});
     }
     if (dtmSistema) dtmSistema->IBODatabase.commit();
     CursorNormal();

@@ -63,10 +63,14 @@ protected:
     // Tab goes through the window as it is seen now, row by row (the heading, the tab shown with
     // its grids, the navigator), and round. For windows that set no order of their own.
     void TabularComoVisto() { m_comoVisto = true; }
+    // While the window is open, a search that moves its list reads of the rows around the match
+    // only what grdProcurar shows (the row found is read whole). For lists of many columns.
+    void ListaPelaGrade() { m_pelaGrade = true; }
     bool focusNextPrevChild(bool next) override;
 
 private:
     void FocoForaDoNavegador();
 
     bool m_comoVisto = false;
+    bool m_pelaGrade = false;
 };

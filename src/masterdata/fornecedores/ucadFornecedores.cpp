@@ -46,6 +46,7 @@ TcadFornecedores::TcadFornecedores(QWidget* AOwner)
       pplFornecedores(dtmKalvorin->dtsFornecedores), pplEtiquetas(dtsEtiquetas) {
     setWindowTitle(QStringLiteral("Fornecedores"));
     TabularComoVisto();
+    ListaPelaGrade();
     resize(1010, 690);
 
     ACBrValidador.setIgnoredChars(QStringLiteral("./-"));

@@ -73,6 +73,7 @@ TcadProdutos::TcadProdutos(QWidget* AOwner) : TmstCadastro(AOwner) {
         throw ds::DatasetError(QStringLiteral("Os módulos de dados de produtos não foram criados."));
     setWindowTitle(QStringLiteral("Produtos"));
     TabularComoVisto();
+    ListaPelaGrade();
     // Wide enough for the fourteen columns of the variable prices.
     resize(1024, 700);
     const auto fonte = [this](ds::Dataset& d, const char* nome) {

@@ -1,5 +1,6 @@
 #include "masterdata/produtos/test_produtos_fixture.h"
 
+#include "platform/widgets/DbEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
 #include "platform/widgets/LookupBox.h"
 #include "platform/widgets/StatusBar.h"
@@ -9,6 +10,7 @@
 #include <QRadioButton>
 
 using namespace produtos_teste;
+using wdg::NavButton;
 
 namespace {
 
@@ -135,6 +137,45 @@ TEST_F(ProdutosProcurarTest, LettersGoToTheFirstDescriptionWithThem) {
     EXPECT_EQ(campo("CD_PRODUTO"), "004");
     janela->btnLetras[25]->click();
     EXPECT_EQ(campo("CD_PRODUTO"), "004") << "no Z: the product stays";
+}
+
+// Typed in "Procurar", a product far down a long list shows its whole record on "Cadastro" (the
+// rows around it were read only for the grid) and saves what the buyer changes, keeping the rest.
+TEST_F(ProdutosProcurarTest, AProductFoundFarDownShowsAndSavesItsWholeRecord) {
+    {
+        fb::Transaction tr(conn());
+        conn().executeImmediate(
+            QStringLiteral(
+                "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 3000) DO BEGIN "
+                "INSERT INTO DVO_PRODUTOS (ID_PRODUTO, CD_PRODUTO, TX_DESCRICAO, TP_SITUACAO, "
+                "TX_UNIDADE_COMPRA, CD_EAN) VALUES (:I, LPAD(:I, 4, '0'), 'PRODUTO ' || LPAD(:I, 4, "
+                "'0'), 'A', 'CX' || MOD(:I, 10), '789' || LPAD(:I, 10, '0')); I = I + 1; END END"),
+            &tr);
+        tr.commit();
+    }
+    abrir();
+    janela->pcClientes->setCurrentWidget(janela->TabSheet2);
+    digitar(janela->edtProcurar, QStringLiteral("PRODUTO 2253"));
+    EXPECT_EQ(campo("CD_PRODUTO"), "2253");
+    EXPECT_TRUE(produtos().moreBefore()) << "the list was read from the match";
+    const ds::Query& p = produtos();
+    EXPECT_EQ(p.valueAt(p.recNo(), p.fieldByName(QStringLiteral("TX_DESCRICAO"))).toString(),
+              QStringLiteral("PRODUTO 2254"));
+    janela->pcClientes->setCurrentWidget(janela->TabSheet1);
+    EXPECT_EQ(janela->edtUnidadeCompra->text(), QStringLiteral("CX3"));
+
+    clicar(NavButton::Edit);
+    digitar(janela->edtUnidadeCompra, QStringLiteral("UN"));
+    clicar(NavButton::Post);
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(u'|').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT TX_UNIDADE_COMPRA || '|' || CD_EAN || '|' || TX_DESCRICAO "
+                                   "FROM DVO_PRODUTOS WHERE ID_PRODUTO = 2253"))
+                  .toString(),
+              QStringLiteral("UN|7890000002253|PRODUTO 2253"));
+    // The next product, never shown whole, is itself when the buyer moves to it.
+    clicar(NavButton::Next);
+    EXPECT_EQ(campo("CD_PRODUTO"), "2254");
+    EXPECT_EQ(janela->edtUnidadeCompra->text(), QStringLiteral("CX4"));
 }
 
 // "Inativos" lists the inactive products, of the chosen type when there are several.
