@@ -2,6 +2,7 @@
 // radio groups and titles, and the letter buttons.
 
 #include "masterdata/fornecedores/test_fornecedores_apoio.h"
+#include "platform/widgets/DbEdit.h"
 #include "platform/widgets/IncrementalSearch.h"
 
 #include <QAction>
@@ -184,6 +185,43 @@ TEST_F(FornecedoresProcurarTest, ClickingATitleOrdersByItAndSearchesIt) {
         EXPECT_EQ(nomesVisiveis(), c.ordem) << c.coluna;
         EXPECT_EQ(cabecalho->property("secaoNegrito").toInt(), c.negrito) << c.coluna;
     }
+}
+
+// In a long list, a supplier typed by name or by code lands far down: its whole record shows, the
+// rows around it show in the grid, and the next one is itself too.
+TEST_F(FornecedoresProcurarTest, ASupplierFoundFarDownShowsItsWholeRecordByNameOrCode) {
+    {
+        fb::Transaction tr(conn());
+        conn().executeImmediate(
+            QStringLiteral(
+                "EXECUTE BLOCK AS DECLARE I INTEGER = 101; BEGIN WHILE (I <= 3100) DO BEGIN "
+                "INSERT INTO KLV_FORNECEDORES (ID_FORNECEDOR, TX_NOME, CD_FORNECEDOR, TX_FANTASIA, "
+                "TX_EMAIL, TP_SITUACAO) VALUES (:I, 'FORNECEDOR ' || LPAD(:I, 5, '0'), "
+                "LPAD(CAST(CAST(4000 - :I AS INTEGER) AS VARCHAR(5)), 5, '0'), 'F' || :I, 'f' || :I || "
+                "'@f.com', 'A'); I = I + 1; END END"),
+            &tr);
+        tr.commit();
+    }
+    abrir();
+    janela->mnuTodos->trigger();
+    janela->pcClientes->setCurrentWidget(janela->TabSheet2);
+    QTest::keyClicks(janela->edtProcurar, QStringLiteral("FORNECEDOR 02500"));
+    EXPECT_EQ(atual("CD_FORNECEDOR"), "01500");
+    EXPECT_TRUE(fornecedores().moreBefore()) << "the list was read from the match";
+    EXPECT_EQ(janela->edtEmail->text(), QStringLiteral("f2500@f.com"));
+    ds::Dataset& d = fornecedores();
+    EXPECT_EQ(d.valueAt(d.recNo(), d.fieldByName(QStringLiteral("TX_FANTASIA"))).toString(), "F2501");
+    janela->navPrincipal->button(wdg::NavButton::Next)->click();
+    EXPECT_EQ(atual("TX_EMAIL"), QStringLiteral("f2501@f.com"));
+
+    // Searched by code, from its title: the list keeps its order by name.
+    emit janela->grdProcurar->horizontalHeader()->sectionClicked(2);
+    QTest::keyClick(janela->edtProcurar, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(janela->edtProcurar, QStringLiteral("03700"));
+    EXPECT_EQ(atual(), QStringLiteral("FORNECEDOR 00300"));
+    EXPECT_EQ(janela->edtEmail->text(), QStringLiteral("f300@f.com"));
+    EXPECT_EQ(d.valueAt(d.recNo(), d.fieldByName(QStringLiteral("TX_NOME"))).toString(), "FORNECEDOR 00301");
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(u'|').toStdString();
 }
 
 TEST_F(FornecedoresProcurarTest, ALetterFindsTheFirstNameBeginningWithIt) {
