@@ -374,7 +374,6 @@ void Query::doFetch(std::vector<Row>& rows, int count) {
 
 void Query::readRows(std::vector<Row>& rows, int count) {
     if (!m_select || m_cursorLost) reopenCursor();
-    const size_t slotsCount = static_cast<size_t>(slotCount());
     rows.reserve(rows.size() + static_cast<size_t>(count));
     for (int n = 0; n < count; ++n) {
         fb::Statement& forward = m_forward ? *m_forward : *m_select;
@@ -393,17 +392,23 @@ void Query::readRows(std::vector<Row>& rows, int count) {
             return;
         }
         ++m_cursorRows;
-        Row r;
-        if (m_identityColumns) {
-            r.values = forward.takeRow();
-        } else {
-            r.values.resize(slotsCount);
-            const std::vector<QVariant>& src = forward.row();
-            for (size_t i = 0; i < src.size(); ++i)
-                if (m_columnSlots[i] >= 0) r.values[static_cast<size_t>(m_columnSlots[i])] = src[i];
-        }
-        rows.push_back(std::move(r));
+        rows.push_back(rowOf(forward, nullptr));
     }
+}
+
+Dataset::Row Query::rowOf(fb::Statement& statement, const std::vector<int>* partSlots) {
+    Row r;
+    if (!partSlots && m_identityColumns) {
+        r.values = statement.takeRow();
+        return r;
+    }
+    const std::vector<int>& columnSlots = partSlots ? *partSlots : m_columnSlots;
+    r.values.resize(static_cast<size_t>(slotCount()));
+    const std::vector<QVariant>& src = statement.row();
+    for (size_t i = 0; i < src.size(); ++i)
+        if (columnSlots[i] >= 0) r.values[static_cast<size_t>(columnSlots[i])] = src[i];
+    r.partial = partSlots != nullptr;
+    return r;
 }
 
 void Query::reopenCursor() {
@@ -816,20 +821,11 @@ fb::Statement* Query::windowStatement(const QString& where, const QString& order
     return &st;
 }
 
-bool Query::readFrom(fb::Statement& statement, std::vector<Row>& rows, int count) {
-    const size_t slotsCount = static_cast<size_t>(slotCount());
+bool Query::readFrom(fb::Statement& statement, std::vector<Row>& rows, int count,
+                     const std::vector<int>* partSlots) {
     for (int n = 0; n < count; ++n) {
         if (!statement.fetch()) return false;
-        Row r;
-        if (m_identityColumns) {
-            r.values = statement.takeRow();
-        } else {
-            r.values.resize(slotsCount);
-            const std::vector<QVariant>& src = statement.row();
-            for (size_t i = 0; i < src.size(); ++i)
-                if (m_columnSlots[i] >= 0) r.values[static_cast<size_t>(m_columnSlots[i])] = src[i];
-        }
-        rows.push_back(std::move(r));
+        rows.push_back(rowOf(statement, partSlots));
     }
     return true;
 }
@@ -868,17 +864,7 @@ bool Query::doOpenFrom(const QVariant& orderValue, std::vector<Row>& rows, int c
             if (m_select) m_select->closeCursor();
             part->setParam(QStringLiteral("QD_K0"), orderValue);
             part->execute();
-            const size_t slotsCount = static_cast<size_t>(slotCount());
-            bool more = true;
-            for (int n = 0; n < count && (more = part->fetch()); ++n) {
-                Row r;
-                r.values.resize(slotsCount);
-                const std::vector<QVariant>& src = part->row();
-                for (size_t i = 0; i < src.size(); ++i)
-                    r.values[static_cast<size_t>(columnSlots[i])] = src[i];
-                r.partial = true;
-                rows.push_back(std::move(r));
-            }
+            const bool more = readFrom(*part, rows, count, &columnSlots);
             part->closeCursor();
             // Read on in whole rows, past these, should the buyer scroll on.
             m_forwardWhole = more;

@@ -97,7 +97,10 @@ private:
     void masterChanged();
     void readRows(std::vector<Row>& rows, int count);
     // Reads up to `count` rows of a statement already executed; false when it has no more.
-    bool readFrom(fb::Statement& statement, std::vector<Row>& rows, int count);
+    // `partSlots`: the slots of a read in part's columns (see setWindowColumns); its rows are partial.
+    bool readFrom(fb::Statement& statement, std::vector<Row>& rows, int count,
+                  const std::vector<int>* partSlots = nullptr);
+    Row rowOf(fb::Statement& statement, const std::vector<int>* partSlots);
     // A statement over the rows of the query in its window order (cached by its text); null when
     // the server refuses it.
     // `walk`: a read of the window itself, which may walk the order's index alone.
