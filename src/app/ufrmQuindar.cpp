@@ -6,6 +6,7 @@
 #include "core/ufrmLogin.h"
 #include "core/ufrmSplash.h"
 #include "core/umstMaster.h"
+#include "data/Senhas.h"
 #include "data/udtmDrevo.h"
 #include "data/udtmSistema.h"
 #include "platform/widgets/Dialogs.h"
@@ -467,6 +468,16 @@ void TfrmQuindar::tmrLoginTimer() {
         wdg::Dialogs::halt(0);
     }
     AplicarAcessos();
+    // Whoever may change the configuration is told, once a day, that this workstation logs in to
+    // the server as its administrator.
+    const QAction* configuracao = acao(QStringLiteral("mnuCadConfiguracao"));
+    const ds::Database& banco = dtmSistema->IBODatabase;
+    if (configuracao && configuracao->isVisible() &&
+        senhas::conectadoComoAdministrador(banco.params.database, banco.params.user) &&
+        senhas::avisoAdministradorDoDia(
+            QStringLiteral("Software\\%1\\%2")
+                .arg(dtmSistema->AppVerInfo.CompanyName(), dtmSistema->AppVerInfo.OriginalFilename())))
+        wdg::Dialogs::warning(senhas::avisoAdministrador(banco.databaseName()));
     dtmSistema->RegistrarEntrada();
 }
 

@@ -15,31 +15,62 @@ int larguraColuna(fb::Connection& c, const QString& tabela, const QString& colun
         .toInt();
 }
 
-QStringList repararBanco(fb::Connection& c) {
-    QStringList feitos;
+namespace {
+
+bool existe(fb::Connection& c, const QString& sql, const QString& nome) {
+    return fb::selectValue(c, sql, {{QStringLiteral("N"), nome}}).toInt() > 0;
+}
+
+bool tabelaExiste(fb::Connection& c, const QString& tabela) {
+    return existe(c, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :N"),
+                  tabela);
+}
+
+bool indiceExiste(fb::Connection& c, const QString& indice) {
+    return existe(c, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"), indice);
+}
+
+// Runs one change of the schema in a transaction of its own. A workstation logged in with the
+// program's role has no right to change the schema: what it could not make is listed in
+// `resultado.faltam` (the administrator's "qdschema --reparar" makes it), not taken for a fault.
+void alterar(fb::Connection& c, Resultado& resultado, const QString& sql, const QString& feito,
+             const QString& falhou, const QString& falta) {
+    fb::Transaction tr(c);
+    try {
+        c.executeImmediate(sql, &tr);
+        tr.commit();
+        resultado.feitos << feito;
+    } catch (const fb::FirebirdError& e) {
+        if (e.hasCode(fb::isc::no_priv))
+            resultado.faltam << falta;
+        else
+            resultado.feitos << falhou << e.lines();
+    }
+}
+
+} // namespace
+
+Resultado repararEsquema(fb::Connection& c) {
+    Resultado r;
     for (const char* coluna : {"TX_SENHA", "TX_SENHA2"}) {
         const QString nome = QLatin1String(coluna);
         const int largura = larguraColuna(c, QStringLiteral("SIS_USUARIOS"), nome);
         if (largura == 0 || largura >= kLarguraSenha) continue;
-        fb::Transaction tr(c);
-        try {
-            c.executeImmediate(QStringLiteral("ALTER TABLE SIS_USUARIOS ALTER COLUMN %1 TYPE VARCHAR(%2)")
-                                   .arg(nome)
-                                   .arg(kLarguraSenha),
-                               &tr);
-            tr.commit();
-            feitos << QStringLiteral(
-                          "Reparo do banco: coluna SIS_USUARIOS.%1 alargada de %2 para %3 caracteres.")
-                          .arg(nome)
-                          .arg(largura)
-                          .arg(kLarguraSenha);
-        } catch (const fb::FirebirdError& e) {
-            feitos << QStringLiteral("Reparo do banco: a coluna SIS_USUARIOS.%1 (%2 caracteres) não pôde ser "
-                                     "alargada:")
-                          .arg(nome)
-                          .arg(largura)
-                   << e.lines();
-        }
+        alterar(
+            c, r,
+            QStringLiteral("ALTER TABLE SIS_USUARIOS ALTER COLUMN %1 TYPE VARCHAR(%2)")
+                .arg(nome)
+                .arg(kLarguraSenha),
+            QStringLiteral("Reparo do banco: coluna SIS_USUARIOS.%1 alargada de %2 para %3 caracteres.")
+                .arg(nome)
+                .arg(largura)
+                .arg(kLarguraSenha),
+            QStringLiteral("Reparo do banco: a coluna SIS_USUARIOS.%1 (%2 caracteres) não pôde ser alargada:")
+                .arg(nome)
+                .arg(largura),
+            QStringLiteral("a coluna SIS_USUARIOS.%1 alargada para %2 caracteres")
+                .arg(nome)
+                .arg(kLarguraSenha));
     }
     // Indexes later versions rely on: the long lists read from their end and backwards, a search
     // that ignores case answered by the server, and the NF-e import's supplier lookup by CNPJ.
@@ -64,44 +95,48 @@ QStringList repararBanco(fb::Connection& c) {
         {"IX_KLV_FORNECEDORES_CNPJ_PURO", "KLV_FORNECEDORES", "TX_CNPJ", cnpjPuro},
     };
     for (const auto& [indice, tabela, coluna, criacao] : indices) {
+        const QString nome = QLatin1String(indice);
         try {
-            const bool existe =
-                fb::selectValue(c,
-                                QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :I"),
-                                {{QStringLiteral("I"), QLatin1String(indice)}})
-                    .toInt() > 0;
-            if (existe || larguraColuna(c, QLatin1String(tabela), QLatin1String(coluna)) == 0) continue;
-            fb::Transaction tr(c);
-            c.executeImmediate(
-                criacao.arg(QLatin1String(indice), QLatin1String(tabela), QLatin1String(coluna)), &tr);
-            tr.commit();
-            feitos << QStringLiteral("Reparo do banco: índice %1 criado.").arg(QLatin1String(indice));
+            if (indiceExiste(c, nome) || larguraColuna(c, QLatin1String(tabela), QLatin1String(coluna)) == 0)
+                continue;
         } catch (const fb::FirebirdError& e) {
-            feitos << QStringLiteral("Reparo do banco: o índice %1 não pôde ser criado:")
-                          .arg(QLatin1String(indice))
-                   << e.lines();
+            r.feitos << QStringLiteral("Reparo do banco: o índice %1 não pôde ser criado:").arg(nome)
+                     << e.lines();
+            continue;
         }
+        alterar(c, r, criacao.arg(nome, QLatin1String(tabela), QLatin1String(coluna)),
+                QStringLiteral("Reparo do banco: índice %1 criado.").arg(nome),
+                QStringLiteral("Reparo do banco: o índice %1 não pôde ser criado:").arg(nome),
+                QStringLiteral("o índice %1").arg(nome));
     }
+    // The sales written without a series are found through an index, so a start reads those rows
+    // alone and not every sale. Any index led by the column serves.
+    if (tabelaExiste(c, QStringLiteral("DVO_VENDAS")) &&
+        fb::selectValue(c, QStringLiteral("SELECT FIRST 1 1 FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON "
+                                          "S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = "
+                                          "'DVO_VENDAS' AND S.RDB$FIELD_NAME = 'ID_SERIE' AND "
+                                          "S.RDB$FIELD_POSITION = 0"))
+            .isNull())
+        alterar(c, r, QStringLiteral("CREATE INDEX IX_DVO_VENDAS_SERIE ON DVO_VENDAS (ID_SERIE)"),
+                QStringLiteral("Reparo do banco: índice IX_DVO_VENDAS_SERIE criado em DVO_VENDAS (ID_SERIE), "
+                               "para as vendas sem série."),
+                QStringLiteral("Reparo do banco: o índice de DVO_VENDAS (ID_SERIE) não pôde ser criado:"),
+                QStringLiteral("o índice IX_DVO_VENDAS_SERIE"));
     // The other charges of an NF-e (vOutro, import duty...) that its total holds, kept with the
     // invoice and each item so that working the invoice out again gives the note's total.
     for (const char* tabela : {"DVO_COMPRAS", "DVO_COMPRAS_PRODUTOS"}) {
         const QString nome = QLatin1String(tabela);
-        if (larguraColuna(c, nome, QStringLiteral("VL_OUTROS")) != 0 ||
-            fb::selectValue(c,
-                            QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T"),
-                            {{QStringLiteral("T"), nome}})
-                    .toInt() == 0)
-            continue;
-        fb::Transaction tr(c);
-        try {
-            c.executeImmediate(QStringLiteral("ALTER TABLE %1 ADD VL_OUTROS NUMERIC(15,4)").arg(nome), &tr);
-            tr.commit();
-            feitos << QStringLiteral("Reparo do banco: coluna %1.VL_OUTROS criada.").arg(nome);
-        } catch (const fb::FirebirdError& e) {
-            feitos << QStringLiteral("Reparo do banco: a coluna %1.VL_OUTROS não pôde ser criada:").arg(nome)
-                   << e.lines();
-        }
+        if (larguraColuna(c, nome, QStringLiteral("VL_OUTROS")) != 0 || !tabelaExiste(c, nome)) continue;
+        alterar(c, r, QStringLiteral("ALTER TABLE %1 ADD VL_OUTROS NUMERIC(15,4)").arg(nome),
+                QStringLiteral("Reparo do banco: coluna %1.VL_OUTROS criada.").arg(nome),
+                QStringLiteral("Reparo do banco: a coluna %1.VL_OUTROS não pôde ser criada:").arg(nome),
+                QStringLiteral("a coluna %1.VL_OUTROS").arg(nome));
     }
+    return r;
+}
+
+QStringList repararDados(fb::Connection& c) {
+    QStringList feitos;
     try {
         for (const QString& nome : contadores::unirContadoresDuplicados(c))
             feitos << QStringLiteral(
@@ -114,6 +149,13 @@ QStringList repararBanco(fb::Connection& c) {
                << e.lines();
     }
     return feitos;
+}
+
+QString mensagemFaltam(const QString& banco, const QStringList& faltam) {
+    return QStringLiteral("O banco de dados %1 precisa de ajustes que este usuário não tem permissão para "
+                          "fazer: %2.\r\rPeça ao administrador do servidor que execute:\r"
+                          "qdschema --reparar %1")
+        .arg(banco, faltam.join(QStringLiteral("; ")));
 }
 
 } // namespace reparos

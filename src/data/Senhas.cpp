@@ -1,5 +1,10 @@
 #include "data/Senhas.h"
 
+#include "platform/firebird/Connection.h"
+#include "platform/os/UserSettings.h"
+
+#include <QDate>
+#include <QFileInfo>
 #include <QLocale>
 #include <sodium.h>
 #include <stdexcept>
@@ -52,6 +57,40 @@ QString hashExato(const QString& senha) {
 
 bool confereLogin(const QString& digitada, const QString& txSenha) {
     return ehHash(txSenha) ? confere(maiusculas(digitada), txSenha) : confere(digitada, txSenha);
+}
+
+QString recusaArquivoSenha(const QString& arquivo) {
+    const QFileInfo info(arquivo);
+    if (!info.exists()) return {};
+    const QFile::Permissions alheias =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    if (!(info.permissions() & alheias)) return {};
+    return QStringLiteral("O arquivo de senha %1 ([Dados] ArquivoSenha) pode ser lido ou alterado por outros "
+                          "usuários deste computador, e por isso não é usado.\r\rDeixe-o só para o seu "
+                          "usuário:\rchmod 600 %1")
+        .arg(info.absoluteFilePath());
+}
+
+bool conectadoComoAdministrador(const QString& banco, const QString& usuario) {
+    return fb::isRemote(banco) && usuario.compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0;
+}
+
+QString avisoAdministrador(const QString& banco) {
+    return QStringLiteral(
+               "Este computador entra no servidor do banco de dados %1 como SYSDBA, o administrador "
+               "do servidor: quem ler a senha guardada aqui pode apagar ou alterar qualquer dado "
+               "do servidor.\r\rPeça ao administrador que crie um usuário do sistema "
+               "(qdschema --usuario) e o informe em [Dados] Usuario e [Dados] Papel no arquivo "
+               "SISTEMA.INI.")
+        .arg(banco);
+}
+
+bool avisoAdministradorDoDia(const QString& chave) {
+    os::UserSettings reg(os::SettingsScope::User, chave);
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    if (reg.value(QStringLiteral("AvisoAdministrador")).toString() == hoje) return false;
+    reg.setValue(QStringLiteral("AvisoAdministrador"), hoje);
+    return true;
 }
 
 } // namespace senhas

@@ -22,4 +22,17 @@ QString hashExato(const QString& senha);
 // The login's check: the typed password against TX_SENHA, ignoring case.
 bool confereLogin(const QString& digitada, const QString& txSenha);
 
+// The server's password of a workstation is kept in a file of its user's ([Dados] ArquivoSenha).
+// Why such a file is refused (others may read or change it), with the command that mends it;
+// empty when it is its owner's alone, or missing (the login then says the password is wrong).
+QString recusaArquivoSenha(const QString& arquivo);
+
+// Logged in to a server as its administrator: whoever reads the workstation's password can
+// change anything on that server. The warning says so and how to mend it.
+bool conectadoComoAdministrador(const QString& banco, const QString& usuario);
+QString avisoAdministrador(const QString& banco);
+// Whether the warning is due today in the user's settings under `chave` (a registry path); marks
+// it said when it is.
+bool avisoAdministradorDoDia(const QString& chave);
+
 } // namespace senhas

@@ -395,32 +395,6 @@ void TdtmDrevo::semearTipos() {
     tblTipos.close();
 }
 
-// The sales written without a series are found through an index, so a start reads those rows
-// alone and not every sale. A database made before it gets the index once.
-void TdtmDrevo::indiceSeriesVendas() {
-    fb::Connection& c = dtmSistema->IBODatabase.connection();
-    const auto existe = [&c](const char* sql) {
-        return !fb::selectValue(c, QString::fromLatin1(sql)).isNull();
-    };
-    if (!existe("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'DVO_VENDAS'") ||
-        existe("SELECT FIRST 1 1 FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = "
-               "I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = 'DVO_VENDAS' AND S.RDB$FIELD_NAME = 'ID_SERIE' "
-               "AND S.RDB$FIELD_POSITION = 0"))
-        return;
-    fb::Transaction tr(c);
-    try {
-        c.executeImmediate(QStringLiteral("CREATE INDEX IX_DVO_VENDAS_SERIE ON DVO_VENDAS (ID_SERIE)"), &tr);
-        tr.commit();
-        dtmSistema->RegistrarErro({QStringLiteral("Reparo do banco: índice IX_DVO_VENDAS_SERIE criado em "
-                                                  "DVO_VENDAS (ID_SERIE), para as vendas sem série.")});
-    } catch (const fb::FirebirdError& e) {
-        dtmSistema->RegistrarErro(
-            QStringList{
-                QStringLiteral("Reparo do banco: o índice de DVO_VENDAS (ID_SERIE) não pôde ser criado:")} +
-            e.lines());
-    }
-}
-
 void TdtmDrevo::repararDados() {
     // A counter kept under an older name takes the name the handlers use; when both names exist,
     // one row stays, under the new name, with the larger of the two values.
@@ -436,7 +410,6 @@ void TdtmDrevo::repararDados() {
                    "UPDATE SIS_CODIGOS SET TX_TABELA = '%1' WHERE TX_TABELA = '%2';\n")
             .arg(n, a);
     };
-    indiceSeriesVendas();
     // Each statement is committed on its own; one that fails (a table an older database lacks)
     // is written to the error log by the script runner's handler and the next one runs.
     dtmSistema->IB_Script.run(

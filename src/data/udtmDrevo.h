@@ -103,7 +103,6 @@ private:
     void semearSeries();
     void semearTipos();
     void repararDados();
-    void indiceSeriesVendas();
     QString modoArredondamento();
     bool calculoAutomatico() const;
     // A detail's new row takes its master's link fields (the key the detail's SQL filters by).

@@ -129,6 +129,11 @@ TdtmSistema::TdtmSistema(const TdtmSistemaOptions& options)
         std::max(0, ini.readInteger(kSecaoDados, QStringLiteral("EsperaResposta"), 30));
     const QString arquivoSenha = ini.readString(kSecaoDados, QStringLiteral("ArquivoSenha"));
     if (!arquivoSenha.isEmpty()) {
+        // A password others can read is everyone's: refused, as ssh refuses such a private key.
+        if (const QString recusa = senhas::recusaArquivoSenha(arquivoSenha); !recusa.isEmpty()) {
+            os::error(recusa);
+            os::halt(0);
+        }
         QFile f(arquivoSenha);
         if (f.open(QIODevice::ReadOnly))
             IBODatabase.params.password = QString::fromUtf8(f.readLine()).trimmed();
@@ -332,8 +337,16 @@ void TdtmSistema::tmrConexaoTimer() {
     // 2.
     if (m_ajustarDataHora) AjustarDataHora(DataHoraServidor());
     // Databases made by the family's other modules are brought to what this program writes.
-    const QStringList feitos = reparos::repararBanco(IBODatabase.connection());
+    const reparos::Resultado esquema = reparos::repararEsquema(IBODatabase.connection());
+    const QStringList feitos = esquema.feitos + reparos::repararDados(IBODatabase.connection());
     if (!feitos.isEmpty()) RegistrarErro(feitos);
+    if (senhas::conectadoComoAdministrador(IBODatabase.params.database, IBODatabase.params.user))
+        RegistrarErro({senhas::avisoAdministrador(IBODatabase.databaseName())});
+    if (!esquema.faltam.isEmpty()) {
+        const QString aviso = reparos::mensagemFaltam(IBODatabase.databaseName(), esquema.faltam);
+        RegistrarErro({aviso});
+        os::warning(aviso);
+    }
     TomarVezSemeadura();
     // 3. and 4.
     tblAcessos.open();

@@ -197,6 +197,7 @@ protected:
         rede = std::make_unique<testing_support::Retransmissor>(servidor.porta());
         QFile senha(programDir.filePath("senha"));
         ASSERT_TRUE(senha.open(QIODevice::WriteOnly));
+        senha.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         senha.write(servidor.senha().toUtf8());
         senha.close();
         os::IniFile ini(programDir.filePath("sistema.ini"));

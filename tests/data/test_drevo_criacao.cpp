@@ -1,5 +1,6 @@
 // What the purchasing data module seeds and repairs at every start, before anyone logs in.
 
+#include "data/Reparos.h"
 #include "test_drevo_fixture.h"
 
 #include "support/ScriptedMessages.h"
@@ -159,7 +160,7 @@ std::pair<qint64, qint64> leiturasVendas(fb::Connection& c) {
 }
 
 // The start reads only the sales without a series, through an index, however many sales there
-// are; a database made without that index gets it at its first start, once.
+// are; a database made without that index gets it at its next start, once.
 TEST_F(CriacaoTest, TheSalesRepairReadsOnlyTheRowsThatNeedIt) {
     ddl("DROP INDEX IX_DVO_VENDAS_SERIE");
     fb::Connection& c = dtmSistema->IBODatabase.connection();
@@ -174,6 +175,8 @@ TEST_F(CriacaoTest, TheSalesRepairReadsOnlyTheRowsThatNeedIt) {
         }
         tr.commit();
     }
+    // What the start does before the data modules are made.
+    dtmSistema->RegistrarErro(reparos::repararEsquema(c).feitos);
     criarDrevo();
     EXPECT_EQ(contar("DVO_VENDAS", "ID_SERIE IS NULL"), 0);
     EXPECT_EQ(contar("DVO_VENDAS", "ID_SERIE = 1"), 5);

@@ -123,7 +123,24 @@ bool ServidorFirebird::iniciar(const QString& banco, const QString& modelo, QStr
         return false;
     }
     m_raiz = QDir(m_dir.path()).canonicalPath();
-    if (!montarRaiz(erro) || !criarSeguranca(erro)) return false;
+    m_senha = senhaAleatoria();
+    if (!montarRaiz(erro) || !criarSeguranca(QStringLiteral("security3.fdb"), erro)) return false;
+    if (!m_segurancaPropria.isEmpty()) {
+        QString conf;
+        for (const QString& b : m_segurancaPropria) {
+            const QString caminho = m_raiz + '/' + b, seguranca = caminho + QStringLiteral(".seguranca.fdb");
+            conf +=
+                QStringLiteral(
+                    "%1 = %1\n{\n    SecurityDatabase = %2\n}\n%2 = %2\n{\n    SecurityDatabase = %2\n}\n")
+                    .arg(caminho, seguranca);
+        }
+        if (!escrever(m_raiz + QStringLiteral("/databases.conf"), conf.toUtf8())) {
+            erro = QStringLiteral("could not write databases.conf");
+            return false;
+        }
+        for (const QString& b : m_segurancaPropria)
+            if (!criarSeguranca(b + QStringLiteral(".seguranca.fdb"), erro)) return false;
+    }
     if (!modelo.isEmpty() && !QFile::copy(modelo, m_raiz + '/' + banco)) {
         erro = QStringLiteral("could not copy %1").arg(modelo);
         return false;
@@ -185,14 +202,14 @@ bool ServidorFirebird::escreverConfiguracao() {
     return escrever(m_raiz + QStringLiteral("/firebird.conf"), conf.toUtf8());
 }
 
-// The embedded engine under the new root creates the security database and SYSDBA in it.
-bool ServidorFirebird::criarSeguranca(QString& erro) {
-    m_senha = senhaAleatoria();
+// The embedded engine under the new root creates a security database and SYSDBA in it (the
+// configuration names the file as its own security database).
+bool ServidorFirebird::criarSeguranca(const QString& arquivo, QString& erro) {
     const QString script = m_raiz + QStringLiteral("/seguranca.sql");
-    if (!escrever(script, QStringLiteral("CREATE DATABASE '%1/security3.fdb';\n"
+    if (!escrever(script, QStringLiteral("CREATE DATABASE '%1/%3';\n"
                                          "CREATE USER SYSDBA PASSWORD '%2' USING PLUGIN Srp;\n"
                                          "COMMIT;\n")
-                              .arg(m_raiz, m_senha)
+                              .arg(m_raiz, m_senha, arquivo)
                               .toUtf8())) {
         erro = QStringLiteral("could not write the security script");
         return false;

@@ -24,6 +24,9 @@ public:
     // Starts it with `banco` (a file name in its folder) copied from `modelo`, or with no database
     // when `modelo` is empty; false with `erro` said when it did not answer.
     bool iniciar(const QString& banco, const QString& modelo, QString& erro);
+    // Before iniciar(): `banco` gets a security database of its own, with the same SYSDBA, so that
+    // the logins made while attached to it exist for it alone and open no other database.
+    void segurancaPropria(const QString& banco) { m_segurancaPropria << banco; }
     void parar();
     // Ends the server at once, as a crash or a power cut does.
     void derrubar();
@@ -46,11 +49,12 @@ private:
     QProcessEnvironment ambienteServidor() const;
     bool montarRaiz(QString& erro);
     bool escreverConfiguracao();
-    bool criarSeguranca(QString& erro);
+    bool criarSeguranca(const QString& arquivo, QString& erro);
     bool aguardar(const QString& banco, QString& erro);
 
     QTemporaryDir m_dir;
     QString m_raiz, m_senha;
+    QStringList m_segurancaPropria;
     quint16 m_porta = 0;
     QProcess m_servidor;
 };

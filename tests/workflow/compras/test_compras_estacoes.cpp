@@ -71,8 +71,12 @@ protected:
         if (!ServidorFirebird::instalado())
             GTEST_SKIP() << "Firebird server not installed (firebird3.0-server, firebird3.0-utils)";
         QString erro;
+        // The workstations log in as an office would have them: a login of their own with the
+        // program's role, known to this database alone.
+        servidor.segurancaPropria(kBanco);
         ASSERT_TRUE(servidor.iniciar(kBanco, {}, erro)) << erro.toStdString();
         ASSERT_NO_FATAL_FAILURE(criarBanco());
+        ASSERT_NO_FATAL_FAILURE(criarUsuario());
         conexao.open(servidor.parametros(kBanco));
         const QString dia = QStringLiteral(QUINDAR_FIXTURES "/compras/dia.sql");
         QFile f(dia);
@@ -98,21 +102,43 @@ protected:
         ASSERT_EQ(qdschema.exitCode(), 0) << qdschema.readAll().toStdString();
     }
 
+    // The workstations' login, made by the schema tool as the README tells.
+    QTemporaryDir pastaUsuario;
+    QString senhaUsuario;
+    void criarUsuario() {
+        ASSERT_TRUE(pastaUsuario.isValid());
+        const QString arquivo = pastaUsuario.filePath(QStringLiteral("senha"));
+        QProcessEnvironment ambiente = ServidorFirebird::ambienteCliente();
+        ambiente.insert(QStringLiteral("ISC_PASSWORD"), servidor.senha());
+        QProcess qdschema;
+        qdschema.setProcessEnvironment(ambiente);
+        qdschema.setProcessChannelMode(QProcess::MergedChannels);
+        qdschema.start(QStringLiteral(QUINDAR_BINARY_DIR "/qdschema"),
+                       {QStringLiteral("--usuario"), QStringLiteral("COMPRAS"),
+                        QStringLiteral("--arquivo-senha"), arquivo, servidor.endereco(kBanco)});
+        ASSERT_TRUE(qdschema.waitForFinished(120000));
+        ASSERT_EQ(qdschema.exitCode(), 0) << qdschema.readAll().toStdString();
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        senhaUsuario = QString::fromUtf8(f.readLine()).trimmed();
+    }
+
     // Two workstations read the password from a file of their own, two from ISC_PASSWORD.
     void iniciar(Estacao& e, int numero, const QString& nfe, int ciclos = kCiclos) {
         ASSERT_TRUE(e.pasta.isValid());
-        QString ini = QStringLiteral("[Dados]\nDir=%1\n").arg(servidor.endereco(kBanco));
+        QString ini = QStringLiteral("[Dados]\nDir=%1\nUsuario=COMPRAS\nPapel=QUINDAR\n")
+                          .arg(servidor.endereco(kBanco));
         QProcessEnvironment ambiente = ServidorFirebird::ambienteCliente();
         ambiente.remove(QStringLiteral("ISC_PASSWORD"));
         if (numero % 2 == 0) {
             const QString senha = e.pasta.filePath(QStringLiteral("senha"));
             QFile f(senha);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(servidor.senha().toUtf8() + '\n');
             f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            f.write(senhaUsuario.toUtf8() + '\n');
             ini += QStringLiteral("ArquivoSenha=%1\n").arg(senha);
         } else {
-            ambiente.insert(QStringLiteral("ISC_PASSWORD"), servidor.senha());
+            ambiente.insert(QStringLiteral("ISC_PASSWORD"), senhaUsuario);
         }
         ini += QStringLiteral("[Sistema]\nAjustarDataHora=0\n");
         QFile f(e.pasta.filePath(QStringLiteral("sistema.ini")));
