@@ -6,7 +6,8 @@
 
 // What a database made by another module of the family needs before this program writes to it:
 // password columns wide enough for the hashes, one id counter row per name, the columns of an
-// invoice's other charges and the index the NF-e import finds suppliers by. Each repair made
+// invoice's other charges, the index the NF-e import finds suppliers by, and no amount paid on
+// the open instalments of invoices earlier imports wrote. Each repair made
 // is described by one line of the result (for the day's log); a repair that fails is described
 // too and the start goes on.
 namespace reparos {
