@@ -137,6 +137,33 @@ Resultado repararEsquema(fb::Connection& c) {
 
 QStringList repararDados(fb::Connection& c) {
     QStringList feitos;
+    // Earlier NF-e imports wrote each duplicate's amount as paid on an open instalment: saved for
+    // any reason (its apportionment) it read as settled. Open means nothing paid yet.
+    if (larguraColuna(c, QStringLiteral("DVO_COMPRAS"), QStringLiteral("TP_NFE")) != 0 &&
+        larguraColuna(c, QStringLiteral("KLV_PAGAMENTOS"), QStringLiteral("TP_SITUACAO")) != 0) {
+        fb::Transaction tr(c);
+        try {
+            const qint64 limpos = fb::execute(
+                c,
+                QStringLiteral(
+                    "UPDATE KLV_PAGAMENTOS P SET P.VL_PAGAMENTO = NULL WHERE P.TP_SITUACAO = 'A' AND "
+                    "P.TP_LANCAMENTO = 'SCP' AND P.TP_PAGAMENTO = 'R' AND P.DT_PAGAMENTO IS NULL AND "
+                    "P.VL_PAGAMENTO = P.VL_DOCUMENTO AND P.VL_PAGAMENTO <> 0 AND EXISTS (SELECT 1 FROM "
+                    "DVO_COMPRAS C WHERE C.ID_COMPRA = P.ID_LANCAMENTO AND C.TP_NFE = 'I')"),
+                {}, &tr);
+            tr.commit();
+            if (limpos > 0)
+                feitos << QStringLiteral(
+                              "Reparo do banco: %1 pagamento(s) em aberto de notas importadas "
+                              "tinham o valor da duplicata como valor pago; o valor pago foi apagado.")
+                              .arg(limpos);
+        } catch (const fb::FirebirdError& e) {
+            feitos << QStringLiteral(
+                          "Reparo do banco: o valor pago dos pagamentos em aberto de notas importadas "
+                          "não pôde ser apagado:")
+                   << e.lines();
+        }
+    }
     try {
         for (const QString& nome : contadores::unirContadoresDuplicados(c))
             feitos << QStringLiteral(

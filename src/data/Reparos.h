@@ -6,8 +6,9 @@
 
 // What a database made by another module of the family needs before this program writes to it:
 // password columns wide enough for the hashes, one id counter row per name, the columns of an
-// invoice's other charges and the indexes later versions rely on. Each repair made is described
-// by one line (for the day's log); a repair that fails is described too and the start goes on.
+// invoice's other charges, the indexes later versions rely on, and no amount paid on the open
+// instalments of invoices earlier imports wrote. Each repair made is described by one line (for
+// the day's log); a repair that fails is described too and the start goes on.
 namespace reparos {
 
 // The role the workstations' logins on a server are given (schema/zz_papel.sql grants it).

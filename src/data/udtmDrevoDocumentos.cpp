@@ -5,6 +5,7 @@
 #include "data/udtmDrevo.h"
 
 #include "data/DatasetRules.h"
+#include "data/PagamentosBaixados.h"
 #include "data/udtmKalvorin.h"
 #include "data/udtmSistema.h"
 #include "platform/firebird/Statement.h"
@@ -22,6 +23,12 @@ void texto(ds::Dataset& d, const char* coluna, const QString& valor) {
 
 QVariant valor(const ds::Dataset& d, const char* coluna) {
     return d.fieldByName(QLatin1String(coluna)).value();
+}
+
+// An instalment or forecast row saved as settled is neither changed nor deleted.
+void RecusarParcelaBaixada(ds::Dataset& parcela) {
+    if (parcela.state() == ds::DataSetState::Insert) return;
+    pagamentos::RecusarBaixado(valor(parcela, "ID_PAGAMENTO"));
 }
 
 void atribuir(ds::Dataset& d, const char* coluna, const QVariant& v) {
@@ -230,7 +237,8 @@ void TdtmDrevo::criarDocumentos() {
          .chave = "ID_PAGAMENTO",
          .contador = "KLV_PAGAMENTOS",
          .mestre = &dtsOrdensCompra,
-         .padroes = [this](ds::Dataset& d) { tblOrdensCompraPagamentosAfterInsert(d); }},
+         .padroes = [this](ds::Dataset& d) { tblOrdensCompraPagamentosAfterInsert(d); },
+         .antesDeGravar = [](ds::Dataset& d) { RecusarParcelaBaixada(d); }},
 
         // Invoices carry the supplier's document number, typed or imported: no series.
         {.dataset = tblCompras,
@@ -285,6 +293,10 @@ void TdtmDrevo::criarDocumentos() {
     };
     for (const Tabela& t : tabelas)
         montar(t);
+    // Whatever path deletes instalments (a window, a tool, a rebuilt forecast, a cancel), a
+    // settled one stays.
+    for (ds::Query* q : {&tblOrdensCompraPagamentos, &tblComprasPagamentos})
+        q->beforeDelete = [](ds::Dataset& d) { RecusarParcelaBaixada(d); };
 
     // The products and applications the items show.
     produto(tblRequisicoesProdutos, tblProdutos, 60);
@@ -420,6 +432,7 @@ void TdtmDrevo::tblComprasPagamentosAfterInsert(ds::Dataset& DataSet) {
 }
 
 void TdtmDrevo::tblComprasPagamentosBeforePost(ds::Dataset& DataSet) {
+    RecusarParcelaBaixada(DataSet);
     const ds::Dataset& compra = tblCompras;
     // A supplier that is not registered leaves the account the row has.
     if (const auto conta = ValorDoCadastro("KLV_FORNECEDORES", "ID_FORNECEDOR", "ID_PLANOCONTA",

@@ -2,10 +2,14 @@
 // forms, document types and the pickers of the family's finance module.
 
 #include "data/DatasetRules.h"
+#include "data/PagamentosBaixados.h"
 #include "data/udtmKalvorin.h"
 #include "data/udtmKalvorinApoio.h"
 #include "data/udtmSistema.h"
+#include "platform/dataset/Errors.h"
+#include "platform/firebird/Statement.h"
 #include "platform/money/Formats.h"
+#include "platform/os/Messages.h"
 
 using namespace kalvorin;
 
@@ -17,7 +21,65 @@ void situacaoAtiva(ds::Dataset& d) {
     definir(d, QStringLiteral("TP_SITUACAO"), A);
 }
 
+// Whether this write of a payable may record a payment (a new row, or another amount paid or
+// payment day than the ones saved): only then does the amount settle it or split it.
+bool PagoMudou(ds::Dataset& pagamento) {
+    const money::Currency pago = pagamento.fieldByName(QStringLiteral("VL_PAGAMENTO")).asCurrency();
+    // A new row is written whole.
+    if (pagamento.state() != ds::DataSetState::Edit) return true;
+    const QVariant id = pagamento.fieldByName(QStringLiteral("ID_PAGAMENTO")).value();
+    const QDateTime data = pagamento.fieldByName(QStringLiteral("DT_PAGAMENTO")).asDateTime();
+    ds::Database& db = dtmSistema->IBODatabase;
+    const std::optional<std::vector<QVariant>> salvo = db.run([&]() -> std::optional<std::vector<QVariant>> {
+        fb::Statement s(db.connection());
+        s.prepare(
+            QStringLiteral("SELECT VL_PAGAMENTO, DT_PAGAMENTO FROM KLV_PAGAMENTOS WHERE ID_PAGAMENTO = :ID"));
+        s.setParam(QStringLiteral("ID"), id);
+        s.execute();
+        std::optional<std::vector<QVariant>> v;
+        if (s.fetch()) v = s.takeRow();
+        s.closeCursor();
+        return v;
+    });
+    if (!salvo) return pago != 0;
+    const QVariant& valor = salvo->at(0);
+    const QVariant& dia = salvo->at(1);
+    return money::Currency(valor.isNull() ? 0.0 : valor.toDouble()) != pago ||
+           (dia.isNull() ? QDateTime() : dia.toDateTime()) != data;
+}
+
 } // namespace
+
+namespace pagamentos {
+
+QString Baixado(const QVariant& idPagamento) {
+    if (idPagamento.isNull() || idPagamento.toInt() == 0) return {};
+    ds::Database& db = dtmSistema->IBODatabase;
+    return db.run([&]() -> QString {
+        fb::Statement s(db.connection());
+        s.prepare(QStringLiteral(
+            "SELECT CD_CREDITO FROM KLV_PAGAMENTOS WHERE ID_PAGAMENTO = :ID AND TP_SITUACAO = 'B'"));
+        s.setParam(QStringLiteral("ID"), idPagamento);
+        s.execute();
+        QString codigo;
+        if (s.fetch()) {
+            codigo = s.value(0).toString().trimmed();
+            if (codigo.isEmpty()) codigo = QStringLiteral("sem número");
+        }
+        s.closeCursor();
+        return codigo;
+    });
+}
+
+void RecusarBaixado(const QVariant& idPagamento) {
+    const QString codigo = Baixado(idPagamento);
+    if (codigo.isEmpty()) return;
+    os::warning(
+        QStringLiteral("O pagamento %1 já foi baixado e não pode ser alterado nem apagado.").arg(codigo));
+    ds::Abort();
+}
+
+} // namespace pagamentos
 
 void TdtmKalvorin::criarPagamentos() {
     tblPagamentos.setSQL(
@@ -79,7 +141,13 @@ void TdtmKalvorin::criarPagamentos() {
                            definir(d, QStringLiteral("ID_PAGAMENTO"),
                                    tblPagamentos.fieldByName(QStringLiteral("ID_PAGAMENTO")).value());
                        });
-    rules::aoGravarCarimbo(tblPagamentosCustos);
+    // The apportionment of a settled payable is part of the payment made.
+    rules::aoGravarCarimbo(tblPagamentosCustos, [](ds::Dataset& d) {
+        pagamentos::RecusarBaixado(d.fieldByName(QStringLiteral("ID_PAGAMENTO")).value());
+    });
+    tblPagamentosCustos.beforeDelete = [](ds::Dataset& d) {
+        pagamentos::RecusarBaixado(d.fieldByName(QStringLiteral("ID_PAGAMENTO")).value());
+    };
 
     tblPrazosPagamento.setSQL(QStringLiteral(
         "SELECT * FROM KLV_PRAZOSPAGAMENTO\nWHERE TP_PRAZO = 'P' OR TP_PRAZO = 'F'\nORDER BY TX_DESCRICAO"));
@@ -134,12 +202,14 @@ void TdtmKalvorin::tblPagamentosAfterInsert(ds::Dataset& DataSet) {
     definir(DataSet, QStringLiteral("TP_LANCAMENTO"), QStringLiteral("KLV"));
 }
 
-// Open or settled by the amount paid; any other situation letter is left as it is. The split of
-// a partial payment runs inside the row's write (DividirPagamento), so that a refused post leaves
+// Open or settled by the amount paid, when this write records a payment (its amount or its day):
+// an amount an older import left on an open payable does not settle it when the row is saved for
+// another reason (its apportionment). Any other situation letter is left as it is. The split of a
+// partial payment runs inside the row's write (DividirPagamento), so that a refused post leaves
 // nothing half done.
 void TdtmKalvorin::tblPagamentosBeforePost(ds::Dataset& DataSet) {
     const QString situacao = texto(DataSet, QStringLiteral("TP_SITUACAO"));
-    if (situacao == A || situacao == B)
+    if ((situacao == A || situacao == B) && PagoMudou(DataSet))
         definir(DataSet, QStringLiteral("TP_SITUACAO"),
                 DataSet.fieldByName(QStringLiteral("VL_PAGAMENTO")).asCurrency() > 0 ? B : A);
     rules::carimbar(DataSet);
@@ -154,6 +224,8 @@ void TdtmKalvorin::DividirPagamento(ds::Dataset& pagamento) {
     const money::Currency desconto = pagamento.fieldByName(QStringLiteral("VL_DESCONTO")).asCurrency();
     const money::Currency documento = pagamento.fieldByName(QStringLiteral("VL_DOCUMENTO")).asCurrency();
     if (!(pago > 0 && pago + desconto < documento)) return;
+    // Inside the write, before the row's own: the database still holds what was saved.
+    if (!PagoMudou(pagamento)) return;
 
     ParcelaPendente = S;
     // The discount is not taken off what remains to be paid.

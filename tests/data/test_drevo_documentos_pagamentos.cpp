@@ -4,8 +4,10 @@
 #include "test_drevo_fixture.h"
 
 #include <QDateTime>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 
 using drevo_test::DrevoKalvorinTest;
 
@@ -155,6 +157,109 @@ TEST_F(DrevoPagamentosTest, AnInvoiceInstalmentFollowsItsInvoiceUnlessApportione
     EXPECT_TRUE(pago("ID_CONTA_DESPESA", id).isNull());
     EXPECT_EQ(pago("ID_TIPODOCUMENTO", id).toInt(), 51);
     EXPECT_EQ(pago("ID_FORMA_CREDITO", id).toInt(), 61);
+}
+
+// A settled row ('B' as saved, whatever the dataset last read) is a payment made: whichever
+// dataset writes it, an invoice's instalment, an order's forecast row or an apportionment row of
+// either is neither changed nor deleted, and the message names it. An open one still is.
+TEST_F(DrevoPagamentosTest, ASettledRowIsNeitherChangedNorDeletedThroughAnyDataset) {
+    exec("INSERT INTO DVO_COMPRAS (ID_COMPRA, CD_DOCUMENTO, ID_FORNECEDOR) VALUES (10, '4711', 1)");
+    exec("INSERT INTO DVO_ORDENSCOMPRA (ID_ORDEMCOMPRA, CD_ORDEMCOMPRA, ID_FORNECEDOR) VALUES (20, '00012', "
+         "1)");
+    for (const auto& [id, lancamento, documento, codigo, tipo] :
+         {std::tuple{1, "SCP", 10, "4711-A", "R"}, std::tuple{2, "SCP", 10, "4711-B", "R"},
+          std::tuple{3, "SOC", 20, "00012-A", "P"}, std::tuple{4, "SOC", 20, "00012-B", "P"}})
+        exec("INSERT INTO KLV_PAGAMENTOS (ID_PAGAMENTO, TP_LANCAMENTO, ID_LANCAMENTO, CD_CREDITO, "
+             "TP_PAGAMENTO, "
+             "VL_DOCUMENTO, TP_SITUACAO) VALUES (:I, :L, :D, :C, :T, 50, 'A')",
+             {{"I", id}, {"L", lancamento}, {"D", documento}, {"C", codigo}, {"T", tipo}});
+    for (const int pagamento : {1, 3})
+        exec("INSERT INTO KLV_PAGAMENTOS_CUSTOS (ID_CUSTO, ID_PAGAMENTO, VL_PAGAMENTO) VALUES (:I, :P, 50)",
+             {{"I", pagamento * 10}, {"P", pagamento}});
+    drevo->tblCompras.open();
+    ASSERT_TRUE(drevo->tblCompras.locate("ID_COMPRA", 10));
+    drevo->tblOrdensCompra.open();
+    ASSERT_TRUE(drevo->tblOrdensCompra.locate("ID_ORDEMCOMPRA", 20));
+    drevo->tblComprasPagamentos.open();
+    drevo->tblOrdensCompraPagamentos.open();
+    kalvorin->tblPagamentos.open();
+    kalvorin->tblPagamentosCustos.open();
+    // Settled by the finance side after the lists were read.
+    exec("UPDATE KLV_PAGAMENTOS SET TP_SITUACAO = 'B', VL_PAGAMENTO = 50 WHERE ID_PAGAMENTO IN (1, 3)");
+
+    struct Caso {
+        const char* nome;
+        ds::Query& lista;
+        const char* chave;
+        int id;
+        std::function<void(ds::Query&)> acao;
+    };
+    const auto mudar = [](ds::Query& q) {
+        q.edit();
+        q.fieldByName("VL_DOCUMENTO").setAsFloat(80);
+        q.post();
+    };
+    const auto apagar = [](ds::Query& q) { q.remove(); };
+    const auto mudarRateio = [](ds::Query& q) {
+        q.edit();
+        q.fieldByName("VL_PAGAMENTO").setAsFloat(20);
+        q.post();
+    };
+    const auto ratear = [](ds::Query& q) {
+        q.append();
+        q.fieldByName("VL_PAGAMENTO").setAsFloat(10);
+        q.post();
+    };
+    const Caso casos[] = {
+        {"parcela alterada", drevo->tblComprasPagamentos, "ID_PAGAMENTO", 1, mudar},
+        {"parcela apagada", drevo->tblComprasPagamentos, "ID_PAGAMENTO", 1, apagar},
+        {"previsão alterada", drevo->tblOrdensCompraPagamentos, "ID_PAGAMENTO", 3, mudar},
+        {"previsão apagada", drevo->tblOrdensCompraPagamentos, "ID_PAGAMENTO", 3, apagar},
+    };
+    const auto estado = [this] {
+        return QStringLiteral("%1 %2")
+            .arg(contar("KLV_PAGAMENTOS",
+                        "ID_PAGAMENTO IN (1, 3) AND VL_DOCUMENTO = 50 AND TP_SITUACAO = 'B'"))
+            .arg(contar("KLV_PAGAMENTOS_CUSTOS", "ID_CUSTO IN (10, 30) AND VL_PAGAMENTO = 50"));
+    };
+    for (const Caso& c : casos) {
+        ASSERT_TRUE(c.lista.locate(c.chave, c.id)) << c.nome;
+        mensagens.clear();
+        EXPECT_THROW(c.acao(c.lista), ds::AbortException) << c.nome;
+        if (c.lista.isEditing()) c.lista.cancel();
+        EXPECT_EQ(
+            mensagens.texts(),
+            QStringList{QStringLiteral("O pagamento %1 já foi baixado e não pode ser alterado nem apagado.")
+                            .arg(c.id == 1 ? "4711-A" : "00012-A")})
+            << c.nome;
+        EXPECT_EQ(estado(), "2 2") << c.nome;
+    }
+    // The apportionment of a settled payable, changed, added to or deleted.
+    for (const int pagamento : {1}) {
+        ASSERT_TRUE(kalvorin->tblPagamentos.locate("ID_PAGAMENTO", pagamento));
+        ds::Query& rateio = kalvorin->tblPagamentosCustos;
+        for (const auto& acao :
+             {std::function<void(ds::Query&)>(mudarRateio), std::function<void(ds::Query&)>(ratear),
+              std::function<void(ds::Query&)>(apagar)}) {
+            rateio.first();
+            mensagens.clear();
+            EXPECT_THROW(acao(rateio), ds::AbortException) << pagamento;
+            if (rateio.isEditing()) rateio.cancel();
+            EXPECT_EQ(mensagens.texts().size(), 1) << pagamento;
+            EXPECT_EQ(estado(), "2 2") << pagamento;
+        }
+    }
+    EXPECT_EQ(contar("KLV_PAGAMENTOS_CUSTOS"), 2);
+
+    // The open ones are still changed and deleted.
+    mensagens.clear();
+    ASSERT_TRUE(drevo->tblComprasPagamentos.locate("ID_PAGAMENTO", 2));
+    mudar(drevo->tblComprasPagamentos);
+    ASSERT_TRUE(drevo->tblOrdensCompraPagamentos.locate("ID_PAGAMENTO", 4));
+    drevo->tblOrdensCompraPagamentos.remove();
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(pago("VL_DOCUMENTO", 2).toDouble(), 80.0);
+    EXPECT_EQ(contar("KLV_PAGAMENTOS", "ID_PAGAMENTO = 4"), 0);
 }
 
 TEST_F(DrevoPagamentosTest, AnInvoiceWhoseSupplierIsNotRegisteredKeepsTheInstalmentsCreditAccount) {

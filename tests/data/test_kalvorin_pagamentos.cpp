@@ -150,6 +150,34 @@ TEST_F(KalvorinPagamentos, ClearingThePaymentReopensTheBill) {
     EXPECT_EQ(coluna(id, "TP_SITUACAO").toString(), "A");
 }
 
+// Only a change of the amount paid settles or splits a payable: one saved for another reason
+// (its apportionment empties its centre) keeps the situation and the whole amount it had, even
+// with an amount paid an older import left on it.
+TEST_F(KalvorinPagamentos, SavedWithoutAChangeOfTheAmountPaidThePayableKeepsItsSituation) {
+    for (const double deixado : {100.0, 40.0}) {
+        const int id = novaConta(100);
+        kal->tblPagamentos.refresh();
+        ASSERT_TRUE(kal->tblPagamentos.locate("ID_PAGAMENTO", id));
+        executar(QStringLiteral("UPDATE KLV_PAGAMENTOS SET VL_PAGAMENTO = %1, TP_SITUACAO = 'A' WHERE "
+                                "ID_PAGAMENTO = %2")
+                     .arg(deixado)
+                     .arg(id));
+        kal->tblPagamentos.refresh();
+        ASSERT_TRUE(kal->tblPagamentos.locate("ID_PAGAMENTO", id));
+        const int antes = pagamentosSalvos();
+        ds::Query& p = kal->tblPagamentos;
+        p.edit();
+        p["ID_CENTROCUSTO"].clear();
+        p.post();
+        EXPECT_EQ(coluna(id, "TP_SITUACAO").toString(), "A") << deixado;
+        EXPECT_DOUBLE_EQ(coluna(id, "VL_DOCUMENTO").toDouble(), 100) << deixado;
+        EXPECT_EQ(pagamentosSalvos(), antes) << deixado << ": nothing split off";
+        // Paying it is still paying it.
+        pagar(100);
+        EXPECT_EQ(coluna(id, "TP_SITUACAO").toString(), "B") << deixado;
+    }
+}
+
 TEST_F(KalvorinPagamentos, PayingPartOfTheRemainderAgainPrefixesItAgain) {
     novaConta(100, "Aluguel");
     pagar(60);

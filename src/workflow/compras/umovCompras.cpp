@@ -769,6 +769,12 @@ void TmovCompras::FormCreate() {
     TmovDocumento::FormCreate();
     dtsPagamentos->setDataset(&d.tblComprasPagamentos);
     d.tblComprasPagamentos.beforeEdit = [this](ds::Dataset& parcela) { RecusarParcelaBaixada(parcela); };
+    connect(navPrincipal, &wdg::Navigator::actionDone, this, [this](wdg::NavButton b) {
+        if (b != wdg::NavButton::Cancel || !std::exchange(m_conferirAposCancelar, false)) return;
+        ds::Query& compra = dtmDrevo->tblCompras;
+        if (compra.active() && !compra.isEmpty() && !compra.isEditing())
+            wdg::runGuarded([this] { ConferirParcelas(); });
+    });
     for (ds::Dataset* t : std::initializer_list<ds::Dataset*>{&dtmSistema->tblUsuarios,
                                                               &dtmSistema->tblEmpresa,
                                                               &k.tblConfiguracao,
@@ -916,10 +922,14 @@ void TmovCompras::btnConfirmarClick() {
 }
 
 void TmovCompras::btnCancelarClick() {
+    const bool novo = Novo();
     TmovDocumento::btnCancelarClick();
     ReleituraAposApagar();
     dtmDrevo->tblProdutos.setFiltered(false);
     SomenteAtivos(dtmKalvorin->tblFornecedores, false);
+    // A total saved during the edit (a linked NF-e) stays after it: once the edit is cancelled,
+    // the instalments are held against it as at Confirmar.
+    m_conferirAposCancelar = !novo;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -261,6 +261,7 @@ private:
     double m_quantidadeAoEntrar = 0;
     bool m_importando = false;
     bool m_calculando = false;
+    bool m_conferirAposCancelar = false;
     Formulario m_formulario = Formulario::Nota;
     // Printing
     std::unique_ptr<ds::Query> m_impFornecedor, m_impContatos, m_impItens, m_impTransportadora;

@@ -1,6 +1,7 @@
 // The instalments of a purchase invoice (raised from the payment term, deleted one by one with
 // their apportionment, apportioned over cost centres) and the delete of a whole invoice.
 
+#include "data/PagamentosBaixados.h"
 #include "data/uFuncoes.h"
 #include "data/udtmDrevo.h"
 #include "data/udtmKalvorin.h"
@@ -26,8 +27,9 @@ bool vazio(const QVariant& v) {
     return v.isNull() || !v.isValid() || v.toInt() == 0;
 }
 
-// The apportionment rows of a payable go before it.
+// The apportionment rows of a payable go before it; a settled one keeps them.
 void apagarRateio(const QVariant& pagamento) {
+    pagamentos::RecusarBaixado(pagamento);
     ds::executeSql(dtmSistema->IBODatabase,
                    QStringLiteral("DELETE FROM KLV_PAGAMENTOS_CUSTOS WHERE ID_PAGAMENTO = :ID"),
                    {{QStringLiteral("ID"), pagamento}});
@@ -67,6 +69,34 @@ QString parcelaBaixada(const QVariant& pagamento) {
     if (q.isEmpty()) return {};
     const QString codigo = q.fieldByName(QStringLiteral("CD_CREDITO")).asString().trimmed();
     return codigo.isEmpty() ? QStringLiteral("sem número") : codigo;
+}
+
+// What raising the instalments again deletes, said before the buyer answers: the rows as they
+// stand (dates and amounts typed by hand, a note's own duplicates) and their apportionment.
+QString OQueSeLancaDeNovo(const QVariant& compra) {
+    ds::Query q(dtmSistema->IBODatabase);
+    q.setSQL(QStringLiteral(
+        "SELECT COUNT(*) AS NR_PARCELAS, SUM(CASE WHEN EXISTS (SELECT 1 FROM KLV_PAGAMENTOS_CUSTOS C WHERE "
+        "C.ID_PAGAMENTO = P.ID_PAGAMENTO) THEN 1 ELSE 0 END) AS NR_RATEADAS FROM KLV_PAGAMENTOS P WHERE "
+        "P.ID_LANCAMENTO = :C AND P.TP_LANCAMENTO = 'SCP' AND P.TP_PAGAMENTO = 'R'"));
+    q.setParam(QStringLiteral("C"), compra);
+    q.open();
+    const int parcelas = q.fieldByName(QStringLiteral("NR_PARCELAS")).asInteger();
+    const int rateadas = q.fieldByName(QStringLiteral("NR_RATEADAS")).asInteger();
+    QString texto =
+        parcelas == 1
+            ? QStringLiteral(" O pagamento lançado será apagado, com o vencimento e o valor que tem")
+            : QStringLiteral(" Os %1 pagamentos lançados serão apagados, com os vencimentos e os "
+                             "valores que têm")
+                  .arg(parcelas);
+    if (rateadas == 1 && parcelas == 1)
+        texto += QStringLiteral(" e a sua apropriação de custos");
+    else if (rateadas == 1)
+        texto += QStringLiteral(" e a apropriação de custos de 1 deles");
+    else if (rateadas > 1)
+        texto += QStringLiteral(" e a apropriação de custos de %1 deles").arg(rateadas);
+    return texto + (parcelas == 1 ? QStringLiteral(", e lançado de novo pelo Prazo de Pagamento.")
+                                  : QStringLiteral(", e lançados de novo pelo Prazo de Pagamento."));
 }
 
 QString mensagemBaixada(const QString& codigo) {
@@ -266,7 +296,9 @@ void TmovCompras::ConferirParcelas() {
                 .arg(quitada));
         return;
     }
-    if (!wdg::Dialogs::ask(diferenca + QStringLiteral(" Deseja lançar os pagamentos novamente?"))) return;
+    if (!wdg::Dialogs::ask(diferenca + OQueSeLancaDeNovo(id) +
+                           QStringLiteral(" Deseja lançar os pagamentos novamente?")))
+        return;
     // A refusal of the raise (no form or term) leaves the invoice in editing to be completed.
     btnLancarPagamentosClick();
 }

@@ -6,6 +6,7 @@
 #include "data/udtmSistema.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
+#include "platform/money/Formats.h"
 #include "platform/report/DatasetPipeline.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/DbComboBox.h"
@@ -659,6 +660,31 @@ void TmovOrdensCompra::btnConfirmarClick() {
         edtFornecedor->setFocus(Qt::OtherFocusReason);
         ds::Abort();
     }
+    ConferirPagamentos();
+}
+
+void TmovOrdensCompra::ConferirPagamentos() {
+    ds::Query& o = dtmDrevo->tblOrdensCompra;
+    const QVariant id = o.fieldByName(QStringLiteral("ID_ORDEMCOMPRA")).value();
+    const std::optional<ordem_compra::ConferenciaPrevisao> c =
+        ordem_compra::ConferirPrevisao(id, o.fieldByName(QStringLiteral("VL_TOTAL")).asCurrency());
+    if (!c || c->soma == c->devida) return;
+    const QString diferenca =
+        QStringLiteral("Os pagamentos desta ORDEM DE COMPRA somam %1 e o valor total da ordem é %2.")
+            .arg(money::FormatFloat(QStringLiteral("#,##0.00"), c->soma.toDouble()),
+                 money::FormatFloat(QStringLiteral("#,##0.00"), c->devida.toDouble()));
+    const QVariant prazo = o.fieldByName(QStringLiteral("ID_PRAZOPAGAMENTO")).value();
+    const std::optional<ordem_compra::PrazoPagamento> lido = ordem_compra::LerPrazo(prazo);
+    if (!lido || lido->parcelas <= 0 || lido->parcelas > ordem_compra::MaximoParcelas) {
+        wdg::Dialogs::warning(diferenca +
+                              QStringLiteral(" Selecione o Prazo de Pagamento para lançá-los novamente."));
+        return;
+    }
+    if (!wdg::Dialogs::ask(diferenca + QStringLiteral(" Deseja lançar os pagamentos novamente?"))) return;
+    // The forecast is rebuilt from the order as saved, with what was delivered and what was paid.
+    o.post();
+    ordem_compra::GerarPrevisaoOrdem(id.toInt());
+    if (dtmDrevo->tblOrdensCompraPagamentos.active()) dtmDrevo->tblOrdensCompraPagamentos.refresh();
 }
 
 void TmovOrdensCompra::btnCancelarClick() {

@@ -110,6 +110,8 @@ public:
     void btnNovoClick() override;
     void btnModificarClick() override;
     void btnConfirmarClick() override;
+    // At Confirmar: a forecast that no longer adds up to the order's total is raised again on "Sim".
+    void ConferirPagamentos();
     void btnCancelarClick() override;
     void btnApagarClick() override;
     void Cancelada1Click() override;

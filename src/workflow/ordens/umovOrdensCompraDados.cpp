@@ -210,12 +210,48 @@ bool ItemEntregue(const QVariant& idCompra) {
 // ---------------------------------------------------------------------------------------------
 // forecast payments
 
+PagamentosBaixados Baixados(const QVariant& idOrdem) {
+    PagamentosBaixados baixados;
+    if (idOrdem.isNull()) return baixados;
+    ds::Database& db = banco();
+    db.run([&] {
+        fb::Statement s(db.connection());
+        s.prepare(
+            QStringLiteral("SELECT CD_CREDITO, VL_DOCUMENTO FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = :ID "
+                           "AND TP_LANCAMENTO = 'SOC' AND TP_PAGAMENTO = 'P' AND TP_SITUACAO = 'B' ORDER BY "
+                           "CD_CREDITO"));
+        s.setParam(QStringLiteral("ID"), idOrdem);
+        s.execute();
+        while (s.fetch()) {
+            const std::vector<QVariant> linha = s.takeRow();
+            baixados.valor += Currency(linha.at(1).isNull() ? 0.0 : linha.at(1).toDouble());
+            ++baixados.linhas;
+            // "00012-C" uses the letters up to C: a new set goes on after it.
+            const QString codigo = linha.at(0).toString().trimmed();
+            if (baixados.linhas == 1)
+                baixados.primeiro = codigo.isEmpty() ? QStringLiteral("sem número") : codigo;
+            const qsizetype traco = codigo.lastIndexOf(QLatin1Char('-'));
+            if (traco >= 0 && traco == codigo.size() - 2) {
+                const int letra = codigo.back().unicode() - u'A' + 1;
+                if (letra > 0 && letra <= 26) baixados.letras = std::max(baixados.letras, letra);
+            }
+        }
+        s.closeCursor();
+    });
+    return baixados;
+}
+
 void ApagarPagamentos() {
     ds::Query& pagamentos = dtmDrevo->tblOrdensCompraPagamentos;
     abrir(pagamentos);
-    while (!pagamentos.isEmpty()) {
-        pagamentos.first();
-        pagamentos.remove();
+    // What another workstation settled meanwhile is seen before anything goes.
+    pagamentos.refresh();
+    const ds::Field& situacao = pagamentos.fieldByName(QStringLiteral("TP_SITUACAO"));
+    for (pagamentos.first(); !pagamentos.eof();) {
+        if (situacao.asString() == QLatin1String("B"))
+            pagamentos.next();
+        else
+            pagamentos.remove();
     }
 }
 
@@ -390,6 +426,45 @@ bool RecalcularEntregaOrdem(int idOrdem) {
     return true;
 }
 
+namespace {
+
+struct Entrega {
+    Currency valor; // the total of the items received
+    bool tudo = false;
+};
+
+Entrega LerEntrega(const QVariant& idOrdem) {
+    const auto entregue =
+        primeiraLinha(QStringLiteral("SELECT SUM(VL_TOTAL) FROM DVO_ORDENSCOMPRA_PRODUTOS\n"
+                                     "WHERE ID_ORDEMCOMPRA = :ID AND COALESCE(ID_COMPRA, 0) <> 0"),
+                      {{QStringLiteral("ID"), idOrdem}});
+    Entrega entrega;
+    entrega.valor = Currency(entregue ? entregue->at(0).toDouble() : 0.0);
+    const auto abertos =
+        primeiraLinha(QStringLiteral("SELECT COUNT(*) FROM DVO_ORDENSCOMPRA_PRODUTOS\n"
+                                     "WHERE ID_ORDEMCOMPRA = :ID AND COALESCE(ID_COMPRA, 0) = 0"),
+                      {{QStringLiteral("ID"), idOrdem}});
+    // Every item delivered: nothing of the order is still to come, whatever its total says.
+    entrega.tudo = entrega.valor > 0 && abertos && abertos->at(0).toInt() == 0;
+    return entrega;
+}
+
+} // namespace
+
+std::optional<ConferenciaPrevisao> ConferirPrevisao(const QVariant& idOrdem, Currency total) {
+    if (idOrdem.isNull()) return std::nullopt;
+    const auto linhas = primeiraLinha(
+        QStringLiteral("SELECT COUNT(*), SUM(VL_DOCUMENTO) FROM KLV_PAGAMENTOS WHERE ID_LANCAMENTO = "
+                       ":ID AND TP_LANCAMENTO = 'SOC' AND TP_PAGAMENTO = 'P'"),
+        {{QStringLiteral("ID"), idOrdem}});
+    if (!linhas || linhas->at(0).toInt() == 0) return std::nullopt;
+    const Entrega entrega = LerEntrega(idOrdem);
+    ConferenciaPrevisao c;
+    c.soma = ArredondarValor(Currency(linhas->at(1).toDouble()));
+    c.devida = ArredondarValor(entrega.tudo ? entrega.valor : total);
+    return c;
+}
+
 bool GerarPrevisaoOrdem(int idOrdem) {
     NaOrdem naOrdem(idOrdem);
     if (!naOrdem.achou()) return false;
@@ -403,34 +478,31 @@ bool GerarPrevisaoOrdem(int idOrdem) {
     const std::optional<PrazoPagamento> prazo = LerPrazo(idPrazo);
     if (!prazo || prazo->parcelas > MaximoParcelas) return false;
 
-    const auto entregue =
-        primeiraLinha(QStringLiteral("SELECT SUM(VL_TOTAL) FROM DVO_ORDENSCOMPRA_PRODUTOS\n"
-                                     "WHERE ID_ORDEMCOMPRA = :ID AND COALESCE(ID_COMPRA, 0) <> 0"),
-                      {{QStringLiteral("ID"), idOrdem}});
-    const Currency entregueTotal(entregue ? entregue->at(0).toDouble() : 0.0);
-    const auto abertos =
-        primeiraLinha(QStringLiteral("SELECT COUNT(*) FROM DVO_ORDENSCOMPRA_PRODUTOS\n"
-                                     "WHERE ID_ORDEMCOMPRA = :ID AND COALESCE(ID_COMPRA, 0) = 0"),
-                      {{QStringLiteral("ID"), idOrdem}});
-    // Every item delivered: nothing of the order is still to come, whatever its total says.
-    const bool tudoEntregue = entregueTotal > 0 && abertos && abertos->at(0).toInt() == 0;
+    const Entrega entrega = LerEntrega(idOrdem);
+    const Currency entregueTotal = entrega.valor;
     const Currency restante =
-        tudoEntregue ? Currency()
+        entrega.tudo ? Currency()
                      : ordem.fieldByName(QStringLiteral("VL_TOTAL")).asCurrency() - entregueTotal;
     const QString numero = ordem.fieldByName(QStringLiteral("CD_ORDEMCOMPRA")).asString();
     const QDateTime emissao = ordem.fieldByName(QStringLiteral("DT_ORDEMCOMPRA")).asDateTime();
+    // Settled rows stay: what they paid comes off what is still to come, then off the delivered part.
+    const PagamentosBaixados baixados = Baixados(idOrdem);
+    const Currency doResto = std::min(std::max(restante, Currency()), baixados.valor);
+    const Currency aPrever = restante - doResto;
+    const Currency entregueAPrever = std::max(Currency(), entregueTotal - (baixados.valor - doResto));
 
     std::vector<Parcela> parcelas;
     if (prazo->parcelas > 0) {
         // What was delivered is the invoice's to pay ('X'); the rest still comes ('A').
-        if (entregueTotal > 0)
-            for (const Parcela& p :
-                 Parcelas(numero, emissao, entregueTotal, prazo->parcelas, prazo->dias, QStringLiteral("X")))
+        if (entregueAPrever > 0)
+            for (const Parcela& p : Parcelas(numero, emissao, entregueAPrever, prazo->parcelas, prazo->dias,
+                                             QStringLiteral("X"), baixados.letras))
                 parcelas.push_back(p);
         // The letters go on after the delivered part's, so every code of the order is its own.
-        if (restante > 0)
-            for (const Parcela& p : Parcelas(numero, emissao, restante, prazo->parcelas, prazo->dias,
-                                             QStringLiteral("A"), static_cast<int>(parcelas.size())))
+        if (aPrever > 0)
+            for (const Parcela& p :
+                 Parcelas(numero, emissao, aPrever, prazo->parcelas, prazo->dias, QStringLiteral("A"),
+                          baixados.letras + static_cast<int>(parcelas.size())))
                 parcelas.push_back(p);
     }
     GravarParcelas(parcelas);

@@ -52,9 +52,21 @@ std::optional<QString> OrdemDaOrigem(const QString& coluna, const QVariant& orig
 // Whether an order item has been received by an invoice (ID_COMPRA neither null nor 0).
 bool ItemEntregue(const QVariant& idCompra);
 
-// The current order's forecast payments replaced by `parcelas`, in one transaction.
+// The settled forecast rows of an order ('B', paid by the finance side): what they add up to,
+// how many there are and how many letters of the order's codes they use ("00012-C": three).
+struct PagamentosBaixados {
+    money::Currency valor;
+    int linhas = 0;
+    int letras = 0;
+    QString primeiro; // the code of the first, "sem número" when it has none
+};
+PagamentosBaixados Baixados(const QVariant& idOrdem);
+
+// The current order's open forecast payments replaced by `parcelas`, in one transaction; settled
+// rows stay.
 void GravarParcelas(const std::vector<Parcela>& parcelas);
-// Deletes the current order's forecast payments (inside the caller's transaction, if any).
+// Deletes the current order's forecast payments but the settled ones (inside the caller's
+// transaction, if any).
 void ApagarPagamentos();
 
 // Copies into the current order of tblOrdensCompra, which the caller has posted and put into
@@ -89,6 +101,14 @@ ResultadoCopia CopiarRequisicao();
 // also when the order has no term or the term has more instalments than a term can describe.
 bool RecalcularEntregaOrdem(int idOrdem);
 bool GerarPrevisaoOrdem(int idOrdem);
+
+// An order's forecast held against its total: what its rows add up to and what they should (the
+// order's `total`, or what was delivered once every item was), both to the cent. Nothing when
+// the order has no forecast rows.
+struct ConferenciaPrevisao {
+    money::Currency soma, devida;
+};
+std::optional<ConferenciaPrevisao> ConferirPrevisao(const QVariant& idOrdem, money::Currency total);
 
 // The unit price of every item of the listed orders (tblOrdensCompra, first to last, cancelled ones
 // left out) becomes its product's cost and purchase price and its supplier's price of the product,

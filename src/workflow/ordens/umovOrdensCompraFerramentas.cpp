@@ -49,6 +49,16 @@ void recusarSeVinculada(const QString& acao) {
     }
 }
 
+// A forecast row the finance side settled is a payment made: the order stays with it.
+void recusarSeBaixada() {
+    const ordem_compra::PagamentosBaixados baixados = ordem_compra::Baixados(idOrdem());
+    if (baixados.linhas == 0) return;
+    wdg::Dialogs::warning(
+        QStringLiteral("Esta ORDEM DE COMPRA não pode ser apagada: o pagamento %1 já foi baixado.")
+            .arg(baixados.primeiro));
+    ds::Abort();
+}
+
 const QString kCanceladaAlterar =
     QStringLiteral("Esta ORDEM DE COMPRA foi CANCELADA e não pode ser ALTERADA.");
 
@@ -61,6 +71,7 @@ void TmovOrdensCompra::btnApagarClick() {
     RecusarPendencias();
     if (vazia()) ds::Abort();
     if (!cancelada()) recusarSeVinculada(QStringLiteral("APAGADA"));
+    recusarSeBaixada();
     try {
         TmovDocumento::btnApagarClick();
     } catch (const ds::AbortException&) {
@@ -71,6 +82,8 @@ void TmovOrdensCompra::btnApagarClick() {
 }
 
 void TmovOrdensCompra::ApagarDependentes() {
+    // Whatever deletes the order: a settled row would be left pointing at nothing.
+    recusarSeBaixada();
     ordem_compra::ApagarPagamentos();
 }
 
@@ -166,10 +179,15 @@ void TmovOrdensCompra::btnPagamentoClick() {
     o.post();
     if (editando) o.edit();
 
-    ordem_compra::GravarParcelas(ordem_compra::Parcelas(
-        o.fieldByName(QStringLiteral("CD_ORDEMCOMPRA")).asString(),
-        o.fieldByName(QStringLiteral("DT_ORDEMCOMPRA")).asDateTime(),
-        o.fieldByName(QStringLiteral("VL_TOTAL")).asCurrency(), prazo->parcelas, prazo->dias));
+    // A settled row is a payment made: it stays, and the new rows forecast what it leaves.
+    const ordem_compra::PagamentosBaixados baixados = ordem_compra::Baixados(idOrdem());
+    const Currency resto = o.fieldByName(QStringLiteral("VL_TOTAL")).asCurrency() - baixados.valor;
+    std::vector<ordem_compra::Parcela> parcelas;
+    if (resto > 0)
+        parcelas = ordem_compra::Parcelas(o.fieldByName(QStringLiteral("CD_ORDEMCOMPRA")).asString(),
+                                          o.fieldByName(QStringLiteral("DT_ORDEMCOMPRA")).asDateTime(), resto,
+                                          prazo->parcelas, prazo->dias, QStringLiteral("A"), baixados.letras);
+    ordem_compra::GravarParcelas(parcelas);
 }
 
 void TmovOrdensCompra::wwNavButton2Click() {

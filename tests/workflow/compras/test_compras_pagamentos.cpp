@@ -244,11 +244,13 @@ TEST_F(ComprasPagamentos, InstalmentsThatNoLongerAddUpAreRaisedAgainOnConfirmar)
             mensagens.clear();
             if (!sim) mensagens.answer(os::MessageButton::No);
             clicar(w, "btnConfirmar");
-            EXPECT_EQ(
-                mensagens.texts(),
-                QStringList{QStringLiteral("Os pagamentos desta NOTA DE COMPRA somam 100,00 e o valor total "
-                                           "da nota é %1. Deseja lançar os pagamentos novamente?")
-                                .arg(QLatin1String(c.total))})
+            EXPECT_EQ(mensagens.texts(),
+                      QStringList{
+                          QStringLiteral("Os pagamentos desta NOTA DE COMPRA somam 100,00 e o valor total "
+                                         "da nota é %1. Os 3 pagamentos lançados serão apagados, com os "
+                                         "vencimentos e os valores que têm, e lançados de novo pelo Prazo de "
+                                         "Pagamento. Deseja lançar os pagamentos novamente?")
+                              .arg(QLatin1String(c.total))})
                 << c.nome;
             EXPECT_FALSE(w->EmEdicao()) << c.nome;
             EXPECT_EQ(parcelas(10), sim ? c.depois : tres) << c.nome << " " << sim;
@@ -269,6 +271,64 @@ TEST_F(ComprasPagamentos, InstalmentsThatNoLongerAddUpAreRaisedAgainOnConfirmar)
                     "pagamento 4711-A já foi baixado: os pagamentos não podem ser lançados novamente."});
     EXPECT_FALSE(w->EmEdicao());
     EXPECT_EQ(parcelas(10).size(), 3);
+}
+
+// Raising the instalments again deletes what was typed in them and their apportionment: the
+// question says so, in the singular for one instalment, before anything goes. "Não" keeps the
+// typed due date and the apportionment; "Sim" raises them from the term as said.
+TEST_F(ComprasPagamentos, TheQuestionSaysWhatRaisingAgainDeletes) {
+    struct Caso {
+        int prazo;
+        const char* texto;
+        QStringList depois; // the instalments after "Sim"
+    };
+    const Caso casos[] = {
+        {TRES_VEZES,
+         "Os 3 pagamentos lançados serão apagados, com os vencimentos e os valores que têm e a apropriação "
+         "de custos de 1 deles, e lançados de novo pelo Prazo de Pagamento.",
+         {"4711-A 43.33 09/04/2024", "4711-B 43.33 09/05/2024", "4711-C 43.34 08/06/2024"}},
+        {A_VISTA,
+         "O pagamento lançado será apagado, com o vencimento e o valor que tem e a sua apropriação de "
+         "custos, e lançado de novo pelo Prazo de Pagamento.",
+         {"4711 130.00 10/03/2024"}},
+    };
+    for (const Caso& c : casos) {
+        for (const bool sim : {false, true}) {
+            exec("DELETE FROM KLV_PAGAMENTOS_CUSTOS");
+            exec("DELETE FROM KLV_PAGAMENTOS");
+            exec(
+                "UPDATE DVO_COMPRAS SET VL_TOTAL = 100, VL_FRETE = 0, TP_FRETE = 'D', ID_PRAZOPAGAMENTO = :P "
+                "WHERE ID_COMPRA = 10",
+                {{"P", c.prazo}});
+            TmovCompras* w = editar();
+            clicar(w, "btnLancarPagamentos");
+            rateio(1, primeiraParcela());
+            // A due date typed by hand on the first instalment.
+            ds::Query& grade = drevo->tblComprasPagamentos;
+            ASSERT_TRUE(grade.locate("ID_PAGAMENTO", primeiraParcela()));
+            grade.edit();
+            grade.fieldByName("DT_VENCIMENTO").setAsDateTime(dia(25));
+            grade.post();
+            const QStringList antes = parcelas(10);
+            w->pcProdutos->setCurrentWidget(w->tshProdutos);
+            drevo->tblCompras.fieldByName("TP_FRETE").setAsString("E");
+            digitar(w->edtValorFrete, "30", w->edtValorDesconto);
+            mensagens.clear();
+            if (!sim) mensagens.answer(os::MessageButton::No);
+            clicar(w, "btnConfirmar");
+            EXPECT_EQ(
+                mensagens.texts(),
+                QStringList{QStringLiteral("Os pagamentos desta NOTA DE COMPRA somam 100,00 e o valor total "
+                                           "da nota é 130,00. %1 Deseja lançar os pagamentos novamente?")
+                                .arg(QString::fromUtf8(c.texto))})
+                << c.prazo;
+            EXPECT_FALSE(w->EmEdicao());
+            EXPECT_EQ(parcelas(10), sim ? c.depois : antes) << c.prazo << " " << sim;
+            EXPECT_EQ(contar("KLV_PAGAMENTOS_CUSTOS"), sim ? 0 : 1) << c.prazo << " " << sim;
+            w->close();
+            liberarPendentes();
+        }
+    }
 }
 
 // Confirmed with another centre and account, the invoice gives them to its open instalments that

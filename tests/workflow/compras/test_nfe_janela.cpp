@@ -192,9 +192,10 @@ TEST_F(NFeJanela, ImportedInstalmentsStayOpenOnceApportioned) {
               QStringList{"Todos os produtos e pagamentos lançados serão apagados. Confirma?"});
 }
 
-// A note linked to a typed invoice changes its total: Confirmar names the instalments' sum and
-// the note's total and raises the instalments again from the term.
-TEST_F(NFeJanela, ANoteLinkedRaisesTheInstalmentsAgainOnConfirmar) {
+// A note linked to a typed invoice changes its total, saved at once: Confirmar, and Cancelar
+// too, name the instalments' sum and the note's total and raise the instalments again from the
+// term on "Sim"; "Não" keeps them as they were.
+TEST_F(NFeJanela, ANoteLinkedRaisesTheInstalmentsAgainOnConfirmarOrCancelar) {
     exec(
         "INSERT INTO KLV_FORMASPAGAMENTO (ID_FORMAPAGAMENTO, TX_DESCRICAO, TP_SITUACAO) VALUES (1, 'BOLETO', "
         "'A')");
@@ -209,17 +210,51 @@ TEST_F(NFeJanela, ANoteLinkedRaisesTheInstalmentsAgainOnConfirmar) {
     exec("INSERT INTO KLV_PAGAMENTOS (ID_PAGAMENTO, ID_LANCAMENTO, TP_LANCAMENTO, TP_PAGAMENTO, CD_CREDITO, "
          "VL_DOCUMENTO, TP_SITUACAO, DT_VENCIMENTO) VALUES (1, 900, 'SCP', 'R', '4521', 450, 'A', :D)",
          {{"D", dia(30)}});
-    TmovCompras* w = naCompra(900);
-    arquivo = fixture("nfe-autorizada.xml");
-    disparar(w, "VincularNotadeCompra1");
-    mensagens.clear();
-    clicar(w, "btnConfirmar");
-    EXPECT_EQ(mensagens.texts(),
-              QStringList{"Os pagamentos desta NOTA DE COMPRA somam 450,00 e o valor total da "
-                          "nota é 650,19. Deseja lançar os pagamentos novamente?"});
-    emEdicao(w, false, "confirmed");
-    EXPECT_EQ(contar("KLV_PAGAMENTOS"), 1);
-    EXPECT_DOUBLE_EQ(valor("SELECT VL_DOCUMENTO FROM KLV_PAGAMENTOS").toDouble(), 650.19);
+    const QString pergunta = QStringLiteral(
+        "Os pagamentos desta NOTA DE COMPRA somam 450,00 e o valor total da nota é 650,19. O pagamento "
+        "lançado será apagado, com o vencimento e o valor que tem, e lançado de novo pelo Prazo de "
+        "Pagamento. Deseja lançar os pagamentos novamente?");
+    struct Caso {
+        const char* botao;
+        bool sim;
+        QStringList mensagens;
+        double parcela;
+    };
+    const Caso casos[] = {
+        {"btnConfirmar", true, {pergunta}, 650.19},
+        {"btnCancelar", true, {"Deseja cancelar as modificações?", pergunta}, 650.19},
+        {"btnCancelar", false, {"Deseja cancelar as modificações?", pergunta}, 450},
+    };
+    for (const Caso& c : casos) {
+        exec("DELETE FROM DVO_COMPRAS_PRODUTOS WHERE ID_COMPRA = 900");
+        exec("DELETE FROM KLV_PAGAMENTOS");
+        exec("UPDATE DVO_COMPRAS SET VL_TOTAL = 450, CD_NFE_CHAVE = NULL, TP_NFE = NULL WHERE ID_COMPRA = "
+             "900");
+        exec("INSERT INTO DVO_COMPRAS_PRODUTOS (ID_ITEM, ID_COMPRA, ID_PRODUTO, TX_UNIDADE, NR_QUANTIDADE, "
+             "VL_UNITARIO, VL_TOTAL) VALUES (901, 900, 1, 'CX', 10, 45, 450)");
+        exec("INSERT INTO KLV_PAGAMENTOS (ID_PAGAMENTO, ID_LANCAMENTO, TP_LANCAMENTO, TP_PAGAMENTO, "
+             "CD_CREDITO, VL_DOCUMENTO, TP_SITUACAO, DT_VENCIMENTO) VALUES (1, 900, 'SCP', 'R', '4521', 450, "
+             "'A', :D)",
+             {{"D", dia(30)}});
+        TmovCompras* w = naCompra(900);
+        arquivo = fixture("nfe-autorizada.xml");
+        disparar(w, "VincularNotadeCompra1");
+        ASSERT_DOUBLE_EQ(valor("SELECT VL_TOTAL FROM DVO_COMPRAS WHERE ID_COMPRA = 900").toDouble(), 650.19)
+            << "the note's total is saved with the link";
+        mensagens.clear();
+        if (!c.sim) {
+            mensagens.answer(os::MessageButton::Yes);
+            mensagens.answer(os::MessageButton::No);
+        }
+        clicar(w, c.botao);
+        EXPECT_EQ(mensagens.texts(), c.mensagens) << c.botao << c.sim;
+        emEdicao(w, false, c.botao);
+        EXPECT_EQ(contar("KLV_PAGAMENTOS"), 1) << c.botao << c.sim;
+        EXPECT_DOUBLE_EQ(valor("SELECT VL_DOCUMENTO FROM KLV_PAGAMENTOS").toDouble(), c.parcela)
+            << c.botao << c.sim;
+        w->close();
+        liberarPendentes();
+    }
 }
 
 TEST_F(NFeJanela, LinkedThroughTheMenuTheInvoiceOnScreenTakesTheNote) {

@@ -135,6 +135,119 @@ TEST_F(OrdensPagamentos, APaymentRowIsDeletedAfterTheQuestion) {
               1);
 }
 
+// A forecast row the finance side settled ('B') is a payment made: "Lançar Pagamentos" keeps it and
+// forecasts what it leaves, lettered after it; "Cancelar Ordem de Compra" takes the open rows
+// only; the order's delete and the navigator's are refused with a message. Nothing of it changes.
+TEST_F(OrdensPagamentos, ASettledForecastRowStaysOnEveryPath) {
+    const QString baixada = QStringLiteral("00012-A|1/3|33,3333|31/03/2024|B");
+    struct Caso {
+        const char* nome;
+        std::function<void(TmovOrdensCompra*)> acao;
+        QStringList mensagens;
+        QStringList depois;
+    };
+    const Caso casos[] = {
+        {"lançar pagamentos",
+         [](TmovOrdensCompra* w) {
+             clicar(w, "btnModificar");
+             w->pcProdutos->setCurrentWidget(w->tshPagamentos);
+             clicar(w, "btnPagamento");
+         },
+         {},
+         {baixada, "00012-B|1/3|22,2222|31/03/2024|A", "00012-C|2/3|22,2222|30/04/2024|A",
+          "00012-D|3/3|22,2223|30/05/2024|A"}},
+        {"cancelar a ordem",
+         [](TmovOrdensCompra* w) { componente<QAction>(w, "Cancelada1")->trigger(); },
+         {},
+         {baixada}},
+        {"apagar a ordem",
+         [](TmovOrdensCompra* w) { clicar(w, "btnApagar"); },
+         {"Esta ORDEM DE COMPRA não pode ser apagada: o pagamento 00012-A já foi baixado."},
+         {baixada, "00012-B|2/3|33,3333|30/04/2024|A", "00012-C|3/3|33,3334|30/05/2024|A"}},
+        {"apagar pelo navegador",
+         [this](TmovOrdensCompra* w) {
+             clicar(w, "btnModificar");
+             w->pcProdutos->setCurrentWidget(w->tshPagamentos);
+             ASSERT_TRUE(drevo->tblOrdensCompraPagamentos.locate("CD_CREDITO", "00012-A"));
+             clicar(w, "wwNavButton2");
+         },
+         {"Deseja apagar este pagamento?",
+          "O pagamento 00012-A já foi baixado e não pode ser alterado nem apagado."},
+         {baixada, "00012-B|2/3|33,3333|30/04/2024|A", "00012-C|3/3|33,3334|30/05/2024|A"}},
+    };
+    for (const Caso& c : casos) {
+        exec("DELETE FROM KLV_PAGAMENTOS");
+        exec("UPDATE DVO_ORDENSCOMPRA SET TP_SITUACAO = 'A' WHERE ID_ORDEMCOMPRA = 40");
+        TmovOrdensCompra* w = editarOrdem();
+        clicar(w, "btnPagamento");
+        clicar(w, "btnConfirmar");
+        exec("UPDATE KLV_PAGAMENTOS SET TP_SITUACAO = 'B', VL_PAGAMENTO = 33.3333 WHERE CD_CREDITO = "
+             "'00012-A'");
+        w = naOrdem("00012");
+        mensagens.clear();
+        c.acao(w);
+        EXPECT_EQ(mensagens.texts(), c.mensagens) << c.nome;
+        EXPECT_EQ(previsao(40), c.depois) << c.nome;
+        EXPECT_EQ(contar("KLV_PAGAMENTOS", "CD_CREDITO = '00012-A' AND TP_SITUACAO = 'B' AND VL_DOCUMENTO = "
+                                           "33.3333 AND VL_PAGAMENTO = 33.3333"),
+                  1)
+            << c.nome;
+        if (w->EmEdicao()) {
+            mensagens.answer(os::MessageButton::Yes);
+            clicar(w, "btnCancelar");
+        }
+        w->close();
+        liberarPendentes();
+    }
+}
+
+// At Confirmar the forecast is held against the order's total: an item added since it was
+// launched gives one question naming both sums; "Sim" forecasts the new total again (a settled
+// row kept), "Não" leaves the rows as they are. Either way the order is confirmed.
+TEST_F(OrdensPagamentos, AForecastThatNoLongerAddsUpIsRaisedAgainOnConfirmar) {
+    for (const bool sim : {false, true}) {
+        exec("DELETE FROM KLV_PAGAMENTOS");
+        exec("DELETE FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM <> 701");
+        exec("UPDATE DVO_ORDENSCOMPRA SET VL_TOTAL = 100, VL_SUBTOTAL = 100 WHERE ID_ORDEMCOMPRA = 40");
+        TmovOrdensCompra* w = editarOrdem();
+        clicar(w, "btnPagamento");
+        clicar(w, "btnConfirmar");
+        exec("UPDATE KLV_PAGAMENTOS SET TP_SITUACAO = 'B', VL_PAGAMENTO = 33.3333 WHERE CD_CREDITO = "
+             "'00012-A'");
+        w = naOrdem("00012");
+        clicar(w, "btnModificar");
+        w->pcProdutos->setCurrentWidget(w->tshProdutos);
+        lancarItem(w, "P0002", "50", "2");
+        ASSERT_EQ(campoOrdem("VL_TOTAL").toDouble(), 200.0);
+        mensagens.clear();
+        if (!sim) mensagens.answer(os::MessageButton::No);
+        clicar(w, "btnConfirmar");
+        EXPECT_EQ(mensagens.texts(),
+                  QStringList{"Os pagamentos desta ORDEM DE COMPRA somam 100,00 e o valor total da ordem é "
+                              "200,00. Deseja lançar os pagamentos novamente?"})
+            << sim;
+        EXPECT_FALSE(w->EmEdicao()) << sim;
+        EXPECT_EQ(valor("SELECT VL_TOTAL FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = 40").toDouble(), 200.0);
+        const QStringList esperada =
+            sim ? QStringList{"00012-A|1/3|33,3333|31/03/2024|B", "00012-B|1/3|55,5556|31/03/2024|A",
+                              "00012-C|2/3|55,5556|30/04/2024|A", "00012-D|3/3|55,5555|30/05/2024|A"}
+                : QStringList{"00012-A|1/3|33,3333|31/03/2024|B", "00012-B|2/3|33,3333|30/04/2024|A",
+                              "00012-C|3/3|33,3334|30/05/2024|A"};
+        EXPECT_EQ(previsao(40), esperada) << sim;
+        // Confirmed again with nothing changed, nothing is asked.
+        mensagens.clear();
+        clicar(w, "btnModificar");
+        if (sim) {
+            clicar(w, "btnConfirmar");
+            EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+        } else {
+            clicar(w, "btnCancelar");
+        }
+        w->close();
+        liberarPendentes();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // for the invoice side
 
@@ -212,6 +325,30 @@ TEST_F(OrdensEntrega, TheOrderIsFoundBehindTheListsFilter) {
     EXPECT_TRUE(ordens.filtered());
     EXPECT_EQ(ordens.recordCount(), 1);
     EXPECT_EQ(ordens.fieldByName("CD_ORDEMCOMPRA").asString(), "00021") << "the list is where it was";
+}
+
+// A settled row stays when the invoice side rebuilds the forecast: what it paid comes off what is
+// still to come, the delivered part is forecast whole, and the letters go on after it.
+TEST_F(OrdensEntrega, ASettledRowStaysWhenTheForecastIsRebuilt) {
+    exec("INSERT INTO KLV_PAGAMENTOS (ID_PAGAMENTO, ID_LANCAMENTO, TP_LANCAMENTO, TP_PAGAMENTO, CD_CREDITO, "
+         "NR_PARCELA, NR_PARCELAS, VL_DOCUMENTO, VL_PAGAMENTO, DT_VENCIMENTO, TP_SITUACAO) VALUES (900, 50, "
+         "'SOC', 'P', '00020-A', 1, 3, 100, 100, :D, 'B')",
+         {{"D", dia(31)}});
+    pagamentoPrevisto(901, 50, 200);
+    entregar({801});
+    EXPECT_TRUE(ordem_compra::GerarPrevisaoOrdem(50));
+    EXPECT_EQ(previsao(50),
+              (QStringList{"00020-B|1/3|33,3333|31/03/2024|X", "00020-C|2/3|33,3333|30/04/2024|X",
+                           "00020-D|3/3|33,3334|30/05/2024|X", "00020-A|1/3|100|31/03/2024|B",
+                           "00020-E|1/3|33,3333|31/03/2024|A", "00020-F|2/3|33,3333|30/04/2024|A",
+                           "00020-G|3/3|33,3334|30/05/2024|A"}));
+    // Paid beyond what is still to come: the rest comes off the delivered part.
+    exec("UPDATE KLV_PAGAMENTOS SET VL_DOCUMENTO = 250, VL_PAGAMENTO = 250 WHERE ID_PAGAMENTO = 900");
+    EXPECT_TRUE(ordem_compra::GerarPrevisaoOrdem(50));
+    EXPECT_EQ(previsao(50),
+              (QStringList{"00020-B|1/3|16,6667|31/03/2024|X", "00020-C|2/3|16,6667|30/04/2024|X",
+                           "00020-D|3/3|16,6666|30/05/2024|X", "00020-A|1/3|250|31/03/2024|B"}));
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
 }
 
 // Without a term, or with one it cannot follow, the forecast is left as it is; a term without

@@ -209,6 +209,78 @@ TEST_F(ComprasRateio, AnUnsavedInstalmentOpensNothing) {
     EXPECT_FALSE(dialogo.mostrado);
 }
 
+// A settled instalment is a payment made: "Lançar" does not replace its apportionment (one row of
+// centre 6 and account 401 stays that row), and a value typed in it is not saved either; the
+// message says why.
+TEST_F(ComprasRateio, ASettledInstalmentKeepsItsApportionment) {
+    TmovCompras* w = comParcela();
+    exec("INSERT INTO KLV_PAGAMENTOS_CUSTOS (ID_CUSTO, ID_PAGAMENTO, ID_CENTROCUSTO, ID_CONTA_DESPESA, "
+         "VL_PAGAMENTO) VALUES (1, :P, :C, :A, 100)",
+         {{"P", parcela()}, {"C", int(LIMPEZA)}, {"A", int(MATERIAL)}});
+    exec("UPDATE KLV_PAGAMENTOS SET TP_SITUACAO = 'B', VL_PAGAMENTO = 100, ID_CENTROCUSTO = NULL, "
+         "ID_CONTA_DESPESA = NULL WHERE ID_PAGAMENTO = :P",
+         {{"P", parcela()}});
+    const QString recusa =
+        QStringLiteral("O pagamento 4711 já foi baixado e não pode ser alterado nem apagado.");
+    const auto linhas = [this] {
+        return contar("KLV_PAGAMENTOS_CUSTOS", QStringLiteral("ID_CUSTO = 1 AND ID_CENTROCUSTO = %1 AND "
+                                                              "ID_CONTA_DESPESA = %2 AND VL_PAGAMENTO = 100")
+                                                   .arg(int(LIMPEZA))
+                                                   .arg(int(MATERIAL)));
+    };
+    QStringList aoLancar, aoDigitar;
+    int depoisDeLancar = -1;
+    AoMostrar<TmovPagamentosCustos> dialogo;
+    dialogo.acao = [&](TmovPagamentosCustos* d) {
+        lancar(d, "2");
+        aoLancar = mensagens.texts();
+        depoisDeLancar = linhas();
+        mensagens.clear();
+        try {
+            gravarValor(d, 0, "60,00");
+        } catch (const ds::AbortException&) {
+        }
+        aoDigitar = mensagens.texts();
+        kalvorin->tblPagamentosCustos.cancel();
+    };
+    clicar(w, "SpeedButton5");
+    ASSERT_TRUE(dialogo.mostrado);
+    EXPECT_EQ(aoLancar, QStringList{recusa});
+    EXPECT_EQ(depoisDeLancar, 1);
+    EXPECT_EQ(aoDigitar, QStringList{recusa});
+    EXPECT_EQ(rateio(), QStringList{"100.00"});
+    EXPECT_EQ(linhas(), 1);
+    EXPECT_EQ(contar("KLV_PAGAMENTOS", "TP_SITUACAO = 'B' AND VL_PAGAMENTO = 100"), 1);
+}
+
+// Apportioning never settles an instalment: an open one that an older import left with an amount
+// paid (the whole of it, or a part) stays open and whole, with no remainder split off.
+TEST_F(ComprasRateio, ApportioningNeverSettlesAnInstalment) {
+    TmovCompras* w = comParcela();
+    for (const char* pago : {"100", "40"}) {
+        exec(
+            QStringLiteral("UPDATE KLV_PAGAMENTOS SET TP_SITUACAO = 'A', VL_PAGAMENTO = %1, ID_CENTROCUSTO = "
+                           ":C, ID_CONTA_DESPESA = :A WHERE ID_PAGAMENTO = :P")
+                .arg(QLatin1String(pago)),
+            {{"P", parcela()}, {"C", int(MANUTENCAO)}, {"A", int(MATERIAL)}});
+        AoMostrar<TmovPagamentosCustos> dialogo;
+        dialogo.acao = [&](TmovPagamentosCustos* d) {
+            lancar(d, "2");
+            gravarValor(d, 0, "30,00");
+        };
+        clicar(w, "SpeedButton5");
+        ASSERT_TRUE(dialogo.mostrado) << pago;
+        EXPECT_EQ(rateio(), (QStringList{"30.00", "70.00"})) << pago;
+        EXPECT_EQ(valor("SELECT TP_SITUACAO FROM KLV_PAGAMENTOS WHERE ID_PAGAMENTO = :P", {{"P", parcela()}})
+                      .toString(),
+                  "A")
+            << pago;
+        EXPECT_EQ(contar("KLV_PAGAMENTOS"), 1) << pago << ": no remainder split off";
+        EXPECT_EQ(valor("SELECT VL_DOCUMENTO FROM KLV_PAGAMENTOS").toDouble(), 100.0) << pago;
+    }
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+}
+
 // The details dialog edits lot, serial, observation and application of the items; what is
 // typed is saved when it closes.
 TEST_F(ComprasRateio, TheDetailsOfTheItemsAreSaved) {
