@@ -102,6 +102,62 @@ QStringList repararBanco(fb::Connection& c) {
                    << e.lines();
         }
     }
+    // The whole code a supplier gives its product in an NF-e (cProd, up to 60 characters): the
+    // import finds the product by it, and a code cut short could find another.
+    {
+        const QString tabela = QStringLiteral("DVO_PRODUTOS"),
+                      coluna = QStringLiteral("CD_PRODUTO_FABRICANTE");
+        const int largura = larguraColuna(c, tabela, coluna);
+        if (largura > 0 && largura < kLarguraCodigoFornecedor) {
+            fb::Transaction tr(c);
+            try {
+                c.executeImmediate(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
+                                       .arg(tabela, coluna)
+                                       .arg(kLarguraCodigoFornecedor),
+                                   &tr);
+                tr.commit();
+                feitos << QStringLiteral("Reparo do banco: coluna %1.%2 alargada de %3 para %4 caracteres.")
+                              .arg(tabela, coluna)
+                              .arg(largura)
+                              .arg(kLarguraCodigoFornecedor);
+            } catch (const fb::FirebirdError& e) {
+                feitos << QStringLiteral(
+                              "Reparo do banco: a coluna %1.%2 (%3 caracteres) não pôde ser alargada:")
+                              .arg(tabela, coluna)
+                              .arg(largura)
+                       << e.lines();
+            }
+        }
+    }
+    // When each invoice was first confirmed: among invoices of one date, the one confirmed last
+    // gives the product's cost. Invoices already saved with a total were confirmed, in the order
+    // of their entry and then of their ids.
+    if (larguraColuna(c, QStringLiteral("DVO_COMPRAS"), QStringLiteral("DT_CONFIRMACAO")) == 0 &&
+        larguraColuna(c, QStringLiteral("DVO_COMPRAS"), QStringLiteral("ID_COMPRA")) != 0) {
+        try {
+            {
+                fb::Transaction tr(c);
+                c.executeImmediate(QStringLiteral("ALTER TABLE DVO_COMPRAS ADD DT_CONFIRMACAO DATE"), &tr);
+                tr.commit();
+            }
+            fb::Transaction tr(c);
+            const qint64 marcadas =
+                fb::execute(c,
+                            QStringLiteral("UPDATE DVO_COMPRAS SET DT_CONFIRMACAO = COALESCE(DT_LANCAMENTO, "
+                                           "DT_COMPRA, DT_ATUALIZACAO, CAST('1900-01-01' AS DATE)) "
+                                           "WHERE VL_TOTAL IS NOT NULL"),
+                            {}, &tr);
+            tr.commit();
+            feitos << QStringLiteral(
+                          "Reparo do banco: coluna DVO_COMPRAS.DT_CONFIRMACAO criada; %1 nota(s) de "
+                          "compra com total dadas como confirmadas na data de lançamento.")
+                          .arg(marcadas);
+        } catch (const fb::FirebirdError& e) {
+            feitos << QStringLiteral(
+                          "Reparo do banco: a coluna DVO_COMPRAS.DT_CONFIRMACAO não pôde ser criada:")
+                   << e.lines();
+        }
+    }
     try {
         for (const QString& nome : contadores::unirContadoresDuplicados(c))
             feitos << QStringLiteral(
