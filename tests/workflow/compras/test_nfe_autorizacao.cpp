@@ -181,7 +181,7 @@ TEST_F(NFeAutorizacao, ANoteForAnotherCompanyIsBookedOnlyWhenTheBuyerSaysSo) {
 // goes and said so.
 TEST_F(NFeAutorizacao, ATextLongerThanItsColumnIsNamed) {
     const QByteArray nota = nfe_gerada::nota(2, 5);
-    const QByteArray longo = QByteArray(51, 'A') + "-01234567"; // 61 characters, the column takes 60
+    const QByteArray longo = QByteArray(51, 'A') + "-012345678"; // 61 characters, the column takes 60
     EXPECT_FALSE(importarDados(trocar(nota, "<cProd>G5-2</cProd>", "<cProd>" + longo + "</cProd>")));
     EXPECT_EQ(mensagens.texts(),
               QStringList{kNaoImportada + "\rO código do produto (cProd) do item 2, \"" + QString(longo) +
