@@ -194,16 +194,21 @@ OutrosDaNota outrosDaNota(const fiscal::NFe& nota, bool freteDoEmitente) {
     o.total =
         t.vNF - (produtos + (freteDoEmitente ? t.vFrete + t.vSeg : Currency()) + t.vIPI + t.vST - t.vDesc);
 
+    // Items the note says its total leaves out (indTot 0) explain their own part.
+    Currency foraDoTotal;
+    for (const fiscal::NFeItem& item : nota.items)
+        if (item.prod.indTot == 0) foraDoTotal += totalDoItem(item.prod);
+    const Currency aExplicar = o.total + foraDoTotal;
     bool ii = true, devolvido = true, desonerado = true;
     // Without a reading that adds up, the layout's own: each of the three counted.
-    o.diferenca = o.total - (t.vOutro + t.vFCPST + t.vII + t.vIPIDevol - t.vICMSDeson);
+    o.diferenca = aExplicar - (t.vOutro + t.vFCPST + t.vII + t.vIPIDevol - t.vICMSDeson);
     for (const int conta : {0b111, 0b011, 0b101, 0b110, 0b001, 0b010, 0b100, 0b000}) {
         const bool comII = conta & 0b100, comDevolvido = conta & 0b010, comDesonerado = conta & 0b001;
         Currency soma = t.vOutro + t.vFCPST;
         if (comII) soma += t.vII;
         if (comDevolvido) soma += t.vIPIDevol;
         if (comDesonerado) soma -= t.vICMSDeson;
-        if (soma == o.total) {
+        if (soma == aExplicar) {
             ii = comII;
             devolvido = comDevolvido;
             desonerado = comDesonerado;
