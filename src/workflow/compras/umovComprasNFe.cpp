@@ -176,9 +176,11 @@ bool freteDoEmitente(const fiscal::NFe& nota) {
 // A note of goods brought from abroad (CFOP 3xxx, or an issuer abroad): its total carries customs
 // charges the formula does not name.
 bool notaDeImportacao(const fiscal::NFe& nota) {
-    const fiscal::NFeAddress& e = nota.issuer.address;
-    if (e.UF.trimmed().compare(QLatin1String("EX"), Qt::CaseInsensitive) == 0) return true;
-    if (!e.cPais.trimmed().isEmpty() && e.cPais.trimmed() != QLatin1String("1058")) return true;
+    // The importer issues such a note itself, to the supplier abroad; a supplier abroad may issue it.
+    for (const fiscal::NFeAddress* e : {&nota.issuer.address, &nota.recipient.address}) {
+        if (e->UF.trimmed().compare(QLatin1String("EX"), Qt::CaseInsensitive) == 0) return true;
+        if (!e->cPais.trimmed().isEmpty() && e->cPais.trimmed() != QLatin1String("1058")) return true;
+    }
     for (const fiscal::NFeItem& item : nota.items)
         if (item.prod.CFOP.trimmed().startsWith(QLatin1Char('3'))) return true;
     return false;
