@@ -7,6 +7,8 @@
 
 #include "workflow/compras/umovCompras.h"
 
+#include <tuple>
+
 using namespace nfe_teste;
 
 namespace {
@@ -291,6 +293,54 @@ TEST_F(NFeOutros, ADifferenceTheNoteDoesNotExplainIsAskedOrRefused) {
     EXPECT_EQ(contar("DVO_COMPRAS"), compras);
     EXPECT_EQ(contar("DVO_PRODUTOS"), produtos);
     EXPECT_FALSE(w->EmEdicao());
+}
+
+// A note linked to an invoice already confirmed replaces the items that gave their products'
+// costs: confirmed again, those products take their latest other purchase, and the note's
+// products take the note's costs.
+TEST_F(NFeOutros, ALinkedNoteHandsTheReplacedItemsProductsToTheirLatestOtherPurchase) {
+    exec("INSERT INTO KLV_FORNECEDORES (ID_FORNECEDOR, TX_NOME, TX_CNPJ, TP_SITUACAO) VALUES (70, "
+         "'FERRAVENTO', '48.291.357/0001-00', 'A')");
+    for (const auto& [id, documento, data, preco] :
+         {std::tuple{899, "4520", dia(10), 20.0}, std::tuple{900, "4521", dia(16), 30.0}}) {
+        exec("INSERT INTO DVO_COMPRAS (ID_COMPRA, CD_DOCUMENTO, DT_COMPRA, TP_SITUACAO, ID_FORNECEDOR, "
+             "ID_ESTOQUE, "
+             "PR_DESCONTO) VALUES (:I, :D, :DT, 'A', 70, 1, 0)",
+             {{"I", id}, {"D", documento}, {"DT", data}});
+        exec("INSERT INTO DVO_COMPRAS_PRODUTOS (ID_ITEM, ID_COMPRA, ID_PRODUTO, TX_UNIDADE, NR_QUANTIDADE, "
+             "VL_UNITARIO, VL_TOTAL) VALUES (:I, :C, 1, 'UN', 2, :V, :T)",
+             {{"I", id + 100}, {"C", id}, {"V", preco}, {"T", 2 * preco}});
+    }
+    TmovCompras* w = abrir<TmovCompras>();
+    w->pcClientes->setCurrentWidget(w->TabSheet2);
+    clicar(w, "btnSelecionar");
+    w->pcClientes->setCurrentWidget(w->TabSheet1);
+    for (const int id : {899, 900}) {
+        ASSERT_TRUE(drevo->tblCompras.locate("ID_COMPRA", id));
+        clicar(w, "btnModificar");
+        clicar(w, "btnConfirmar");
+    }
+    const auto custo = [this](const QString& onde) {
+        return valor("SELECT VL_CUSTO FROM DVO_PRODUTOS WHERE " + onde).toDouble();
+    };
+    ASSERT_DOUBLE_EQ(custo("ID_PRODUTO = 1"), 30);
+
+    ASSERT_TRUE(drevo->tblCompras.locate("ID_COMPRA", 900));
+    arquivo = saida.filePath("vinculada.xml");
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(nota(31, {{100}}));
+    }
+    mensagens.clear();
+    w->findChild<QAction*>("VincularNotadeCompra1")->trigger();
+    ASSERT_EQ(contar("DVO_COMPRAS_PRODUTOS", "ID_COMPRA = 900 AND ID_PRODUTO = 1"), 0) << "the note's items";
+    EXPECT_DOUBLE_EQ(custo("ID_PRODUTO = 1"), 30) << "nothing changes before Confirmar";
+    clicar(w, "btnConfirmar");
+    EXPECT_FALSE(w->EmEdicao()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(custo("ID_PRODUTO = 1"), 20);
+    EXPECT_EQ(valor("SELECT DT_COMPRA FROM DVO_PRODUTOS WHERE ID_PRODUTO = 1").toDateTime(), dia(10));
+    EXPECT_DOUBLE_EQ(custo("CD_PRODUTO_FABRICANTE = 'O31-1'"), 50);
 }
 
 } // namespace
