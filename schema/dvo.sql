@@ -11,7 +11,7 @@ SET SQL DIALECT 1;
 CREATE TABLE DVO_PRODUTOS (
     CD_PRODUTO                   VARCHAR(20),
     TX_DESCRICAO                 VARCHAR(100),
-    CD_PRODUTO_FABRICANTE        VARCHAR(20),
+    CD_PRODUTO_FABRICANTE        VARCHAR(60),
     TP_SITUACAO                  VARCHAR(1),
     ID_PRODUTO                   INTEGER NOT NULL,
     TP_CLASSIFICACAO             VARCHAR(1),
@@ -155,7 +155,7 @@ CREATE DESCENDING INDEX IX_DVO_PRODUTOS_CODIGO_D ON DVO_PRODUTOS (CD_PRODUTO);
 -- A procura que não distingue maiúsculas é respondida pelo servidor.
 CREATE INDEX IX_DVO_PRODUTOS_DESCRICAO_U ON DVO_PRODUTOS COMPUTED BY (UPPER(TX_DESCRICAO));
 CREATE INDEX IX_DVO_PRODUTOS_EAN ON DVO_PRODUTOS (CD_EAN);
--- A importação da NF-e procura o produto pelo código do fornecedor.
+-- A importação da NF-e procura o produto pelo código do fornecedor, inteiro (cProd: até 60).
 CREATE INDEX IX_DVO_PRODUTOS_FABRICANTE ON DVO_PRODUTOS (CD_PRODUTO_FABRICANTE);
 CREATE INDEX IX_DVO_PRODUTOS_TIPO ON DVO_PRODUTOS (ID_TIPO, TP_SITUACAO);
 CREATE INDEX IX_DVO_PRODUTOS_CLASSE ON DVO_PRODUTOS (ID_CLASSE, ID_GRUPO);
@@ -753,6 +753,8 @@ CREATE INDEX IX_DVO_OC_PROD_COMPRA ON DVO_ORDENSCOMPRA_PRODUTOS (ID_COMPRA);
 -- Notas de compra: digitadas, faturadas de ordens ou importadas da NF-e.
 -- VL_OUTROS: o que o total da NF-e traz além de produtos, frete, seguro, desconto, ST e IPI
 -- (outras despesas, II, IPI devolvido, ICMS desonerado, FCP-ST); o de cada item no item.
+-- DT_CONFIRMACAO: quando a nota foi confirmada pela primeira vez (hora do servidor); entre notas
+-- da mesma data, a confirmada por último dá o custo dos produtos.
 CREATE TABLE DVO_COMPRAS (
     CD_DOCUMENTO                 VARCHAR(10),
     CD_COMPRA                    VARCHAR(10),
@@ -799,6 +801,7 @@ CREATE TABLE DVO_COMPRAS (
     CD_NFE_CHAVE                 VARCHAR(60),
     TP_NFE                       VARCHAR(1),
     VL_OUTROS                    NUMERIC(15,4),
+    DT_CONFIRMACAO               DATE,
     CONSTRAINT PK_DVO_COMPRAS PRIMARY KEY (ID_COMPRA)
 );
 -- A chave de acesso impede importar a mesma NF-e duas vezes.

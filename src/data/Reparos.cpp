@@ -33,18 +33,20 @@ bool indiceExiste(fb::Connection& c, const QString& indice) {
 // Runs one change of the schema in a transaction of its own. A workstation logged in with the
 // program's role has no right to change the schema: what it could not make is listed in
 // `resultado.faltam` (the administrator's "qdschema --reparar" makes it), not taken for a fault.
-void alterar(fb::Connection& c, Resultado& resultado, const QString& sql, const QString& feito,
+bool alterar(fb::Connection& c, Resultado& resultado, const QString& sql, const QString& feito,
              const QString& falhou, const QString& falta) {
     fb::Transaction tr(c);
     try {
         c.executeImmediate(sql, &tr);
         tr.commit();
-        resultado.feitos << feito;
+        if (!feito.isEmpty()) resultado.feitos << feito;
+        return true;
     } catch (const fb::FirebirdError& e) {
         if (e.hasCode(fb::isc::no_priv))
             resultado.faltam << falta;
         else
             resultado.feitos << falhou << e.lines();
+        return false;
     }
 }
 
@@ -71,6 +73,55 @@ Resultado repararEsquema(fb::Connection& c) {
             QStringLiteral("a coluna SIS_USUARIOS.%1 alargada para %2 caracteres")
                 .arg(nome)
                 .arg(kLarguraSenha));
+    }
+    // The whole code a supplier gives its product in an NF-e (cProd, up to 60 characters): the
+    // import finds the product by it, and a code cut short could find another.
+    {
+        const QString tabela = QStringLiteral("DVO_PRODUTOS"),
+                      coluna = QStringLiteral("CD_PRODUTO_FABRICANTE");
+        const int largura = larguraColuna(c, tabela, coluna);
+        if (largura > 0 && largura < kLarguraCodigoFornecedor)
+            alterar(c, r,
+                    QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
+                        .arg(tabela, coluna)
+                        .arg(kLarguraCodigoFornecedor),
+                    QStringLiteral("Reparo do banco: coluna %1.%2 alargada de %3 para %4 caracteres.")
+                        .arg(tabela, coluna)
+                        .arg(largura)
+                        .arg(kLarguraCodigoFornecedor),
+                    QStringLiteral("Reparo do banco: a coluna %1.%2 (%3 caracteres) não pôde ser alargada:")
+                        .arg(tabela, coluna)
+                        .arg(largura),
+                    QStringLiteral("a coluna %1.%2 alargada para %3 caracteres")
+                        .arg(tabela, coluna)
+                        .arg(kLarguraCodigoFornecedor));
+    }
+    // When each invoice was first confirmed: among invoices of one date, the one confirmed last
+    // gives the product's cost. Invoices already saved with a total were confirmed, in the order
+    // of their entry and then of their ids.
+    if (larguraColuna(c, QStringLiteral("DVO_COMPRAS"), QStringLiteral("DT_CONFIRMACAO")) == 0 &&
+        larguraColuna(c, QStringLiteral("DVO_COMPRAS"), QStringLiteral("ID_COMPRA")) != 0 &&
+        alterar(c, r, QStringLiteral("ALTER TABLE DVO_COMPRAS ADD DT_CONFIRMACAO DATE"), {},
+                QStringLiteral("Reparo do banco: a coluna DVO_COMPRAS.DT_CONFIRMACAO não pôde ser criada:"),
+                QStringLiteral("a coluna DVO_COMPRAS.DT_CONFIRMACAO"))) {
+        try {
+            fb::Transaction tr(c);
+            const qint64 marcadas =
+                fb::execute(c,
+                            QStringLiteral("UPDATE DVO_COMPRAS SET DT_CONFIRMACAO = COALESCE(DT_LANCAMENTO, "
+                                           "DT_COMPRA, DT_ATUALIZACAO, CAST('1900-01-01' AS DATE)) "
+                                           "WHERE VL_TOTAL IS NOT NULL"),
+                            {}, &tr);
+            tr.commit();
+            r.feitos << QStringLiteral(
+                            "Reparo do banco: coluna DVO_COMPRAS.DT_CONFIRMACAO criada; %1 nota(s) de "
+                            "compra com total dadas como confirmadas na data de lançamento.")
+                            .arg(marcadas);
+        } catch (const fb::FirebirdError& e) {
+            r.feitos << QStringLiteral("Reparo do banco: as notas de compra já confirmadas não puderam ser "
+                                       "marcadas em DVO_COMPRAS.DT_CONFIRMACAO:")
+                     << e.lines();
+        }
     }
     // Indexes later versions rely on: the long lists read from their end and backwards, a search
     // that ignores case answered by the server, and the NF-e import's supplier lookup by CNPJ.

@@ -6,8 +6,9 @@
 
 // What a database made by another module of the family needs before this program writes to it:
 // password columns wide enough for the hashes, one id counter row per name, the columns of an
-// invoice's other charges, the indexes later versions rely on, and no amount paid on the open
-// instalments of invoices earlier imports wrote. Each repair made is described by one line (for
+// invoice's other charges and of when it was first confirmed, room for a supplier's whole product
+// code, the indexes later versions rely on, and no amount paid on the open instalments of
+// invoices earlier imports wrote. Each repair made is described by one line (for
 // the day's log); a repair that fails is described too and the start goes on.
 namespace reparos {
 
@@ -16,6 +17,8 @@ inline constexpr char kPapelSistema[] = "QUINDAR";
 
 // Characters the password columns must hold (an Argon2id string is about a hundred).
 constexpr int kLarguraSenha = 128;
+// Characters of a supplier's product code in an NF-e (cProd), kept whole as the maker's code.
+constexpr int kLarguraCodigoFornecedor = 60;
 
 struct Resultado {
     QStringList feitos; // lines for the day's log: repairs made, and those that failed

@@ -311,7 +311,7 @@ void TdtmDrevo::criarDocumentos() {
     consulta(tblOrdensCompraProdutos, "TX_NORMA_TECNICA", 20, "ID_PRODUTO", tblListagemProdutos, "ID_PRODUTO",
              "TX_NORMA_TECNICA");
     produto(tblComprasProdutos, tblProdutos, 100);
-    consulta(tblComprasProdutos, "CD_PRODUTO_FABRICANTE", 20, "ID_PRODUTO", tblProdutos, "ID_PRODUTO",
+    consulta(tblComprasProdutos, "CD_PRODUTO_FABRICANTE", 60, "ID_PRODUTO", tblProdutos, "ID_PRODUTO",
              "CD_PRODUTO_FABRICANTE");
     consulta(tblComprasProdutos, "CD_CLASSIFICACAO_PRODUTO", 40, "ID_PRODUTO", tblProdutos, "ID_PRODUTO",
              "CD_CLASSIFICACAO_FISCAL");

@@ -216,7 +216,7 @@ void TimpEtiquetasProdutos::criarCampos() {
         {"CD_BARRAS", FieldType::String, 60},
         {"CD_FABRICANTE", FieldType::String, 20},
         {"TX_FABRICANTE", FieldType::String, 60},
-        {"CD_PRODUTO_FABRICANTE", FieldType::String, 20},
+        {"CD_PRODUTO_FABRICANTE", FieldType::String, 60},
         {"TX_LOCALIZACAO", FieldType::String, 40},
         {"VL_VENDA", FieldType::Float, 0},
     };

@@ -18,6 +18,8 @@ protected:
         fb::ScriptRunner(conn()).run(QString::fromUtf8(script.readAll()));
         ASSERT_EQ(reparos::larguraColuna(conn(), "SIS_USUARIOS", "TX_SENHA"), 20);
         ASSERT_EQ(reparos::larguraColuna(conn(), "DVO_COMPRAS", "VL_OUTROS"), 0);
+        ASSERT_EQ(reparos::larguraColuna(conn(), "DVO_COMPRAS", "DT_CONFIRMACAO"), 0);
+        ASSERT_EQ(reparos::larguraColuna(conn(), "DVO_PRODUTOS", "CD_PRODUTO_FABRICANTE"), 20);
         if (semUsuarios) fb::execute(conn(), QStringLiteral("DELETE FROM SIS_USUARIOS"));
         conn().autoCommit();
         LoginTest::SetUp();
@@ -57,6 +59,26 @@ TEST_F(FamiliaTest, StartWidensThePasswordColumnsAndMergesRepeatedCountersLoggin
             << indice;
         EXPECT_TRUE(texto.contains(QStringLiteral("%1 criado").arg(indice))) << indice;
     }
+    // The supplier's whole product code of an NF-e fits, the code already kept stays and is found.
+    EXPECT_EQ(reparos::larguraColuna(conn(), "DVO_PRODUTOS", "CD_PRODUTO_FABRICANTE"), 60);
+    EXPECT_TRUE(texto.contains("DVO_PRODUTOS.CD_PRODUTO_FABRICANTE alargada de 20 para 60"))
+        << texto.toStdString();
+    EXPECT_EQ(
+        valor("SELECT ID_PRODUTO FROM DVO_PRODUTOS WHERE CD_PRODUTO_FABRICANTE = 'PRF-20-CARACTERES-XY'")
+            .toInt(),
+        1);
+    const QString longo = QString(60, QLatin1Char('C'));
+    fb::execute(conn(), QStringLiteral("UPDATE DVO_PRODUTOS SET CD_PRODUTO_FABRICANTE = :C"), {{"C", longo}});
+    conn().autoCommit();
+    EXPECT_EQ(valor("SELECT CD_PRODUTO_FABRICANTE FROM DVO_PRODUTOS").toString(), longo);
+    // Invoices saved with a total were confirmed, at their entry (or their date); one left without
+    // a total by a crash was not.
+    EXPECT_TRUE(texto.contains("coluna DVO_COMPRAS.DT_CONFIRMACAO criada; 2 nota(s)")) << texto.toStdString();
+    EXPECT_EQ(valor("SELECT DT_CONFIRMACAO FROM DVO_COMPRAS WHERE ID_COMPRA = 1").toDateTime().date(),
+              QDate(2024, 3, 2));
+    EXPECT_EQ(valor("SELECT DT_CONFIRMACAO FROM DVO_COMPRAS WHERE ID_COMPRA = 2").toDateTime().date(),
+              QDate(2024, 3, 5));
+    EXPECT_TRUE(valor("SELECT DT_CONFIRMACAO FROM DVO_COMPRAS WHERE ID_COMPRA = 3").isNull());
     EXPECT_TRUE(mensagens.texts().isEmpty());
     EXPECT_FALSE(mensagens.halted);
 

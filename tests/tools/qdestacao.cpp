@@ -16,8 +16,8 @@
 // the first document of that kind: "requisicao" once the first requisition's header and two items
 // are saved; "cotacao" once the first quotation's items are priced and saved,
 // before Confirmar; "fatura" once the first order is billed into an invoice, before Confirmar;
-// "confirmar" inside the first invoice's Confirmar, after the first product cost was written and
-// before the commit. It says "INTERROMPIDA <point>" first.
+// "confirmar" inside the first invoice's Confirmar, after the product costs and the header were
+// written and before the commit. It says "INTERROMPIDA <point>" first.
 #include "app/Program.h"
 #include "data/ModulosDados.h"
 #include "platform/firebird/TempoBanco.h"
@@ -309,8 +309,9 @@ private:
         linha(QStringLiteral("FATURA ") + ordem);
         interromperEm("fatura");
         if (qEnvironmentVariable("QD_INTERROMPER") == QLatin1String("confirmar")) {
-            auto& produtos = dtmDrevo->tblProdutos;
-            produtos.afterPost = [antes = produtos.afterPost](ds::Dataset& d) {
+            // The header is saved inside Confirmar's transaction, after the products' costs.
+            auto& compra = dtmDrevo->tblCompras;
+            compra.afterPost = [antes = compra.afterPost](ds::Dataset& d) {
                 if (antes) antes(d);
                 interromperEm("confirmar");
             };

@@ -106,7 +106,7 @@ void TcadProdutos::montarCadastro() {
     Par(g, 2, 2, QStringLiteral("Tipo de Produto"), edtTipo, 2);
 
     edtEAN = Texto(esquerda, "edtEAN", dtsDB, "CD_EAN", 20, true);
-    edtCodigoFabricante = Texto(esquerda, "edtCodigoFabricante", dtsDB, "CD_PRODUTO_FABRICANTE", 20, true);
+    edtCodigoFabricante = Texto(esquerda, "edtCodigoFabricante", dtsDB, "CD_PRODUTO_FABRICANTE", 60, true);
     edtCodigoEstoque = Texto(esquerda, "edtCodigoEstoque", dtsDB, "CD_PRODUTO", 20);
     edtLocalizacao = Texto(esquerda, "edtLocalizacao", dtsDB, "TX_LOCALIZACAO", 60);
     Par(g, 4, 0, QStringLiteral("Código EAN"), edtEAN, 2);

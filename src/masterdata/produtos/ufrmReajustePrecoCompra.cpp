@@ -51,20 +51,51 @@ struct ProdutoReajustado {
 
 // The products the list's statement selects (its own parameters, not its filter), narrowed by
 // `filtro`, in the list's order; only the columns the readjustment needs.
-std::vector<ProdutoReajustado> lerSelecao(ds::Query& lista, const ds::Condition& filtro) {
+// The list's statement narrowed by `filtro` as "FROM (...) Q WHERE ...", its parameters and order.
+struct Selecao {
+    QString deOnde;
+    QString ordem;
     QVariantMap parametros;
+};
+
+Selecao selecao(ds::Query& lista, const ds::Condition& filtro) {
+    Selecao s;
     for (const QString& nome : lista.paramNames())
-        parametros.insert(nome, lista.param(nome));
-    const QString condicao = filtro.toSql(parametros, QStringLiteral("QD_R"));
+        s.parametros.insert(nome, lista.param(nome));
+    const QString condicao = filtro.toSql(s.parametros, QStringLiteral("QD_R"));
     // Sorted outside: sorting inside would sort every column of the list's rows.
-    const auto [selecao, ordem] = ds::splitOrderBy(lista.sql());
+    const auto [sql, ordem] = ds::splitOrderBy(lista.sql());
+    s.deOnde = QStringLiteral("FROM (\n%1\n) Q").arg(sql);
+    if (!condicao.isEmpty()) s.deOnde += QStringLiteral("\nWHERE ") + condicao;
+    s.ordem = ordem;
+    return s;
+}
+
+// How many products the readjustment would change, for the question before it runs.
+int contarSelecao(ds::Query& lista, const ds::Condition& filtro) {
+    const Selecao sel = selecao(lista, filtro);
+    ds::Database& banco = lista.database();
+    return banco.run([&] {
+        fb::Statement s(banco.connection());
+        s.prepare(QStringLiteral("SELECT COUNT(*) ") + sel.deOnde);
+        for (const QString& nome : s.paramNames())
+            s.setParam(nome, sel.parametros.value(nome));
+        s.execute();
+        const int n = s.fetch() ? s.value(0).toInt() : 0;
+        s.closeCursor();
+        return n;
+    });
+}
+
+std::vector<ProdutoReajustado> lerSelecao(ds::Query& lista, const ds::Condition& filtro) {
+    const Selecao sel = selecao(lista, filtro);
+    const QVariantMap& parametros = sel.parametros;
     QString sql =
         QStringLiteral("SELECT Q.ID_PRODUTO, Q.CD_PRODUTO, Q.TX_DESCRICAO, Q.VL_CUSTO, Q.TP_CALCULO, "
                        "Q.PR_MARGEM_A, Q.PR_MARGEM_B, Q.PR_MARGEM_C, Q.PR_MARGEM_D, Q.PR_MARGEM_E, "
-                       "Q.PR_MARGEM_F\nFROM (\n%1\n) Q")
-            .arg(selecao);
-    if (!condicao.isEmpty()) sql += QStringLiteral("\nWHERE ") + condicao;
-    if (!ordem.isEmpty()) sql += QStringLiteral("\nORDER BY ") + ordem;
+                       "Q.PR_MARGEM_F\n") +
+        sel.deOnde;
+    if (!sel.ordem.isEmpty()) sql += QStringLiteral("\nORDER BY ") + sel.ordem;
     std::vector<ProdutoReajustado> lidos;
     ds::Database& banco = lista.database();
     banco.run([&] {
@@ -203,6 +234,13 @@ void TfrmReajustePrecoCompra::btnConfirmarClick() {
                            "CANCELAR antes do reajuste."));
         return;
     }
+
+    // Run twice by mistake it would compound: the buyer sees what is about to change first.
+    const int aReajustar = contarSelecao(produtos, filtro);
+    if (!wdg::Dialogs::ask(QStringLiteral("O custo de %1 produto(s) será reajustado em %2%. Confirma?")
+                               .arg(aReajustar)
+                               .arg(texto)))
+        return;
 
     auto* progresso = new wdg::ProgressDialog(this);
     progresso->setObjectName(QStringLiteral("frmProgresso"));

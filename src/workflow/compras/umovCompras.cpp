@@ -855,6 +855,7 @@ void TmovCompras::HabilitarEdicao(bool habilitar) {
 void TmovCompras::btnNovoClick() {
     TmovDocumento::btnNovoClick();
     m_itensAntes.reset();
+    m_custosAntes.reset();
     m_divisoes.clear();
 }
 
@@ -864,6 +865,8 @@ void TmovCompras::btnModificarClick() {
     TmovDocumento::btnModificarClick();
     m_itensAntes.emplace();
     m_divisoes.clear();
+    m_custosAntes =
+        compras::DefinidosPor(dtmDrevo->tblCompras.fieldByName(QStringLiteral("ID_COMPRA")).asInteger());
     ds::Query& itens = dtmDrevo->tblComprasProdutos;
     if (!itens.active()) return;
     const ds::Field& chave = itens.fieldByName(QStringLiteral("ID_ITEM"));
@@ -886,6 +889,15 @@ void TmovCompras::btnConfirmarClick() {
                 edtDocumento);
     if (vazio(compra.fieldByName(QStringLiteral("ID_ESTOQUE")).value()))
         recusar(QStringLiteral("Selecione o ESTOQUE antes de confirmar a NOTA DE COMPRA."), edtEstoque);
+    // A year typed wrong would make this the products' latest purchase until a later date.
+    const QDateTime emissao = compra.fieldByName(QStringLiteral("DT_COMPRA")).asDateTime();
+    if (emissao.isValid() && emissao.date() > QDate::currentDate() &&
+        !wdg::Dialogs::ask(QStringLiteral("A data de emissão desta NOTA DE COMPRA (%1) é posterior a hoje. "
+                                          "Deseja confirmá-la assim mesmo?")
+                               .arg(emissao.date().toString(QStringLiteral("dd/MM/yyyy"))))) {
+        edtDataEmissao->setFocus(Qt::OtherFocusReason);
+        ds::Abort();
+    }
 
     ConferirParcelas();
 
@@ -897,6 +909,9 @@ void TmovCompras::btnConfirmarClick() {
         bool& b;
         ~Fim() { b = false; }
     } fim{m_calculando};
+    // The first confirmation's moment orders invoices of one date; it never changes afterwards.
+    ds::Field& confirmacao = compra.fieldByName(QStringLiteral("DT_CONFIRMACAO"));
+    if (confirmacao.isNull()) confirmacao.setAsDateTime(compras::MomentoServidor());
     int mantidos = 0;
     try {
         compras::EmTransacao(
@@ -907,6 +922,7 @@ void TmovCompras::btnConfirmarClick() {
                 ParcelasSeguemCompra();
             });
         m_divisoes.clear();
+        m_custosAntes.reset();
     } catch (...) {
         // Posted, then refused at the commit: the list shows the invoice as the database kept it,
         // and the window is no longer editing. A refused post stays in editing as typed.
@@ -917,6 +933,7 @@ void TmovCompras::btnConfirmarClick() {
         throw;
     }
     d.tblProdutos.setFiltered(false);
+    ReleituraCustos();
     SomenteAtivos(dtmKalvorin->tblFornecedores, false);
     AvisarCustosMantidos(mantidos);
 }
@@ -1028,6 +1045,8 @@ void TmovCompras::ImportarNotadeCompra1Click(QObject* Sender) {
         }
         if (!compra.active() || compra.isEmpty()) ds::Abort();
         if (!PodeAlterar()) ds::Abort();
+        // The note's items replace those that gave the products their costs.
+        m_custosAntes = compras::DefinidosPor(compra.fieldByName(QStringLiteral("ID_COMPRA")).asInteger());
     };
     m_importando = true;
     bool importou = false;
@@ -1060,7 +1079,10 @@ void TmovCompras::ImportarNotadeCompra1Click(QObject* Sender) {
     }
     if (!compra.isEditing()) compra.edit();
     // An imported invoice is new until confirmed: Cancelar takes it back like one typed.
-    if (!vincular) MarcarNovo();
+    if (!vincular) {
+        MarcarNovo();
+        m_custosAntes.reset();
+    }
     m_itensAntes.reset();
     m_divisoes.clear();
     HabilitarEdicao(true);

@@ -6,6 +6,7 @@
 // its instalments are raised from the payment term and apportioned over cost centres.
 
 #include "workflow/compras/CalculoCompras.h"
+#include "workflow/compras/CustosCompra.h"
 #include "workflow/documento/umovDocumento.h"
 
 #include <QSet>
@@ -229,6 +230,8 @@ private:
     // Returns how many products kept the cost of a newer purchase.
     int GravarCustos(const QHash<int, QString>& series);
     void AvisarCustosMantidos(int mantidos);
+    // The product list and its supplier rows read again after costs were written.
+    void ReleituraCustos();
     void ConferirPedidoAoMudarQuantidade();
     void ApagarPagamento();
     // At Confirmar: instalments that no longer add up to the invoice's total are said so, and
@@ -248,6 +251,9 @@ private:
 
     // The invoice's items saved before Modificar: the others were written during this edit.
     std::optional<QSet<int>> m_itensAntes;
+    // The products and supplier prices this invoice gave when its edit began: an item taken out
+    // or a date changed hands them to their latest other purchase at Confirmar.
+    std::optional<compras::Titulares> m_custosAntes;
     // The order items a new invoice split (a partial delivery) while being made, in order: taken
     // back with it, each order item whole again.
     struct Divisao {

@@ -33,44 +33,6 @@ using money::Currency;
 
 namespace {
 
-// The supplier's last price of a product, as invoiced: its row changed, or made when there is
-// none. Another workstation making that row at the same moment is waited for, and the row it made
-// is then changed: the invoice is never refused as a duplicate.
-void gravarPrecoFornecedor(const QVariant& produto, const QVariant& fornecedor, const QDateTime& data,
-                           const Currency& valor) {
-    ds::Database& banco = dtmSistema->IBODatabase;
-    fb::Connection& c = banco.connection();
-    const rules::Carimbo carimbo = rules::carimbo();
-    const QVariantMap p{{QStringLiteral("P"), produto},         {QStringLiteral("F"), fornecedor},
-                        {QStringLiteral("DATA"), data},         {QStringLiteral("VALOR"), valor.toDouble()},
-                        {QStringLiteral("U"), carimbo.usuario}, {QStringLiteral("AGORA"), carimbo.momento}};
-    // A price of an older purchase never replaces the supplier's newer one.
-    const QString alterar = QStringLiteral(
-        "UPDATE DVO_PRODUTOS_FORNECEDORES SET DT_COMPRA = :DATA, VL_COMPRA = :VALOR, ID_USUARIO = :U, "
-        "DT_ATUALIZACAO = :AGORA WHERE ID_PRODUTO = :P AND ID_FORNECEDOR = :F AND (DT_COMPRA IS NULL OR "
-        "CAST(DT_COMPRA AS DATE) <= CAST(:DATA AS DATE))");
-    const QString existe = QStringLiteral(
-        "SELECT COUNT(*) FROM DVO_PRODUTOS_FORNECEDORES WHERE ID_PRODUTO = :P AND ID_FORNECEDOR = :F");
-    banco.run([&] {
-        if (fb::execute(c, alterar, p) == 0 &&
-            fb::selectValue(c, existe, {{QStringLiteral("P"), produto}, {QStringLiteral("F"), fornecedor}})
-                    .toInt() == 0) {
-            try {
-                fb::execute(
-                    c,
-                    QStringLiteral("INSERT INTO DVO_PRODUTOS_FORNECEDORES (ID_PRODUTO, ID_FORNECEDOR, "
-                                   "DT_COMPRA, VL_COMPRA, ID_USUARIO, DT_ATUALIZACAO) "
-                                   "VALUES (:P, :F, :DATA, :VALOR, :U, :AGORA)"),
-                    p);
-            } catch (const fb::FirebirdError& e) {
-                if (!e.hasCode(fb::isc::unique_key_violation)) throw;
-                fb::execute(c, alterar, p);
-            }
-        }
-        c.autoCommit(); // held back inside the invoice's transaction
-    });
-}
-
 const QString kProduto = QStringLiteral("ID_PRODUTO");
 
 bool vazio(const QVariant& v) {
@@ -452,71 +414,42 @@ int TmovCompras::GravarCustos(const QHash<int, QString>& series) {
     TdtmDrevo& d = *dtmDrevo;
     ds::Query& compra = d.tblCompras;
     ds::Query& itens = d.tblComprasProdutos;
-    ds::Query& produtos = d.tblProdutos;
-    ds::Query& fornecedores = d.tblProdutosFornecedores;
-    if (!itens.active() || itens.isEmpty()) return 0;
     // Every product can be reached, whatever the lookups left of the list.
     listarTodosProdutos();
-    produtos.setFiltered(false);
-    // The rows as they stand now: another workstation's invoice may have set these costs since the
-    // list was read, and this newer purchase supersedes it instead of being refused as stale.
-    produtos.refresh();
-    Abrir(fornecedores);
+    d.tblProdutos.setFiltered(false);
 
-    const std::vector<Currency> fretes =
-        compras::RateioFrete(ItensNota(), compra.fieldByName(QStringLiteral("TP_RATEIO")).asString(),
-                             compra.fieldByName(QStringLiteral("VL_FRETE")).asCurrency());
-    const double desconto = compra.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat();
-    const QVariant fornecedor = compra.fieldByName(QStringLiteral("ID_FORNECEDOR")).value();
-    const QDateTime dataCompra = compra.fieldByName(QStringLiteral("DT_COMPRA")).asDateTime();
+    // The invoice as typed (its header is saved after this); its items are saved already.
+    const auto campo = [&](const char* nome) -> const ds::Field& {
+        return compra.fieldByName(QLatin1String(nome));
+    };
+    compras::CompraCusto esta;
+    esta.id = campo("ID_COMPRA").asInteger();
+    esta.data = campo("DT_COMPRA").asDateTime();
+    esta.confirmacao = campo("DT_CONFIRMACAO").asDateTime();
+    esta.fornecedor = vazio(campo("ID_FORNECEDOR").value()) ? 0 : campo("ID_FORNECEDOR").asInteger();
+    esta.desconto = campo("PR_DESCONTO").asFloat();
+    esta.rateio = campo("TP_RATEIO").asString();
+    esta.frete = campo("VL_FRETE").asCurrency();
+    compras::Titulares antes = compras::DefinidosPor(esta.id);
+    if (m_custosAntes) antes.unir(*m_custosAntes);
+    const int mantidos = compras::SeguirConfirmacao(esta, antes);
 
-    QSet<int> mantidos;
-    TPausaControles pausa(itens);
-    size_t n = 0;
-    for (itens.first(); !itens.eof(); itens.next(), ++n) {
-        const QVariant produto = itens.fieldByName(kProduto).value();
-        if (produto.isNull() || !produtos.locate(kProduto, produto)) continue;
-        compras::ItemCusto item;
-        item.unitario = itens.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency();
-        item.quantidade = itens.fieldByName(QStringLiteral("NR_QUANTIDADE")).asFloat();
-        item.desconto = itens.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat();
-        item.ipi = itens.fieldByName(QStringLiteral("PR_IPI")).asFloat();
-        item.unidade = itens.fieldByName(QStringLiteral("TX_UNIDADE")).asString();
-        if (n < fretes.size()) item.frete = fretes[n];
-        item.outros = itens.fieldByName(QStringLiteral("VL_OUTROS")).asCurrency();
-        compras::ProdutoCusto cadastro;
-        cadastro.fatorCompra = produtos.fieldByName(QStringLiteral("NR_FATOR_COMPRA")).asFloat();
-        cadastro.tipoFator = produtos.fieldByName(QStringLiteral("TP_FATOR_COMPRA")).asString();
-        cadastro.unidadeCompra = produtos.fieldByName(QStringLiteral("TX_UNIDADE_COMPRA")).asString();
-        cadastro.quantidadeEmbalagem =
-            produtos.fieldByName(QStringLiteral("NR_QUANTIDADE_EMBALAGEM")).asFloat();
-        cadastro.unidadeEmbalagem = produtos.fieldByName(QStringLiteral("TX_UNIDADE_EMBALAGEM")).asString();
-
-        // A product last bought after this invoice's date keeps that purchase's cost and prices;
-        // the invoice still records its items and payables.
-        const QDateTime ultimaCompra = produtos.fieldByName(QStringLiteral("DT_COMPRA")).asDateTime();
-        if (ultimaCompra.isValid() && dataCompra.isValid() && dataCompra.date() < ultimaCompra.date()) {
-            mantidos.insert(produto.toInt());
-        } else {
-            produtos.edit();
-            produtos.fieldByName(QStringLiteral("VL_CUSTO"))
-                .setAsCurrency(compras::CustoCompra(item, cadastro, desconto));
-            produtos.fieldByName(QStringLiteral("DT_COMPRA")).setAsDateTime(dataCompra);
-            d.CalcularPrecosVenda();
-            produtos.post();
-        }
-
-        if (!vazio(fornecedor)) gravarPrecoFornecedor(produto, fornecedor, dataCompra, item.unitario);
-
-        const auto serie = series.constFind(itens.fieldByName(QStringLiteral("ID_ITEM")).asInteger());
-        if (serie != series.constEnd()) {
+    if (itens.active() && !series.isEmpty()) {
+        TPausaControles pausa(itens);
+        for (itens.first(); !itens.eof(); itens.next()) {
+            const auto serie = series.constFind(itens.fieldByName(QStringLiteral("ID_ITEM")).asInteger());
+            if (serie == series.constEnd()) continue;
             itens.edit();
             itens.fieldByName(QStringLiteral("CD_SERIE")).setAsString(serie.value());
             itens.post();
         }
     }
-    if (fornecedores.active()) fornecedores.refresh();
-    return static_cast<int>(mantidos.size());
+    return mantidos;
+}
+
+void TmovCompras::ReleituraCustos() {
+    for (ds::Query* q : {&dtmDrevo->tblProdutos, &dtmDrevo->tblProdutosFornecedores})
+        if (q->active() && !q->isEditing()) q->refresh();
 }
 
 void TmovCompras::AvisarCustosMantidos(int mantidos) {
@@ -531,6 +464,7 @@ void TmovCompras::AvisarCustosMantidos(int mantidos) {
 
 void TmovCompras::AtualizarCustosCompra() {
     AvisarCustosMantidos(GravarCustos(PerguntarSeries()));
+    ReleituraCustos();
 }
 
 void TmovCompras::SituacaoOrdemCompra() {

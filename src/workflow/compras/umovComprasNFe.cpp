@@ -161,7 +161,30 @@ Currency totalDoItem(const fiscal::NFeProduct& p) {
 struct OutrosDaNota {
     Currency total;
     std::vector<Currency> itens;
+    // What the layout's formula does not explain of the note's total (vNF).
+    Currency diferenca;
 };
+
+// Who pays the freight as the note says; the note's total holds its freight and insurance
+// whenever it states them, so those are the issuer's to charge.
+bool freteDoEmitente(const fiscal::NFe& nota) {
+    const fiscal::NFeIcmsTotal& t = nota.total.ICMSTot;
+    const int modFrete = nota.transport.modFrete;
+    return modFrete == 0 || modFrete == 3 || t.vFrete > 0 || t.vSeg > 0;
+}
+
+// A note of goods brought from abroad (CFOP 3xxx, or an issuer abroad): its total carries customs
+// charges the formula does not name.
+bool notaDeImportacao(const fiscal::NFe& nota) {
+    // The importer issues such a note itself, to the supplier abroad; a supplier abroad may issue it.
+    for (const fiscal::NFeAddress* e : {&nota.issuer.address, &nota.recipient.address}) {
+        if (e->UF.trimmed().compare(QLatin1String("EX"), Qt::CaseInsensitive) == 0) return true;
+        if (!e->cPais.trimmed().isEmpty() && e->cPais.trimmed() != QLatin1String("1058")) return true;
+    }
+    for (const fiscal::NFeItem& item : nota.items)
+        if (item.prod.CFOP.trimmed().startsWith(QLatin1Char('3'))) return true;
+    return false;
+}
 
 OutrosDaNota outrosDaNota(const fiscal::NFe& nota, bool freteDoEmitente) {
     const fiscal::NFeIcmsTotal& t = nota.total.ICMSTot;
@@ -173,17 +196,25 @@ OutrosDaNota outrosDaNota(const fiscal::NFe& nota, bool freteDoEmitente) {
     o.total =
         t.vNF - (produtos + (freteDoEmitente ? t.vFrete + t.vSeg : Currency()) + t.vIPI + t.vST - t.vDesc);
 
+    // Items the note says its total leaves out (indTot 0) explain their own part.
+    Currency foraDoTotal;
+    for (const fiscal::NFeItem& item : nota.items)
+        if (item.prod.indTot == 0) foraDoTotal += totalDoItem(item.prod);
+    const Currency aExplicar = o.total + foraDoTotal;
     bool ii = true, devolvido = true, desonerado = true;
+    // Without a reading that adds up, the layout's own: each of the three counted.
+    o.diferenca = aExplicar - (t.vOutro + t.vFCPST + t.vII + t.vIPIDevol - t.vICMSDeson);
     for (const int conta : {0b111, 0b011, 0b101, 0b110, 0b001, 0b010, 0b100, 0b000}) {
         const bool comII = conta & 0b100, comDevolvido = conta & 0b010, comDesonerado = conta & 0b001;
         Currency soma = t.vOutro + t.vFCPST;
         if (comII) soma += t.vII;
         if (comDevolvido) soma += t.vIPIDevol;
         if (comDesonerado) soma -= t.vICMSDeson;
-        if (soma == o.total) {
+        if (soma == aExplicar) {
             ii = comII;
             devolvido = comDevolvido;
             desonerado = comDesonerado;
+            o.diferenca = Currency();
             break;
         }
     }
@@ -277,10 +308,7 @@ private:
         dinheiro(c, "VL_BASE_SUBSTITUICAO", t.vBCST);
         dinheiro(c, "VL_ICMS_SUBSTITUICAO", t.vST);
         if (t.vProd > 0) valor(c, "PR_DESCONTO", t.vDesc.toDouble() / t.vProd.toDouble() * 100);
-        // Who pays the freight as the note says; the note's total holds its freight and insurance
-        // whenever it states them, so those are the issuer's to charge.
-        const int modFrete = m_nota.transport.modFrete;
-        const bool doEmitente = modFrete == 0 || modFrete == 3 || t.vFrete > 0 || t.vSeg > 0;
+        const bool doEmitente = freteDoEmitente(m_nota);
         texto(c, "TP_FRETE", doEmitente ? QStringLiteral("E") : QStringLiteral("D"));
         m_outros = outrosDaNota(m_nota, doEmitente);
         dinheiro(c, "VL_OUTROS", m_outros.total);
@@ -723,6 +751,34 @@ bool aceitarDestinatario(const fiscal::NFe& nota) {
            wdg::Button::Yes;
 }
 
+// An item whose share of what the note's total does not explain would leave it costing less than
+// nothing: the file says something other than what was bought. Empty when none does.
+QString recusaDoRateio(const fiscal::NFe& nota, const OutrosDaNota& outros) {
+    if (outros.diferenca >= 0) return {};
+    for (size_t i = 0; i < outros.itens.size() && i < static_cast<size_t>(nota.items.size()); ++i) {
+        const fiscal::NFeItem& item = nota.items[static_cast<qsizetype>(i)];
+        const Currency valor = totalDoItem(item.prod) - item.prod.vDesc + item.prod.vFrete + item.prod.vSeg +
+                               item.imposto.IPI.vIPI + item.imposto.ICMS.vICMSST + outros.itens[i];
+        if (valor < 0)
+            return QStringLiteral("Os valores da NF-e não somam o total informado: diferença de R$ %1. "
+                                  "Distribuída pelos itens, ela deixaria negativo o custo do item %2.")
+                .arg(money::FormatFloat(QStringLiteral("#,##0.00"), outros.diferenca.toDouble()))
+                .arg(item.nItem);
+    }
+    return {};
+}
+
+// A difference of more than a cent that the note does not explain is the buyer's to accept as
+// other charges, unless the note is of imported goods, whose customs charges it is.
+bool aceitarDiferenca(const fiscal::NFe& nota, const OutrosDaNota& outros) {
+    if (outros.diferenca.abs() <= Currency(0.01) || notaDeImportacao(nota)) return true;
+    return Dialogs::confirm(QStringLiteral("Os valores da NF-e não somam o total informado: diferença de R$ "
+                                           "%1.\r\rDeseja importá-la lançando a diferença como outras "
+                                           "despesas, distribuída pelos itens?")
+                                .arg(money::FormatFloat(QStringLiteral("#,##0.00"),
+                                                        outros.diferenca.toDouble()))) == wdg::Button::Yes;
+}
+
 void avisarRegistrada(const QString& chave) {
     Dialogs::warning(QStringLiteral("A NFe \"%1\" já se encontra registrada no sistema").arg(chave));
 }
@@ -753,6 +809,13 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
         return false;
     }
     if (!aceitarDestinatario(nota)) return false;
+    // Asked and refused before anything is written.
+    const OutrosDaNota outros = outrosDaNota(nota, freteDoEmitente(nota));
+    if (const QString recusa = recusaDoRateio(nota, outros); !recusa.isEmpty()) {
+        Dialogs::error(kNaoImportada + QLatin1Char('\r') + recusa);
+        return false;
+    }
+    if (!aceitarDiferenca(nota, outros)) return false;
 
     CursorOcupado cursor;
     if (abrirEdicao) {

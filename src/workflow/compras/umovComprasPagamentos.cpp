@@ -395,11 +395,16 @@ void TmovCompras::btnApagarClick() {
                              [&] {
                                  if (itens.isEditing()) itens.cancel();
                                  if (parcelas.isEditing()) parcelas.cancel();
+                                 // The products it gave take their latest remaining purchase.
+                                 const compras::Titulares dados = compras::DefinidosPor(
+                                     compra.fieldByName(QStringLiteral("ID_COMPRA")).asInteger());
                                  ApagarItens();
                                  ApagarDependentes();
                                  compra.remove();
+                                 compras::SeguirUltimasCompras(dados);
                              });
         apagado = true;
+        ReleituraCustos();
     } catch (const os::HaltRequested&) {
         throw;
     } catch (...) {

@@ -512,25 +512,49 @@ bool GerarPrevisaoOrdem(int idOrdem) {
 // ---------------------------------------------------------------------------------------------
 // price update
 
+namespace {
+
+// Whether an order of `dataOrdem` may set the cost of a product last bought on `ultimaCompra`: an
+// older order never replaces the cost a newer invoice gave.
+bool OrdemAtual(const QDateTime& dataOrdem, const QDateTime& ultimaCompra) {
+    return !ultimaCompra.isValid() || !dataOrdem.isValid() || dataOrdem.date() >= ultimaCompra.date();
+}
+
+QDateTime UltimaCompraProduto(const QVariant& idProduto) {
+    const auto linha =
+        primeiraLinha(QStringLiteral("SELECT DT_COMPRA FROM DVO_PRODUTOS WHERE ID_PRODUTO = :ID"),
+                      {{QStringLiteral("ID"), idProduto}});
+    return linha ? linha->at(0).toDateTime() : QDateTime();
+}
+
+} // namespace
+
 int ProdutosAAtualizar() {
     ds::Query& ordens = dtmDrevo->tblOrdensCompra;
     ds::Query& itens = dtmDrevo->tblOrdensCompraProdutos;
     if (!ordens.active() || ordens.isEmpty()) return 0;
     abrir(itens);
     QSet<int> produtos;
+    QHash<int, QDateTime> ultimas;
     for (ordens.first(); !ordens.eof(); ordens.next()) {
         if (ordens.fieldByName(QStringLiteral("TP_SITUACAO")).asString() == QLatin1String("X")) continue;
+        const QDateTime data = ordens.fieldByName(QStringLiteral("DT_ORDEMCOMPRA")).asDateTime();
         const ds::Field& produto = itens.fieldByName(QStringLiteral("ID_PRODUTO"));
-        for (int n = 0; n < itens.recordCount(); ++n)
-            if (const QVariant p = itens.valueAt(n, produto); !p.isNull()) produtos.insert(p.toInt());
+        for (int n = 0; n < itens.recordCount(); ++n) {
+            const QVariant p = itens.valueAt(n, produto);
+            if (p.isNull()) continue;
+            if (!ultimas.contains(p.toInt())) ultimas.insert(p.toInt(), UltimaCompraProduto(p));
+            if (OrdemAtual(data, ultimas.value(p.toInt()))) produtos.insert(p.toInt());
+        }
     }
     return static_cast<int>(produtos.size());
 }
 
-void AtualizarPrecos(const std::function<void()>& aCadaItem) {
+int AtualizarPrecos(const std::function<void()>& aCadaItem) {
     ds::Query& ordens = dtmDrevo->tblOrdensCompra;
     ds::Query& itens = dtmDrevo->tblOrdensCompraProdutos;
-    if (!ordens.active() || ordens.isEmpty()) return;
+    if (!ordens.active() || ordens.isEmpty()) return 0;
+    QSet<int> mantidos, atualizados;
     abrir(itens);
     ds::Query& lista = dtmDrevo->tblProdutos;
     ds::Query& fornecedores = dtmDrevo->tblProdutosFornecedores;
@@ -549,15 +573,18 @@ void AtualizarPrecos(const std::function<void()>& aCadaItem) {
                 ler.prepare(QStringLiteral(
                     "SELECT NR_FATOR_COMPRA, TP_FATOR_COMPRA, TX_UNIDADE_COMPRA, NR_QUANTIDADE_EMBALAGEM, "
                     "TX_UNIDADE_EMBALAGEM, TP_CALCULO, PR_MARGEM_A, PR_MARGEM_B, PR_MARGEM_C, PR_MARGEM_D, "
-                    "PR_MARGEM_E, PR_MARGEM_F FROM DVO_PRODUTOS WHERE ID_PRODUTO = :ID"));
+                    "PR_MARGEM_E, PR_MARGEM_F, DT_COMPRA FROM DVO_PRODUTOS WHERE ID_PRODUTO = :ID"));
                 produto.prepare(
                     QStringLiteral("UPDATE DVO_PRODUTOS SET VL_CUSTO = :CUSTO, VL_COMPRA = :COMPRA, ") +
                     vendas +
                     QStringLiteral("ID_USUARIO = :USUARIO, DT_ATUALIZACAO = :MOMENTO "
                                    "WHERE ID_PRODUTO = :ID"));
-                fornecedor.prepare(QStringLiteral("UPDATE DVO_PRODUTOS_FORNECEDORES SET VL_COMPRA = :COMPRA, "
-                                                  "ID_USUARIO = :USUARIO, DT_ATUALIZACAO = :MOMENTO "
-                                                  "WHERE ID_PRODUTO = :ID AND ID_FORNECEDOR = :FORNECEDOR"));
+                // Nor the supplier's price of a newer invoice.
+                fornecedor.prepare(
+                    QStringLiteral("UPDATE DVO_PRODUTOS_FORNECEDORES SET VL_COMPRA = :COMPRA, "
+                                   "ID_USUARIO = :USUARIO, DT_ATUALIZACAO = :MOMENTO "
+                                   "WHERE ID_PRODUTO = :ID AND ID_FORNECEDOR = :FORNECEDOR AND "
+                                   "(DT_COMPRA IS NULL OR DT_COMPRA < :DIA_SEGUINTE)"));
             });
             const int pCusto = produto.paramIndex(QStringLiteral("CUSTO"));
             const int pCompra = produto.paramIndex(QStringLiteral("COMPRA"));
@@ -575,6 +602,8 @@ void AtualizarPrecos(const std::function<void()>& aCadaItem) {
                 if (ordens.fieldByName(QStringLiteral("TP_SITUACAO")).asString() == QLatin1String("X"))
                     continue;
                 const QVariant idFornecedor = valor(ordens, "ID_FORNECEDOR");
+                const QDateTime dataOrdem = ordens.fieldByName(QStringLiteral("DT_ORDEMCOMPRA")).asDateTime();
+                const double descontoOrdem = ordens.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat();
                 for (itens.first(); !itens.eof(); itens.next()) {
                     const QVariant idProduto = valor(itens, "ID_PRODUTO");
                     if (idProduto.isNull()) continue;
@@ -583,6 +612,7 @@ void AtualizarPrecos(const std::function<void()>& aCadaItem) {
                     compras::ProdutoCusto cadastro;
                     bool automatico = false;
                     std::array<double, 6> margens{};
+                    QDateTime ultimaCompra;
                     const bool achou = db.run([&] {
                         ler.setParam(0, idProduto);
                         ler.execute();
@@ -596,14 +626,27 @@ void AtualizarPrecos(const std::function<void()>& aCadaItem) {
                             automatico = ler.value(5).toString() == QLatin1String("S");
                             for (size_t t = 0; t < margens.size(); ++t)
                                 margens[t] = ler.value(6 + static_cast<int>(t)).toDouble();
+                            ultimaCompra = ler.value(12).toDateTime();
                         }
                         ler.closeCursor();
                         return linha;
                     });
                     if (!achou) continue;
+                    if (!OrdemAtual(dataOrdem, ultimaCompra)) {
+                        mantidos.insert(idProduto.toInt());
+                        continue;
+                    }
+                    atualizados.insert(idProduto.toInt());
+                    // The cost as an invoice of these items would give it: the item's discount, the
+                    // IPI on what is left, the order's discount, in the stock unit.
                     const Currency preco = itens.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency();
-                    const Currency custo = compras::ParaUnidadeEstoque(
-                        preco, cadastro, itens.fieldByName(QStringLiteral("TX_UNIDADE")).asString());
+                    compras::ItemCusto item;
+                    item.unitario = preco;
+                    item.quantidade = itens.fieldByName(QStringLiteral("NR_QUANTIDADE")).asFloat();
+                    item.desconto = itens.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat();
+                    item.ipi = itens.fieldByName(QStringLiteral("PR_IPI")).asFloat();
+                    item.unidade = itens.fieldByName(QStringLiteral("TX_UNIDADE")).asString();
+                    const Currency custo = compras::CustoProduto(item, cadastro, descontoOrdem);
                     produto.setParam(pCusto, custo.toDouble());
                     produto.setParam(pCompra, preco.toDouble());
                     std::array<Currency, 6> precos{};
@@ -617,6 +660,11 @@ void AtualizarPrecos(const std::function<void()>& aCadaItem) {
                         fornecedor.setParam(QStringLiteral("COMPRA"), preco.toDouble());
                         fornecedor.setParam(QStringLiteral("ID"), idProduto);
                         fornecedor.setParam(QStringLiteral("FORNECEDOR"), idFornecedor);
+                        fornecedor.setParam(
+                            QStringLiteral("DIA_SEGUINTE"),
+                            dataOrdem.isValid()
+                                ? QVariant(QDateTime(dataOrdem.date().addDays(1), QTime(0, 0)))
+                                : QVariant(QDateTime(QDate(9999, 12, 31), QTime(0, 0))));
                         db.run([&] { fornecedor.execute(); });
                     }
                     if (aCadaItem) aCadaItem();
@@ -628,6 +676,8 @@ void AtualizarPrecos(const std::function<void()>& aCadaItem) {
     for (ds::Query* q : {&lista, &fornecedores})
         if (q->active() && !q->isEditing()) q->refresh();
     ordens.last();
+    // A product a newer order updated did not keep anything.
+    return static_cast<int>((mantidos - atualizados).size());
 }
 
 } // namespace ordem_compra

@@ -89,7 +89,8 @@ struct ResultadoCopia {
 money::Currency RateioAprovados(const std::vector<std::pair<money::Currency, bool>>& itens,
                                 money::Currency valor);
 ResultadoCopia CopiarCotacao();
-// How many products the price update of the listed orders writes (cancelled orders left out).
+// How many products the price update of the listed orders writes (cancelled orders left out, and
+// products last bought after the order).
 int ProdutosAAtualizar();
 ResultadoCopia CopiarRequisicao();
 
@@ -111,9 +112,12 @@ struct ConferenciaPrevisao {
 std::optional<ConferenciaPrevisao> ConferirPrevisao(const QVariant& idOrdem, money::Currency total);
 
 // The unit price of every item of the listed orders (tblOrdensCompra, first to last, cancelled ones
-// left out) becomes its product's cost and purchase price and its supplier's price of the product,
-// when the supplier has a row; each product is found by its id, whatever the shared product list
-// holds. aCadaItem runs after each item. One transaction. The list ends on its last order.
-void AtualizarPrecos(const std::function<void()>& aCadaItem = {});
+// left out) becomes its product's purchase price and its supplier's price of the product, when the
+// supplier has a row, and the cost an invoice of it would give (discounts, IPI, stock unit) its
+// product's cost; each product is found by its id, whatever the shared product list holds. An order
+// dated before the product's last purchase (or the supplier's) leaves that purchase's prices.
+// aCadaItem runs after each item. One transaction. The list ends on its last order. Returns how
+// many products kept a newer purchase's cost.
+int AtualizarPrecos(const std::function<void()>& aCadaItem = {});
 
 } // namespace ordem_compra

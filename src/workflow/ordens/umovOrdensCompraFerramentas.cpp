@@ -299,7 +299,11 @@ void TmovOrdensCompra::AtualizarPreos1Click() {
                            "COMPRA listadas. Confirma?")
                 .arg(produtos)))
         return;
-    ordem_compra::AtualizarPrecos(
+    const int mantidos = ordem_compra::AtualizarPrecos(
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-    wdg::Dialogs::information(QStringLiteral("FIM DA ATUALIZAÇÃO!"));
+    QString fim = QStringLiteral("FIM DA ATUALIZAÇÃO!");
+    if (mantidos > 0)
+        fim +=
+            QStringLiteral("\r\r%1 produto(s) mantiveram o custo de uma compra mais recente.").arg(mantidos);
+    wdg::Dialogs::information(fim);
 }

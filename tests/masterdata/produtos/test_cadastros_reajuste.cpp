@@ -91,8 +91,16 @@ TEST_F(ReajusteTest, WithBothTodosEveryProductOfTheSelectionIsReadjustedAndItsPr
     EXPECT_EQ(frm->windowTitle(), "Reajuste do Preço de Compra");
     EXPECT_TRUE(frm->chkFabricanteTodos->isChecked());
     EXPECT_TRUE(frm->chkGrupoTodos->isChecked());
+    // Asked first, with how many products and by how much; "Não" changes nothing.
+    mensagens.answer(os::MessageButton::No);
     percentual(frm, QStringLiteral("10"));
-    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join('|').toStdString();
+    EXPECT_EQ(mensagens.texts(), QStringList{"O custo de 3 produto(s) será reajustado em 10%. Confirma?"});
+    EXPECT_DOUBLE_EQ(custo(1), 12.3456);
+    EXPECT_DOUBLE_EQ(custo(2), 20);
+    EXPECT_TRUE(frm->mmoResultado->toPlainText().isEmpty());
+    mensagens.clear();
+    percentual(frm, QStringLiteral("10"));
+    EXPECT_EQ(mensagens.texts(), QStringList{"O custo de 3 produto(s) será reajustado em 10%. Confirma?"});
     EXPECT_DOUBLE_EQ(custo(1), 13.5802);
     EXPECT_DOUBLE_EQ(custo(2), 22);
     EXPECT_DOUBLE_EQ(custo(3), 55) << "the inactive one too, since the selection holds it";
@@ -210,6 +218,7 @@ TEST_F(ReajusteTest, TheProductWindowKeepsItsOwnFilterAndPendingChangesAreNotTou
     produtos.first();
     produtos.edit();
     produtos.fieldByName(QStringLiteral("TX_DESCRICAO")).setValue(QStringLiteral("EM EDIÇÃO"));
+    mensagens.clear();
     percentual(frm, QStringLiteral("10"));
     EXPECT_EQ(mensagens.texts().size(), 1);
     EXPECT_TRUE(produtos.isEditing());
@@ -227,6 +236,8 @@ TEST_F(ReajusteTest, TheListsOwnStatementChoosesTheProductsAndTheirOrder) {
     produtos.open();
     auto* frm = abrir<TfrmReajustePrecoCompra>();
     percentual(frm, QStringLiteral("10"));
+    EXPECT_EQ(mensagens.texts(), QStringList{"O custo de 2 produto(s) será reajustado em 10%. Confirma?"})
+        << "counted over the list's statement";
     EXPECT_EQ(frm->mmoResultado->toPlainText(), "Produtos reajustados: 2\n\nFim do Reajuste");
     EXPECT_DOUBLE_EQ(custo(1), 13.5802);
     EXPECT_DOUBLE_EQ(custo(2), 20) << "not in the list's statement";

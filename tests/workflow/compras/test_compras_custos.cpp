@@ -302,4 +302,181 @@ TEST_F(ComprasCustos, TheSalePriceDialogReviewsTheInvoicesProducts) {
     EXPECT_EQ(mensagens.texts(), QStringList{"Esta NOTA DE COMPRA não possui produtos."});
 }
 
+// A year typed wrong: confirming an invoice dated after today is asked first ("Não" leaves it being
+// edited, nothing written). Confirmed all the same, it becomes the screws' latest purchase, and a
+// true purchase after it keeps its cost; once its date is put right, or once it is deleted, the
+// screws, their sale price and each supplier's price take what their latest remaining purchase
+// gives.
+TEST_F(ComprasCustos, AYearTypedWrongGivesTheCostBackOnceCorrectedOrDeleted) {
+    const QDateTime futuro(QDate::currentDate().addYears(1).addDays(-1), QTime(0, 0));
+    const QString pergunta = QStringLiteral("A data de emissão desta NOTA DE COMPRA (%1) é posterior a hoje. "
+                                            "Deseja confirmá-la assim mesmo?")
+                                 .arg(futuro.toString("dd/MM/yyyy"));
+    struct Caso {
+        const char* nome;
+        std::function<void(TmovCompras*)> desfazer;
+        double custo;    // a screw's, from a box of 12
+        QDateTime data;  // the screws' DT_COMPRA
+        QString quimica; // the chemical supplier's price of the screws
+    };
+    const Caso casos[] = {
+        {"date corrected",
+         [this](TmovCompras* w) {
+             ASSERT_TRUE(drevo->tblCompras.locate("ID_COMPRA", 11));
+             clicar(w, "btnModificar");
+             drevo->tblCompras.fieldByName("DT_COMPRA").setAsDateTime(dia(16));
+             clicar(w, "btnConfirmar");
+             EXPECT_EQ(mensagens.texts(), QStringList{"1 produto desta NOTA DE COMPRA manteve o custo de uma "
+                                                      "compra mais recente."});
+         },
+         30, dia(20), "240.00 16/03/2024"},
+        {"deleted",
+         [this](TmovCompras* w) {
+             ASSERT_TRUE(drevo->tblCompras.locate("ID_COMPRA", 11));
+             clicar(w, "btnApagar");
+             EXPECT_EQ(contar("DVO_COMPRAS", "ID_COMPRA = 11"), 0);
+         },
+         30, dia(20), "120.00 15/03/2024"},
+        {"deleted with no later purchase",
+         [this](TmovCompras* w) {
+             ASSERT_TRUE(drevo->tblCompras.locate("ID_COMPRA", 12));
+             clicar(w, "btnApagar");
+             ASSERT_TRUE(drevo->tblCompras.locate("ID_COMPRA", 11));
+             clicar(w, "btnApagar");
+         },
+         10, dia(15), "120.00 15/03/2024"},
+    };
+    for (const Caso& c : casos) {
+        for (const char* t : {"DVO_COMPRAS_PRODUTOS", "DVO_COMPRAS"})
+            exec(QStringLiteral("DELETE FROM %1").arg(t));
+        exec("DELETE FROM DVO_PRODUTOS_FORNECEDORES WHERE ID_FORNECEDOR = :F", {{"F", int(QUIMICA)}});
+        exec("UPDATE DVO_PRODUTOS SET VL_CUSTO = 12.5, VL_VENDA_A = NULL, DT_COMPRA = NULL WHERE ID_PRODUTO "
+             "= 1");
+        compra(10, "100", QUIMICA, dia(15));
+        itemCompra(100, 10, PARAFUSO, "CX", 1, 120);
+        compra(11, "101", QUIMICA, futuro);
+        itemCompra(110, 11, PARAFUSO, "CX", 1, 240);
+        compra(12, "102", SILVA, dia(20));
+        itemCompra(120, 12, PARAFUSO, "CX", 1, 360);
+        TmovCompras* w = naCompra(10);
+        confirmar(w);
+
+        ASSERT_TRUE(drevo->tblCompras.locate("ID_COMPRA", 11));
+        mensagens.clear();
+        clicar(w, "btnModificar");
+        mensagens.answer(os::MessageButton::No);
+        clicar(w, "btnConfirmar");
+        EXPECT_EQ(mensagens.texts(), QStringList{pergunta}) << c.nome;
+        EXPECT_TRUE(w->EmEdicao()) << c.nome;
+        EXPECT_DOUBLE_EQ(custo(PARAFUSO), 10) << c.nome << ": nothing written";
+        mensagens.clear();
+        clicar(w, "btnConfirmar");
+        EXPECT_EQ(mensagens.texts(), QStringList{pergunta}) << c.nome;
+        EXPECT_FALSE(w->EmEdicao()) << c.nome;
+        EXPECT_DOUBLE_EQ(custo(PARAFUSO), 20) << c.nome;
+        EXPECT_EQ(produto(PARAFUSO, "DT_COMPRA").toDateTime(), futuro) << c.nome;
+
+        // The true purchase after it keeps the wrong year's cost, as the rule of dates says.
+        ASSERT_TRUE(drevo->tblCompras.locate("ID_COMPRA", 12));
+        mensagens.clear();
+        confirmar(w);
+        EXPECT_EQ(mensagens.texts(),
+                  QStringList{"1 produto desta NOTA DE COMPRA manteve o custo de uma compra mais recente."})
+            << c.nome;
+        EXPECT_DOUBLE_EQ(custo(PARAFUSO), 20) << c.nome;
+
+        mensagens.clear();
+        c.desfazer(w);
+        EXPECT_DOUBLE_EQ(custo(PARAFUSO), c.custo) << c.nome;
+        EXPECT_EQ(produto(PARAFUSO, "DT_COMPRA").toDateTime(), c.data) << c.nome;
+        EXPECT_DOUBLE_EQ(produto(PARAFUSO, "VL_VENDA_A").toDouble(), 2 * c.custo)
+            << c.nome << ": 100 % over it";
+        EXPECT_EQ(precoFornecedor(PARAFUSO, QUIMICA), c.quimica) << c.nome;
+        EXPECT_DOUBLE_EQ(drevo->tblProdutos.lookup("ID_PRODUTO", int(PARAFUSO), "VL_CUSTO").toDouble(),
+                         c.custo)
+            << c.nome << ": the list shows it";
+        w->close();
+        delete w;
+    }
+
+    // Its only purchase deleted, a product keeps its cost and loses the date that would hold back
+    // every purchase before it.
+    exec("DELETE FROM DVO_COMPRAS_PRODUTOS");
+    exec("DELETE FROM DVO_COMPRAS");
+    compra(13, "103", QUIMICA, futuro);
+    itemCompra(130, 13, LUVA, "PAR", 1, 9);
+    TmovCompras* w = naCompra(13);
+    confirmar(w);
+    EXPECT_EQ(produto(LUVA, "DT_COMPRA").toDateTime(), futuro);
+    clicar(w, "btnApagar");
+    EXPECT_DOUBLE_EQ(custo(LUVA), 9);
+    EXPECT_TRUE(produto(LUVA, "DT_COMPRA").isNull());
+    EXPECT_EQ(precoFornecedor(LUVA, QUIMICA), "9.00 ") << "the supplier's price stays, without its date";
+}
+
+// Invoices A (50,00) and B (80,00) of one day, confirmed in that order: B gives the gloves' cost
+// and the supplier's price, and confirming A again (its number corrected) does not take them
+// back; deleting B does.
+TEST_F(ComprasCustos, AmongInvoicesOfOneDayTheOneFirstConfirmedLastGivesTheCost) {
+    exec("UPDATE DVO_PRODUTOS SET TP_CALCULO = 'S', PR_MARGEM_A = 50 WHERE ID_PRODUTO = 2");
+    compra(10, "A-1", QUIMICA, dia(15));
+    itemCompra(100, 10, LUVA, "PAR", 1, 50);
+    compra(11, "B-1", QUIMICA, dia(15));
+    itemCompra(110, 11, LUVA, "PAR", 1, 80);
+    // B typed before A: the order of first confirmation decides, not the ids.
+    TmovCompras* w = naCompra(11);
+    ASSERT_TRUE(drevo->tblCompras.locate("ID_COMPRA", 10));
+    confirmar(w);
+    ASSERT_TRUE(drevo->tblCompras.locate("ID_COMPRA", 11));
+    confirmar(w);
+    EXPECT_DOUBLE_EQ(custo(LUVA), 80);
+    EXPECT_DOUBLE_EQ(produto(LUVA, "VL_VENDA_A").toDouble(), 120);
+
+    ASSERT_TRUE(drevo->tblCompras.locate("ID_COMPRA", 10));
+    mensagens.clear();
+    clicar(w, "btnModificar");
+    drevo->tblCompras.fieldByName("CD_DOCUMENTO").setAsString("A-2");
+    clicar(w, "btnConfirmar");
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"1 produto desta NOTA DE COMPRA manteve o custo de uma compra mais recente."});
+    EXPECT_EQ(valor("SELECT CD_DOCUMENTO FROM DVO_COMPRAS WHERE ID_COMPRA = 10").toString(), "A-2");
+    EXPECT_DOUBLE_EQ(custo(LUVA), 80);
+    EXPECT_DOUBLE_EQ(produto(LUVA, "VL_VENDA_A").toDouble(), 120);
+    EXPECT_EQ(precoFornecedor(LUVA, QUIMICA), "80.00 15/03/2024");
+
+    // B confirmed again still gives them; deleted, A does.
+    ASSERT_TRUE(drevo->tblCompras.locate("ID_COMPRA", 11));
+    mensagens.clear();
+    confirmar(w);
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(custo(LUVA), 80);
+    clicar(w, "btnApagar");
+    EXPECT_DOUBLE_EQ(custo(LUVA), 50);
+    EXPECT_DOUBLE_EQ(produto(LUVA, "VL_VENDA_A").toDouble(), 75);
+    EXPECT_EQ(precoFornecedor(LUVA, QUIMICA), "50.00 15/03/2024");
+}
+
+// An item taken out of the invoice that gave its product's cost hands the product to its latest
+// other purchase at Confirmar.
+TEST_F(ComprasCustos, AnItemTakenOutHandsItsProductToItsLatestOtherPurchase) {
+    compra(10, "100", SILVA, dia(15));
+    itemCompra(100, 10, LUVA, "PAR", 1, 6);
+    compra(11, "101", QUIMICA, dia(16));
+    itemCompra(110, 11, LUVA, "PAR", 1, 9);
+    itemCompra(111, 11, PARAFUSO, "CX", 1, 120);
+    TmovCompras* w = naCompra(10);
+    confirmar(w);
+    ASSERT_TRUE(drevo->tblCompras.locate("ID_COMPRA", 11));
+    confirmar(w);
+    EXPECT_DOUBLE_EQ(custo(LUVA), 9);
+    clicar(w, "btnModificar");
+    ASSERT_TRUE(drevo->tblComprasProdutos.locate("ID_ITEM", 110));
+    drevo->tblComprasProdutos.remove();
+    clicar(w, "btnConfirmar");
+    EXPECT_DOUBLE_EQ(custo(LUVA), 6);
+    EXPECT_EQ(produto(LUVA, "DT_COMPRA").toDateTime(), dia(15));
+    EXPECT_DOUBLE_EQ(custo(PARAFUSO), 10) << "the item still there keeps giving its cost";
+    EXPECT_EQ(precoFornecedor(LUVA, QUIMICA), "9.00 ") << "its price stays, without a purchase date";
+}
+
 } // namespace

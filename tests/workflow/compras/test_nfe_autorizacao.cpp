@@ -176,15 +176,16 @@ TEST_F(NFeAutorizacao, ANoteForAnotherCompanyIsBookedOnlyWhenTheBuyerSaysSo) {
     EXPECT_EQ(mensagens.texts(), QStringList());
 }
 
-// A supplier's code longer than the column that finds products is refused by name, item and
-// excess; a description longer than its column is kept as far as it goes and said so.
+// A supplier's code longer than the layout's 60 characters, and than the column that finds products,
+// is refused by name, item and excess; a description longer than its column is kept as far as it
+// goes and said so.
 TEST_F(NFeAutorizacao, ATextLongerThanItsColumnIsNamed) {
     const QByteArray nota = nfe_gerada::nota(2, 5);
-    const QByteArray longo = "ABCDEFGHIJ-0123456789-XYZ"; // 25 characters, the column takes 20
+    const QByteArray longo = QByteArray(51, 'A') + "-012345678"; // 61 characters, the column takes 60
     EXPECT_FALSE(importarDados(trocar(nota, "<cProd>G5-2</cProd>", "<cProd>" + longo + "</cProd>")));
     EXPECT_EQ(mensagens.texts(),
               QStringList{kNaoImportada + "\rO código do produto (cProd) do item 2, \"" + QString(longo) +
-                          "\", tem 25 caracteres: 5 a mais do que os 20 que o campo aceita."});
+                          "\", tem 61 caracteres: 1 a mais do que os 60 que o campo aceita."});
     nadaGravado("long code");
 
     mensagens.clear();
@@ -198,6 +199,40 @@ TEST_F(NFeAutorizacao, ATextLongerThanItsColumnIsNamed) {
                     "campo; ficaram os 100 primeiros."});
     EXPECT_EQ(valor("SELECT TX_DESCRICAO FROM DVO_PRODUTOS WHERE CD_PRODUTO_FABRICANTE = 'G5-1'").toString(),
               descricao.left(100));
+}
+
+// The layout's 60 characters of a supplier's code are kept whole and find the product by the whole
+// code: two codes that share their first 20 characters are two products, and the next note with
+// those codes finds each of them again.
+TEST_F(NFeAutorizacao, TheSuppliersWholeCodeOfSixtyCharactersFindsItsProduct) {
+    const QByteArray comum = "FERRAVENTO-PARAFUSO-";               // 20 characters
+    const QByteArray primeiro = comum + QByteArray(39, '1') + "A"; // 60
+    const QByteArray segundo = comum + "INOX-M8";
+    const auto comCodigos = [&](int numero) {
+        const QByteArray item = "<cProd>G" + QByteArray::number(numero) + "-";
+        return trocar(
+            trocar(nfe_gerada::nota(2, numero), item + "1</cProd>", "<cProd>" + primeiro + "</cProd>"),
+            item + "2</cProd>", "<cProd>" + segundo + "</cProd>");
+    };
+    EXPECT_TRUE(importarDados(comCodigos(6)));
+    EXPECT_EQ(mensagens.texts(), QStringList());
+    EXPECT_EQ(contar("DVO_PRODUTOS"), 8) << "two new products";
+    const QString porCodigo =
+        QStringLiteral("SELECT ID_PRODUTO FROM DVO_PRODUTOS WHERE CD_PRODUTO_FABRICANTE = :C");
+    const int idPrimeiro = valor(porCodigo, {{"C", QString(primeiro)}}).toInt();
+    const int idSegundo = valor(porCodigo, {{"C", QString(segundo)}}).toInt();
+    EXPECT_NE(idPrimeiro, 0) << "the whole 60 characters kept";
+    EXPECT_NE(idSegundo, 0);
+    EXPECT_NE(idPrimeiro, idSegundo);
+
+    mensagens.clear();
+    EXPECT_TRUE(importarDados(comCodigos(7)));
+    EXPECT_EQ(mensagens.texts(), QStringList());
+    EXPECT_EQ(contar("DVO_PRODUTOS"), 8) << "found, not registered again";
+    EXPECT_EQ(
+        linhas(QStringLiteral("SELECT I.ID_PRODUTO FROM DVO_COMPRAS_PRODUTOS I JOIN DVO_COMPRAS C ON "
+                              "C.ID_COMPRA = I.ID_COMPRA WHERE C.CD_DOCUMENTO = '7' ORDER BY I.ID_ITEM")),
+        (QStringList{QString::number(idPrimeiro), QString::number(idSegundo)}));
 }
 
 } // namespace

@@ -475,6 +475,51 @@ TEST_F(OrdensFerramentas, ThePriceUpdateFindsEveryProductAndLeavesCancelledOrder
     EXPECT_DOUBLE_EQ(produtos.fieldByName("VL_COMPRA").asFloat(), 18);
 }
 
+// An order dated before a product's last purchase leaves that purchase's cost, prices and the
+// supplier's price, and says how many kept them; one of the same day or later writes the cost an
+// invoice of it would give: the item's 10 % discount, then 5 % IPI on what is left, the order's
+// own discount, in the stock unit.
+TEST_F(OrdensFerramentas, ThePriceUpdateKeepsANewerPurchaseAndCostsAsAnInvoiceWould) {
+    exec("DELETE FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ORDEMCOMPRA = 71");
+    exec("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET PR_DESCONTO = 10, PR_IPI = 5 WHERE ID_ITEM = 902");
+    exec("UPDATE DVO_ORDENSCOMPRA SET PR_DESCONTO = 2 WHERE ID_ORDEMCOMPRA = 70");
+    // The screws bought on the 5th, after the order of the 3rd; the detergent on the 3rd itself.
+    exec("UPDATE DVO_PRODUTOS SET VL_CUSTO = 7, VL_COMPRA = 7, DT_COMPRA = :D WHERE ID_PRODUTO = 1",
+         {{"D", dia(5)}});
+    exec("UPDATE DVO_PRODUTOS SET VL_CUSTO = 20, DT_COMPRA = :D WHERE ID_PRODUTO = 3", {{"D", dia(3)}});
+    exec("UPDATE DVO_PRODUTOS_FORNECEDORES SET VL_COMPRA = 7, DT_COMPRA = :D WHERE ID_PRODUTO = 1 AND "
+         "ID_FORNECEDOR = 1",
+         {{"D", dia(5)}});
+    exec("UPDATE OR INSERT INTO DVO_PRODUTOS_FORNECEDORES (ID_PRODUTO, ID_FORNECEDOR, VL_COMPRA, DT_COMPRA) "
+         "VALUES (3, 1, 20, :D) MATCHING (ID_PRODUTO, ID_FORNECEDOR)",
+         {{"D", dia(3)}});
+    TmovOrdensCompra* w = abrirComTodas();
+    acionar(w, "AtualizarPreos1");
+    EXPECT_EQ(mensagens.texts(), (QStringList{kPerguntaPrecos.arg(1),
+                                              "FIM DA ATUALIZAÇÃO!\r\r1 produto(s) mantiveram o custo de "
+                                              "uma compra mais recente."}));
+    const auto produto = [this](int id, const char* coluna) {
+        return valor(QStringLiteral("SELECT %1 FROM DVO_PRODUTOS WHERE ID_PRODUTO = %2").arg(coluna).arg(id))
+            .toDouble();
+    };
+    const auto fornecedor = [this](int id) {
+        return valor(
+                   QStringLiteral("SELECT VL_COMPRA FROM DVO_PRODUTOS_FORNECEDORES WHERE ID_PRODUTO = %1 AND "
+                                  "ID_FORNECEDOR = 1")
+                       .arg(id))
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(produto(PARAFUSO, "VL_CUSTO"), 7);
+    EXPECT_DOUBLE_EQ(produto(PARAFUSO, "VL_COMPRA"), 7);
+    EXPECT_DOUBLE_EQ(fornecedor(PARAFUSO), 7);
+    // 25 less 10 %: 22,50; 5 % IPI: 23,625; less the order's 2 %: 23,1525.
+    EXPECT_DOUBLE_EQ(produto(DETERGENTE, "VL_CUSTO"), 23.1525);
+    EXPECT_DOUBLE_EQ(produto(DETERGENTE, "VL_COMPRA"), 25) << "the price as ordered";
+    EXPECT_DOUBLE_EQ(fornecedor(DETERGENTE), 25);
+    EXPECT_EQ(valor("SELECT DT_COMPRA FROM DVO_PRODUTOS WHERE ID_PRODUTO = 3").toDateTime(), dia(3))
+        << "an order is no purchase";
+}
+
 TEST_F(OrdensFerramentas, ThePriceUpdateWaitsForPendingChanges) {
     TmovOrdensCompra* w = naOrdem("00010");
     clicar(w, "btnModificar");
