@@ -482,7 +482,7 @@ void TfrmVisualizarRelatorio::tmrGeracaoTimer() {
 bool TfrmVisualizarRelatorio::gerarAte(int pagina) {
     if (m_esperando) return false;
     if (!m_geracao || m_emPasso || !m_documento || m_documento->readyPages() >= pagina) return true;
-    iniciarEspera(QStringLiteral("Preparando as páginas: %1 prontas"));
+    iniciarEspera({});
     bool cancelada = false;
     while (m_geracao && m_documento && m_documento->readyPages() < pagina) {
         avancar([this] { m_geracao->step(kPaginasPorFatia); });
@@ -522,9 +522,9 @@ bool TfrmVisualizarRelatorio::progredir(int feitas, int total) {
             QApplication::restoreOverrideCursor();
             m_progressoVisivel = true;
         }
-        QString texto = m_textoEspera.arg(feitas);
-        if (total > 0) texto = texto.arg(total);
-        pnlStatusBar->setText(texto);
+        // Pages are counted before they are written: their total is not known until then.
+        pnlStatusBar->setText(total > 0 ? m_textoEspera.arg(feitas).arg(total)
+                                        : QStringLiteral("Preparando as páginas: %1 prontas").arg(feitas));
         mostrarProgresso(feitas, total);
     }
     // Paints the window and takes the click on "Cancelar".

@@ -118,7 +118,7 @@ private:
     bool concluir();
     // A wait of the buyer's: starts it, tells its progress (pages done, of `total` when known) and
     // ends it. progredir lets the window paint and answers false once "Cancelar" was clicked.
-    // `texto` says what is waited for, %1 the pages done and %2, when known, their total.
+    // `texto` says what is waited for once the total is known, %1 the pages done and %2 their total.
     void iniciarEspera(const QString& texto);
     bool progredir(int feitas, int total);
     void terminarEspera();
