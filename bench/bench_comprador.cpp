@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -319,13 +320,20 @@ void BM_RelatorioProdutos(benchmark::State& state) {
     cronometro.registrar(state, "RelatorioProdutos", produtos, rss);
 }
 
+// Processor time of the whole process (the database's threads too), in seconds.
+double cpuSegundos() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // The products report of the whole catalogue written as a PDF file, from the click on the report
 // window to the file on disk; the memory is the most the process held meanwhile.
 void BM_PdfProdutos(benchmark::State& state) {
     const int produtos = static_cast<int>(state.range(0));
     Ambiente& a = ambiente(produtos);
     Cronometro cronometro;
-    double rss = 0, paginasPorSegundo = 0;
+    double rss = 0, paginasPorSegundo = 0, paginasPorSegundoCpu = 0;
     int paginas = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -340,9 +348,11 @@ void BM_PdfProdutos(benchmark::State& state) {
         a.comRelatorio = [&](report::Report& r) { gravado = r.exportPdf(arquivo, &erro); };
         bench::reiniciarPicoMemoria();
         state.ResumeTiming();
+        const double cpu0 = cpuSegundos();
         cronometro.iniciar();
         w->btnVisualizar->click();
         cronometro.parar();
+        const double cpu = cpuSegundos() - cpu0;
         state.PauseTiming();
         rss = std::max(rss, bench::picoMemoriaMb());
         a.comRelatorio = nullptr;
@@ -350,13 +360,16 @@ void BM_PdfProdutos(benchmark::State& state) {
         // The pages the file holds, counted as a reader finds them.
         QFile pdf(arquivo);
         if (pdf.open(QIODevice::ReadOnly)) paginas = static_cast<int>(pdf.readAll().count("/Type /Page\n"));
-        paginasPorSegundo = paginas / (static_cast<double>(cronometro.ultimo()));
+        paginasPorSegundo = paginas / cronometro.ultimo();
+        paginasPorSegundoCpu = paginas / cpu;
         fecharTudo();
         if (w) delete w.data();
         state.ResumeTiming();
     }
     state.counters["paginas"] = paginas;
     state.counters["paginas_por_s"] = paginasPorSegundo;
+    // By the processor time the process spent: what a busy machine does not change.
+    state.counters["paginas_por_s_cpu"] = paginasPorSegundoCpu;
     cronometro.registrar(state, "PdfProdutos", produtos, rss);
 }
 
