@@ -353,7 +353,8 @@ TEST(StoredPages, ThePageFileHasNoNameAndWithoutOneThePagesStayPackedInMemory) {
         QFile f(notAFolder);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    const Case cases[] = {{"private file", folder.path(), true}, {"no folder to write in", notAFolder, false}};
+    const Case cases[] = {{"private file", folder.path(), true},
+                          {"no folder to write in", notAFolder, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TempFolder temp(c.temp);
