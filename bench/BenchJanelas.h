@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QWidget>
 #include <cstdio>
+#include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <unistd.h>
 
@@ -19,6 +21,27 @@ inline double memoriaMb() {
         std::fclose(f);
     }
     return static_cast<double>(residentes) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The most resident memory since the last reiniciarPicoMemoria (or the start), in MB.
+inline double picoMemoriaMb() {
+    double kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char linha[256];
+        while (std::fgets(linha, sizeof linha, f))
+            if (std::strncmp(linha, "VmHWM:", 6) == 0) kb = std::atof(linha + 6);
+        std::fclose(f);
+    }
+    return kb / 1024.0;
+}
+
+// Gives the heap's free memory back and starts the peak again from what the process holds now.
+inline void reiniciarPicoMemoria() {
+    malloc_trim(0);
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
 }
 
 // Closes every window and lets the deferred deletes run (a closing window may post more).

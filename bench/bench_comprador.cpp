@@ -2,7 +2,8 @@
 // proportion to the products), at 1,000 products and at the size QUINDAR_BENCH_TAMANHO asks for
 // (100k, 300k; 1k alone when unset): "Último" in the products and the suppliers lists, a search
 // typed key by key to the row 80 % down each, the products report preview (to its first page on
-// screen), an NF-e import and a start of the data modules.
+// screen, then to its last), the same report written as a PDF, an NF-e import and a start of the
+// data modules.
 // rss_MB is the process right after the action; db_ms and execucoes the time spent in the database
 // and the statements run, per action. The table printed last gives, per action, the median time
 // and the memory at the size asked over those at 1k: what must stay flat.
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,6 +64,10 @@ struct Ambiente : ModulosDados {
         // The viewer as the program has it, made and left without a modal loop: it lays the rest
         // of the pages out from the event loop once the first is on screen.
         sistema->visualizador = [this](report::Report& r) {
+            if (comRelatorio) {
+                comRelatorio(r);
+                return;
+            }
             QPointer<TfrmVisualizarRelatorio> v = new TfrmVisualizarRelatorio(nullptr);
             v->setRelatorio(&r);
             v->show();
@@ -89,6 +96,8 @@ struct Ambiente : ModulosDados {
     // Runs once the viewer shows its first page.
     std::function<void()> primeiraPagina;
     bool completar = false;
+    // In place of the viewer, when set: what is done with the report.
+    std::function<void(report::Report&)> comRelatorio;
     int paginasTotal = 0;
     double rssCompleto = 0;
     QString banco;
@@ -124,6 +133,7 @@ public:
         m_banco += static_cast<double>(fb::tempoNoBanco() - m_banco0) / 1e9;
         m_execucoes += static_cast<double>(fb::execucoesNoBanco() - m_execucoes0);
     }
+    double ultimo() const { return m_vezes.empty() ? 0.0 : m_vezes.back(); }
     void registrar(benchmark::State& state, const char* acao, int produtos, double rss) {
         state.counters["rss_MB"] = rss;
         if (m_vezes.empty()) return;
@@ -310,6 +320,59 @@ void BM_RelatorioProdutos(benchmark::State& state) {
     cronometro.registrar(state, "RelatorioProdutos", produtos, rss);
 }
 
+// Processor time of the whole process (the database's threads too), in seconds.
+double cpuSegundos() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The products report of the whole catalogue written as a PDF file, from the click on the report
+// window to the file on disk; the memory is the most the process held meanwhile.
+void BM_PdfProdutos(benchmark::State& state) {
+    const int produtos = static_cast<int>(state.range(0));
+    Ambiente& a = ambiente(produtos);
+    Cronometro cronometro;
+    double rss = 0, paginasPorSegundo = 0, paginasPorSegundoCpu = 0;
+    int paginas = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QPointer<TrelProdutos> w = TJanela::Nova<TrelProdutos>(nullptr);
+        w->resize(1024, 700);
+        w->show();
+        QCoreApplication::processEvents();
+        const QString arquivo = a.pasta.filePath(QStringLiteral("produtos.pdf"));
+        QFile::remove(arquivo);
+        QString erro;
+        bool gravado = false;
+        a.comRelatorio = [&](report::Report& r) { gravado = r.exportPdf(arquivo, &erro); };
+        bench::reiniciarPicoMemoria();
+        state.ResumeTiming();
+        const double cpu0 = cpuSegundos();
+        cronometro.iniciar();
+        w->btnVisualizar->click();
+        cronometro.parar();
+        const double cpu = cpuSegundos() - cpu0;
+        state.PauseTiming();
+        rss = std::max(rss, bench::picoMemoriaMb());
+        a.comRelatorio = nullptr;
+        if (!gravado) state.SkipWithError(qPrintable(QStringLiteral("o PDF não foi gravado: ") + erro));
+        // The pages the file holds, counted as a reader finds them.
+        QFile pdf(arquivo);
+        if (pdf.open(QIODevice::ReadOnly)) paginas = static_cast<int>(pdf.readAll().count("/Type /Page\n"));
+        paginasPorSegundo = paginas / cronometro.ultimo();
+        paginasPorSegundoCpu = paginas / cpu;
+        fecharTudo();
+        if (w) delete w.data();
+        state.ResumeTiming();
+    }
+    state.counters["paginas"] = paginas;
+    state.counters["paginas_por_s"] = paginasPorSegundo;
+    // By the processor time the process spent: what a busy machine does not change.
+    state.counters["paginas_por_s_cpu"] = paginasPorSegundoCpu;
+    cronometro.registrar(state, "PdfProdutos", produtos, rss);
+}
+
 void BM_ImportarNFe(benchmark::State& state) {
     const int produtos = static_cast<int>(state.range(0));
     Ambiente& a = ambiente(produtos);
@@ -398,7 +461,8 @@ int main(int argc, char** argv) {
                      {"BM_UltimoFornecedores", BM_UltimoFornecedores, 3},
                      {"BM_Procurar80Fornecedores", BM_Procurar80Fornecedores, 30},
                      {"BM_ImportarNFe", BM_ImportarNFe, 5},
-                     {"BM_RelatorioProdutos", BM_RelatorioProdutos, 1}};
+                     {"BM_RelatorioProdutos", BM_RelatorioProdutos, 1},
+                     {"BM_PdfProdutos", BM_PdfProdutos, 1}};
         for (const auto& acao : acoes)
             benchmark::RegisterBenchmark(acao.nome, acao.medir)
                 ->Arg(produtos)

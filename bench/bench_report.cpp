@@ -131,6 +131,29 @@ void BM_ReportPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The same through exportPdf: the pages counted into the page file, then written one at a time.
+void BM_ReportExportPdf(benchmark::State& state) {
+    MemoryPipeline rows;
+    fill(rows, static_cast<int>(state.range(0)));
+    Report report("Relatório Financeiro de Compras por CFOP", listLayout());
+    report.setPipeline("pplCompras", &rows);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("relatorio.pdf");
+    int pages = 0;
+    for (auto _ : state) {
+        QString error;
+        if (!report.exportPdf(path, &error, [&pages](int done, int total) {
+                if (total > 0) pages = done;
+                return true;
+            }))
+            state.SkipWithError(error.toStdString().c_str());
+    }
+    state.counters["pages"] = pages;
+    state.counters["pages_per_s"] =
+        benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ReportExportPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -102,7 +103,7 @@ TfrmVisualizarRelatorio::TfrmVisualizarRelatorio(QWidget* owner) : QDialog(owner
     tmrGeracao->setObjectName(QStringLiteral("tmrGeracao"));
     tmrGeracao->setInterval(0);
     connect(tmrGeracao, &QTimer::timeout, this, &TfrmVisualizarRelatorio::tmrGeracaoTimer);
-    ppViewer->setPageRequest([this](int pagina) { gerarAte(pagina); });
+    ppViewer->setPageRequest([this](int pagina) { return gerarAte(pagina); });
 
     connect(ppViewer, &report::PreviewWidget::pageChanged, this,
             &TfrmVisualizarRelatorio::ppViewerPageChange);
@@ -111,6 +112,7 @@ TfrmVisualizarRelatorio::TfrmVisualizarRelatorio(QWidget* owner) : QDialog(owner
             &TfrmVisualizarRelatorio::ppViewerPrintStateChange);
     connect(m_impressao, &report::PrintJob::statusChanged, this,
             &TfrmVisualizarRelatorio::ppViewerStatusChange);
+    connect(m_impressao, &report::PrintJob::progress, this, &TfrmVisualizarRelatorio::mostrarProgresso);
 
     FormCreate();
 }
@@ -305,7 +307,16 @@ void TfrmVisualizarRelatorio::montarJanela() {
     pnlStatusBar->setBackgroundRole(QPalette::Button);
     pnlStatusBar->setFrameShape(QFrame::StyledPanel);
     pnlStatusBar->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    janela->addWidget(pnlStatusBar);
+    pgbProgresso = new QProgressBar;
+    pgbProgresso->setObjectName(QStringLiteral("pgbProgresso"));
+    pgbProgresso->setMaximumWidth(260);
+    pgbProgresso->hide();
+    auto* rodape = new QHBoxLayout;
+    rodape->setContentsMargins(0, 0, 0, 0);
+    rodape->setSpacing(0);
+    rodape->addWidget(pnlStatusBar, 1);
+    rodape->addWidget(pgbProgresso);
+    janela->addLayout(rodape);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -350,7 +361,7 @@ void TfrmVisualizarRelatorio::FormActivate() {
 }
 
 bool TfrmVisualizarRelatorio::FormClose() {
-    if (imprimindo()) return false;
+    if (imprimindo() || m_esperando) return false;
     pararGeracao();
     if (dtmSistema) dtmSistema->tblRelatorios.setFiltered(false);
     return true;
@@ -375,7 +386,7 @@ void TfrmVisualizarRelatorio::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmVisualizarRelatorio::reject() {
-    // Esc and the close button end here too: no way out while a print runs.
+    // Esc and the close button end here too: no way out while a print or a wait runs.
     if (!FormClose()) return;
     QDialog::reject();
 }
@@ -462,25 +473,100 @@ void TfrmVisualizarRelatorio::tmrGeracaoTimer() {
         tmrGeracao->stop();
         return;
     }
-    if (m_emPasso) return;
+    // A wait lays out the pages itself.
+    if (m_emPasso || m_esperando) return;
     avancar([this] { m_geracao->step(kPaginasPorFatia); });
     mostrarPaginas();
 }
 
-void TfrmVisualizarRelatorio::gerarAte(int pagina) {
-    if (!m_geracao || m_emPasso || !m_documento) return;
-    const int faltam = pagina - m_documento->readyPages();
-    if (faltam <= 0) return;
-    {
-        CursorOcupado ocupado;
-        avancar([this, faltam] { m_geracao->step(faltam); });
+bool TfrmVisualizarRelatorio::gerarAte(int pagina) {
+    if (m_esperando) return false;
+    if (!m_geracao || m_emPasso || !m_documento || m_documento->readyPages() >= pagina) return true;
+    iniciarEspera({});
+    bool cancelada = false;
+    while (m_geracao && m_documento && m_documento->readyPages() < pagina) {
+        avancar([this] { m_geracao->step(kPaginasPorFatia); });
+        mostrarPaginas();
+        if (!m_documento) break;
+        if (!progredir(m_documento->readyPages(), 0)) {
+            // The pages laid out so far stay; the rest follows from the event loop as before.
+            cancelada = true;
+            break;
+        }
     }
+    terminarEspera();
     mostrarPaginas();
+    return !cancelada;
 }
 
 bool TfrmVisualizarRelatorio::concluir() {
-    gerarAte(std::numeric_limits<int>::max());
-    return m_documento && m_documento->complete;
+    return gerarAte(std::numeric_limits<int>::max()) && m_documento && m_documento->complete;
+}
+
+void TfrmVisualizarRelatorio::iniciarEspera(const QString& texto) {
+    m_esperando = true;
+    m_esperaCancelada = false;
+    m_progressoVisivel = false;
+    m_textoEspera = texto;
+    m_relogioEspera.start();
+    // A short wait keeps the busy cursor alone, as any other.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bloquearDuranteEspera(true);
+}
+
+bool TfrmVisualizarRelatorio::progredir(int feitas, int total) {
+    if (!m_esperando) return true;
+    if (m_relogioEspera.elapsed() >= m_atrasoProgresso) {
+        if (!m_progressoVisivel) {
+            // "Cancelar" must be reachable with the normal pointer.
+            QApplication::restoreOverrideCursor();
+            m_progressoVisivel = true;
+        }
+        // Pages are counted before they are written: their total is not known until then.
+        pnlStatusBar->setText(total > 0 ? m_textoEspera.arg(feitas).arg(total)
+                                        : QStringLiteral("Preparando as páginas: %1 prontas").arg(feitas));
+        mostrarProgresso(feitas, total);
+    }
+    // Paints the window and takes the click on "Cancelar".
+    QCoreApplication::processEvents();
+    return !m_esperaCancelada;
+}
+
+void TfrmVisualizarRelatorio::terminarEspera() {
+    if (!m_esperando) return;
+    if (!m_progressoVisivel) QApplication::restoreOverrideCursor();
+    m_esperando = false;
+    m_progressoVisivel = false;
+    pgbProgresso->hide();
+    bloquearDuranteEspera(false);
+}
+
+void TfrmVisualizarRelatorio::mostrarProgresso(int feitas, int total) {
+    if (m_relogioEspera.isValid() && m_relogioEspera.elapsed() < m_atrasoProgresso) return;
+    // An unknown total shows a busy bar; the pages done are in the status bar.
+    pgbProgresso->setRange(0, std::max(total, 0));
+    pgbProgresso->setValue(total > 0 ? std::min(feitas, total) : 0);
+    pgbProgresso->setFormat(QStringLiteral("%v de %m"));
+    pgbProgresso->show();
+}
+
+void TfrmVisualizarRelatorio::bloquearDuranteEspera(bool bloquear) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{btnImprimir, btnEmail, btnEditar, btnEnviar, spbPreviewFirst,
+                                         spbPreviewPrior, spbPreviewNext, spbPreviewLast, mskPreviewPage})
+        w->setEnabled(!bloquear);
+    for (QWidget* w : {static_cast<QWidget*>(pnlPreviewBar), static_cast<QWidget*>(ppViewer),
+                       static_cast<QWidget*>(pnlStatusBar)}) {
+        if (bloquear)
+            w->setCursor(Qt::BusyCursor);
+        else
+            w->unsetCursor();
+    }
+    spbPreviewCancel->setEnabled(bloquear);
+    if (bloquear)
+        spbPreviewCancel->setCursor(Qt::ArrowCursor);
+    else
+        spbPreviewCancel->unsetCursor();
 }
 
 void TfrmVisualizarRelatorio::pararGeracao() {
@@ -596,7 +682,7 @@ void TfrmVisualizarRelatorio::ppViewerPageChange(int pagina) {
 // printing
 
 void TfrmVisualizarRelatorio::btnImprimirClick() {
-    if (imprimindo() || !concluir() || m_documento->pageCount() == 0) return;
+    if (imprimindo() || m_esperando || !concluir() || m_documento->pageCount() == 0) return;
     // The pages being printed live on whatever the window does meanwhile.
     const std::shared_ptr<const report::Document> documento = m_documento;
     QPrinter impressora(QPrinter::HighResolution);
@@ -610,10 +696,18 @@ void TfrmVisualizarRelatorio::btnImprimirClick() {
 }
 
 void TfrmVisualizarRelatorio::spbPreviewCancelClick() {
-    if (imprimindo()) m_impressao->cancel();
+    if (imprimindo())
+        m_impressao->cancel();
+    else if (m_esperando)
+        m_esperaCancelada = true;
 }
 
 void TfrmVisualizarRelatorio::ppViewerPrintStateChange(bool emImpressao) {
+    // A long print shows its progress as a long wait does.
+    if (emImpressao)
+        m_relogioEspera.start();
+    else
+        pgbProgresso->hide();
     mskPreviewPercentage->setEnabled(!emImpressao);
     mskPreviewPage->setEnabled(!emImpressao);
     // The layout stays as it is until the print ends.
@@ -702,41 +796,54 @@ QString TfrmVisualizarRelatorio::pastaEmail(QString* erro) {
 }
 
 void TfrmVisualizarRelatorio::btnEnviarClick() {
-    if (!m_relatorio) return;
-    CursorOcupado ocupado;
+    if (!m_relatorio || m_esperando || imprimindo()) return;
+    m_esperaCancelada = false;
     const QString endereco = edtEndereco->text().trimmed();
     if (endereco.isEmpty()) {
-        ocupado.release();
         os::error(QStringLiteral("Informe o e-mail do destinatário."));
         edtEndereco->setFocus();
+        return;
+    }
+    // The pages previewed, once all are laid out.
+    const bool completo = concluir();
+    if (m_esperaCancelada) {
+        pnlStatusBar->setText(QStringLiteral("Envio cancelado."));
         return;
     }
     QString erro;
     const QString pasta = pastaEmail(&erro);
     if (pasta.isEmpty()) {
-        ocupado.release();
         os::error(QStringLiteral("Não foi possível criar a pasta temporária do relatório.\r%1").arg(erro));
         return;
     }
     const QString arquivo = pasta + QStringLiteral("/relatorio.pdf");
     bool gerado = false;
-    try {
-        // The pages previewed, once all are laid out.
-        gerado = concluir() ? report::writePdf(*m_documento, arquivo, &erro)
-                            : m_relatorio->exportPdf(arquivo, &erro);
-    } catch (const ds::AbortException&) {
-        return;
-    } catch (const std::exception& e) {
-        erro = QString::fromUtf8(e.what());
+    {
+        iniciarEspera(QStringLiteral("Gravando o PDF: página %1 de %2"));
+        const auto fim = qScopeGuard([this] { terminarEspera(); });
+        const auto progresso = [this](int feitas, int total) { return progredir(feitas, total); };
+        try {
+            gerado = completo ? report::writePdf(*m_documento, arquivo, &erro, progresso)
+                              : m_relatorio->exportPdf(arquivo, &erro, progresso);
+        } catch (const ds::AbortException&) {
+            QDir(pasta).removeRecursively();
+            return;
+        } catch (const std::exception& e) {
+            erro = QString::fromUtf8(e.what());
+        }
     }
     if (!gerado) {
-        ocupado.release();
+        // Nothing half-written is left for the mail program.
+        QDir(pasta).removeRecursively();
+        if (m_esperaCancelada) {
+            pnlStatusBar->setText(QStringLiteral("Envio cancelado."));
+            return;
+        }
         os::error(QStringLiteral("O arquivo PDF do relatório não pôde ser gerado.\r%1").arg(erro));
         return;
     }
     m_arquivoEmail = arquivo;
-    // The mail client's own boxes come with the normal cursor.
-    ocupado.release();
+    mostrarSituacao();
     QStringList anexos{arquivo};
     const bool entregue = EnviarEmail(endereco, edtAssunto->text(), edtCorpo->toPlainText(), anexos, true);
     if (entregue)

@@ -3,12 +3,14 @@
 // The report viewer: every report of the program is previewed, printed, redesigned and mailed
 // here. The layout is kept in the database under the report's template name (ModelosRelatorio).
 // The first page is shown as soon as it is laid out; the rest follows from the event loop while
-// the window is in use, and printing or mailing first finishes it.
+// the window is in use, and printing or mailing first finishes it. A wait of more than about a
+// second (the last page, a print, a mail's PDF) shows its progress and can be cancelled.
 
 #include "data/ModelosRelatorio.h"
 #include "platform/report/Document.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <functional>
 #include <memory>
 
@@ -17,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPrinter;
+class QProgressBar;
 class QPushButton;
 class QTimer;
 class QToolButton;
@@ -50,6 +53,11 @@ public:
     // How the report's layout was settled with the template table.
     const ModelosRelatorio::Resultado& modelo() const { return m_modelo; }
     bool imprimindo() const;
+    // True while the buyer waits for pages to be laid out or written (see setAtrasoProgresso).
+    bool esperando() const { return m_esperando; }
+    // How long a wait runs under the busy cursor alone before its progress bar and "Cancelar"
+    // show, in milliseconds.
+    void setAtrasoProgresso(int ms) { m_atrasoProgresso = ms; }
     // The PDF of the last "Enviar" (empty before one).
     const QString& arquivoEmail() const { return m_arquivoEmail; }
 
@@ -103,10 +111,21 @@ private:
     void gerar();
     // Runs a step of the generation; on a failure the preview is dropped and the reason shown.
     void avancar(const std::function<void()>& passo);
-    // Lays the report out up to `pagina` (INT_MAX: to the end), with the busy cursor.
-    void gerarAte(int pagina);
-    // True once every page is laid out.
+    // Lays the report out up to `pagina` (INT_MAX: to the end) while the buyer waits; false when
+    // the wait was cancelled.
+    bool gerarAte(int pagina);
+    // True once every page is laid out; false when it failed or the wait was cancelled.
     bool concluir();
+    // A wait of the buyer's: starts it, tells its progress (pages done, of `total` when known) and
+    // ends it. progredir lets the window paint and answers false once "Cancelar" was clicked.
+    // `texto` says what is waited for once the total is known, %1 the pages done and %2 their total.
+    void iniciarEspera(const QString& texto);
+    bool progredir(int feitas, int total);
+    void terminarEspera();
+    // The progress bar, once a wait (or a print) has run for longer than m_atrasoProgresso.
+    void mostrarProgresso(int feitas, int total);
+    // What a wait leaves usable: "Cancelar", the zoom and the page shown.
+    void bloquearDuranteEspera(bool bloquear);
     // Stops the generation for good and frees what it held.
     void pararGeracao();
     void mostrarPaginas();
@@ -121,6 +140,12 @@ private:
     report::Report* m_relatorio = nullptr;
     std::unique_ptr<report::Generation> m_geracao;
     bool m_emPasso = false;
+    bool m_esperando = false;
+    bool m_esperaCancelada = false;
+    bool m_progressoVisivel = false;
+    int m_atrasoProgresso = 1000;
+    QString m_textoEspera;
+    QElapsedTimer m_relogioEspera;
     std::shared_ptr<const report::Document> m_documento;
     ModelosRelatorio::Resultado m_modelo;
     EscolhaImpressora m_escolhaImpressora;
@@ -147,6 +172,7 @@ private:
     QLineEdit* mskPreviewPage;
     QLabel* lblTotalPaginas;
     QLabel* pnlStatusBar;
+    QProgressBar* pgbProgresso;
     QFrame* pnlEmail;
     QLineEdit* edtNome;
     QLineEdit* edtEndereco;

@@ -1,5 +1,6 @@
 // "Enviar Relatório por E-Mail" and "Enviar": the PDF goes to a private temporary folder and is
-// handed to the configured mail command, here a script that records its arguments.
+// handed to the configured mail command, here a script that records its arguments; a wait for it
+// cancelled hands nothing over and leaves nothing behind.
 
 #include "test_visualizar_fixture.h"
 
@@ -9,7 +10,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace visualizar_tests;
@@ -154,6 +157,62 @@ TEST_F(EmailTest, AMailClientThatFailsIsReported) {
         EXPECT_EQ(mensagens.boxes[1].text, "Problema no envio do Email");
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
+}
+
+TEST_F(EmailTest, CancellingTheWaitSendsNothingAndLeavesNoFile) {
+    // A long list, so that its pages are still being laid out when "Enviar" is clicked.
+    for (int i = produtos.rowCount() + 1; i <= 2500; ++i)
+        produtos.appendRow(
+            QVariantList{QString("%1").arg(i, 5, 10, QChar('0')), QString("PRODUTO %1").arg(i), i});
+    QTemporaryDir temporaria;
+    ASSERT_TRUE(temporaria.isValid());
+    const QByteArray antes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporaria.path().toUtf8());
+    const auto restaurar = qScopeGuard([&] { qputenv("TMPDIR", antes); });
+    struct Caso {
+        const char* quando;
+        bool paginasProntas;
+    };
+    for (const Caso caso :
+         {Caso{"while the pages are laid out", false}, Caso{"while the PDF is written", true}}) {
+        SCOPED_TRACE(caso.quando);
+        mensagens.clear();
+        // One walk of the rows at a time.
+        janela.reset();
+        janela = abrir(relatorio("Relação de Produtos"), caso.paginasProntas);
+        janela->setAtrasoProgresso(0);
+        QTest::mouseClick(c<QToolButton>("btnEmail"), Qt::LeftButton);
+        c<QLineEdit>("edtEndereco")->setText("vendas@fornecedor.com.br");
+        bool esperou = false;
+        QTimer::singleShot(0, janela.get(), [&] {
+            esperou = janela->esperando();
+            QTest::mouseClick(c<QToolButton>("spbPreviewCancel"), Qt::LeftButton);
+        });
+        enviar();
+        EXPECT_TRUE(esperou);
+        EXPECT_FALSE(janela->esperando());
+        EXPECT_EQ(janela->documento()->complete, caso.paginasProntas);
+        EXPECT_TRUE(recebidos().isEmpty()) << "the mail client was not called";
+        EXPECT_TRUE(janela->arquivoEmail().isEmpty());
+        EXPECT_TRUE(QDir(temporaria.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+            << "no PDF, whole or in part, and no folder for it";
+        EXPECT_EQ(c<QLabel>("pnlStatusBar")->text(), "Envio cancelado.");
+        EXPECT_TRUE(mensagens.boxes.empty());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+
+    // Not cancelled, the same list goes whole.
+    janela.reset();
+    janela = abrir(relatorio("Relação de Produtos"), false);
+    QTest::mouseClick(c<QToolButton>("btnEmail"), Qt::LeftButton);
+    c<QLineEdit>("edtEndereco")->setText("vendas@fornecedor.com.br");
+    enviar();
+    const QString pdf = janela->arquivoEmail();
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_TRUE(recebidos().contains(pdf));
+    const int paginas = janela->documento()->pageCount();
+    EXPECT_EQ(pdfPaginas(pdf), paginas);
+    EXPECT_TRUE(pdfTexto(pdf).contains(QString("Página %1 de %1").arg(paginas)));
 }
 
 } // namespace

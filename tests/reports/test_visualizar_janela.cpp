@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -165,11 +166,16 @@ TEST_F(ImpressaoTest, PrintsEveryPageThroughWhatThePrintDialogChose) {
 }
 
 TEST_F(ImpressaoTest, WhilePrintingTheWindowStaysAndCancelStopsThePrint) {
+    janela->setAtrasoProgresso(0);
+    auto* barra = componente<QProgressBar>(*janela, "pgbProgresso");
     bool verificado = false;
     QObject::connect(job, &report::PrintJob::progress, janela.get(), [&](int page, int) {
         if (page != 1) return;
         verificado = true;
         EXPECT_TRUE(janela->imprimindo());
+        EXPECT_TRUE(barra->isVisible());
+        EXPECT_EQ(barra->value(), 1);
+        EXPECT_EQ(barra->maximum(), 3);
         EXPECT_TRUE(botao("spbPreviewCancel")->isEnabled());
         EXPECT_EQ(botao("spbPreviewCancel")->cursor().shape(), Qt::ArrowCursor);
         EXPECT_FALSE(zoom->isEnabled());
@@ -186,6 +192,8 @@ TEST_F(ImpressaoTest, WhilePrintingTheWindowStaysAndCancelStopsThePrint) {
     ASSERT_TRUE(verificado);
     EXPECT_FALSE(janela->imprimindo());
     EXPECT_EQ(componente<QLabel>(*janela, "pnlStatusBar")->text(), "Impressão cancelada.");
+    EXPECT_FALSE(QFile::exists(arquivo)) << "a print cut short leaves no file";
+    EXPECT_FALSE(barra->isVisible());
     EXPECT_FALSE(botao("spbPreviewCancel")->isEnabled());
     EXPECT_TRUE(zoom->isEnabled());
     EXPECT_TRUE(pagina->isEnabled());

@@ -1,6 +1,7 @@
 // A long report in the viewer: the first page is shown before the rest is laid out, the rest
-// follows from the event loop, going to a page not laid out yet lays it out under the busy cursor,
-// printing waits for every page, and closing stops the reading of the rows.
+// follows from the event loop, going to a page not laid out yet lays it out under the busy cursor
+// (a long wait with its progress and "Cancelar"), printing waits for every page, and closing stops
+// the reading of the rows.
 
 #include "test_visualizar_fixture.h"
 
@@ -11,9 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <limits>
 
 using namespace visualizar_tests;
 
@@ -112,6 +116,8 @@ TEST_F(PaginasTest, TheFirstPageIsShownBeforeTheRestIsLaidOutAndTheRestFollows) 
 }
 
 TEST_F(PaginasTest, APageNotLaidOutYetIsLaidOutUpToThereUnderTheBusyCursor) {
+    // A short wait: no progress bar.
+    janela->setAtrasoProgresso(std::numeric_limits<int>::max());
     struct Passo {
         const char* botao; // or, when null, the page typed
         QString digitado;
@@ -171,6 +177,86 @@ TEST_F(PaginasTest, PrintingLaysOutEveryPageFirst) {
     EXPECT_TRUE(texto.contains(QString("PRODUTO NÚMERO %1").arg(kProdutos)));
     EXPECT_TRUE(texto.contains(QString("Página %1 de %1").arg(total)));
     EXPECT_FALSE(texto.contains("de ...")) << "every page prints the total";
+}
+
+TEST_F(PaginasTest, ALongWaitShowsItsProgressAndCancelStopsItWhereItIs) {
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("impressao.pdf");
+    int escolhas = 0;
+    janela->setEscolhaImpressora([&](QPrinter& p, int) {
+        ++escolhas;
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(arquivo);
+        return true;
+    });
+    // Every wait is long enough here.
+    janela->setAtrasoProgresso(0);
+    auto* barra = componente<QProgressBar>(*janela, "pgbProgresso");
+    auto* situacao = componente<QLabel>(*janela, "pnlStatusBar");
+    QToolButton* cancelar = botao("spbPreviewCancel");
+    EXPECT_FALSE(barra->isVisible());
+    EXPECT_FALSE(cancelar->isEnabled());
+
+    for (const char* acao : {"spbPreviewLast", "btnImprimir"}) {
+        SCOPED_TRACE(acao);
+        ASSERT_TRUE(janela->gerando());
+        const int lidasAntes = contadas.leituras;
+        // Runs from the event loop the wait keeps turning.
+        int vezes = 0;
+        int prontas = 0;
+        QTimer vigia;
+        vigia.setInterval(0);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            if (!janela->esperando()) return;
+            if (++vezes == 1) {
+                prontas = viewer->pageCount();
+                return;
+            }
+            vigia.stop();
+            EXPECT_TRUE(barra->isVisible());
+            EXPECT_GT(viewer->pageCount(), prontas) << "the pages go on being laid out";
+            const QRegularExpressionMatch m =
+                QRegularExpression("^Preparando as páginas: (\\d+) prontas$").match(situacao->text());
+            EXPECT_TRUE(m.hasMatch()) << situacao->text().toStdString();
+            EXPECT_EQ(m.captured(1).toInt(), viewer->pageCount());
+            EXPECT_TRUE(cancelar->isEnabled());
+            EXPECT_EQ(cancelar->cursor().shape(), Qt::ArrowCursor);
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the pointer can reach \"Cancelar\"";
+            for (const char* outro :
+                 {"btnImprimir", "btnEmail", "btnEditar", "spbPreviewNext", "spbPreviewLast"})
+                EXPECT_FALSE(botao(outro)->isEnabled()) << outro;
+            EXPECT_FALSE(janela->close()) << "the window stays while the buyer waits";
+            QTest::mouseClick(cancelar, Qt::LeftButton);
+        });
+        vigia.start();
+        QTest::mouseClick(botao(acao), Qt::LeftButton);
+        vigia.stop();
+        EXPECT_EQ(vezes, 2);
+        EXPECT_FALSE(janela->esperando());
+        EXPECT_EQ(viewer->currentPage(), 1) << "the page shown stays";
+        EXPECT_FALSE(janela->documento()->complete);
+        EXPECT_TRUE(janela->gerando()) << "the rest is laid out from the event loop as before";
+        EXPECT_LT(contadas.leituras, kProdutos);
+        EXPECT_GT(contadas.leituras, lidasAntes);
+        EXPECT_FALSE(barra->isVisible());
+        EXPECT_FALSE(cancelar->isEnabled());
+        EXPECT_TRUE(botao("btnImprimir")->isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(escolhas, 0) << "nothing is printed";
+        EXPECT_FALSE(QFile::exists(arquivo));
+        EXPECT_TRUE(janela->isVisible());
+    }
+
+    // Not cancelled, the wait ends on the last page, the pages it laid out out of memory.
+    QTest::mouseClick(botao("spbPreviewLast"), Qt::LeftButton);
+    EXPECT_EQ(viewer->currentPage(), total);
+    EXPECT_FALSE(barra->isVisible());
+    EXPECT_TRUE(textoPagina(total).contains(QString("Página %1 de %1").arg(total)));
+    EXPECT_TRUE(textoPagina(1).contains(QString("Página 1 de %1").arg(total)));
+    for (const report::Page& p : janela->documento()->pages)
+        EXPECT_TRUE(p.isStored());
+    EXPECT_EQ(contadas.leituras, kProdutos);
+    EXPECT_TRUE(mensagens.boxes.empty());
 }
 
 TEST_F(PaginasTest, TheDesignerStopsTheLayoutAndThePagesAreLaidOutAnewAfterIt) {

@@ -3,7 +3,11 @@
 #include "platform/report/Fonts.h"
 
 #include <QDataStream>
+#include <QDir>
+#include <QFile>
 #include <QIODevice>
+#include <QTemporaryFile>
+#include <memory>
 
 namespace report {
 
@@ -70,6 +74,38 @@ Page Page::unpacked() const {
     return page;
 }
 
+PageFile::PageFile() {
+    auto file =
+        std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/quindar-paginas-XXXXXX"));
+    if (!file->open()) return;
+    // Where the system allows it the name goes at once: the file lives while it is open.
+    if (QFile::remove(file->fileName())) file->setAutoRemove(false);
+    m_file = std::move(file);
+}
+
+PageFile::~PageFile() = default;
+
+bool PageFile::isOpen() const {
+    return m_file && m_file->isOpen();
+}
+
+qint64 PageFile::append(const QByteArray& bytes) {
+    if (!isOpen() || !m_file->seek(m_end)) return -1;
+    const qint64 at = m_end;
+    if (m_file->write(bytes) != bytes.size()) {
+        // Whatever part was written is left past the end, and written over by the next page.
+        m_file->seek(at);
+        return -1;
+    }
+    m_end += bytes.size();
+    return at;
+}
+
+QByteArray PageFile::read(qint64 at, qint32 size) const {
+    if (!isOpen() || !m_file->seek(at)) return {};
+    return m_file->read(size);
+}
+
 void fillPageNumbers(Page& page, int number, const QString& count) {
     for (DrawItem& it : page.items) {
         if (!it.pageVariable) continue;
@@ -82,9 +118,33 @@ void fillPageNumbers(Page& page, int number, const QString& count) {
     }
 }
 
+bool Document::store(int index) {
+    if (index < 0 || index >= pageCount()) return false;
+    Page& page = pages[static_cast<size_t>(index)];
+    if (page.isStored()) return true;
+    page.pack();
+    if (!pageFile || page.packed.isEmpty()) return false;
+    const qint64 at = pageFile->append(page.packed);
+    if (at < 0) return false;
+    page.storedAt = at;
+    page.storedSize = static_cast<qint32>(page.packed.size());
+    QByteArray().swap(page.packed);
+    return true;
+}
+
 Page Document::page(int index) const {
     if (index < 0 || index >= pageCount()) return {};
-    Page out = pages[static_cast<size_t>(index)].unpacked();
+    const Page& kept = pages[static_cast<size_t>(index)];
+    Page out;
+    if (kept.isStored()) {
+        Page read;
+        if (pageFile) read.packed = pageFile->read(kept.storedAt, kept.storedSize);
+        read.fonts = kept.fonts;
+        read.images = kept.images;
+        out = read.unpacked();
+    } else {
+        out = kept.unpacked();
+    }
     fillPageNumbers(out, index + 1, complete ? QString::number(pageCount()) : QString());
     return out;
 }

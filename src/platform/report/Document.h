@@ -13,7 +13,10 @@
 #include <QStringList>
 #include <QVector>
 #include <algorithm>
+#include <memory>
 #include <vector>
+
+class QTemporaryFile;
 
 namespace report {
 
@@ -47,11 +50,35 @@ struct Page {
     QByteArray packed;
     std::vector<QFont> fonts;
     std::vector<QImage> images;
+    // A packed page moved to its document's page file (`packed` then empty too): where it lies.
+    qint64 storedAt = -1;
+    qint32 storedSize = 0;
 
-    bool isPacked() const { return !packed.isEmpty(); }
+    bool isStored() const { return storedAt >= 0; }
+    bool isPacked() const { return !packed.isEmpty() || isStored(); }
     void pack();
-    // The page with its items back, as laid out.
+    // The page with its items back, as laid out (a stored page needs its document: Document::page).
     Page unpacked() const;
+};
+
+// The packed pages of a long report, out of memory: a private temporary file, nameless on disk
+// from the start so that a report's contents never outlive it, not even after a crash. What the
+// process holds then no longer grows with the report.
+class PageFile {
+public:
+    PageFile();
+    ~PageFile();
+    PageFile(const PageFile&) = delete;
+    PageFile& operator=(const PageFile&) = delete;
+
+    bool isOpen() const;
+    // Where the bytes were written; -1 when they could not be (a full disk).
+    qint64 append(const QByteArray& bytes);
+    QByteArray read(qint64 at, qint32 size) const;
+
+private:
+    std::unique_ptr<QTemporaryFile> m_file;
+    qint64 m_end = 0;
 };
 
 // Fills a page's %1 and %2 texts; `count` empty while the page count is not known yet.
@@ -66,6 +93,8 @@ struct Document {
     // False while the report is still being laid out: the last page may still grow and the page
     // count is not known.
     bool complete = true;
+    // Where pages moved out of memory are kept (see store); shared by the copies of a document.
+    std::shared_ptr<PageFile> pageFile;
 
     int pageCount() const { return static_cast<int>(pages.size()); }
     // The pages that will not change any more: all of them once complete.
@@ -75,6 +104,9 @@ struct Document {
     Page page(int index) const;
     // The texts of a page in drawing order (what tests and searches read).
     QStringList texts(int page) const;
+    // Packs a page and moves it to the page file; false (the page packed in memory) without one
+    // or when it could not be written.
+    bool store(int index);
 };
 
 } // namespace report

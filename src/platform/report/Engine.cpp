@@ -693,7 +693,7 @@ void Engine::startPage() {
         return;
     }
     // The page before is complete now.
-    if (m_pack && !m_doc->pages.empty()) m_doc->pages.back().pack();
+    if (m_pack && !m_doc->pages.empty()) m_doc->store(m_doc->pageCount() - 1);
     m_doc->pages.emplace_back();
     ++m_pageNo;
     const PageSetup& ps = m_layout.page;
@@ -854,6 +854,10 @@ void Engine::begin() {
     m_doc->title = m_report.templateName();
     m_doc->pageSize = m_layout.page.size();
     m_doc->complete = false;
+    if (m_pack) {
+        m_doc->pageFile = std::make_shared<PageFile>();
+        if (!m_doc->pageFile->isOpen()) m_doc->pageFile.reset(); // packed in memory, then
+    }
     m_now = m_report.printDateTime().isValid() ? m_report.printDateTime() : QDateTime::currentDateTime();
 
     m_sections.resize(1 + static_cast<size_t>(m_layout.subReports.size()));
@@ -989,7 +993,7 @@ void Engine::end() {
     const QString count = QString::number(m_doc->pageCount());
     for (size_t p = 0; p < m_doc->pages.size(); ++p) {
         if (m_pack) {
-            m_doc->pages[p].pack();
+            m_doc->store(static_cast<int>(p));
             continue;
         }
         fillPageNumbers(m_doc->pages[p], static_cast<int>(p) + 1, count);

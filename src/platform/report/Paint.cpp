@@ -15,6 +15,9 @@ namespace report {
 
 namespace {
 
+// Pages laid out between two words to a progress: a few milliseconds.
+constexpr int kPagesPerProgress = 10;
+
 QRectF scaled(const QRectF& r, double s) {
     return QRectF(r.left() * s, r.top() * s, r.width() * s, r.height() * s);
 }
@@ -167,7 +170,8 @@ QPageLayout pageLayoutFor(const QSizeF& size) {
                        QPageLayout::Millimeter);
 }
 
-bool writePdf(const Document& document, const QString& path, QString* error) {
+bool writePdf(const Document& document, const QString& path, QString* error,
+              const std::function<bool(int done, int total)>& progress) {
     auto fail = [&](const QString& why) {
         if (error) *error = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, why);
         return false;
@@ -182,19 +186,36 @@ bool writePdf(const Document& document, const QString& path, QString* error) {
         QPainter painter;
         if (!painter.begin(&writer)) return fail(QStringLiteral("o PDF não pôde ser iniciado."));
         const double s = writer.resolution() / 25.4;
-        for (int i = 0; i < document.pageCount(); ++i) {
+        const int total = document.pageCount();
+        for (int i = 0; i < total; ++i) {
             if (i > 0) writer.newPage();
             paintPage(painter, document.page(i), s);
+            if (progress && !progress(i + 1, total)) {
+                // Nothing of it reaches the path: the partial file goes with the QSaveFile.
+                file.cancelWriting();
+                painter.end();
+                if (error) error->clear();
+                return false;
+            }
         }
-        if (document.pageCount() == 0) painter.drawPoint(QPointF(-1, -1));
+        if (total == 0) painter.drawPoint(QPointF(-1, -1));
         painter.end();
     }
     if (!file.commit()) return fail(file.errorString());
     return true;
 }
 
-bool Report::exportPdf(const QString& path, QString* error) const {
-    return writePdf(generate(), path, error);
+bool Report::exportPdf(const QString& path, QString* error, const Progress& progress) const {
+    // Counted first, for the page totals the pages print; then written a page at a time.
+    const std::unique_ptr<Generation> generation = start(PageStore::Packed);
+    while (!generation->step(kPagesPerProgress)) {
+        if (progress && !progress(generation->document()->readyPages(), 0)) {
+            generation->cancel();
+            if (error) error->clear();
+            return false;
+        }
+    }
+    return writePdf(*generation->document(), path, error, progress);
 }
 
 } // namespace report

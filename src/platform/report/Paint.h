@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QString>
+#include <functional>
 
 class QPainter;
 
@@ -23,8 +24,11 @@ QImage renderPage(const Document& document, int page, double dpi);
 // places everything itself).
 QPageLayout pageLayoutFor(const QSizeF& size);
 
-// Writes every page to a PDF file, without a dialog. An existing file is replaced only when the
-// whole document was written; false with the reason (in Portuguese) otherwise.
-bool writePdf(const Document& document, const QString& path, QString* error = nullptr);
+// Writes every page to a PDF file, without a dialog, one page in memory at a time. An existing file
+// is replaced only when the whole document was written; false with the reason (in Portuguese)
+// otherwise. `progress` is told each page written (done, total); when it answers false the writing
+// stops, nothing is left on disk and `error` stays empty.
+bool writePdf(const Document& document, const QString& path, QString* error = nullptr,
+              const std::function<bool(int done, int total)>& progress = {});
 
 } // namespace report

@@ -92,7 +92,8 @@ void PreviewWidget::lastPage() {
 }
 
 void PreviewWidget::setPage(int page) {
-    if (m_document && !m_document->complete && page > pageCount() && m_pageRequest) m_pageRequest(page);
+    if (m_document && !m_document->complete && page > pageCount() && m_pageRequest && !m_pageRequest(page))
+        return;
     if (pageCount() == 0) return;
     page = std::clamp(page, 1, pageCount());
     if (page == m_page) return;

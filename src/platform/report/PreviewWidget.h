@@ -25,8 +25,9 @@ public:
     // The document grew or was completed: shows the first page once there is one, and paints
     // the page again when the page count it prints became known.
     void pagesChanged();
-    // Called before going to a page not laid out yet (INT_MAX: the last one), to lay it out.
-    void setPageRequest(std::function<void(int page)> request) { m_pageRequest = std::move(request); }
+    // Called before going to a page not laid out yet (INT_MAX: the last one), to lay it out; false
+    // (the wait cancelled) stays on the page shown.
+    void setPageRequest(std::function<bool(int page)> request) { m_pageRequest = std::move(request); }
     // 1-based; 0 when there is nothing to show.
     int currentPage() const { return m_page; }
     // Out-of-range pages go to the first or the last one.
@@ -59,7 +60,7 @@ private:
     double baseScale() const; // pixels per millimetre at 100 %
 
     std::shared_ptr<const Document> m_document;
-    std::function<void(int page)> m_pageRequest;
+    std::function<bool(int page)> m_pageRequest;
     bool m_completeShown = false;
     PageView* m_view;
     ZoomMode m_mode = ZoomMode::PageWidth;

@@ -3,6 +3,7 @@
 #include "platform/report/Paint.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -71,6 +72,10 @@ PrintJob::Outcome PrintJob::print(const Document& document, QPrinter& printer) {
         emit progress(page - from + 1, total);
     }
     painter.end();
+    // A file cut short is of no use to anyone.
+    if (outcome == Outcome::Cancelled && printer.outputFormat() == QPrinter::PdfFormat &&
+        !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
     setPrinting(false);
     switch (outcome) {
     case Outcome::Printed:

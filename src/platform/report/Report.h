@@ -76,8 +76,9 @@ public:
 
     // Lays out every page.
     Document generate() const;
-    // How a generation keeps the pages it has completed: as laid out, or packed (a long preview,
-    // whose pages are expanded one at a time to be shown or printed).
+    // How a generation keeps the pages it has completed: as laid out, or packed and moved out of
+    // memory to a page file (a long preview, print or PDF, whose pages are expanded one at a time
+    // to be shown, printed or written: the memory held does not grow with the report).
     enum class PageStore { Expanded, Packed };
     // Starts laying the report out: no page is complete yet (see Generation::step).
     std::unique_ptr<Generation> start(PageStore store = PageStore::Expanded) const;
@@ -91,8 +92,13 @@ public:
     TemplateResult loadTemplate(const QByteArray& blob);
     QByteArray saveTemplate() const { return writeTemplate(m_layout); }
 
-    // Generates and writes the report as PDF; false with the reason in `error`.
-    bool exportPdf(const QString& path, QString* error = nullptr) const;
+    // Told as a long task goes: the pages done and their total (0 while not known yet); false
+    // stops the task.
+    using Progress = std::function<bool(int done, int total)>;
+    // Lays the report out (the pages counted, then written one at a time) and writes it as PDF;
+    // false with the reason in `error`, or with `error` empty when `progress` stopped it (no file
+    // is then left, and one there before stays as it was).
+    bool exportPdf(const QString& path, QString* error = nullptr, const Progress& progress = {}) const;
 
 private:
     QString m_templateName;

@@ -1,13 +1,21 @@
 // Laying a report out a slice at a time: the pages come out as a whole generation lays them, the
-// page total is filled once known, a cancelled generation reads no further, and a packed page
-// paints and reads as it did before packing.
+// page total is filled once known, a cancelled generation reads no further, a packed page paints
+// and reads as it did before packing, the pages of a long report leave memory for a page file and
+// read back as laid out, and a PDF export tells its progress and stops leaving no file.
 
 #include "ReportTestKit.h"
 #include "platform/report/Paint.h"
 #include "platform/report/Report.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 using namespace report;
 using namespace report_tests;
@@ -229,6 +237,29 @@ Page everyKind() {
     return page;
 }
 
+void expectSamePage(const Page& before, const Page& after) {
+    ASSERT_EQ(after.items.size(), before.items.size());
+    for (size_t i = 0; i < before.items.size(); ++i) {
+        SCOPED_TRACE(i);
+        const DrawItem& a = before.items[i];
+        const DrawItem& b = after.items[i];
+        EXPECT_EQ(a.kind, b.kind);
+        EXPECT_EQ(a.rotation, b.rotation);
+        EXPECT_EQ(a.clip, b.clip);
+        EXPECT_EQ(a.pageVariable, b.pageVariable);
+        EXPECT_EQ(a.alignment, b.alignment);
+        EXPECT_EQ(a.rect, b.rect);
+        EXPECT_EQ(a.text, b.text);
+        EXPECT_EQ(a.textWidth, b.textWidth);
+        EXPECT_EQ(a.font, b.font);
+        EXPECT_EQ(a.color, b.color);
+        EXPECT_EQ(a.fill, b.fill);
+        EXPECT_EQ(a.penWidth, b.penWidth);
+        EXPECT_EQ(a.image, b.image);
+        EXPECT_EQ(a.bars, b.bars);
+    }
+}
+
 QImage painted(const Page& page) {
     QImage img(210 * 4, 297 * 4, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::white);
@@ -252,30 +283,173 @@ TEST(PackedPage, PaintsAndReadsAsBeforePacking) {
     EXPECT_LT(doc.pages[1].packed.size(), 1024);
 
     const Page after = doc.page(1);
-    ASSERT_EQ(after.items.size(), before.items.size());
-    for (size_t i = 0; i < before.items.size(); ++i) {
-        SCOPED_TRACE(i);
-        const DrawItem& a = before.items[i];
-        const DrawItem& b = after.items[i];
-        EXPECT_EQ(a.kind, b.kind);
-        EXPECT_EQ(a.rotation, b.rotation);
-        EXPECT_EQ(a.clip, b.clip);
-        EXPECT_EQ(a.pageVariable, b.pageVariable);
-        EXPECT_EQ(a.alignment, b.alignment);
-        EXPECT_EQ(a.rect, b.rect);
-        EXPECT_EQ(a.text, b.text);
-        EXPECT_EQ(a.textWidth, b.textWidth);
-        EXPECT_EQ(a.font, b.font);
-        EXPECT_EQ(a.color, b.color);
-        EXPECT_EQ(a.fill, b.fill);
-        EXPECT_EQ(a.penWidth, b.penWidth);
-        EXPECT_EQ(a.image, b.image);
-        EXPECT_EQ(a.bars, b.bars);
-    }
+    expectSamePage(before, after);
     EXPECT_TRUE(doc.texts(1).contains("Página 2 de 2"));
     EXPECT_EQ(doc.texts(1), textsBefore);
     EXPECT_EQ(painted(after), imageBefore);
     EXPECT_EQ(painted(doc.pages[1]), painted(doc.pages[0])) << "a packed page painted directly";
+}
+
+// The temporary folder of the process, for as long as it lives.
+class TempFolder {
+public:
+    explicit TempFolder(const QString& path) : m_before(qgetenv("TMPDIR")) {
+        qputenv("TMPDIR", path.toUtf8());
+    }
+    ~TempFolder() { qputenv("TMPDIR", m_before); }
+
+private:
+    QByteArray m_before;
+};
+
+TEST(StoredPages, APageLeavesMemoryOnceCompleteAndReadsBackAsLaidOut) {
+    CountedRows rows = productRows(1500);
+    // Groups over several pages with their headers printed again, totals, a summary, page N of M.
+    Report r("Lista", groupedLayout());
+    r.setPipeline("rows", &rows);
+    const Document whole = r.generate();
+    const int n = whole.pageCount();
+    ASSERT_GT(n, 20);
+
+    const std::unique_ptr<Generation> g = r.start(Report::PageStore::Packed);
+    const std::shared_ptr<const Document> doc = g->document();
+    ASSERT_TRUE(doc->pageFile);
+    while (!g->step(3)) {
+        // Only the page being filled is held.
+        for (int p = 0; p < doc->readyPages(); ++p)
+            ASSERT_TRUE(doc->pages[static_cast<size_t>(p)].isStored()) << p;
+        ASSERT_FALSE(doc->pages.back().isStored());
+    }
+    ASSERT_EQ(doc->pageCount(), n);
+    for (const Page& p : doc->pages) {
+        EXPECT_TRUE(p.isStored());
+        EXPECT_TRUE(p.items.empty());
+        EXPECT_TRUE(p.packed.isEmpty());
+    }
+    // Any page, in any order and again, as the whole generation laid it out.
+    for (int p : {n - 1, 0, n / 2, n - 1, 1, 0}) {
+        SCOPED_TRACE(p);
+        expectSamePage(whole.page(p), doc->page(p));
+    }
+    const QStringList last = doc->texts(n - 1);
+    EXPECT_TRUE(last.contains("Total geral"));
+    EXPECT_EQ(last, whole.texts(n - 1));
+    EXPECT_TRUE(last.contains(QString("Página %1 de %1").arg(n)));
+    EXPECT_TRUE(doc->texts(n / 2).contains(QString("Página %1 de %2").arg(n / 2 + 1).arg(n)));
+}
+
+TEST(StoredPages, ThePageFileHasNoNameAndWithoutOneThePagesStayPackedInMemory) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case {
+        const char* name;
+        QString temp;
+        bool stored;
+    };
+    // A file where the folder should be: nothing can be made in it, not even by root.
+    QTemporaryDir other;
+    const QString notAFolder = other.filePath("arquivo");
+    {
+        QFile f(notAFolder);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const Case cases[] = {{"private file", folder.path(), true},
+                          {"no folder to write in", notAFolder, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder temp(c.temp);
+        CountedRows rows = productRows(600);
+        Report r("Lista", listLayout());
+        r.setPipeline("rows", &rows);
+        const std::unique_ptr<Generation> g = r.start(Report::PageStore::Packed);
+        g->step(4);
+        EXPECT_EQ(bool(g->document()->pageFile), c.stored);
+        EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            << "what a report prints never lies on disk under a name";
+        g->finish();
+        const Document& doc = *g->document();
+        EXPECT_EQ(doc.pages.front().isStored(), c.stored);
+        EXPECT_TRUE(doc.pages.front().isPacked());
+        EXPECT_EQ(allTexts(doc), allTexts(r.generate()));
+    }
+}
+
+TEST(PdfExport, WritesEveryPageWithItsTotalsAndTellsItsProgress) {
+    CountedRows rows = productRows(1500);
+    Report r("Lista", groupedLayout());
+    r.setPipeline("rows", &rows);
+    const Document whole = r.generate();
+    const int n = whole.pageCount();
+    QTemporaryDir folder;
+    const QString path = folder.filePath("lista.pdf");
+    std::vector<std::pair<int, int>> told;
+    QString error;
+    ASSERT_TRUE(r.exportPdf(path, &error, [&](int done, int total) {
+        told.emplace_back(done, total);
+        return true;
+    })) << error.toStdString();
+    EXPECT_EQ(report_tests::pdfPageCount(path), n);
+    const QString text = report_tests::pdfText(path);
+    EXPECT_TRUE(text.contains(QString("Página %1 de %1").arg(n)));
+    EXPECT_TRUE(text.contains("Total geral"));
+    EXPECT_FALSE(text.contains("de ...")) << "every page has the total";
+
+    // First the pages counted (their total not known yet), then written one by one.
+    ASSERT_FALSE(told.empty());
+    const auto writing = std::find_if(told.begin(), told.end(), [](const auto& t) { return t.second > 0; });
+    ASSERT_NE(writing, told.begin());
+    for (auto t = told.begin(); t != writing; ++t) {
+        EXPECT_EQ(t->second, 0);
+        if (t != told.begin()) {
+            EXPECT_GT(t->first, std::prev(t)->first);
+        }
+    }
+    ASSERT_EQ(told.end() - writing, n);
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(writing[i], std::make_pair(i + 1, n));
+}
+
+TEST(PdfExport, StoppedItLeavesNoFileAndKeepsTheOneThereBefore) {
+    struct Case {
+        const char* name;
+        bool whileWriting;
+        bool fileBefore;
+    };
+    const Case cases[] = {{"while laying out", false, false},
+                          {"while writing", true, false},
+                          {"while laying out, over a file", false, true},
+                          {"while writing, over a file", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountedRows rows = productRows(1500);
+        Report r("Lista", listLayout());
+        r.setPipeline("rows", &rows);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("lista.pdf");
+        if (c.fileBefore) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("a PDF written before");
+        }
+        QString error = "unchanged";
+        const bool written = r.exportPdf(path, &error, [&](int done, int total) {
+            return c.whileWriting ? !(total > 0 && done == 3) : done < 5;
+        });
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(error.isEmpty()) << "stopped, not failed: " << error.toStdString();
+        const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        if (c.fileBefore) {
+            EXPECT_EQ(left, QStringList{"lista.pdf"});
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("a PDF written before"));
+        } else {
+            EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+        }
+        if (!c.whileWriting) {
+            EXPECT_LT(rows.reads, 1500 / 2) << "the rows past the stop are not read";
+        }
+    }
 }
 
 } // namespace
