@@ -249,7 +249,8 @@ fb::Statement& Query::cachedStatement(const QString& sql) {
 
 void Query::doOpen(std::vector<Row>& rows) {
     if (m_sql.trimmed().isEmpty()) throw DatasetError(QStringLiteral("%1: consulta sem SQL").arg(name()));
-    m_db.run([&] {
+    const unsigned attachment = m_db.connection().attachments();
+    const auto read = [&] {
         if (!m_select) {
             // Kept only once prepared: a statement that failed must not stay behind half made.
             auto statement = std::make_unique<fb::Statement>(m_db.connection());
@@ -309,7 +310,16 @@ void Query::doOpen(std::vector<Row>& rows) {
             !windowStatement(QStringLiteral("Q.%1 > :QD_K0").arg(m_windowColumn),
                              QStringLiteral("Q.") + m_windowColumn))
             m_windowColumn.clear();
-    });
+    };
+    try {
+        m_db.run(read);
+    } catch (const AbortException&) {
+        // Met a lost connection that Yes took again: a read is read again on the new one, so
+        // the window opening it goes on as after a fresh start instead of half opened.
+        if (!m_db.connected() || m_db.connection().attachments() == attachment) throw;
+        rows.clear();
+        m_db.run(read);
+    }
 }
 
 void Query::noteFirstRows(const std::vector<Row>& rows) {

@@ -109,6 +109,38 @@ protected:
     }
 };
 
+// An idle workstation across a server's restart: the window whose opening meets the loss opens
+// whole after Yes, and works.
+TEST_F(RequisicaoQueda, TheWindowWhoseOpeningMeetsTheLossOpensWholeAfterYes) {
+    for (const bool derrubar : {true, false}) {
+        SCOPED_TRACE(derrubar ? "kill -9" : "parada limpa");
+        mensagens.clear();
+        cairNaProximaChamada(derrubar);
+        TmovRequisicoes* w = abrirRequisicoes();
+        fb::Connection::callStarted = nullptr;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(mensagens.texts(),
+                  QStringList{"A conexão com o banco de dados foi perdida. Deseja reconectar?"});
+        mensagens.clear();
+        ASSERT_TRUE(drevo->tblRequisicoes.active());
+        for (const char* campo : {"ID_CENTROCUSTO", "CD_REQUISICAO", "TX_CENTROCUSTO"})
+            EXPECT_NO_THROW(drevo->tblRequisicoes.fieldByName(QLatin1String(campo)).value()) << campo;
+        EXPECT_EQ(drevo->tblRequisicoes.fieldByName("CD_REQUISICAO").asString(), "00003") << "the last row";
+        clicar(w, "btnNovo");
+        lancarItem(w, "P0001", "3");
+        clicar(w, "btnConfirmar");
+        EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+        EXPECT_FALSE(w->EmEdicao());
+        EXPECT_EQ(itensGravados(drevo->tblRequisicoes.fieldByName("ID_REQUISICAO").asInteger()),
+                  QStringList{"1:3"});
+        w->close();
+        liberarPendentes();
+        exec("DELETE FROM DVO_REQUISICOES_PRODUTOS WHERE ID_REQUISICAO > 3");
+        exec("DELETE FROM DVO_REQUISICOES WHERE ID_REQUISICAO > 3");
+        drevo->tblRequisicoes.refresh();
+    }
+}
+
 // Four items typed, the server lost as the fourth is saved or as the requisition is confirmed
 // with it still in the entry line: after Yes nothing typed is gone, and the requisition is
 // stored with its four items.
