@@ -8,7 +8,7 @@ PACKAGES=(
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
     libgtest-dev libgmock-dev libbenchmark-dev libsodium-dev
     poppler-utils fonts-liberation fonts-dejavu-core xdg-utils
-    dpkg-dev desktop-file-utils appstream
+    dpkg-dev desktop-file-utils appstream nftables
 )
 
 echo "Verificando os pacotes necessários..."

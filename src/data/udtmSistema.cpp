@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTextStream>
 #include <cerrno>
 
@@ -648,6 +649,12 @@ void TdtmSistema::IBODatabaseError(ds::Database::ErrorEvent& event) {
 }
 
 void TdtmSistema::PerguntarReconexao() {
+    // A timer or a repaint meeting the same loss while the question is up does not ask again:
+    // its action ends silently, and the answer given decides for both.
+    static bool perguntando = false;
+    if (perguntando) return;
+    perguntando = true;
+    const auto fim = qScopeGuard([] { perguntando = false; });
     for (;;) {
         if (!os::confirm(QStringLiteral("A conexão com o banco de dados foi perdida. Deseja reconectar?")))
             os::halt(0);

@@ -179,6 +179,67 @@ TEST_F(ConexaoTest, AnIdleWorkstationHoldsNoTransactionBack) {
     EXPECT_TRUE(mensagens.boxes.empty()) << mensagens.texts().join(" | ").toStdString();
 }
 
+// A workstation as one is at a desk: logged in, a record saved (each save a commit retaining,
+// which keeps the server's oldest transaction where it was), lists open, one of them in part.
+TEST_F(ConexaoTest, AnIdleWorkstationThatSavedHoldsNoTransactionBack) {
+    sistema->IBODatabase.setIdleCommit(std::chrono::milliseconds(300));
+    for (int i = 0; i < 450; ++i)
+        fb::execute(conn(), "INSERT INTO SIS_CODIGOS (TX_TABELA, ID_CODIGO) VALUES (:T, 0)",
+                    {{"T", QStringLiteral("T%1").arg(i)}});
+    conn().transaction().commit();
+    ASSERT_TRUE(sistema->tblUsuarios.locate("TX_USUARIO", "ADMIN"));
+    sistema->DefinirUsuario();
+    sistema->CarregarAcessos();
+    ds::Query codigos(sistema->IBODatabase, "codigos");
+    codigos.setSQL("SELECT * FROM SIS_CODIGOS ORDER BY TX_TABELA");
+    ds::DataSource dts;
+    dts.setDataset(&codigos);
+    codigos.open();
+    ASSERT_FALSE(codigos.allFetched());
+    const auto salvar = [&](const QString& nome) {
+        sistema->tblEmpresa.open();
+        sistema->tblEmpresa.edit();
+        sistema->tblEmpresa.fieldByName("TX_NOME").setAsString(nome);
+        sistema->tblEmpresa.post();
+    };
+    salvar("SALVO AO CHEGAR");
+    const int id = sistema->ProximoCodigo("SIS_GRUPOS");
+
+    fb::Connection outra;
+    outra.open(db.params());
+    const auto retidas = [&] {
+        const int n = fb::selectValue(outra, "SELECT MAXVALUE(MON$NEXT_TRANSACTION - MON$OLDEST_ACTIVE, "
+                                             "MON$NEXT_TRANSACTION - MON$OLDEST_SNAPSHOT) FROM MON$DATABASE")
+                          .toInt();
+        outra.transaction().commit();
+        return n;
+    };
+    const auto desenhar = [&](int vezes) {
+        for (int i = 0; i < vezes; ++i) {
+            fb::execute(outra, "UPDATE SIS_CODIGOS SET ID_CODIGO = ID_CODIGO + 1 WHERE TX_TABELA = 'T0'");
+            outra.transaction().commit();
+        }
+    };
+    // Nobody at the desk, another workstation drawing ids.
+    QTest::qWait(1000);
+    desenhar(300);
+    EXPECT_LT(retidas(), 50) << "the idle workstation holds back the cleaning of old versions";
+
+    // Saving more often than the idle period while the other draws: what it holds back is no
+    // older than that period (about three rounds of 20 here), not all 200.
+    for (int i = 0; i < 10; ++i) {
+        salvar(QStringLiteral("SALVO %1").arg(i));
+        desenhar(20);
+        QTest::qWait(150);
+    }
+    EXPECT_LT(retidas(), 120) << "a workstation saving often holds back the cleaning of old versions";
+
+    EXPECT_EQ(codigos.recordCount(), 450 + contar("SIS_CODIGOS", "TX_TABELA NOT LIKE 'T%'"));
+    EXPECT_GT(sistema->ProximoCodigo("SIS_GRUPOS"), id);
+    EXPECT_EQ(valor("SELECT TX_NOME FROM SIS_EMPRESA").toString(), "SALVO 9");
+    EXPECT_TRUE(mensagens.boxes.empty()) << mensagens.texts().join(" | ").toStdString();
+}
+
 // ---------------------------------------------------------------------------------------------
 // on a server
 
@@ -195,15 +256,10 @@ protected:
         QString erro;
         ASSERT_TRUE(servidor.iniciar(banco, db.path(), erro)) << erro.toStdString();
         rede = std::make_unique<testing_support::Retransmissor>(servidor.porta());
-        QFile senha(programDir.filePath("senha"));
-        ASSERT_TRUE(senha.open(QIODevice::WriteOnly));
-        senha.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        senha.write(servidor.senha().toUtf8());
-        senha.close();
         os::IniFile ini(programDir.filePath("sistema.ini"));
         ini.writeString("Dados", "Dir",
                         QStringLiteral("127.0.0.1/%1:%2/%3").arg(rede->porta()).arg(servidor.pasta(), banco));
-        ini.writeString("Dados", "ArquivoSenha", senha.fileName());
+        ini.writeString("Dados", "ArquivoSenha", servidor.arquivoSenha(programDir.path()));
         ini.writeInteger("Dados", "EsperaResposta", kEspera);
         SistemaTest::SetUp();
     }
@@ -285,6 +341,71 @@ TEST_F(ConexaoServidorTest, ACutNetworkIsNoticedWithinTheSetWait) {
     EXPECT_EQ(sistema->tblEmpresa.state(), ds::DataSetState::Edit);
     sistema->tblEmpresa.post();
     EXPECT_EQ(noServidor("SELECT TX_NOME FROM SIS_EMPRESA").toString(), "GRAVADO DEPOIS DO CORTE");
+}
+
+// A save whose commit reached the server while its answer was lost: after Yes the record is
+// still being typed, and saving it again finds it saved instead of storing it twice or calling
+// it changed by another workstation.
+TEST_F(ConexaoServidorTest, ASaveWhoseAnswerWasLostIsFoundSavedAfterReconnecting) {
+    ds::Query grupos(sistema->IBODatabase, "grupos");
+    grupos.setSQL("SELECT * FROM SIS_GRUPOS ORDER BY ID_GRUPO");
+    grupos.open();
+    sistema->tblEmpresa.open();
+    const struct Caso {
+        const char* nome;
+        ds::Query& dataset;
+        std::function<void()> digitar;
+        QString conferir;
+        QVariant esperado;
+    } casos[] = {
+        {"inclusão", grupos,
+         [&] {
+             grupos.append();
+             grupos.fieldByName("ID_GRUPO").setAsInteger(900);
+             grupos.fieldByName("TX_DESCRICAO").setAsString("COMPRAS");
+             grupos.fieldByName("ID_USUARIO").setAsInteger(0);
+         },
+         "SELECT COUNT(*) || ' ' || MAX(TX_DESCRICAO) FROM SIS_GRUPOS WHERE ID_GRUPO = 900", "1 COMPRAS"},
+        {"alteração", sistema->tblEmpresa,
+         [&] {
+             sistema->tblEmpresa.edit();
+             sistema->tblEmpresa.fieldByName("TX_NOME").setAsString("RESPOSTA PERDIDA");
+         },
+         "SELECT TX_NOME FROM SIS_EMPRESA", "RESPOSTA PERDIDA"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        mensagens.clear();
+        caso.digitar();
+        // The answers stop once the save's statement ran: its commit goes, its answer does not.
+        bool armado = true;
+        fb::Connection::callStarted = [&] {
+            if (armado && sistema->IBODatabase.connection().transaction().wrote()) {
+                rede->cortarRespostas();
+                armado = false;
+            }
+        };
+        mensagens.onShow = [&](const ScriptedMessages::Box&) { rede->religar(); };
+        EXPECT_THROW(caso.dataset.post(), ds::AbortException);
+        fb::Connection::callStarted = nullptr;
+        mensagens.onShow = nullptr;
+        EXPECT_FALSE(armado);
+        EXPECT_EQ(mensagens.texts(), QStringList{kPergunta});
+        EXPECT_EQ(noServidor(caso.conferir), caso.esperado) << "committed before the answer was lost";
+        ASSERT_TRUE(caso.dataset.isEditing());
+
+        mensagens.clear();
+        caso.dataset.post();
+        EXPECT_TRUE(mensagens.boxes.empty()) << mensagens.texts().join(" | ").toStdString();
+        EXPECT_FALSE(caso.dataset.isEditing());
+        EXPECT_EQ(noServidor(caso.conferir), caso.esperado) << "stored once";
+    }
+    // A later save goes on as ever.
+    grupos.edit();
+    grupos.fieldByName("TX_DESCRICAO").setAsString("COMPRAS GERAIS");
+    grupos.post();
+    EXPECT_EQ(noServidor("SELECT TX_DESCRICAO FROM SIS_GRUPOS WHERE ID_GRUPO = 900").toString(),
+              "COMPRAS GERAIS");
 }
 
 // A call that waits longer than the set wait on a server that answers (a row another workstation

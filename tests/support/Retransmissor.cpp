@@ -55,9 +55,10 @@ void Retransmissor::rodar() {
     while (!m_parar) {
         std::vector<pollfd> fds{{m_escuta, POLLIN, 0}};
         const bool cortado = m_cortado;
+        const bool semRespostas = m_semRespostas;
         for (const Par& p : pares) {
             fds.push_back({p.cliente, static_cast<short>(cortado ? 0 : POLLIN), 0});
-            fds.push_back({p.servidor, static_cast<short>(cortado ? 0 : POLLIN), 0});
+            fds.push_back({p.servidor, static_cast<short>(cortado || semRespostas ? 0 : POLLIN), 0});
         }
         if (::poll(fds.data(), fds.size(), 50) <= 0) continue;
         const size_t vistos = pares.size();

@@ -19,7 +19,13 @@ public:
 
     quint16 porta() const { return m_porta; }
     void cortar() { m_cortado = true; }
-    void religar() { m_cortado = false; }
+    // Passes what the program sends and nothing of the answers: a request the server carries
+    // out whose answer is lost on the way.
+    void cortarRespostas() { m_semRespostas = true; }
+    void religar() {
+        m_cortado = false;
+        m_semRespostas = false;
+    }
 
 private:
     void rodar();
@@ -27,6 +33,7 @@ private:
     quint16 m_porta = 0;
     int m_escuta = -1;
     std::atomic<bool> m_cortado{false};
+    std::atomic<bool> m_semRespostas{false};
     std::atomic<bool> m_parar{false};
     std::thread m_thread;
 };

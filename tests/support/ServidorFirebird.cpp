@@ -102,6 +102,16 @@ fb::ConnectionParams ServidorFirebird::parametros(const QString& banco) const {
     return p;
 }
 
+QString ServidorFirebird::arquivoSenha(const QString& pasta) const {
+    const QString caminho = QDir(pasta).filePath(QStringLiteral("senha"));
+    QFile f(caminho);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        f.write(m_senha.toUtf8());
+    }
+    return caminho;
+}
+
 QProcessEnvironment ServidorFirebird::ambienteCliente() {
     const QString raizCliente = fb::prepareEmbeddedRoot();
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();

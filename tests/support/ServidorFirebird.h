@@ -37,6 +37,9 @@ public:
     QString endereco(const QString& banco) const;
     fb::ConnectionParams parametros(const QString& banco) const;
     const QString& senha() const { return m_senha; }
+    // A password file for [Dados] ArquivoSenha in `pasta`, holding SYSDBA's password and readable by
+    // its owner alone, as the program asks; its path.
+    QString arquivoSenha(const QString& pasta) const;
     const QString& pasta() const { return m_raiz; }
     quint16 porta() const { return m_porta; }
     // The environment a client process of the server's databases takes: the test's own client

@@ -85,13 +85,14 @@ void Database::setIdleCommit(std::chrono::milliseconds age) {
 }
 
 void Database::commitIfIdle() {
-    if (!connected() || m_connection.inGuard()) return;
+    if (!connected() || m_connection.inGuard() || m_connection.cutForSilence()) return;
     fb::Transaction& tr = m_connection.transaction();
-    if (!tr.isActive() || std::chrono::steady_clock::now() - tr.since() < m_connection.readOnlyAge) return;
+    // Measured from its real start: each save's commit retaining keeps the server's oldest
+    // snapshot where the transaction began, however often the workstation saves.
+    if (!tr.isActive() || std::chrono::steady_clock::now() - tr.begun() < m_connection.readOnlyAge) return;
     try {
-        // What was written is committed by each post; a transaction that wrote and was not
-        // committed belongs to an action still under way.
-        if (!tr.wrote()) run([&] { tr.commit(); });
+        // Outside a guard, whatever was written is the next automatic commit's anyway.
+        run([&] { tr.commit(); });
     } catch (const AbortException&) {
         // said by the error event already
     }

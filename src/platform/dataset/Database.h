@@ -70,9 +70,10 @@ public:
     static Database* principal();
     void setPrincipal(bool on);
 
-    // A shared transaction that has only read for this long is committed for good on a timer,
-    // even when nothing runs, so an idle workstation does not hold back the server's cleaning of
-    // old row versions; 0 turns it off. Rows held by the datasets stay as they are.
+    // A shared transaction begun this long ago (its commits retaining count for nothing) is
+    // committed for good on a timer outside a guard, even when nothing runs, so a workstation does
+    // not hold back the server's cleaning of old row versions; 0 turns it off. Rows held by the
+    // datasets stay as they are.
     void setIdleCommit(std::chrono::milliseconds age);
     // One round of that timer (what it does when it fires).
     void commitIfIdle();

@@ -249,7 +249,8 @@ fb::Statement& Query::cachedStatement(const QString& sql) {
 
 void Query::doOpen(std::vector<Row>& rows) {
     if (m_sql.trimmed().isEmpty()) throw DatasetError(QStringLiteral("%1: consulta sem SQL").arg(name()));
-    m_db.run([&] {
+    const unsigned attachment = m_db.connection().attachments();
+    const auto read = [&] {
         if (!m_select) {
             // Kept only once prepared: a statement that failed must not stay behind half made.
             auto statement = std::make_unique<fb::Statement>(m_db.connection());
@@ -309,7 +310,16 @@ void Query::doOpen(std::vector<Row>& rows) {
             !windowStatement(QStringLiteral("Q.%1 > :QD_K0").arg(m_windowColumn),
                              QStringLiteral("Q.") + m_windowColumn))
             m_windowColumn.clear();
-    });
+    };
+    try {
+        m_db.run(read);
+    } catch (const AbortException&) {
+        // Met a lost connection that Yes took again: a read is read again on the new one, so
+        // the window opening it goes on as after a fresh start instead of half opened.
+        if (!m_db.connected() || m_db.connection().attachments() == attachment) throw;
+        rows.clear();
+        m_db.run(read);
+    }
 }
 
 void Query::noteFirstRows(const std::vector<Row>& rows) {
@@ -633,6 +643,15 @@ void Query::doPost(Row& row, const Row* old, bool inserting) {
     const QString table = updateTable();
     if (table.isEmpty())
         throw DatasetError(QStringLiteral("%1: tabela de gravação desconhecida").arg(name()));
+    // A save met by a lost connection may have been committed with only its answer lost: tried
+    // again after reconnecting, a row stored as that save sent it is that save's, and this one
+    // (its stamps renewed) changes it from there.
+    const bool datasetInserting = inserting;
+    const Row cutRow = std::exchange(m_cutRow, Row());
+    if (std::exchange(m_saveCut, false) && alreadySaved(cutRow, m_cutInserting ? nullptr : old)) {
+        inserting = false;
+        old = &cutRow;
+    }
     QVariantMap params;
     QString sql;
     if (inserting) {
@@ -666,14 +685,52 @@ void Query::doPost(Row& row, const Row* old, bool inserting) {
         refuseChangedByOthers(row, *old);
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(", "), whereKey(*old, params));
     }
-    fb::Statement& s = cachedStatement(sql);
+    try {
+        fb::Statement& s = cachedStatement(sql);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            s.setParam(it.key(), it.value());
+        s.execute();
+        if (!inserting && s.rowsAffected() == 0)
+            throw DatasetError(
+                QStringLiteral("Este registro não existe mais: foi apagado ou alterado por outro usuário."));
+        m_db.connection().autoCommit();
+    } catch (const fb::FirebirdError& e) {
+        // Whether the server took it is not known: the same save, tried again, looks first.
+        if (m_db.connectionLost(e)) {
+            m_saveCut = true;
+            m_cutInserting = datasetInserting;
+            m_cutRow = row;
+        }
+        throw;
+    }
+}
+
+bool Query::alreadySaved(const Row& row, const Row* old) {
+    QStringList columns;
+    std::vector<const Field*> fields;
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field& f = field(i);
+        if (f.kind() != FieldKind::Data || f.origin.isEmpty()) continue;
+        if (f.dataType() == FieldType::Memo || f.dataType() == FieldType::Blob) continue;
+        const size_t slot = static_cast<size_t>(f.slot());
+        if (old && sameValue(row.values[slot], old->values[slot])) continue;
+        columns << f.origin;
+        fields.push_back(&f);
+    }
+    if (columns.isEmpty()) return false;
+    QVariantMap params;
+    const QString where = whereKey(old ? *old : row, params);
+    fb::Statement& s = cachedStatement(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(", "), updateTable(), where));
     for (auto it = params.begin(); it != params.end(); ++it)
         s.setParam(it.key(), it.value());
     s.execute();
-    if (!inserting && s.rowsAffected() == 0)
-        throw DatasetError(
-            QStringLiteral("Este registro não existe mais: foi apagado ou alterado por outro usuário."));
-    m_db.connection().autoCommit();
+    bool same = s.fetch();
+    for (size_t i = 0; same && i < fields.size(); ++i)
+        same = sameAsRead(s.value(static_cast<int>(i)), row.values[static_cast<size_t>(fields[i]->slot())],
+                          s.column(static_cast<int>(i)));
+    s.closeCursor();
+    return same;
 }
 
 void Query::refuseChangedByOthers(const Row& row, const Row& old) {

@@ -122,6 +122,8 @@ private:
     fb::Statement* askingStatement(const QString& where, const QString& select, bool ordered = true);
     // Refuses a save whose columns another workstation changed since this one read the row.
     void refuseChangedByOthers(const Row& row, const Row& old);
+    // Whether the database holds the row as this save would leave it (the columns it writes).
+    bool alreadySaved(const Row& row, const Row* old);
     QString whereKey(const Row& row, QVariantMap& params) const;
 
     Database& m_db;
@@ -144,6 +146,10 @@ private:
     // rows read through the open cursor (a cursor lost with its transaction is opened again past them)
     qint64 m_cursorRows = 0;
     bool m_cursorLost = false;
+    // The last save met a lost connection: what it sent, to tell whether it was stored.
+    bool m_saveCut = false;
+    bool m_cutInserting = false;
+    Row m_cutRow;
     // the turn of the event loop of the last time the master's move was followed at once
     quint64 m_followedTurn = ~0ull;
     // statements that ask the server about one key (lookups and locates past the rows read), and

@@ -6,10 +6,17 @@
 #include "platform/firebird/Master.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace fb {
 
@@ -68,6 +75,108 @@ bool isRemote(const QString& database) {
     // "C:\\dados\\banco.fdb" names a drive, not a host.
     return database.indexOf(':') > 1;
 }
+
+bool serverAddress(const QString& database, QString& host, QString& port) {
+    if (!isRemote(database)) return false;
+    port = QStringLiteral("3050");
+    QString rest = database;
+    if (rest.startsWith(QLatin1String("inet://"), Qt::CaseInsensitive) ||
+        rest.startsWith(QLatin1String("inet4://"), Qt::CaseInsensitive) ||
+        rest.startsWith(QLatin1String("inet6://"), Qt::CaseInsensitive)) {
+        rest = rest.mid(rest.indexOf(QLatin1String("://")) + 3);
+        const int slash = rest.indexOf('/');
+        if (slash <= 0) return false;
+        QString hostPort = rest.left(slash);
+        const int colon = hostPort.lastIndexOf(':');
+        if (colon > 0 && !hostPort.endsWith(']')) {
+            port = hostPort.mid(colon + 1);
+            hostPort.truncate(colon);
+        }
+        host = hostPort;
+    } else if (database.contains(QLatin1String("://"))) {
+        return false; // a local protocol: no network to reach
+    } else {
+        int end;
+        if (rest.startsWith('[')) {
+            end = rest.indexOf(']');
+            if (end < 0) return false;
+            host = rest.mid(1, end - 1);
+            ++end;
+        } else {
+            end = rest.indexOf(':');
+            const int slash = rest.indexOf('/');
+            if (slash > 0 && slash < end) end = slash;
+            host = rest.left(end);
+        }
+        if (end < rest.size() && rest.at(end) == '/') {
+            const int colon = rest.indexOf(':', end);
+            if (colon < 0) return false;
+            port = rest.mid(end + 1, colon - end - 1);
+        }
+    }
+    if (host.startsWith('[') && host.endsWith(']')) host = host.mid(1, host.size() - 2);
+    return !host.isEmpty() && !port.isEmpty();
+}
+
+bool reachServer(const QString& database, int timeoutMs, QString& why) {
+    QString host, port;
+    if (!serverAddress(database, host, port)) return true; // nothing of ours to try
+    const QDeadlineTimer deadline(timeoutMs);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.toUtf8().constData(), port.toUtf8().constData(), &hints, &found) != 0 || !found) {
+        // A name that is not resolved is the client's to report, in its own words.
+        return true;
+    }
+    bool reached = false;
+    why = QStringLiteral("connect to %1 port %2 timed out").arg(host, port);
+    for (addrinfo* a = found; a && !reached && !deadline.hasExpired(); a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) continue;
+        int rc = ::connect(fd, a->ai_addr, a->ai_addrlen);
+        if (rc == 0) {
+            reached = true;
+        } else if (errno == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            for (;;) {
+                rc = ::poll(&p, 1, static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
+                if (rc < 0 && errno == EINTR) continue;
+                break;
+            }
+            if (rc > 0) {
+                int err = 0;
+                socklen_t len = sizeof err;
+                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
+                if (err == 0)
+                    reached = true;
+                else
+                    why = QStringLiteral("connect to %1 port %2: %3")
+                              .arg(host, port, QString::fromLocal8Bit(std::strerror(err)));
+            }
+        } else {
+            why = QStringLiteral("connect to %1 port %2: %3")
+                      .arg(host, port, QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        ::close(fd);
+    }
+    freeaddrinfo(found);
+    return reached;
+}
+
+namespace {
+// What the client says of a server it cannot reach, so the error handling takes it as it takes
+// the client's own.
+[[noreturn]] void throwUnreachable(const QString& database, const QString& why) {
+    QString host, port;
+    serverAddress(database, host, port);
+    throw FirebirdError({isc::network_error, isc::net_connect_err},
+                        {QStringLiteral("Unable to complete network request to host \"%1\".").arg(host),
+                         QStringLiteral("Failed to establish a connection."), why},
+                        QStringLiteral("08006"), -902, ETIMEDOUT);
+}
+} // namespace
 
 std::function<void()> Connection::callStarted;
 
@@ -131,6 +240,10 @@ private:
     }
 
     bool serverAnswers() const {
+        // The client's own connect is bounded by the kernel's retries, not by its timeout, when
+        // the network drops packets: the port is tried first, bounded by us.
+        QString why;
+        if (!reachServer(m_params.database, std::min(m_params.responseTimeout, 4) * 1000, why)) return false;
         Status st;
         Dpb dpb(st);
         fillLogin(dpb, m_params);
@@ -158,6 +271,94 @@ private:
     bool m_stop = false;
     std::thread m_thread;
 };
+
+// The thread a connection to a server makes its calls on while the calling thread waits for
+// them, so that it can say when one takes long. One call at a time; a call the thread itself
+// makes (a statement starting its transaction) runs at once.
+class Connection::Caller {
+public:
+    Caller() : m_thread([this] { loop(); }) {}
+    ~Caller() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    Caller(const Caller&) = delete;
+    Caller& operator=(const Caller&) = delete;
+
+    bool onThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
+
+    void run(const std::function<void()>& work) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_work = &work;
+        m_failure = nullptr;
+        m_done = false;
+        m_wake.notify_all();
+        bool shown = false;
+        if (!m_ended.wait_for(lock, std::chrono::seconds(1), [this] { return m_done; })) {
+            lock.unlock();
+            shown = tell(true);
+            lock.lock();
+            m_ended.wait(lock, [this] { return m_done; });
+        }
+        const std::exception_ptr failure = std::exchange(m_failure, nullptr);
+        lock.unlock();
+        if (shown) tell(false);
+        if (failure) std::rethrow_exception(failure);
+    }
+
+private:
+    static bool tell(bool waiting) {
+        if (!waitShown) return false;
+        try {
+            waitShown(waiting);
+        } catch (...) {
+            // a window that cannot show the wait does not fail the call
+        }
+        return true;
+    }
+    void loop() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || m_work; });
+            if (m_stop) return;
+            const std::function<void()>* work = std::exchange(m_work, nullptr);
+            lock.unlock();
+            std::exception_ptr failure;
+            errno = 0; // see Call
+            try {
+                (*work)();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            m_failure = failure;
+            m_done = true;
+            m_ended.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_ended;
+    const std::function<void()>* m_work = nullptr;
+    std::exception_ptr m_failure;
+    bool m_done = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+std::function<void(bool)> Connection::waitShown;
+
+void Connection::call(const std::function<void()>& work) {
+    if (!waitShown || !m_caller || m_caller->onThread()) {
+        work();
+        return;
+    }
+    m_caller->run(work);
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -190,9 +391,11 @@ void Transaction::start() {
     if (m_options.wait && m_options.lockTimeout > 0)
         tpb->insertInt(&st, isc_tpb_lock_timeout, m_options.lockTimeout);
     try {
-        m_handle =
-            m_connection.handle()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-        m_since = std::chrono::steady_clock::now();
+        Firebird::IAttachment* attachment = m_connection.handle();
+        m_connection.call([&] {
+            m_handle = attachment->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+        });
+        m_since = m_begun = std::chrono::steady_clock::now();
     } catch (...) {
         tpb->dispose();
         throw;
@@ -222,7 +425,7 @@ void Transaction::commit() {
     if (!m_handle) return;
     detalhe::commitsNoBanco.fetch_add(1, std::memory_order_relaxed);
     Status st;
-    m_handle->commit(&st);
+    m_connection.call([&] { m_handle->commit(&st); });
     m_handle = nullptr; // commit releases the interface
     ended();
 }
@@ -233,7 +436,7 @@ void Transaction::commitRetaining() {
     if (!m_handle) return;
     detalhe::commitsNoBanco.fetch_add(1, std::memory_order_relaxed);
     Status st;
-    m_handle->commitRetaining(&st);
+    m_connection.call([&] { m_handle->commitRetaining(&st); });
     ended();
 }
 
@@ -243,7 +446,7 @@ void Transaction::rollback() {
     if (!m_handle) return;
     Status st;
     try {
-        m_handle->rollback(&st);
+        m_connection.call([&] { m_handle->rollback(&st); });
         m_handle = nullptr;
         ended();
     } catch (...) {
@@ -257,7 +460,7 @@ void Transaction::rollbackRetaining() {
     const Connection::Call call(m_connection);
     if (!m_handle) return;
     Status st;
-    m_handle->rollbackRetaining(&st);
+    m_connection.call([&] { m_handle->rollbackRetaining(&st); });
     ended();
 }
 
@@ -348,15 +551,25 @@ void Connection::open(const ConnectionParams& params) {
     fillLogin(dpb, params);
     const bool remote = isRemote(params.database);
     if (remote && params.responseTimeout > 0) dpb.num(isc_dpb_connect_timeout, params.responseTimeout);
-    Firebird::IProvider* provider = master()->getDispatcher();
-    try {
-        m_attachment =
-            provider->attachDatabase(&st, params.database.toUtf8().constData(), dpb.length(), dpb.buffer());
-    } catch (...) {
+    if (remote && !m_caller) m_caller = std::make_unique<Caller>();
+    const Call call(*this);
+    this->call([&] {
+        // A login or a reconnection through a network that drops packets would wait for the
+        // kernel's retries (two minutes) whatever the client's timeout says.
+        QString why;
+        if (remote && params.responseTimeout > 0 &&
+            !reachServer(params.database, params.responseTimeout * 1000, why))
+            throwUnreachable(params.database, why);
+        Firebird::IProvider* provider = master()->getDispatcher();
+        try {
+            m_attachment = provider->attachDatabase(&st, params.database.toUtf8().constData(), dpb.length(),
+                                                    dpb.buffer());
+        } catch (...) {
+            provider->release();
+            throw;
+        }
         provider->release();
-        throw;
-    }
-    provider->release();
+    });
     TransactionOptions options;
     options.lockTimeout = params.lockTimeout;
     m_transaction = std::make_unique<Transaction>(*this, options);
@@ -433,8 +646,10 @@ void Connection::executeImmediate(const QString& sql, Transaction* transaction) 
     tr.markWrite();
     forgetPreparedStatements();
     Status st;
-    handle()->execute(&st, tr.handle(), 0, sql.toUtf8().constData(), dialect, nullptr, nullptr, nullptr,
-                      nullptr);
+    Firebird::ITransaction* tra = tr.handle();
+    this->call([&] {
+        handle()->execute(&st, tra, 0, sql.toUtf8().constData(), dialect, nullptr, nullptr, nullptr, nullptr);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -33,6 +33,13 @@ struct ConnectionParams {
 
 // Whether the database named is reached through a server ("host:path"), not opened in-process.
 bool isRemote(const QString& database);
+// The host and port of a server's database ("host:path", "host/port:path", "[v6]/port:path",
+// "inet://host:port/path"); false for an embedded one.
+bool serverAddress(const QString& database, QString& host, QString& port);
+// Whether a TCP connection to the server's port is made within the time given; `why` says what
+// failed. True for a database without a server, and for a host whose name is not resolved (the
+// client says that itself).
+bool reachServer(const QString& database, int timeoutMs, QString& why);
 
 struct TransactionOptions {
     bool readCommitted = true; // read committed with record versions; otherwise snapshot
@@ -82,6 +89,9 @@ public:
     void markWrite() { m_wrote = true; }
     // Since when the transaction has been running without a commit or rollback.
     std::chrono::steady_clock::time_point since() const { return m_since; }
+    // Since when the server has counted it as one: a commit retaining starts no new one for the
+    // server's cleaning, which waits on it as long as it is only retained.
+    std::chrono::steady_clock::time_point begun() const { return m_begun; }
     void commit();
     void commitRetaining();
     void rollback();
@@ -99,6 +109,7 @@ private:
     Firebird::ITransaction* m_handle = nullptr;
     bool m_wrote = false;
     std::chrono::steady_clock::time_point m_since;
+    std::chrono::steady_clock::time_point m_begun;
     void ended(); // committed or rolled back: nothing written since, counted from now
 };
 
@@ -169,6 +180,16 @@ public:
     // the wait cursor).
     static std::function<void()> callStarted;
 
+    // Makes one call to the database. On a server, with waitShown set, the call is made on a
+    // thread of the connection's while the calling thread waits: a call still unanswered after
+    // a second is shown (waitShown(true), on the calling thread, which nothing else runs on in
+    // the meantime) until it ends (waitShown(false)).
+    void call(const std::function<void()>& work);
+    static std::function<void(bool)> waitShown;
+
+    // Counts the attachments made: a different count after an action says it met a reconnection.
+    unsigned attachments() const { return m_attachments; }
+
 private:
     class Watch;
     friend class Watch;
@@ -186,6 +207,8 @@ private:
     std::atomic<qint64> m_callSince{0}; // steady clock, ms; 0 when no call is in progress
     std::atomic<bool> m_cut{false};
     std::unique_ptr<Watch> m_watch;
+    class Caller;
+    std::unique_ptr<Caller> m_caller;
 };
 
 // Holds several writes in the connection's default transaction as one unit: automatic commits

@@ -27,6 +27,7 @@ constexpr std::int64_t lock_timeout = 335544510;
 constexpr std::int64_t unique_key_violation = 335544665;
 constexpr std::int64_t net_lookup_err = 335544704;
 constexpr std::int64_t network_error = 335544721;
+constexpr std::int64_t net_connect_err = 335544722;
 constexpr std::int64_t lost_db_connection = 335544741;
 constexpr std::int64_t arith_except = 335544321;
 constexpr std::int64_t transliteration_failed = 335544565;

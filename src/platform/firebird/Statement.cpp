@@ -279,9 +279,11 @@ void Statement::prepare(const QString& sql) {
     d->stmt = cache ? cache->take(text) : nullptr;
     if (!d->stmt) {
         detalhe::preparosNoBanco.fetch_add(1, std::memory_order_relaxed);
-        d->stmt = m_connection.handle()->prepare(&st, transaction().handle(), 0, text.constData(),
-                                                 Connection::dialect,
-                                                 Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        Firebird::ITransaction* tra = transaction().handle();
+        m_connection.call([&] {
+            d->stmt = m_connection.handle()->prepare(&st, tra, 0, text.constData(), Connection::dialect,
+                                                     Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        });
     }
     d->cache = cache;
     d->text = text;
@@ -547,12 +549,18 @@ void Statement::execute() {
 
     void* inBuf = count > 0 ? d->inBuffer.data() : nullptr;
     if (d->hasCursorFlag) {
-        d->cursor = d->stmt->openCursor(&st, tra, count > 0 ? d->inMeta : nullptr, inBuf, d->outMeta, 0);
+        m_connection.call([&] {
+            d->cursor = d->stmt->openCursor(&st, tra, count > 0 ? d->inMeta : nullptr, inBuf, d->outMeta, 0);
+        });
     } else if (!m_columns.empty()) {
-        d->stmt->execute(&st, tra, count > 0 ? d->inMeta : nullptr, inBuf, d->outMeta, d->outBuffer.data());
+        m_connection.call([&] {
+            d->stmt->execute(&st, tra, count > 0 ? d->inMeta : nullptr, inBuf, d->outMeta,
+                             d->outBuffer.data());
+        });
         d->pendingRow = true;
     } else {
-        d->stmt->execute(&st, tra, count > 0 ? d->inMeta : nullptr, inBuf, nullptr, nullptr);
+        m_connection.call(
+            [&] { d->stmt->execute(&st, tra, count > 0 ? d->inMeta : nullptr, inBuf, nullptr, nullptr); });
     }
 }
 
@@ -564,7 +572,9 @@ bool Statement::fetch() {
         d->pendingRow = false;
     } else {
         if (!d->cursor) return false;
-        if (d->cursor->fetchNext(&st, d->outBuffer.data()) != Firebird::IStatus::RESULT_OK) {
+        int fetched = Firebird::IStatus::RESULT_NO_DATA;
+        m_connection.call([&] { fetched = d->cursor->fetchNext(&st, d->outBuffer.data()); });
+        if (fetched != Firebird::IStatus::RESULT_OK) {
             closeCursor();
             return false;
         }

@@ -9,6 +9,7 @@
 #include "data/udtmSistema.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
+#include "platform/os/Messages.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/DbComboBox.h"
 #include "platform/widgets/DbEdit.h"
@@ -913,6 +914,16 @@ void TmovCompras::btnConfirmarClick() {
     ds::Field& confirmacao = compra.fieldByName(QStringLiteral("DT_CONFIRMACAO"));
     if (confirmacao.isNull()) confirmacao.setAsDateTime(compras::MomentoServidor());
     int mantidos = 0;
+    const fb::Connection& conexao = dtmSistema->IBODatabase.connection();
+    const unsigned conexaoAntes = conexao.attachments();
+    // The header as typed, for a confirmation the lost server undid.
+    QList<QPair<QString, QVariant>> digitado;
+    for (int i = 0; i < compra.fieldCount(); ++i) {
+        const ds::Field& f = compra.field(i);
+        if (f.kind() == ds::FieldKind::Data && !f.origin.isEmpty())
+            digitado.append({f.fieldName(), f.value()});
+    }
+    const QVariant id = compra.fieldByName(QStringLiteral("ID_COMPRA")).value();
     try {
         compras::EmTransacao(
             {&d.tblProdutos, &d.tblProdutosFornecedores, &d.tblComprasProdutos, &d.tblComprasPagamentos},
@@ -923,7 +934,27 @@ void TmovCompras::btnConfirmarClick() {
             });
         m_divisoes.clear();
         m_custosAntes.reset();
+    } catch (const os::HaltRequested&) {
+        throw;
     } catch (...) {
+        if (conexao.attachments() != conexaoAntes) {
+            // The connection was lost and taken again inside the confirmation: none of it was
+            // kept, or all of it with its answer lost. Either way the invoice stays as typed, to
+            // be confirmed again, which stores it once.
+            if (!compra.isEditing()) {
+                compra.refresh();
+                if (compra.locate(QStringLiteral("ID_COMPRA"), id))
+                    compra.edit();
+                else
+                    compra.append();
+                for (const auto& [campo, valor] : std::as_const(digitado))
+                    if (compra.fieldByName(campo).value() != valor) compra.fieldByName(campo).setValue(valor);
+            }
+            wdg::Dialogs::warning(QStringLiteral(
+                "A conexão com o banco de dados foi perdida ao confirmar a nota de compra: nada foi "
+                "gravado.\r\rA nota continua em edição como foi digitada; clique em Confirmar novamente."));
+            ds::Abort();
+        }
         // Posted, then refused at the commit: the list shows the invoice as the database kept it,
         // and the window is no longer editing. A refused post stays in editing as typed.
         if (!compra.isEditing()) {

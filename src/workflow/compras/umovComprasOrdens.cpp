@@ -102,7 +102,14 @@ void EmTransacao(std::initializer_list<ds::Dataset*> reler, const std::function<
         fb::TransactionGuard transacao(dtmSistema->IBODatabase.connection());
         try {
             escrever();
-            transacao.commit();
+            try {
+                transacao.commit();
+            } catch (const fb::FirebirdError& e) {
+                // A commit met by a lost connection asks about it here, once, before anything
+                // reads again; a refusal goes on to the caller as it is.
+                if (dtmSistema->IBODatabase.connectionLost(e)) dtmSistema->IBODatabase.handleError(e);
+                throw;
+            }
             return;
         } catch (const os::HaltRequested&) {
             throw;
