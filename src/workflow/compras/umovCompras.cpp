@@ -910,9 +910,6 @@ void TmovCompras::btnConfirmarClick() {
         bool& b;
         ~Fim() { b = false; }
     } fim{m_calculando};
-    // The first confirmation's moment orders invoices of one date; it never changes afterwards.
-    ds::Field& confirmacao = compra.fieldByName(QStringLiteral("DT_CONFIRMACAO"));
-    if (confirmacao.isNull()) confirmacao.setAsDateTime(compras::MomentoServidor());
     int mantidos = 0;
     const fb::Connection& conexao = dtmSistema->IBODatabase.connection();
     const unsigned conexaoAntes = conexao.attachments();
@@ -925,6 +922,10 @@ void TmovCompras::btnConfirmarClick() {
     }
     const QVariant id = compra.fieldByName(QStringLiteral("ID_COMPRA")).value();
     try {
+        // The first confirmation's moment orders invoices of one date; it never changes afterwards.
+        // Asked of the server inside the confirmation, so a server lost then is met as any other.
+        ds::Field& confirmacao = compra.fieldByName(QStringLiteral("DT_CONFIRMACAO"));
+        if (confirmacao.isNull()) confirmacao.setAsDateTime(compras::MomentoServidor());
         compras::EmTransacao(
             {&d.tblProdutos, &d.tblProdutosFornecedores, &d.tblComprasProdutos, &d.tblComprasPagamentos},
             [&] {

@@ -70,6 +70,8 @@ TEST_F(ComprasQueda, AConfirmationCutAnywhereIsStoredOnceAndWholeAfterYes) {
     notaDeDoisItens(9, SILVA, 10);
     TmovCompras* w = naCompra(9);
     confirmar(w);
+    // The calls are counted from Confirmar: Modificar reads what the invoice's costs come from.
+    clicar(w, "btnModificar");
     int chamadas = 0, commit = 0;
     qint64 commits = fb::commitsNoBanco();
     fb::Connection::callStarted = [&] {
@@ -77,7 +79,7 @@ TEST_F(ComprasQueda, AConfirmationCutAnywhereIsStoredOnceAndWholeAfterYes) {
         if (fb::commitsNoBanco() != commits) commit = chamadas - 1;
         commits = fb::commitsNoBanco();
     };
-    confirmar(w);
+    clicar(w, "btnConfirmar");
     fb::Connection::callStarted = nullptr;
     if (fb::commitsNoBanco() != commits) commit = chamadas;
     ASSERT_GT(commit, 2) << "no commit seen in " << chamadas << " calls";
@@ -101,6 +103,7 @@ TEST_F(ComprasQueda, AConfirmationCutAnywhereIsStoredOnceAndWholeAfterYes) {
             ++id;
             notaDeDoisItens(id, QUIMICA, 15);
             w = naCompra(id);
+            clicar(w, "btnModificar");
             int contadas = 0;
             bool caiu = false;
             fb::Connection::callStarted = [&] {
@@ -114,7 +117,7 @@ TEST_F(ComprasQueda, AConfirmationCutAnywhereIsStoredOnceAndWholeAfterYes) {
                 ASSERT_TRUE(servidor.reiniciar(banco, erro)) << erro.toStdString();
             };
             mensagens.clear();
-            confirmar(w);
+            clicar(w, "btnConfirmar");
             fb::Connection::callStarted = nullptr;
             const QStringList caixas = mensagens.texts();
             // A confirmation that ended before the point was reached is whole and said nothing.
