@@ -285,6 +285,14 @@ void TdtmDrevo::criarDocumentos() {
     };
     for (const Tabela& t : tabelas)
         montar(t);
+    for (ds::Query* q : {&tblRequisicoesProdutos, &tblConsultasProdutos, &tblCotacoesProdutos,
+                         &tblOrdensCompraProdutos, &tblComprasProdutos, &tblRetornoProdutos}) {
+        const ds::Dataset::Handler anterior = q->beforePost;
+        q->beforePost = [anterior](ds::Dataset& d) {
+            ItemDocumentoBeforePost(d);
+            if (anterior) anterior(d);
+        };
+    }
 
     // The products and applications the items show.
     produto(tblRequisicoesProdutos, tblProdutos, 60);
@@ -347,6 +355,20 @@ void TdtmDrevo::criarDocumentos() {
     tblCotacoes.onCalcFields = [this](ds::Dataset& d) { tblCotacoesCalcFields(d); };
     tblOrdensCompra.onCalcFields = [this](ds::Dataset& d) { tblOrdensCompraCalcFields(d); };
     tblComprasOrdens.onCalcFields = [this](ds::Dataset& d) { tblOrdensCompraCalcFields(d); };
+}
+
+// ---------------------------------------------------------------------------------------------
+// items
+
+void TdtmDrevo::ItemDocumentoBeforePost(ds::Dataset& DataSet) {
+    static const std::pair<const char*, const char*> regras[] = {
+        {"NR_QUANTIDADE", "A quantidade do produto não pode ser negativa."},
+        {"VL_UNITARIO", "O valor unitário não pode ser negativo."},
+    };
+    for (const auto& [coluna, mensagem] : regras) {
+        const ds::Field* f = DataSet.findField(QLatin1String(coluna));
+        if (f && !f->isNull() && f->asFloat() < 0) throw ds::DatasetError(QString::fromUtf8(mensagem));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -68,6 +68,7 @@ TDocumento documentoCompra() {
     // The lists are narrowed on entering their fields instead.
     d.FiltrarProdutos = false;
     auto& m = d.Mensagens;
+    m.Nome = QStringLiteral("NOTA DE COMPRA");
     m.ConfirmarApagar = QStringLiteral("Todos os produtos e pagamentos lançados serão apagados. Confirma?");
     m.FalhaApagar = QStringLiteral("Não foi possível apagar completamente esta NOTA DE COMPRA.");
     m.ImprimirEmEdicao = QStringLiteral("A NOTA DE COMPRA deve ser confirmada antes da impressão");

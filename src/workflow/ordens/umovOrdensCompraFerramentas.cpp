@@ -41,10 +41,16 @@ QVariant idOrdem() {
 }
 
 // The invoice that keeps the order: its message, ending with what it cannot be.
+std::optional<QString> vinculada(const QString& acao) {
+    if (const std::optional<QString> nota = ordem_compra::NotaVinculada(idOrdem()))
+        return QStringLiteral("Esta ORDEM DE COMPRA foi vinculada à NOTA DE COMPRA ") + *nota +
+               QStringLiteral(" e não pode ser ") + acao;
+    return std::nullopt;
+}
+
 void recusarSeVinculada(const QString& acao) {
-    if (const std::optional<QString> nota = ordem_compra::NotaVinculada(idOrdem())) {
-        wdg::Dialogs::warning(QStringLiteral("Esta ORDEM DE COMPRA foi vinculada à NOTA DE COMPRA ") + *nota +
-                              QStringLiteral(" e não pode ser ") + acao);
+    if (const std::optional<QString> recusa = vinculada(acao)) {
+        wdg::Dialogs::warning(*recusa);
         ds::Abort();
     }
 }
@@ -60,7 +66,6 @@ const QString kCanceladaAlterar =
 void TmovOrdensCompra::btnApagarClick() {
     RecusarPendencias();
     if (vazia()) ds::Abort();
-    if (!cancelada()) recusarSeVinculada(QStringLiteral("APAGADA"));
     try {
         TmovDocumento::btnApagarClick();
     } catch (const ds::AbortException&) {
@@ -68,6 +73,10 @@ void TmovOrdensCompra::btnApagarClick() {
         if (pagamentos().active()) pagamentos().refresh();
         throw;
     }
+}
+
+std::optional<QString> TmovOrdensCompra::RecusaApagar() {
+    return vinculada(QStringLiteral("APAGADA"));
 }
 
 void TmovOrdensCompra::ApagarDependentes() {
