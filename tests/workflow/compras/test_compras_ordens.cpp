@@ -406,4 +406,42 @@ TEST_F(ComprasOrdens, DeletingAnItemOrTheInvoiceReleasesTheOrderItems) {
     EXPECT_EQ(situacaoOrdem(20), "A") << "nothing of it delivered any more";
 }
 
+// An item deleted during Modificar comes back with Cancelar and delivers its order item again;
+// when another invoice took that order item meanwhile, the item comes back as the invoice's own.
+TEST_F(ComprasOrdens, CancelarPutsADeletedItemBackWithItsOrderItem) {
+    for (const bool tomado : {false, true}) {
+        SCOPED_TRACE(tomado ? "tomado por outra nota" : "livre");
+        exec("DELETE FROM DVO_COMPRAS_PRODUTOS");
+        exec("DELETE FROM DVO_COMPRAS");
+        exec("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET ID_COMPRA = NULL WHERE ID_ORDEMCOMPRA = 20");
+        compraComOrdem();
+        compras::AtualizarSituacaoOrdem(20);
+        const QString situacao = situacaoOrdem(20);
+        TmovCompras* w = naCompra(10);
+        clicar(w, "btnModificar");
+        ASSERT_TRUE(drevo->tblComprasProdutos.locate("ID_ITEM", 100));
+        mensagens.answer(os::MessageButton::Yes);
+        clicar(w, "btnProdApagar");
+        ASSERT_TRUE(compraDoItem(201).isNull());
+        if (tomado) exec("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET ID_COMPRA = 99 WHERE ID_ITEM = 201");
+
+        mensagens.answer(os::MessageButton::Yes);
+        clicar(w, "btnCancelar");
+        EXPECT_FALSE(w->EmEdicao());
+        EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS", "ID_COMPRA = 10"), 3);
+        EXPECT_EQ(drevo->tblComprasProdutos.recordCount(), 3);
+        EXPECT_EQ(compraDoItem(201).toInt(), tomado ? 99 : 10);
+        EXPECT_EQ(
+            valor("SELECT COALESCE(ID_ORDEMCOMPRA_ITEM, 0) FROM DVO_COMPRAS_PRODUTOS WHERE ID_ITEM = 100")
+                .toInt(),
+            tomado ? 0 : 201);
+        if (!tomado) {
+            EXPECT_EQ(situacaoOrdem(20), situacao);
+        }
+        w->close();
+        liberarPendentes();
+        mensagens.clear();
+    }
+}
+
 } // namespace
