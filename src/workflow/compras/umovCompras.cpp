@@ -1052,6 +1052,8 @@ void TmovCompras::ImportarNotadeCompra1Click(QObject* Sender) {
     if (!compra.isEditing()) compra.edit();
     // An imported invoice is new until confirmed: Cancelar takes it back like one typed.
     if (!vincular) MarcarNovo();
+    // The note's items came with the header that states their totals: Cancelar keeps them.
+    if (vincular) LembrarItens();
     m_itensAntes.reset();
     m_divisoes.clear();
     HabilitarEdicao(true);

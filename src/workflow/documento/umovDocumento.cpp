@@ -535,13 +535,13 @@ void TmovDocumento::btnNovoClick() {
 void TmovDocumento::btnModificarClick() {
     TmstCadastro::btnModificarClick();
     m_novo = false;
-    lembrarItens();
+    LembrarItens();
     HabilitarEdicao(true);
     FiltrarListas(true);
     if (m_doc.FocarDataAoModificar && edtData) edtData->setFocus(Qt::OtherFocusReason);
 }
 
-void TmovDocumento::lembrarItens() {
+void TmovDocumento::LembrarItens() {
     m_itensAoModificar.reset();
     const ds::Query& cabecalho = *m_doc.Cabecalho;
     if (!cabecalho.active() || cabecalho.isEmpty()) return;

@@ -330,6 +330,9 @@ protected:
     // The document being edited was made in this editing (Adicionar, or an import that saved
     // it): Cancelar takes back all it wrote.
     void MarcarNovo() { m_novo = true; }
+    // The items as they are now are what Cancelar puts back (Modificar takes them; a tool that saved
+    // the whole document for good, header and items, takes them again).
+    void LembrarItens();
     bool Novo() const { return m_novo; }
     // Every Confirmar saves the document's total: a saved header whose total is empty was never
     // confirmed (a crash, a halt or a lost connection interrupted it after its items were saved).
@@ -343,8 +346,6 @@ private:
     void listarProdutos(const QVariant& classe, const QVariant& grupo);
     void aoMudarFoco(QWidget* antigo, QWidget* novo);
     void mesclarItens();
-    // The items as Modificar found them, by id; put back by Cancelar.
-    void lembrarItens();
     void restaurarItens();
     std::optional<QHash<qint64, QVariantMap>> m_itensAoModificar;
     void conferirQuantidadeAoGravar(ds::Dataset& itens);
