@@ -168,6 +168,9 @@ public:
     // The invoice's supplier account, expense account, document type and form follow the invoice;
     // the cost centre is the invoice's when the row is made and the user's afterwards.
     void tblComprasPagamentosBeforePost(ds::Dataset& DataSet);
+    // A document's item is never saved with a negative quantity or price, whatever writes it: its
+    // total would go against its header's and into the product's cost.
+    static void ItemDocumentoBeforePost(ds::Dataset& DataSet);
 
     // ---- sales-side handlers
     void tblVendasAfterInsert(ds::Dataset& DataSet);

@@ -297,6 +297,14 @@ void TdtmDrevo::criarDocumentos() {
     // settled one stays.
     for (ds::Query* q : {&tblOrdensCompraPagamentos, &tblComprasPagamentos})
         q->beforeDelete = [](ds::Dataset& d) { RecusarParcelaBaixada(d); };
+    for (ds::Query* q : {&tblRequisicoesProdutos, &tblConsultasProdutos, &tblCotacoesProdutos,
+                         &tblOrdensCompraProdutos, &tblComprasProdutos, &tblRetornoProdutos}) {
+        const ds::Dataset::Handler anterior = q->beforePost;
+        q->beforePost = [anterior](ds::Dataset& d) {
+            ItemDocumentoBeforePost(d);
+            if (anterior) anterior(d);
+        };
+    }
 
     // The products and applications the items show.
     produto(tblRequisicoesProdutos, tblProdutos, 60);
@@ -359,6 +367,20 @@ void TdtmDrevo::criarDocumentos() {
     tblCotacoes.onCalcFields = [this](ds::Dataset& d) { tblCotacoesCalcFields(d); };
     tblOrdensCompra.onCalcFields = [this](ds::Dataset& d) { tblOrdensCompraCalcFields(d); };
     tblComprasOrdens.onCalcFields = [this](ds::Dataset& d) { tblOrdensCompraCalcFields(d); };
+}
+
+// ---------------------------------------------------------------------------------------------
+// items
+
+void TdtmDrevo::ItemDocumentoBeforePost(ds::Dataset& DataSet) {
+    static const std::pair<const char*, const char*> regras[] = {
+        {"NR_QUANTIDADE", "A quantidade do produto não pode ser negativa."},
+        {"VL_UNITARIO", "O valor unitário não pode ser negativo."},
+    };
+    for (const auto& [coluna, mensagem] : regras) {
+        const ds::Field* f = DataSet.findField(QLatin1String(coluna));
+        if (f && !f->isNull() && f->asFloat() < 0) throw ds::DatasetError(QString::fromUtf8(mensagem));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
