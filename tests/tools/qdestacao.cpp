@@ -135,7 +135,7 @@ public:
 
 class Estacao {
 public:
-    Estacao(const QString& pasta, int numero) : m_numero(numero) {
+    Estacao(const QString& pasta, int numero, int ciclos) : m_numero(numero), m_ciclos(ciclos) {
         os::UserSettings::setRootFolder(m_registro.path());
         TdtmSistemaOptions options;
         options.diretorioSistema = pasta;
@@ -262,7 +262,7 @@ private:
     // Each supplier's price of a product differs from every other price of the day: the cost a
     // product ends with names the invoice it came from.
     QString preco(int fornecedor, int item, int ciclo) const {
-        const int centavos = 1000 + item * 100 + fornecedor * 30 + m_numero * 7 + ciclo;
+        const int centavos = 1000 + ((m_numero * std::max(m_ciclos, 1) + ciclo) * 3 + fornecedor) * 4 + item;
         return QStringLiteral("%1,%2").arg(centavos / 100).arg(centavos % 100, 2, 10, QLatin1Char('0'));
     }
 
@@ -339,7 +339,11 @@ private:
         auto* w = abrir<TmovCompras>();
         clicar(w, "btnNovo");
         escolher(w->edtFornecedor, QString::fromLatin1(kFornecedores[fornecedor]), w->edtDocumento);
-        digitar(w->edtDocumento, QStringLiteral("%1%2%3").arg(m_numero).arg(ciclo).arg(fornecedor),
+        digitar(w->edtDocumento,
+                QStringLiteral("%1%2%3")
+                    .arg(m_numero, 3, 10, QLatin1Char('0'))
+                    .arg(ciclo, 4, 10, QLatin1Char('0'))
+                    .arg(fornecedor),
                 w->edtDataEmissao);
         AoMostrar<TmovComprasOrdens> dialogo([ordem](TmovComprasOrdens* d) {
             if (dtmDrevo->tblOrdensCompra.locate(QStringLiteral("CD_ORDEMCOMPRA"), ordem))
@@ -369,6 +373,7 @@ private:
     }
 
     int m_numero;
+    int m_ciclos;
     QTemporaryDir m_registro;
     QList<QPointer<QWidget>> m_janelas;
 
@@ -390,7 +395,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        Estacao estacao(args.at(0), args.at(1).toInt());
+        Estacao estacao(args.at(0), args.at(1).toInt(), ciclos);
         Estacao::esperarVez(QStringLiteral("PRONTO"));
         for (int c = 0; c < ciclos; ++c)
             estacao.ciclo(c);
