@@ -4,8 +4,9 @@
 // count of workstations gets a database of its own, made and started once before it is timed.
 // Reported: each action's median and 95th percentile (a window opened, Confirmar, a quotation
 // copied into an order, "Faturar Ordem", a note imported), and at more than one workstation its
-// 95th percentile against the median at one (the goal: at most 1.5); the server's page reads and
-// writes per cycle, its page cache, ForcedWrites and the connections the day held.
+// 95th percentile against the median and the 95th percentile at one (the goal: at most 1.5,
+// "_p95_x1" and "_p95_xp95"); the server's page reads and writes per cycle, its page cache,
+// ForcedWrites, the connections the day held and the Confirmar told a record was in use.
 // QD_BENCH_CICLOS (2) sets the cycles each workstation walks, QD_PAUSA ("1000-2000") the pause.
 #include "BenchDatabase.h"
 #include "support/EstacaoServidor.h"
