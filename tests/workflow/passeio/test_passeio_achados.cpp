@@ -61,4 +61,35 @@ TEST_F(Achados, AnOrderAddedToAnEmptyListIsDeliveredWhenBilled) {
     EXPECT_EQ(quebradas(), QStringList{});
 }
 
+// An item added to an order its invoice delivered whole leaves the order partly delivered; its
+// removal again, delivered whole.
+TEST_F(Achados, AnItemAddedToADeliveredOrderMakesItPartlyDelivered) {
+    ordem(60, "00060", SILVA, dia(2), 50, {}, "T", {{"VL_SUBTOTAL", 50}, {"ID_ESTOQUE", 1}});
+    compra(70, "9001", SILVA, dia(3), "A", {{"VL_SUBTOTAL", 50}, {"VL_TOTAL", 50}, {"VL_DESCONTO", 0}});
+    itemOrdem(601, 60, LUVA, "PAR", 10, 5, 70);
+    itemCompra(701, 70, LUVA, "PAR", 10, 5, {{"ID_ORDEMCOMPRA", 60}, {"ID_ORDEMCOMPRA_ITEM", 601}});
+    exec("UPDATE DVO_PRODUTOS SET VL_CUSTO = 5, DT_COMPRA = :D WHERE ID_PRODUTO = 2", {{"D", dia(3)}});
+    auto* ordens = abrir<TmovOrdensCompra>();
+    ordens->btnSelecionarClick();
+    ASSERT_TRUE(drevo->tblOrdensCompra.locate("ID_ORDEMCOMPRA", 60));
+    clicar(ordens, "btnModificar");
+    clicar(ordens, "btnProdInserir");
+    escolher(ordens->edtProdutoCodigo, "P0003", ordens->edtUnidade);
+    digitar(ordens->edtQuantidade, "2", ordens->edtValorUnitario);
+    digitar(ordens->edtValorUnitario, "18,1", ordens->edtDescontoItem);
+    clicar(ordens, "btnProdConfirmar");
+    clicar(ordens, "btnConfirmar");
+    ASSERT_FALSE(ordens->EmEdicao()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT TP_SITUACAO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = 60").toString(), "P");
+    EXPECT_EQ(quebradas(), QStringList{});
+
+    clicar(ordens, "btnModificar");
+    ASSERT_TRUE(drevo->tblOrdensCompraProdutos.locate("ID_PRODUTO", int(DETERGENTE)));
+    clicar(ordens, "btnProdApagar");
+    clicar(ordens, "btnConfirmar");
+    ASSERT_FALSE(ordens->EmEdicao()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT TP_SITUACAO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = 60").toString(), "T");
+    EXPECT_EQ(quebradas(), QStringList{});
+}
+
 } // namespace

@@ -16,6 +16,10 @@ const QSet<QString> kAcoesAguardandoCorrecao{
     "nota_apagar",                        // a deleted invoice leaves the cost it gave
     "nota_vincular_nfe_cancelada",        // the linked note's total and items stay, the payables not
     "ordem_nova_faturada_fora_cancelada", // Cancelar deletes an order another workstation billed
+    "ordem_atualizar_precos",             // an order's bare price over a newer invoice's cost
+    "nota_nova_quitada_cancelada",        // Cancelar deletes a settled instalment
+    "nota_vincular_nfe",                  // the items replaced keep the costs they had set
+    "ordem_modificar_cancelar",           // the item changed stays, the total goes back
 };
 const QSet<QString> kRegrasAguardandoCorrecao{};
 
