@@ -1,5 +1,6 @@
 #include "PasseioCompras.h"
 
+#include "data/uFuncoes.h"
 #include "data/udtmDrevo.h"
 #include "platform/firebird/FirebirdError.h"
 #include "platform/firebird/Statement.h"
@@ -85,7 +86,9 @@ const std::vector<PasseioCompras::Acao>& PasseioCompras::tabela() {
         {"nota_data_corrigida", 2, &PasseioCompras::notaDataCorrigida},
         {"nota_apagar", 2, &PasseioCompras::notaApagar},
         {"nota_parcelas", 3, &PasseioCompras::notaParcelas},
+        {"nota_parcelas_quitada", 1, &PasseioCompras::notaParcelasQuitada},
         {"nota_rateio", 3, &PasseioCompras::notaRateio},
+        {"nota_rateio_quitada", 1, &PasseioCompras::notaRateioQuitada},
         {"nota_nova_quitada_cancelada", 1, &PasseioCompras::notaNovaQuitadaCancelada},
         {"nota_importar_nfe", 2, &PasseioCompras::notaImportarNFe},
         {"nota_vincular_nfe", 2, &PasseioCompras::notaVincularNFe},
@@ -100,6 +103,9 @@ const std::vector<PasseioCompras::Acao>& PasseioCompras::tabela() {
         {"ordem_excluir_nao_recebidos", 2, &PasseioCompras::ordemExcluirNaoRecebidos},
         {"ordem_cancelar_ordem", 1, &PasseioCompras::ordemCancelarOrdem},
         {"ordem_nova_faturada_fora_cancelada", 1, &PasseioCompras::ordemNovaFaturadaForaCancelada},
+        {"ordem_da_cotacao", 2, &PasseioCompras::ordemDaCotacao},
+        {"requisicao_nova", 2, &PasseioCompras::requisicaoNova},
+        {"cotacao_da_requisicao", 3, &PasseioCompras::cotacaoDaRequisicao},
         {"financeiro_baixa", 4, &PasseioCompras::financeiroBaixa},
         {"estacao_fatura_ordem", 3, &PasseioCompras::estacaoFaturaOrdem},
         {"estacao_confirma_nota", 3, &PasseioCompras::estacaoConfirmaNota},
@@ -125,6 +131,9 @@ void PasseioCompras::SetUp() {
          "WHERE ID_PRODUTO = 1");
     exec("UPDATE OR INSERT INTO SIS_NUMERACAO (TX_TABELA, CD_NUMERACAO, TP_AUTOMATICO) "
          "VALUES ('DVO_ORDENSCOMPRA', '00000', 'S') MATCHING (TX_TABELA)");
+    // The fixture's own quotations hold the first numbers of their series.
+    exec("UPDATE OR INSERT INTO SIS_NUMERACAO (TX_TABELA, CD_NUMERACAO, TP_AUTOMATICO) "
+         "VALUES ('DVO_COTACOES', '00003', 'S') MATCHING (TX_TABELA)");
     for (const char* tabela : {"DVO_ORDENSCOMPRA", "DVO_ORDENSCOMPRA_PRODUTOS", "KLV_PAGAMENTOS_CUSTOS"})
         exec("UPDATE OR INSERT INTO SIS_CODIGOS (TX_TABELA, ID_CODIGO) VALUES (:T, 500) MATCHING (TX_TABELA)",
              {{"T", tabela}});
@@ -458,7 +467,33 @@ void PasseioCompras::notaModificar() {
         lancarItemNota(w);
         break;
     }
-    if (chance(30)) lancarParcelasNota(w);
+    if (chance(30) && !temQuitada(id)) lancarParcelasNota(w);
+    clicar(w, "btnConfirmar");
+}
+
+bool PasseioCompras::temQuitada(int compra) {
+    return !ids(QStringLiteral("SELECT ID_PAGAMENTO FROM KLV_PAGAMENTOS WHERE TP_LANCAMENTO = 'SCP' AND "
+                               "ID_LANCAMENTO = %1 AND TP_SITUACAO = 'B'")
+                    .arg(compra))
+                .empty();
+}
+
+// An invoice with a settled instalment changed, and its instalments raised again.
+void PasseioCompras::notaParcelasQuitada() {
+    const std::vector<int> todas = ids(QStringLiteral(
+        "SELECT DISTINCT ID_LANCAMENTO FROM KLV_PAGAMENTOS WHERE TP_LANCAMENTO = 'SCP' AND TP_SITUACAO = 'B' "
+        "AND ID_LANCAMENTO IN (SELECT ID_COMPRA FROM DVO_COMPRAS) ORDER BY ID_LANCAMENTO"));
+    if (todas.empty()) return anotar(QStringLiteral("nenhuma nota com parcela baixada"));
+    const int id = um(todas);
+    anotar(QStringLiteral("nota %1").arg(id));
+    if (!naNota(id)) return anotar(QStringLiteral("não listada"));
+    TmovCompras* w = notas();
+    clicar(w, "btnModificar");
+    if (!w->EmEdicao()) return;
+    const QString desconto = QString::number(entre(0, 10));
+    anotar(QStringLiteral("desconto da nota %1 %").arg(desconto));
+    digitar(w->edtPercentualDesconto, desconto, w->edtValorFrete);
+    lancarParcelasNota(w);
     clicar(w, "btnConfirmar");
 }
 
@@ -497,14 +532,26 @@ void PasseioCompras::notaParcelas() {
     TmovCompras* w = notas();
     clicar(w, "btnModificar");
     if (!w->EmEdicao()) return;
-    lancarParcelasNota(w);
+    if (temQuitada(id))
+        anotar(QStringLiteral("com parcela baixada"));
+    else
+        lancarParcelasNota(w);
     clicar(w, "btnConfirmar");
 }
 
 void PasseioCompras::notaRateio() {
+    ratear(false);
+}
+
+void PasseioCompras::notaRateioQuitada() {
+    ratear(true);
+}
+
+void PasseioCompras::ratear(bool quitada) {
     const std::vector<int> parcelas =
         ids(QStringLiteral("SELECT ID_PAGAMENTO FROM KLV_PAGAMENTOS WHERE TP_LANCAMENTO = 'SCP' AND "
-                           "TP_PAGAMENTO = 'R' ORDER BY ID_PAGAMENTO"));
+                           "TP_PAGAMENTO = 'R' AND COALESCE(TP_SITUACAO, 'A') %1 'B' ORDER BY ID_PAGAMENTO")
+                .arg(quitada ? "=" : "<>"));
     if (parcelas.empty()) return anotar(QStringLiteral("nenhuma parcela"));
     const int parcela = um(parcelas);
     const int id =
@@ -701,6 +748,78 @@ void PasseioCompras::ordemNovaFaturadaForaCancelada() {
     const int id = drevo->tblOrdensCompra.fieldByName("ID_ORDEMCOMPRA").asInteger();
     if (faturarForaOrdem(id)) anotar(QStringLiteral("outra estação fatura a ordem %1").arg(id));
     clicar(w, "btnCancelar");
+}
+
+// ---------------------------------------------------------------------------------------------
+// requisitions and quotations
+
+void PasseioCompras::requisicaoNova() {
+    if (!m_requisicoes) m_requisicoes = abrirRequisicoes();
+    TmovRequisicoes* w = m_requisicoes;
+    clicar(w, "btnNovo");
+    for (int i = entre(1, 3); i > 0; --i) {
+        const QString codigo = um(std::vector<QString>(kProdutos.cbegin(), kProdutos.cend()));
+        const QString q = quantidade();
+        anotar(QStringLiteral("item %1 %2").arg(codigo, q));
+        DocumentosTest::lancarItem(w, codigo, q);
+    }
+    clicar(w, "btnConfirmar");
+}
+
+// A supplier's quotation of a waiting requisition, priced item by item; the buyer approves some.
+void PasseioCompras::cotacaoDaRequisicao() {
+    const std::vector<int> requisicoes = ids(QStringLiteral(
+        "SELECT R.ID_REQUISICAO FROM DVO_REQUISICOES R WHERE R.TP_SITUACAO = 'A' AND EXISTS (SELECT 1 FROM "
+        "DVO_REQUISICOES_PRODUTOS I WHERE I.ID_REQUISICAO = R.ID_REQUISICAO) ORDER BY R.ID_REQUISICAO"));
+    if (requisicoes.empty()) return anotar(QStringLiteral("nenhuma requisição"));
+    const int requisicao = um(requisicoes);
+    const QString numero =
+        valor("SELECT CD_REQUISICAO FROM DVO_REQUISICOES WHERE ID_REQUISICAO = :R", {{"R", requisicao}})
+            .toString();
+    const bool silva = chance(50);
+    anotar(QStringLiteral("requisição %1 de %2").arg(numero, silva ? "FERRAGENS" : "QUÍMICA"));
+    if (!m_cotacoes) m_cotacoes = abrir<TmovCotacoes>();
+    TmovCotacoes* w = m_cotacoes;
+    clicar(w, "btnNovo");
+    escolher(w->lcbFornecedor, silva ? QStringLiteral("FERRAGENS") : QStringLiteral("QUÍMICA"),
+             w->edtRequisicao);
+    escolher(w->edtRequisicao, numero, w->wwDBLookupCombo1);
+    ds::Query& itens = drevo->tblCotacoesProdutos;
+    for (int i = 0; i < itens.recordCount(); ++i) {
+        itens.setRecNo(i + 1);
+        const QString p = preco();
+        digitar(w->edtValorUnitario, p, w->edtItemDesconto);
+        const bool aprovado = chance(60);
+        anotar(QStringLiteral("%1 a %2%3")
+                   .arg(itens.fieldByName("ID_PRODUTO").asString(), p,
+                        aprovado ? QStringLiteral(" aprovado") : QString()));
+        if (aprovado) itens.fieldByName("TP_APROVADO").setAsString("S");
+        if (itens.isEditing()) itens.post();
+    }
+    clicar(w, "btnConfirmar");
+}
+
+// An order copied from a quotation the buyer approved items of.
+void PasseioCompras::ordemDaCotacao() {
+    const std::vector<int> cotacoes = ids(QStringLiteral(
+        "SELECT C.ID_COTACAO FROM DVO_COTACOES C WHERE C.ID_FORNECEDOR IN (1, 2) AND COALESCE(C.TP_SITUACAO, "
+        "'A') "
+        "<> 'X' AND EXISTS (SELECT 1 FROM DVO_COTACOES_PRODUTOS I WHERE I.ID_COTACAO = C.ID_COTACAO AND "
+        "I.TP_APROVADO = 'S') ORDER BY C.ID_COTACAO"));
+    if (cotacoes.empty()) return anotar(QStringLiteral("nenhuma cotação aprovada"));
+    const int cotacao = um(cotacoes);
+    const QString numero =
+        valor("SELECT CD_COTACAO FROM DVO_COTACOES WHERE ID_COTACAO = :C", {{"C", cotacao}}).toString();
+    const bool silva =
+        valor("SELECT ID_FORNECEDOR FROM DVO_COTACOES WHERE ID_COTACAO = :C", {{"C", cotacao}}).toInt() ==
+        SILVA;
+    anotar(QStringLiteral("cotação %1").arg(numero));
+    TmovOrdensCompra* w = ordens();
+    clicar(w, "btnNovo");
+    escolher(w->edtFornecedor, silva ? QStringLiteral("FERRAGENS") : QStringLiteral("QUÍMICA"),
+             w->wwDBLookupCombo1);
+    escolher(w->edtCotacao, numero, w->wwDBLookupCombo6);
+    clicar(w, "btnConfirmar");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -987,7 +1106,8 @@ void PasseioCompras::estacaoConfirmaNota() {
          {"T", totais.total.toDouble()},
          {"C", compra}},
         &t);
-    const Currency diferenca = totais.total - totalAntes;
+    // The instalments add up to the total in cents, as the invoice window keeps them.
+    const Currency diferenca = ArredondarValor(totais.total) - ArredondarValor(totalAntes);
     if (!abertas.empty() && !diferenca.isZero()) {
         const int ultima = abertas.back();
         fb::execute(c, "UPDATE KLV_PAGAMENTOS SET VL_DOCUMENTO = VL_DOCUMENTO + :D WHERE ID_PAGAMENTO = :P",

@@ -8,6 +8,7 @@
 
 #include "RegrasCompras.h"
 #include "workflow/compras/test_compras_apoio.h"
+#include "workflow/cotacoes/umovCotacoes.h"
 #include "workflow/ordens/umovOrdensCompra.h"
 
 #include <QSet>
@@ -77,7 +78,11 @@ private:
     void notaDataCorrigida();
     void notaApagar();
     void notaParcelas();
+    void notaParcelasQuitada();
+    bool temQuitada(int compra);
     void notaRateio();
+    void notaRateioQuitada();
+    void ratear(bool quitada);
     void notaNovaQuitadaCancelada();
     void notaImportarNFe();
     void notaVincularNFe();
@@ -93,6 +98,9 @@ private:
     void ordemExcluirNaoRecebidos();
     void ordemCancelarOrdem();
     void ordemNovaFaturadaForaCancelada();
+    void ordemDaCotacao();
+    void requisicaoNova();
+    void cotacaoDaRequisicao();
 
     // ---- the others, on a connection of their own
     void baixar(int pagamento);
@@ -111,6 +119,8 @@ private:
     int m_idFora = 900000;
     QPointer<TmovCompras> m_notas;
     QPointer<TmovOrdensCompra> m_ordens;
+    QPointer<TmovRequisicoes> m_requisicoes;
+    QPointer<TmovCotacoes> m_cotacoes;
 };
 
 } // namespace passeio_compras
