@@ -21,7 +21,6 @@ const QSet<QString> kAcoesAguardandoCorrecao{
     "nota_vincular_nfe",                  // the items replaced keep the costs they had set
     "ordem_modificar_cancelar",           // the item changed stays, the total goes back
     "nota_rateio_quitada",                // "Lançar" replaces a settled instalment's apportionment
-    "nota_parcelas_quitada",              // raising them again with one settled: the discount is lost
 };
 const QSet<QString> kRegrasAguardandoCorrecao{
     "nota_sem_itens", // an invoice left without items is confirmed without a word
