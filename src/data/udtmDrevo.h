@@ -162,6 +162,8 @@ public:
     void tblCotacoesCalcFields(ds::Dataset& DataSet);
     // Also bound to tblComprasOrdens, which shows the same situations.
     void tblOrdensCompraCalcFields(ds::Dataset& DataSet);
+    // The delivery state follows the items received; a cancelled order keeps its 'X'.
+    void tblOrdensCompraBeforePost(ds::Dataset& DataSet);
     // Credits the order's own supplier, whatever supplier row a window left current.
     void tblOrdensCompraPagamentosAfterInsert(ds::Dataset& DataSet);
     void tblComprasPagamentosAfterInsert(ds::Dataset& DataSet);
