@@ -4,6 +4,7 @@
 // through the bare Firebird layer in one transaction.
 #include "BenchDatabase.h"
 #include "platform/firebird/TempoBanco.h"
+#include "support/EstacaoServidor.h"
 #include "support/ServidorFirebird.h"
 
 #include <BuildInfo.h>
@@ -80,17 +81,13 @@ Rodada rodar(int estacoes) {
     ServidorFirebird& s = servidor().servidor;
     std::vector<std::unique_ptr<QTemporaryDir>> pastas;
     std::vector<std::unique_ptr<QProcess>> processos;
-    QProcessEnvironment ambiente = ServidorFirebird::ambienteCliente();
-    ambiente.insert(QStringLiteral("ISC_PASSWORD"), s.senha());
-    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     for (int i = 0; i < estacoes; ++i) {
         auto pasta = std::make_unique<QTemporaryDir>();
-        QFile ini(pasta->filePath(QStringLiteral("sistema.ini")));
-        ini.open(QIODevice::WriteOnly);
-        ini.write(QStringLiteral("[Dados]\nDir=%1\n[Sistema]\nAjustarDataHora=0\n")
-                      .arg(s.endereco(QStringLiteral("ciclo.fdb")))
-                      .toUtf8());
-        ini.close();
+        QProcessEnvironment ambiente;
+        QString erro;
+        testing_support::prepararEstacao(s, QStringLiteral("ciclo.fdb"), pasta->path(), false, ambiente,
+                                         erro);
+        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(ambiente);
         p->start(QStringLiteral(QUINDAR_BINARY_DIR "/tests/qdestacao"),

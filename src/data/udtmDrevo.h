@@ -162,12 +162,17 @@ public:
     void tblCotacoesCalcFields(ds::Dataset& DataSet);
     // Also bound to tblComprasOrdens, which shows the same situations.
     void tblOrdensCompraCalcFields(ds::Dataset& DataSet);
+    // The delivery state follows the items received; a cancelled order keeps its 'X'.
+    void tblOrdensCompraBeforePost(ds::Dataset& DataSet);
     // Credits the order's own supplier, whatever supplier row a window left current.
     void tblOrdensCompraPagamentosAfterInsert(ds::Dataset& DataSet);
     void tblComprasPagamentosAfterInsert(ds::Dataset& DataSet);
     // The invoice's supplier account, expense account, document type and form follow the invoice;
     // the cost centre is the invoice's when the row is made and the user's afterwards.
     void tblComprasPagamentosBeforePost(ds::Dataset& DataSet);
+    // A document's item is never saved with a negative quantity or price, whatever writes it: its
+    // total would go against its header's and into the product's cost.
+    static void ItemDocumentoBeforePost(ds::Dataset& DataSet);
 
     // ---- sales-side handlers
     void tblVendasAfterInsert(ds::Dataset& DataSet);

@@ -219,7 +219,8 @@ void TdtmDrevo::criarDocumentos() {
          .contador = "DVO_ORDENSCOMPRA",
          .serie = "DVO_ORDENSCOMPRA",
          .codigo = "CD_ORDEMCOMPRA",
-         .padroes = [this](ds::Dataset& d) { tblOrdensCompraAfterInsert(d); }},
+         .padroes = [this](ds::Dataset& d) { tblOrdensCompraAfterInsert(d); },
+         .antesDeGravar = [this](ds::Dataset& d) { tblOrdensCompraBeforePost(d); }},
         {.dataset = tblOrdensCompraProdutos,
          .nome = "tblOrdensCompraProdutos",
          .sql = sqlItens(QStringLiteral("DVO_ORDENSCOMPRA_PRODUTOS"), QStringLiteral("ID_ORDEMCOMPRA"),
@@ -297,6 +298,14 @@ void TdtmDrevo::criarDocumentos() {
     // settled one stays.
     for (ds::Query* q : {&tblOrdensCompraPagamentos, &tblComprasPagamentos})
         q->beforeDelete = [](ds::Dataset& d) { RecusarParcelaBaixada(d); };
+    for (ds::Query* q : {&tblRequisicoesProdutos, &tblConsultasProdutos, &tblCotacoesProdutos,
+                         &tblOrdensCompraProdutos, &tblComprasProdutos, &tblRetornoProdutos}) {
+        const ds::Dataset::Handler anterior = q->beforePost;
+        q->beforePost = [anterior](ds::Dataset& d) {
+            ItemDocumentoBeforePost(d);
+            if (anterior) anterior(d);
+        };
+    }
 
     // The products and applications the items show.
     produto(tblRequisicoesProdutos, tblProdutos, 60);
@@ -362,6 +371,20 @@ void TdtmDrevo::criarDocumentos() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// items
+
+void TdtmDrevo::ItemDocumentoBeforePost(ds::Dataset& DataSet) {
+    static const std::pair<const char*, const char*> regras[] = {
+        {"NR_QUANTIDADE", "A quantidade do produto não pode ser negativa."},
+        {"VL_UNITARIO", "O valor unitário não pode ser negativo."},
+    };
+    for (const auto& [coluna, mensagem] : regras) {
+        const ds::Field* f = DataSet.findField(QLatin1String(coluna));
+        if (f && !f->isNull() && f->asFloat() < 0) throw ds::DatasetError(QString::fromUtf8(mensagem));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // header defaults
 
 void TdtmDrevo::tblOrdensCompraAfterInsert(ds::Dataset& DataSet) {
@@ -401,6 +424,31 @@ void TdtmDrevo::tblOrdensCompraCalcFields(ds::Dataset& DataSet) {
     TextoSituacao(
         DataSet,
         {{"A", "Aguardando"}, {"X", "Cancelada"}, {"T", "Entregue Total"}, {"P", "Entregue Parcial"}});
+}
+
+void TdtmDrevo::tblOrdensCompraBeforePost(ds::Dataset& DataSet) {
+    // Whatever window or tool saves the order, an item added to a delivered order or taken from a
+    // partly delivered one moves its state: 'A' nothing received, 'P' part, 'T' all.
+    if (DataSet.fieldByName(QStringLiteral("TP_SITUACAO")).asString() == QLatin1String("X")) return;
+    const QVariant id = valor(DataSet, "ID_ORDEMCOMPRA");
+    if (id.isNull()) return;
+    ds::Database& db = bancoDoModulo();
+    const auto [itens, entregues] = db.run([&] {
+        fb::Statement s(db.connection());
+        s.prepare(
+            QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN COALESCE(ID_COMPRA, 0) <> 0 THEN 1 ELSE 0 END) "
+                           "FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ORDEMCOMPRA = :ID"));
+        s.setParam(QStringLiteral("ID"), id);
+        s.execute();
+        std::pair<int, int> contagem{0, 0};
+        if (s.fetch()) contagem = {s.value(0).toInt(), s.value(1).toInt()};
+        s.closeCursor();
+        return contagem;
+    });
+    texto(DataSet, "TP_SITUACAO",
+          entregues <= 0      ? QStringLiteral("A")
+          : entregues < itens ? QStringLiteral("P")
+                              : QStringLiteral("T"));
 }
 
 // ---------------------------------------------------------------------------------------------

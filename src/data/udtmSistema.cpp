@@ -394,8 +394,35 @@ void TdtmSistema::tmrConexaoTimer() {
     tblBackup.close();
 }
 
+bool TdtmSistema::FaltaSemear() {
+    // Each table a start fills when it is empty (this module's, the documents' series and types,
+    // the other modules' settings rows), and the service series the start numbers.
+    static const char* const kVazias[] = {
+        "SIS_GRUPOS", "SIS_USUARIOS", "SIS_EMPRESA",      "SIS_VERSAO",       "SIS_INTERNET",    "SIS_BACKUP",
+        "DVO_SERIES", "DVO_TIPOS",    "GMB_CONFIGURACAO", "LNT_CONFIGURACAO", "ZRV_CONFIGURACAO"};
+    static const char* const kSeries[] = {"LNT_ORCAMENTOS", "LNT_ORDENS", "LNT_NOTAS"};
+    QStringList falta;
+    for (const char* tabela : kVazias)
+        falta << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1)").arg(QLatin1String(tabela));
+    for (const char* serie : kSeries)
+        falta << QStringLiteral("NOT EXISTS (SELECT 1 FROM SIS_NUMERACAO WHERE TX_TABELA = '%1')")
+                     .arg(QLatin1String(serie));
+    try {
+        return fb::selectValue(IBODatabase.connection(),
+                               QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM RDB$DATABASE")
+                                   .arg(falta.join(QStringLiteral(" OR "))))
+                   .toInt() != 0;
+    } catch (const fb::FirebirdError&) {
+        // A database that cannot answer (a table an older one lacks) is seeded in turn, as before.
+        return true;
+    }
+}
+
 void TdtmSistema::TomarVezSemeadura() {
     if (m_vezSemeadura) return;
+    // A start that finds every default row written takes no turn: a day's starts at many
+    // workstations would otherwise queue behind one another for nothing.
+    if (!FaltaSemear()) return;
     fb::TransactionOptions opcoes;
     opcoes.lockTimeout = 120;
     auto vez = std::make_unique<fb::Transaction>(IBODatabase.connection(), opcoes);
@@ -405,6 +432,8 @@ void TdtmSistema::TomarVezSemeadura() {
                     QStringLiteral("INSERT INTO SIS_CODIGOS (TX_TABELA) VALUES ('#SEMEADURA')"), {},
                     vez.get());
         m_vezSemeadura = std::move(vez);
+        // The one that held the turn may have written everything while this one waited.
+        if (!FaltaSemear()) LiberarVezSemeadura();
     } catch (const fb::FirebirdError& e) {
         if (e.hasCode(fb::isc::lock_conflict) || e.hasCode(fb::isc::lock_timeout) ||
             e.hasCode(fb::isc::deadlock)) {

@@ -121,8 +121,13 @@ public:
     // the turn is one row inserted, never committed, by a transaction of its own that waits for
     // the one holding it. The next in turn then finds the rows and writes none. When the wait runs
     // out the start goes on without the turn; any other error goes to the database's error event.
+    // Only a start with default rows left to write takes the turn, and it looks again once it has
+    // it.
     void TomarVezSemeadura();
     void LiberarVezSemeadura();
+    bool TemVezSemeadura() const { return m_vezSemeadura != nullptr; }
+    // Whether a default row of a start is missing (true too when the database cannot tell).
+    bool FaltaSemear();
 
     // Fills the user context from the current row of tblUsuarios (after a successful login).
     void DefinirUsuario();

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -863,6 +864,107 @@ TEST_F(SistemaModuloTest, ATurnRefusedForAnotherCauseIsSaidNotSkipped) {
     mensagens.clear();
     criarSistema();
     EXPECT_TRUE(mensagens.boxes.empty());
+}
+
+// A database where every default row of a start is written: the system module's own (written by
+// SetUp's start) and the other modules' series, types and settings rows.
+class VezSemeaduraTest : public SistemaModuloTest {
+protected:
+    void SetUp() override {
+        SistemaModuloTest::SetUp();
+        for (const char* sql :
+             {"INSERT INTO DVO_SERIES (ID_SERIE, CD_SERIE) VALUES (1, 'A-1')",
+              "INSERT INTO DVO_TIPOS (ID_TIPO, TX_DESCRICAO) VALUES (1, 'Revenda')",
+              "INSERT INTO GMB_CONFIGURACAO (ID_CONFIGURACAO) VALUES (1)",
+              "INSERT INTO LNT_CONFIGURACAO (ID_CONFIGURACAO) VALUES (1)",
+              "INSERT INTO ZRV_CONFIGURACAO (ID_CONFIGURACAO) VALUES (1)",
+              "INSERT INTO SIS_NUMERACAO (TX_TABELA, CD_NUMERACAO) VALUES ('LNT_ORCAMENTOS', '00000')",
+              "INSERT INTO SIS_NUMERACAO (TX_TABELA, CD_NUMERACAO) VALUES ('LNT_ORDENS', '00000')",
+              "INSERT INTO SIS_NUMERACAO (TX_TABELA, CD_NUMERACAO) VALUES ('LNT_NOTAS', '00000')"})
+            executar(QString::fromLatin1(sql));
+    }
+
+    // Another workstation holds the turn until `depois` has run on its connection, a moment after
+    // this one starts waiting for it; then it lets the turn go.
+    void comVezDeOutra(const std::function<void(fb::Connection&)>& depois,
+                       const std::function<void()>& enquanto) {
+        fb::Connection outra;
+        outra.open(db.params());
+        fb::Transaction vez(outra);
+        fb::execute(outra, "INSERT INTO SIS_CODIGOS (TX_TABELA) VALUES ('#SEMEADURA')", {}, &vez);
+        std::thread solta([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            if (depois) {
+                depois(outra);
+                outra.autoCommit();
+            }
+            vez.rollback();
+        });
+        enquanto();
+        solta.join();
+    }
+
+    bool semVez() {
+        QFile f(sistema->ArquivoLog(QDate::currentDate()));
+        return f.open(QIODevice::ReadOnly) && QString::fromUtf8(f.readAll()).contains("sem a vez");
+    }
+};
+
+// Each default row missing is seen, and only a start that has one to write takes the turn.
+TEST_F(VezSemeaduraTest, OnlyAStartWithADefaultRowToWriteTakesTheTurn) {
+    EXPECT_FALSE(sistema->FaltaSemear());
+    struct Caso {
+        const char* apagar;
+        const char* repor;
+    };
+    const Caso casos[] = {
+        {"DELETE FROM SIS_BACKUP", "INSERT INTO SIS_BACKUP (ID_BACKUP) VALUES (1)"},
+        {"DELETE FROM SIS_EMPRESA", "INSERT INTO SIS_EMPRESA (ID_EMPRESA) VALUES (1)"},
+        {"DELETE FROM DVO_SERIES", "INSERT INTO DVO_SERIES (ID_SERIE, CD_SERIE) VALUES (1, 'A-1')"},
+        {"DELETE FROM DVO_TIPOS", "INSERT INTO DVO_TIPOS (ID_TIPO, TX_DESCRICAO) VALUES (1, 'Revenda')"},
+        {"DELETE FROM ZRV_CONFIGURACAO", "INSERT INTO ZRV_CONFIGURACAO (ID_CONFIGURACAO) VALUES (1)"},
+        {"DELETE FROM SIS_NUMERACAO WHERE TX_TABELA = 'LNT_NOTAS'",
+         "INSERT INTO SIS_NUMERACAO (TX_TABELA, CD_NUMERACAO) VALUES ('LNT_NOTAS', '00000')"},
+    };
+    for (const Caso& c : casos) {
+        fb::Transaction tr(conn());
+        fb::execute(conn(), QString::fromLatin1(c.apagar), {}, &tr);
+        EXPECT_FALSE(sistema->FaltaSemear()) << c.apagar << ": not committed yet";
+        tr.commit();
+        EXPECT_TRUE(sistema->FaltaSemear()) << c.apagar;
+        sistema->TomarVezSemeadura();
+        EXPECT_TRUE(sistema->TemVezSemeadura()) << c.apagar;
+        sistema->LiberarVezSemeadura();
+        executar(QString::fromLatin1(c.repor));
+        EXPECT_FALSE(sistema->FaltaSemear()) << c.repor;
+    }
+
+    // Held by another workstation: a start with nothing to write goes on without waiting for it.
+    comVezDeOutra({}, [&] {
+        sistema->TomarVezSemeadura();
+        EXPECT_FALSE(sistema->TemVezSemeadura());
+    });
+    EXPECT_FALSE(semVez());
+}
+
+// The one that held the turn wrote the missing row while this start waited: looked at again under
+// the turn, nothing is left, and the turn is let go at once for the next one.
+TEST_F(VezSemeaduraTest, TheTurnWaitedForIsLetGoWhenTheOtherWroteEverything) {
+    executar("DELETE FROM SIS_BACKUP");
+    comVezDeOutra(
+        [](fb::Connection& outra) { fb::execute(outra, "INSERT INTO SIS_BACKUP (ID_BACKUP) VALUES (1)"); },
+        [&] {
+            sistema->TomarVezSemeadura();
+            EXPECT_FALSE(sistema->TemVezSemeadura());
+        });
+    EXPECT_FALSE(semVez());
+    // Left missing, the start that waited takes the turn and writes it.
+    executar("DELETE FROM SIS_BACKUP");
+    comVezDeOutra({}, [&] {
+        sistema->TomarVezSemeadura();
+        EXPECT_TRUE(sistema->TemVezSemeadura());
+    });
+    sistema->LiberarVezSemeadura();
 }
 
 // Blocks of ids drawn from several connections at once: consecutive, never met by another's.

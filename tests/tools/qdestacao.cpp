@@ -12,6 +12,10 @@
 // <statements prepared> <statements executed>",
 // "NFE importada|recusada|falhou" and "FIM"; a step that did not happen is written to stderr and
 // the exit code is 1.
+// Each timed action says "ACAO <janela|confirmar|copiar|faturar|importar> <nanoseconds>": a window
+// opened, a Confirmar, a quotation copied into an order, an order billed ("Faturar Ordem") and a
+// note imported. With QD_PAUSA=<min>-<max> (milliseconds) the buyer pauses that long, drawn at
+// random, before each of them, as a person at the keyboard does.
 // With QD_INTERROMPER set the workstation kills itself, as a crash or a halt would, at one point of
 // the first document of that kind: "requisicao" once the first requisition's header and two items
 // are saved; "cotacao" once the first quotation's items are priced and saved,
@@ -20,6 +24,7 @@
 // written and before the commit. It says "INTERROMPIDA <point>" first.
 #include "app/Program.h"
 #include "data/ModulosDados.h"
+#include "platform/firebird/Statement.h"
 #include "platform/firebird/TempoBanco.h"
 #include "platform/os/UserSettings.h"
 #include "platform/widgets/DateEdit.h"
@@ -42,6 +47,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -77,6 +83,30 @@ void interromperEm(const char* ponto) {
     std::raise(SIGKILL);
 }
 
+// The buyer's pause before an action, when QD_PAUSA asks for one.
+void pausar() {
+    static const QStringList faixa = qEnvironmentVariable("QD_PAUSA").split(QLatin1Char('-'));
+    if (faixa.size() != 2) return;
+    const int minimo = faixa[0].toInt(), maximo = std::max(minimo, faixa[1].toInt());
+    QTest::qWait(minimo + int(QRandomGenerator::global()->bounded(maximo - minimo + 1)));
+}
+
+// Runs one action of the buyer's, after the pause, and says how long it took.
+template <class F> auto medir(const char* acao, F&& f) {
+    pausar();
+    QElapsedTimer relogio;
+    relogio.start();
+    struct Dizer {
+        const char* acao;
+        QElapsedTimer& relogio;
+        ~Dizer() {
+            std::printf("ACAO %s %lld\n", acao, static_cast<long long>(relogio.nsecsElapsed()));
+            std::fflush(stdout);
+        }
+    } dizer{acao, relogio};
+    return f();
+}
+
 int falhas = 0;
 void exigir(bool condicao, const QString& passo) {
     if (condicao) return;
@@ -105,7 +135,7 @@ public:
 
 class Estacao {
 public:
-    Estacao(const QString& pasta, int numero) : m_numero(numero) {
+    Estacao(const QString& pasta, int numero, int ciclos) : m_numero(numero), m_ciclos(ciclos) {
         os::UserSettings::setRootFolder(m_registro.path());
         TdtmSistemaOptions options;
         options.diretorioSistema = pasta;
@@ -144,9 +174,11 @@ public:
         const size_t antes = caixas.boxes.size();
         QAction* acao = w->findChild<QAction*>(QStringLiteral("ImportarNotadeCompra1"));
         exigir(acao, QStringLiteral("no import action"));
-        if (acao) acao->trigger();
-        // A note imported waits in the window for Confirmar, as one typed does.
-        if (w->EmEdicao()) confirmar(w, QStringLiteral("the imported invoice"));
+        medir("importar", [&] {
+            if (acao) acao->trigger();
+            // A note imported waits in the window for Confirmar, as one typed does.
+            if (w->EmEdicao()) confirmar(w, QStringLiteral("the imported invoice"));
+        });
         QString resultado = QStringLiteral("importada");
         for (size_t i = antes; i < caixas.boxes.size(); ++i) {
             if (caixas.boxes[i].text.contains(QStringLiteral("já se encontra registrada")))
@@ -182,7 +214,7 @@ private:
     }
 
     template <class T> T* abrir() {
-        T* w = testing_support::mostrarJanela<T>(QSize(1280, 760));
+        T* w = medir("janela", [] { return testing_support::mostrarJanela<T>(QSize(1280, 760)); });
         m_janelas << w;
         return w;
     }
@@ -198,7 +230,7 @@ private:
     bool confirmar(TmstCadastro* w, const QString& passo) {
         for (int tentativa = 0; tentativa < 50; ++tentativa) {
             const size_t antes = caixas.boxes.size();
-            clicar(w, "btnConfirmar");
+            medir("confirmar", [&] { return clicar(w, "btnConfirmar"); });
             if (!w->EmEdicao()) return true;
             if (!caixas.bloqueio(antes)) break;
         }
@@ -230,7 +262,7 @@ private:
     // Each supplier's price of a product differs from every other price of the day: the cost a
     // product ends with names the invoice it came from.
     QString preco(int fornecedor, int item, int ciclo) const {
-        const int centavos = 1000 + item * 100 + fornecedor * 30 + m_numero * 7 + ciclo;
+        const int centavos = 1000 + ((m_numero * std::max(m_ciclos, 1) + ciclo) * 3 + fornecedor) * 4 + item;
         return QStringLiteral("%1,%2").arg(centavos / 100).arg(centavos % 100, 2, 10, QLatin1Char('0'));
     }
 
@@ -280,7 +312,18 @@ private:
     QString ordenar(const QString& cotacao) {
         auto* w = abrir<TmovOrdensCompra>();
         clicar(w, "btnNovo");
-        escolher(w->edtCotacao, cotacao, w->wwDBLookupCombo6);
+        medir("copiar", [&] { escolher(w->edtCotacao, cotacao, w->wwDBLookupCombo6); });
+        const QVariant escolhida =
+            dtmDrevo->tblOrdensCompra.fieldByName(QStringLiteral("ID_COTACAO")).value();
+        const QString origem = escolhida.isNull()
+                                   ? QString()
+                                   : fb::selectValue(dtmSistema->IBODatabase.connection(),
+                                                     QStringLiteral("SELECT CD_COTACAO FROM DVO_COTACOES "
+                                                                    "WHERE ID_COTACAO = :ID"),
+                                                     {{QStringLiteral("ID"), escolhida}})
+                                         .toString();
+        exigir(origem == cotacao,
+               QStringLiteral("the order of quotation %1 was made from quotation '%2'").arg(cotacao, origem));
         if (dtmDrevo->tblOrdensCompraProdutos.isEmpty()) {
             clicar(w, "btnCancelar");
             return {};
@@ -296,13 +339,17 @@ private:
         auto* w = abrir<TmovCompras>();
         clicar(w, "btnNovo");
         escolher(w->edtFornecedor, QString::fromLatin1(kFornecedores[fornecedor]), w->edtDocumento);
-        digitar(w->edtDocumento, QStringLiteral("%1%2%3").arg(m_numero).arg(ciclo).arg(fornecedor),
+        digitar(w->edtDocumento,
+                QStringLiteral("%1%2%3")
+                    .arg(m_numero, 3, 10, QLatin1Char('0'))
+                    .arg(ciclo, 4, 10, QLatin1Char('0'))
+                    .arg(fornecedor),
                 w->edtDataEmissao);
         AoMostrar<TmovComprasOrdens> dialogo([ordem](TmovComprasOrdens* d) {
             if (dtmDrevo->tblOrdensCompra.locate(QStringLiteral("CD_ORDEMCOMPRA"), ordem))
                 d->btnFaturarOrdem->click();
         });
-        clicar(w, "RxSpeedButton2");
+        medir("faturar", [&] { return clicar(w, "RxSpeedButton2"); });
         exigir(dialogo.mostrado, QStringLiteral("no orders dialog for %1").arg(ordem));
         exigir(!dtmDrevo->tblComprasProdutos.isEmpty(),
                QStringLiteral("order %1 brought no items").arg(ordem));
@@ -327,6 +374,7 @@ private:
     }
 
     int m_numero;
+    int m_ciclos;
     QTemporaryDir m_registro;
     QList<QPointer<QWidget>> m_janelas;
 
@@ -348,7 +396,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        Estacao estacao(args.at(0), args.at(1).toInt());
+        Estacao estacao(args.at(0), args.at(1).toInt(), ciclos);
         Estacao::esperarVez(QStringLiteral("PRONTO"));
         for (int c = 0; c < ciclos; ++c)
             estacao.ciclo(c);

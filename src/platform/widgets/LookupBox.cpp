@@ -147,16 +147,20 @@ void LookupBox::setReadOnly(bool on) {
 void LookupBox::typed(const QString& text) {
     if (m_loading) return;
     m_typed = true;
-    m_matchRow = -1;
+    m_matched = false;
     ds::Dataset* list = listDataset();
     if (text.isEmpty() || !list || !list->active() || m_displayFields.isEmpty()) return;
     bool found = false;
     runGuarded([&] { found = list->locate(m_displayFields.first(), text, ds::LocateOptions{true, true}); });
     if (!found) return;
-    m_matchRow = list->recNo() - 1;
+    const int row = list->recNo() - 1;
     // The rest of the found text follows what was typed, selected, so typing on replaces it.
     const ds::Field* f = list->findField(m_displayFields.first());
-    const QString whole = f ? wdg::displayText(*f, list->valueAt(m_matchRow, *f)) : QString();
+    const QString whole = f ? wdg::displayText(*f, list->valueAt(row, *f)) : QString();
+    if (f && f->dataType() == ds::FieldType::String && !whole.startsWith(text, Qt::CaseInsensitive)) return;
+    // Kept by key: the list's rows may be read again or move before the choice is taken.
+    m_matchKeys = keysAt(row);
+    m_matched = true;
     if (whole.length() > text.length()) {
         m_loading = true;
         lineEdit()->setText(text + whole.mid(text.length()));
@@ -170,11 +174,30 @@ LookupBox::Typed LookupBox::resolveTyped(QVariantList& keys) {
     if (!m_typed) return Typed::Unchanged;
     const QString text = currentText();
     if (text.trimmed().isEmpty()) return Typed::Chosen;
-    if (m_matchRow >= 0) {
-        keys = keysAt(m_matchRow);
+    if (m_matched) {
+        keys = m_matchKeys;
         return Typed::Chosen;
     }
     ds::Dataset* list = listDataset();
+    // Not among the rows read: one saved since, here or at another workstation, is there once the
+    // list is read again. Only the whole text names it.
+    if (list && list->active() && !list->isEditing() && !m_displayFields.isEmpty()) {
+        // The combo shows a row of the list read again: the text typed stays.
+        m_loading = true;
+        struct Devolver {
+            LookupBox& box;
+            const QString& text;
+            ~Devolver() {
+                if (box.currentText() != text) box.setEditText(text);
+                box.m_loading = false;
+            }
+        } devolver{*this, text};
+        list->refresh();
+        if (list->locate(m_displayFields.first(), text, ds::LocateOptions{true, false})) {
+            keys = keysAt(list->recNo() - 1);
+            return Typed::Chosen;
+        }
+    }
     if (onNotInList && list && onNotInList(text) && list->active() &&
         list->locate(m_displayFields.first(), text, ds::LocateOptions{true, false})) {
         keys = keysAt(list->recNo() - 1);

@@ -88,7 +88,8 @@ private:
     QStringList m_keyFields;
     QStringList m_displayFields;
     QVariantList m_keys;
-    int m_matchRow = -1;
+    QVariantList m_matchKeys; // of the row the typed text found
+    bool m_matched = false;
     bool m_typed = false;
     bool m_loading = false;
     bool m_readOnly = false;

@@ -69,6 +69,7 @@ TDocumento documentoCompra() {
     // The lists are narrowed on entering their fields instead.
     d.FiltrarProdutos = false;
     auto& m = d.Mensagens;
+    m.Nome = QStringLiteral("NOTA DE COMPRA");
     m.ConfirmarApagar = QStringLiteral("Todos os produtos e pagamentos lançados serão apagados. Confirma?");
     m.FalhaApagar = QStringLiteral("Não foi possível apagar completamente esta NOTA DE COMPRA.");
     m.ImprimirEmEdicao = QStringLiteral("A NOTA DE COMPRA deve ser confirmada antes da impressão");
@@ -1115,6 +1116,8 @@ void TmovCompras::ImportarNotadeCompra1Click(QObject* Sender) {
         MarcarNovo();
         m_custosAntes.reset();
     }
+    // The note's items came with the header that states their totals: Cancelar keeps them.
+    if (vincular) LembrarItens();
     m_itensAntes.reset();
     m_divisoes.clear();
     HabilitarEdicao(true);

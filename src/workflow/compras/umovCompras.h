@@ -203,9 +203,11 @@ protected:
     void PadroesProduto() override;
     void RecalcularItens() override;
     void PintarSituacao() override;
+    std::optional<QString> RecusaApagar() override;
     void ApagarItens() override;
     void ApagarDependentes() override;
     void DesfazerFerramentas() override;
+    void AoRestaurarItens(const QList<QVariantMap>& removidos, const QList<QVariantMap>& devolvidos) override;
 
 private:
     void montarCabecalho();

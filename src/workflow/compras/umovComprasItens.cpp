@@ -225,8 +225,8 @@ void TmovCompras::ConferirPedidoAoMudarQuantidade() {
     const QVariant itemOrdem = itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA_ITEM")).value();
     compras::EmTransacao({&d.tblOrdensCompra, &d.tblOrdensCompraProdutos, &d.tblOrdensCompraPagamentos}, [&] {
         std::optional<Divisao> divisao;
-        if (Novo() && !vazio(itemOrdem)) {
-            // As the order item stood: a Cancelar of this invoice gives it back whole.
+        if (!vazio(itemOrdem)) {
+            // As the order item stood: a Cancelar of this edit gives it back whole.
             ds::Query antes(dtmSistema->IBODatabase);
             antes.setSQL(QStringLiteral("SELECT NR_QUANTIDADE, VL_TOTAL FROM DVO_ORDENSCOMPRA_PRODUTOS "
                                         "WHERE ID_ITEM = :ID"));

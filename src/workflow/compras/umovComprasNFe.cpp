@@ -471,14 +471,19 @@ private:
     // note's totals.
     void itens() {
         ds::Query& itens = dtmDrevo->tblComprasProdutos;
-        // The order items the replaced items delivered are open again, and their orders say so.
-        QList<int> ordens;
+        // What the replaced items delivered stays delivered by this invoice: the note's item of the
+        // same product takes the order item over, so the order is never open to be billed twice.
+        struct Entrega {
+            QVariant ordem, itemOrdem;
+        };
+        QHash<int, QList<Entrega>> entregas;
         if (itens.active()) {
             itens.refresh();
             for (itens.first(); !itens.eof(); itens.next()) {
-                const int ordem = itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA")).asInteger();
-                if (ordem != 0 && compras::LiberarItemDaCompra(itens) && !ordens.contains(ordem))
-                    ordens << ordem;
+                const QVariant ordem = itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA")).value();
+                if (ordem.isNull() || ordem.toInt() == 0) continue;
+                entregas[itens.fieldByName(QStringLiteral("ID_PRODUTO")).asInteger()]
+                    << Entrega{ordem, itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA_ITEM")).value()};
             }
         }
         ds::executeSql(banco(),
@@ -511,6 +516,11 @@ private:
                 dinheiro(itens, "VL_OUTROS", m_outros.itens[static_cast<size_t>(feitos)]);
             valor(itens, "PR_IPI", item.imposto.IPI.pIPI);
             valor(itens, "PR_ICMS", item.imposto.ICMS.pICMS);
+            if (auto e = entregas.find(idProduto.toInt()); e != entregas.end() && !e->isEmpty()) {
+                const Entrega entrega = e->takeFirst();
+                valor(itens, "ID_ORDEMCOMPRA", entrega.ordem);
+                valor(itens, "ID_ORDEMCOMPRA_ITEM", entrega.itemOrdem);
+            }
             itens.post();
             ++feitos;
             if (m_gauge && (pintado.elapsed() >= 100 || feitos == m_nota.items.size())) {
@@ -518,8 +528,6 @@ private:
                 pintado.restart();
             }
         }
-        for (const int ordem : ordens)
-            compras::AtualizarSituacaoOrdem(ordem);
     }
 
     void parcelas() {

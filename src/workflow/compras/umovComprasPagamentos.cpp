@@ -378,10 +378,8 @@ void TmovCompras::btnApagarClick() {
     ds::Query& parcelas = d.tblComprasPagamentos;
     if (!compra.active() || (compra.isEmpty() && !compra.isEditing())) ds::Abort();
     if (!PodeAlterar()) ds::Abort();
-    // A settled instalment is a payment made: its invoice stays.
-    const QString quitada = parcelaQuitada(compra.fieldByName(QStringLiteral("ID_COMPRA")).value());
-    if (!quitada.isEmpty()) {
-        wdg::Dialogs::warning(mensagemBaixada(quitada));
+    if (const std::optional<QString> recusa = RecusaApagar()) {
+        wdg::Dialogs::warning(*recusa);
         ds::Abort();
     }
     if (!wdg::Dialogs::ask(Documento().Mensagens.ConfirmarApagar)) ds::Abort();
@@ -415,6 +413,15 @@ void TmovCompras::btnApagarClick() {
     if (!EmEdicao()) HabilitarEdicao(false);
     // The deletion was this handler's: the navigator's own never runs.
     ds::Abort();
+}
+
+std::optional<QString> TmovCompras::RecusaApagar() {
+    // A settled instalment is a payment made: its invoice stays.
+    const ds::Query& compra = dtmDrevo->tblCompras;
+    if (!compra.active() || compra.isEmpty()) return std::nullopt;
+    const QString quitada = parcelaQuitada(compra.fieldByName(QStringLiteral("ID_COMPRA")).value());
+    if (quitada.isEmpty()) return std::nullopt;
+    return mensagemBaixada(quitada);
 }
 
 void TmovCompras::ApagarItens() {
@@ -460,6 +467,46 @@ void TmovCompras::JuntarDivisoes() {
              {QStringLiteral("T"), d->total},
              {QStringLiteral("I"), d->item}});
     }
+    for (const QVariant& o : ordens)
+        compras::AtualizarSituacaoOrdem(o);
+}
+
+void TmovCompras::AoRestaurarItens(const QList<QVariantMap>& removidos,
+                                   const QList<QVariantMap>& devolvidos) {
+    ds::Database& banco = dtmSistema->IBODatabase;
+    const QVariant compra = dtmDrevo->tblCompras.fieldByName(QStringLiteral("ID_COMPRA")).value();
+    const auto coluna = [](const QVariantMap& linha, const char* nome) {
+        return linha.value(QLatin1String(nome));
+    };
+    QVariantList ordens;
+    for (const QVariantMap& r : removidos) {
+        const QVariant ordem = coluna(r, "ID_ORDEMCOMPRA"), itemOrdem = coluna(r, "ID_ORDEMCOMPRA_ITEM");
+        if (vazio(ordem) || vazio(itemOrdem)) continue;
+        ds::executeSql(banco,
+                       QStringLiteral("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET ID_COMPRA = NULL "
+                                      "WHERE ID_ITEM = :OI AND ID_COMPRA = :C"),
+                       {{QStringLiteral("OI"), itemOrdem}, {QStringLiteral("C"), compra}});
+        if (!ordens.contains(ordem)) ordens << ordem;
+    }
+    // An item put back delivers its order item again, unless another invoice took it meanwhile:
+    // then it is this invoice's own item, delivering nothing.
+    for (const QVariantMap& d : devolvidos) {
+        const QVariant ordem = coluna(d, "ID_ORDEMCOMPRA"), itemOrdem = coluna(d, "ID_ORDEMCOMPRA_ITEM");
+        if (vazio(ordem) || vazio(itemOrdem)) continue;
+        const qint64 tomados = ds::executeSql(
+            banco,
+            QStringLiteral("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET ID_COMPRA = :C WHERE ID_ITEM = :OI "
+                           "AND (COALESCE(ID_COMPRA, 0) = 0 OR ID_COMPRA = :C)"),
+            {{QStringLiteral("OI"), itemOrdem}, {QStringLiteral("C"), compra}});
+        if (tomados == 0)
+            ds::executeSql(banco,
+                           QStringLiteral("UPDATE DVO_COMPRAS_PRODUTOS SET ID_ORDEMCOMPRA = NULL, "
+                                          "ID_ORDEMCOMPRA_ITEM = NULL WHERE ID_ITEM = :I"),
+                           {{QStringLiteral("I"), coluna(d, "ID_ITEM")}});
+        if (!ordens.contains(ordem)) ordens << ordem;
+    }
+    // A quantity lowered in this edit split its order item: whole again.
+    JuntarDivisoes();
     for (const QVariant& o : ordens)
         compras::AtualizarSituacaoOrdem(o);
 }

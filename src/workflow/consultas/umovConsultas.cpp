@@ -42,6 +42,7 @@ TDocumento documentoConsulta() {
     d.Mesclar = TDocumento::Mesclagem::Nenhuma;
     d.PadroesSoEmEdicao = true;
     auto& m = d.Mensagens;
+    m.Nome = QStringLiteral("CONSULTA DE PREÇOS");
     m.Cancelado = QStringLiteral("Esta CONSULTA DE PREÇOS foi CANCELADA e não pode ser APAGADA.");
     m.SomenteCancelar =
         QStringLiteral("Esta CONSULTA DE PREÇOS não pode mais ser apagada, somente CANCELADA.");

@@ -101,6 +101,7 @@ TDocumento documentoCotacao() {
     d.QuantidadeSemProduto = false;
     d.PadroesSoEmEdicao = false;
     auto& m = d.Mensagens;
+    m.Nome = QStringLiteral("COTAÇÃO DE PREÇOS");
     m.Cancelado = QStringLiteral("Esta COTAÇÃO DE PREÇOS foi CANCELADA e não pode ser APAGADA.");
     m.SomenteCancelar =
         QStringLiteral("Esta COTAÇÃO DE PREÇOS não pode mais ser apagada, somente CANCELADA.");
@@ -640,6 +641,22 @@ void TmovCotacoes::dtsProdutosUpdateData() {
 void TmovCotacoes::edtQuantidadeExit() {
     TmovDocumento::edtQuantidadeExit();
     grdProdutosColExit();
+}
+
+std::optional<QString> TmovCotacoes::RecusaApagar() {
+    // An order made from it names it (a cancelled order lets it go).
+    const ds::Query& cotacao = dtmDrevo->tblCotacoes;
+    if (!cotacao.active() || cotacao.isEmpty()) return std::nullopt;
+    const QVariant id = cotacao.fieldByName(QStringLiteral("ID_COTACAO")).value();
+    if (id.isNull()) return std::nullopt;
+    ds::Query ordem(dtmSistema->IBODatabase);
+    ordem.setSQL(QStringLiteral("SELECT FIRST 1 CD_ORDEMCOMPRA FROM DVO_ORDENSCOMPRA WHERE ID_COTACAO = :ID "
+                                "AND COALESCE(TP_SITUACAO, '') <> 'X' ORDER BY CD_ORDEMCOMPRA"));
+    ordem.setParam(QStringLiteral("ID"), id);
+    ordem.open();
+    if (ordem.isEmpty()) return std::nullopt;
+    return QStringLiteral("Esta COTAÇÃO DE PREÇOS foi comprada na ORDEM DE COMPRA %1 e não pode ser APAGADA.")
+        .arg(ordem.fieldByName(QStringLiteral("CD_ORDEMCOMPRA")).asString());
 }
 
 void TmovCotacoes::RecalcularItens() {

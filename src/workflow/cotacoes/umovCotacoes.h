@@ -156,6 +156,7 @@ protected:
     void HabilitarEdicao(bool habilitar) override;
     void FiltrarListas(bool filtrar) override;
     void RecalcularItens() override;
+    std::optional<QString> RecusaApagar() override;
 
 private:
     void montarCabecalho();

@@ -5,6 +5,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
 #include "platform/firebird/Connection.h"
+#include "platform/firebird/Statement.h"
 #include "platform/os/Messages.h"
 #include "platform/report/Report.h"
 #include "platform/widgets/DateEdit.h"
@@ -107,6 +108,12 @@ TmovDocumento::TmovDocumento(QWidget* AOwner, const TDocumento& documento)
     });
     wdg::connectGuarded(dtsProdutos, &ds::DataSource::dataChange, this,
                         &TmovDocumento::dtsProdutosDataChange);
+    // Said as it is typed; the item keeps it until put right, and is never saved with it.
+    connect(dtsProdutos, &ds::DataSource::fieldChanged, this, [this](ds::Field* f) {
+        if (m_doc.AvisarPrecoNegativo && f && &f->dataset() == m_doc.Itens &&
+            f->fieldName() == QLatin1String("VL_UNITARIO") && !f->isNull() && f->asFloat() < 0)
+            wdg::Dialogs::warning(QStringLiteral("O valor unitário não pode ser negativo."));
+    });
     connect(qApp, &QApplication::focusChanged, this, &TmovDocumento::aoMudarFoco);
     connect(pcClientes, &QTabWidget::currentChanged, this, [this](int indice) {
         QWidget* nova = pcClientes->widget(indice);
@@ -519,6 +526,7 @@ void TmovDocumento::FiltrarListas(bool filtrar) {
 void TmovDocumento::btnNovoClick() {
     TmstCadastro::btnNovoClick();
     m_novo = true;
+    m_itensAoModificar.reset();
     HabilitarEdicao(true);
     FiltrarListas(true);
     if (edtData) edtData->setFocus(Qt::OtherFocusReason);
@@ -527,15 +535,144 @@ void TmovDocumento::btnNovoClick() {
 void TmovDocumento::btnModificarClick() {
     TmstCadastro::btnModificarClick();
     m_novo = false;
+    LembrarItens();
     HabilitarEdicao(true);
     FiltrarListas(true);
     if (m_doc.FocarDataAoModificar && edtData) edtData->setFocus(Qt::OtherFocusReason);
+}
+
+void TmovDocumento::LembrarItens() {
+    m_itensAoModificar.reset();
+    const ds::Query& cabecalho = *m_doc.Cabecalho;
+    if (!cabecalho.active() || cabecalho.isEmpty()) return;
+    const QVariant id = cabecalho.fieldByName(m_doc.Chave).value();
+    if (id.isNull()) return;
+    ds::Query q(dtmSistema->IBODatabase);
+    q.setSQL(QStringLiteral("SELECT * FROM %1 WHERE %2 = :ID").arg(m_doc.TabelaItens, m_doc.Chave));
+    q.setParam(QStringLiteral("ID"), id);
+    q.open();
+    QHash<qint64, QVariantMap> linhas;
+    for (; !q.eof(); q.next()) {
+        QVariantMap linha;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            linha.insert(q.field(i).fieldName(), q.field(i).value());
+        linhas.insert(linha.value(QStringLiteral("ID_ITEM")).toLongLong(), linha);
+    }
+    m_itensAoModificar = std::move(linhas);
+}
+
+void TmovDocumento::restaurarItens() {
+    const std::optional<QHash<qint64, QVariantMap>> antes = std::exchange(m_itensAoModificar, std::nullopt);
+    if (!antes) return;
+    const QVariant id = m_doc.Cabecalho->fieldByName(m_doc.Chave).value();
+    if (id.isNull()) return;
+    const QString item = QStringLiteral("ID_ITEM");
+    ds::Database& banco = dtmSistema->IBODatabase;
+    const QStringList deOutros = ColunasDeOutros();
+    const auto igual = [](const QVariant& a, const QVariant& b) {
+        return a.isNull() == b.isNull() && (a.isNull() || a == b);
+    };
+    bool restaurado = false;
+    {
+        fb::TransactionGuard transacao(banco.connection());
+        try {
+            ds::Query q(banco);
+            q.setSQL(QStringLiteral("SELECT * FROM %1 WHERE %2 = :ID").arg(m_doc.TabelaItens, m_doc.Chave));
+            q.setParam(QStringLiteral("ID"), id);
+            q.open();
+            QHash<qint64, QVariantMap> agora;
+            for (; !q.eof(); q.next()) {
+                QVariantMap linha;
+                for (int i = 0; i < q.fieldCount(); ++i)
+                    linha.insert(q.field(i).fieldName(), q.field(i).value());
+                agora.insert(linha.value(item).toLongLong(), linha);
+            }
+            q.close();
+            QList<QVariantMap> removidos, devolvidos;
+            for (auto it = agora.cbegin(); it != agora.cend(); ++it) {
+                if (antes->contains(it.key())) continue;
+                ds::executeSql(banco,
+                               QStringLiteral("DELETE FROM %1 WHERE ID_ITEM = :I").arg(m_doc.TabelaItens),
+                               {{QStringLiteral("I"), it.key()}});
+                removidos << it.value();
+            }
+            for (auto it = antes->cbegin(); it != antes->cend(); ++it) {
+                const QVariantMap& era = it.value();
+                const auto atual = agora.constFind(it.key());
+                if (atual == agora.cend()) {
+                    QStringList colunas;
+                    QVariantMap valores;
+                    for (auto c = era.cbegin(); c != era.cend(); ++c) {
+                        if (c.value().isNull()) continue;
+                        colunas << c.key();
+                        valores.insert(c.key(), c.value());
+                    }
+                    ds::executeSql(banco,
+                                   QStringLiteral("INSERT INTO %1 (%2) VALUES (:%3)")
+                                       .arg(m_doc.TabelaItens, colunas.join(QStringLiteral(", ")),
+                                            colunas.join(QStringLiteral(", :"))),
+                                   valores);
+                    devolvidos << era;
+                    continue;
+                }
+                QStringList atribuicoes;
+                QVariantMap valores{{item, it.key()}};
+                for (auto c = era.cbegin(); c != era.cend(); ++c) {
+                    if (c.key() == item || deOutros.contains(c.key()) ||
+                        igual(c.value(), atual->value(c.key())))
+                        continue;
+                    atribuicoes << QStringLiteral("%1 = :%1").arg(c.key());
+                    valores.insert(c.key(), c.value());
+                }
+                if (atribuicoes.isEmpty()) continue;
+                ds::executeSql(banco,
+                               QStringLiteral("UPDATE %1 SET %2 WHERE ID_ITEM = :ID_ITEM")
+                                   .arg(m_doc.TabelaItens, atribuicoes.join(QStringLiteral(", "))),
+                               valores);
+            }
+            AoRestaurarItens(removidos, devolvidos);
+            transacao.commit();
+            restaurado = true;
+        } catch (const os::HaltRequested&) {
+            throw;
+        } catch (...) {
+            // rolled back when the guard goes: the items stay as the edit left them
+        }
+    }
+    ds::Query& itens = *m_doc.Itens;
+    if (itens.active()) {
+        if (itens.isEditing()) itens.cancel();
+        itens.refresh();
+    }
+    if (!restaurado)
+        wdg::Dialogs::warning(QStringLiteral(
+            "Não foi possível desfazer as alterações dos produtos: eles ficaram como foram gravados."));
 }
 
 void TmovDocumento::btnConfirmarClick() {
     TmstCadastro::btnConfirmarClick();
     // The item being typed is part of what is confirmed.
     if (!GravarItemPendente()) ds::Abort();
+    // A document without products is nothing to confirm; the database says what was saved (an
+    // action interrupted halfway may have left the header alone).
+    ds::Query& cabecalho = *m_doc.Cabecalho;
+    const QVariant id = cabecalho.active() ? cabecalho.fieldByName(m_doc.Chave).value() : QVariant();
+    const QVariant produtos = id.isNull() ? QVariant(0) : dtmSistema->IBODatabase.run([&] {
+        return fb::selectValue(
+            dtmSistema->IBODatabase.connection(),
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :ID AND ID_PRODUTO IS NOT NULL")
+                .arg(m_doc.TabelaItens, m_doc.Chave),
+            {{QStringLiteral("ID"), id}});
+    });
+    if (produtos.toInt() == 0) {
+        const QString& nome = m_doc.Mensagens.Nome;
+        wdg::Dialogs::warning(
+            nome.isEmpty() ? QStringLiteral("Lance ao menos um produto antes de confirmar.")
+                           : QStringLiteral("Lance ao menos um produto antes de confirmar a %1.").arg(nome));
+        if (pnlItens->isEnabled() && edtProdutoCodigo->isVisible())
+            edtProdutoCodigo->setFocus(Qt::OtherFocusReason);
+        ds::Abort();
+    }
 }
 
 void TmovDocumento::btnCancelarClick() {
@@ -544,6 +681,9 @@ void TmovDocumento::btnCancelarClick() {
     ds::Query& cabecalho = *m_doc.Cabecalho;
     if (!std::exchange(m_novo, false)) {
         DesfazerFerramentas();
+        // Each item was saved as it was left: the document goes back to what it was as a whole,
+        // or its header's totals would no longer be its items'.
+        restaurarItens();
         return;
     }
     // Items, copies and tools saved the new document row by row: the buyer who cancels it
@@ -552,12 +692,24 @@ void TmovDocumento::btnCancelarClick() {
     if (cabecalho.isEditing()) cabecalho.cancel();
     if (id.isNull() || cabecalho.isEmpty()) return;
     if (cabecalho.fieldByName(m_doc.Chave).value() != id && !cabecalho.locate(m_doc.Chave, id)) return;
+    // Another workstation may have taken it meanwhile: only the edit is cancelled then, and the
+    // number stays the document's.
+    if (const std::optional<QString> recusa = RecusaApagar()) {
+        const QString& nome = m_doc.Mensagens.Nome;
+        wdg::Dialogs::warning(
+            *recusa + QStringLiteral("\r\r") +
+            (nome.isEmpty()
+                 ? QStringLiteral("As alterações foram canceladas, mas o documento foi mantido.")
+                 : QStringLiteral("As alterações foram canceladas, mas a %1 foi mantida.").arg(nome)));
+        return;
+    }
     ApagarDocumento(false);
 }
 
 void TmovDocumento::fimDaEdicao() {
     if (EmEdicao()) return; // the post or cancel did not happen
     m_novo = false;
+    m_itensAoModificar.reset();
     if (dentro(QApplication::focusWidget(), pnlItens)) SairDosItens();
     HabilitarEdicao(false);
     FiltrarListas(false);
@@ -573,6 +725,10 @@ void TmovDocumento::btnApagarClick() {
     if (!cabecalho.active() || cabecalho.isEmpty()) ds::Abort();
     if (cabecalho.fieldByName(QStringLiteral("TP_SITUACAO")).asString() == QLatin1String("X")) {
         wdg::Dialogs::warning(textos.Cancelado);
+        ds::Abort();
+    }
+    if (const std::optional<QString> recusa = RecusaApagar()) {
+        wdg::Dialogs::warning(*recusa);
         ds::Abort();
     }
     const QString numero = cabecalho.fieldByName(m_doc.CampoNumero).asString();

@@ -17,6 +17,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -76,8 +77,11 @@ struct TDocumento {
     bool PadroesSoEmEdicao = true;
     bool FiltrarProdutos = true;
     bool FocarDataAoModificar = true;
+    // A negative unit price is said as it is typed (a window with a rule of its own says it itself).
+    bool AvisarPrecoNegativo = true;
 
     struct Textos {
+        QString Nome; // "NOTA DE COMPRA", in the messages every document shares
         QString SemRegistros = QStringLiteral("NÃO EXISTEM REGISTROS PARA ESTA SELEÇÃO");
         QString Cancelado;       // "Esta ... foi CANCELADA e não pode ser APAGADA."
         QString SomenteCancelar; // "Esta ... não pode mais ser apagada, somente CANCELADA."
@@ -240,9 +244,23 @@ protected:
     virtual void ApagarItens();
     // Inside the delete's transaction, after the items and before the header (payments...).
     virtual void ApagarDependentes() {}
+    // Why the saved document may not be deleted, since something outside it holds it (an invoice
+    // that received an order, an order made from a quotation, a settled instalment); none when it
+    // may. "Apagar" refuses with it, and Cancelar of a new document keeps the document for it.
+    virtual std::optional<QString> RecusaApagar() { return std::nullopt; }
     // Cancelar of a document that existed before Modificar: what a tool of this edit wrote into
     // other documents is given back (the edit itself is cancelled as usual).
     virtual void DesfazerFerramentas() {}
+    // Cancelar of a document that existed before Modificar puts its items back as they were then,
+    // in one transaction with this: the rows taken away and the rows put back, for what they had
+    // written into other documents.
+    virtual void AoRestaurarItens(const QList<QVariantMap>& removidos, const QList<QVariantMap>& devolvidos) {
+        Q_UNUSED(removidos);
+        Q_UNUSED(devolvidos);
+    }
+    // Columns of the items that other documents write (an order item's receiving invoice): a
+    // Cancelar leaves them as they are.
+    virtual QStringList ColunasDeOutros() const { return {}; }
     // The further steps of a cancel, after the header was posted as 'X'.
     virtual void AposCancelar() {}
     // The situation field painted by the header's TP_SITUACAO.
@@ -312,6 +330,9 @@ protected:
     // The document being edited was made in this editing (Adicionar, or an import that saved
     // it): Cancelar takes back all it wrote.
     void MarcarNovo() { m_novo = true; }
+    // The items as they are now are what Cancelar puts back (Modificar takes them; a tool that saved
+    // the whole document for good, header and items, takes them again).
+    void LembrarItens();
     bool Novo() const { return m_novo; }
     // Every Confirmar saves the document's total: a saved header whose total is empty was never
     // confirmed (a crash, a halt or a lost connection interrupted it after its items were saved).
@@ -325,6 +346,8 @@ private:
     void listarProdutos(const QVariant& classe, const QVariant& grupo);
     void aoMudarFoco(QWidget* antigo, QWidget* novo);
     void mesclarItens();
+    void restaurarItens();
+    std::optional<QHash<qint64, QVariantMap>> m_itensAoModificar;
     void conferirQuantidadeAoGravar(ds::Dataset& itens);
     void atualizarAtalhos();
 

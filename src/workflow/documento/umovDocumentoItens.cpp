@@ -6,6 +6,8 @@
 #include "data/udtmSistema.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
+#include "platform/firebird/Connection.h"
+#include "platform/os/Messages.h"
 #include "platform/widgets/DbComboBox.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
@@ -191,13 +193,36 @@ void TmovDocumento::SairDosItens() {
     if (!GravarItemPendente()) return; // refused: the row stays in edit, the focus on it
     const QVariant id = cabecalho.fieldByName(m_doc.Chave).value();
     if (id.isNull()) return;
-    ds::executeSql(dtmSistema->IBODatabase,
-                   QStringLiteral("DELETE FROM %1 WHERE ID_PRODUTO IS NULL AND %2 = :ID")
-                       .arg(m_doc.TabelaItens, m_doc.Chave),
-                   {{QStringLiteral("ID"), id}});
-    itens.refresh();
-    if (m_doc.Mesclar != TDocumento::Mesclagem::Nenhuma) mesclarItens();
-    RecalcularItens();
+    // Dropping, folding and working out again are one step: a sum saved without the deletion of
+    // the row it took in would count that row twice at the next merge.
+    std::exception_ptr falha;
+    {
+        fb::TransactionGuard transacao(dtmSistema->IBODatabase.connection());
+        try {
+            ds::executeSql(dtmSistema->IBODatabase,
+                           QStringLiteral("DELETE FROM %1 WHERE ID_PRODUTO IS NULL AND %2 = :ID")
+                               .arg(m_doc.TabelaItens, m_doc.Chave),
+                           {{QStringLiteral("ID"), id}});
+            itens.refresh();
+            if (m_doc.Mesclar != TDocumento::Mesclagem::Nenhuma) mesclarItens();
+            RecalcularItens();
+            transacao.commit();
+            return;
+        } catch (const os::HaltRequested&) {
+            throw;
+        } catch (...) {
+            falha = std::current_exception();
+        }
+    }
+    // Rolled back: the list shows the rows as the database kept them.
+    try {
+        if (itens.isEditing()) itens.cancel();
+        itens.refresh();
+    } catch (const os::HaltRequested&) {
+        throw;
+    } catch (...) {
+    }
+    std::rethrow_exception(falha);
 }
 
 void TmovDocumento::mesclarItens() {

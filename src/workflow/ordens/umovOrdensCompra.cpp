@@ -64,6 +64,7 @@ TDocumento documentoOrdem() {
     d.PadroesSoEmEdicao = false;
     d.FocarDataAoModificar = false;
     auto& m = d.Mensagens;
+    m.Nome = QStringLiteral("ORDEM DE COMPRA");
     m.Cancelado = QStringLiteral("Esta ORDEM DE COMPRA foi CANCELADA e não pode ser APAGADA.");
     m.SomenteCancelar = QStringLiteral("Esta ORDEM DE COMPRA não pode mais ser apagada, somente CANCELADA.");
     m.ConfirmarApagar = QStringLiteral("Todos os produtos e pagamentos lançados serão apagados. Confirma?");

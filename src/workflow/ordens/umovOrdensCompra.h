@@ -159,6 +159,11 @@ protected:
     void FiltrarListas(bool filtrar) override;
     void PadroesProduto() override;
     void RecalcularItens() override;
+    std::optional<QString> RecusaApagar() override;
+    // The invoices receive the items.
+    QStringList ColunasDeOutros() const override {
+        return {QStringLiteral("ID_COMPRA"), QStringLiteral("NR_ENTREGUE")};
+    }
     void ApagarDependentes() override;
 
 private:

@@ -404,11 +404,24 @@ ResultadoCopia CopiarRequisicao() {
 // delivery state and forecast, for the invoice side
 
 bool RecalcularEntregaOrdem(int idOrdem) {
+    ds::Query& lista = dtmDrevo->tblOrdensCompra;
+    if (lista.active() && lista.isEditing()) return false;
     NaOrdem naOrdem(idOrdem);
-    if (!naOrdem.achou()) return false;
-    ds::Query& ordem = dtmDrevo->tblOrdensCompra;
-    ordem.refresh();
-    if (!ordem.locate(QStringLiteral("ID_ORDEMCOMPRA"), idOrdem)) return false;
+    // An order the list shows only because it was added to it (the list's own reading would not
+    // bring it back) still takes the state its items give, on a row of its own.
+    ds::Query propria(dtmSistema->IBODatabase);
+    ds::Query* alvo = &lista;
+    if (naOrdem.achou()) lista.refresh();
+    if (!naOrdem.achou() || !lista.locate(QStringLiteral("ID_ORDEMCOMPRA"), idOrdem)) {
+        propria.setSQL(QStringLiteral("SELECT * FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = :ID"));
+        propria.setKeyFields(QStringLiteral("ID_ORDEMCOMPRA"));
+        rules::aoGravarCarimbo(propria);
+        propria.setParam(QStringLiteral("ID"), idOrdem);
+        propria.open();
+        if (propria.isEmpty()) return false;
+        alvo = &propria;
+    }
+    ds::Query& ordem = *alvo;
     const QString atual = ordem.fieldByName(QStringLiteral("TP_SITUACAO")).asString();
     if (atual == QLatin1String("X")) return true;
     const auto contagem = primeiraLinha(

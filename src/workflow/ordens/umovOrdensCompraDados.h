@@ -98,8 +98,9 @@ ResultadoCopia CopiarRequisicao();
 // whatever its filter) gets 'A', 'P' or 'T' from how many of its items an invoice received; a
 // cancelled order stays cancelled. Its forecast is rebuilt when it has a payment term: instalments
 // of the delivered total marked 'X' and of the rest marked 'A', each set lettered from A. Both are
-// false, touching nothing, when the order is not in the list or is being edited; the forecast
-// also when the order has no term or the term has more instalments than a term can describe.
+// false, touching nothing, when the list is being edited; the state also when the order does not
+// exist, and the forecast when the order is not in the list, has no term or the term has more
+// instalments than a term can describe.
 bool RecalcularEntregaOrdem(int idOrdem);
 bool GerarPrevisaoOrdem(int idOrdem);
 

@@ -41,22 +41,33 @@ QVariant idOrdem() {
 }
 
 // The invoice that keeps the order: its message, ending with what it cannot be.
+std::optional<QString> vinculada(const QString& acao) {
+    if (const std::optional<QString> nota = ordem_compra::NotaVinculada(idOrdem()))
+        return QStringLiteral("Esta ORDEM DE COMPRA foi vinculada à NOTA DE COMPRA ") + *nota +
+               QStringLiteral(" e não pode ser ") + acao;
+    return std::nullopt;
+}
+
 void recusarSeVinculada(const QString& acao) {
-    if (const std::optional<QString> nota = ordem_compra::NotaVinculada(idOrdem())) {
-        wdg::Dialogs::warning(QStringLiteral("Esta ORDEM DE COMPRA foi vinculada à NOTA DE COMPRA ") + *nota +
-                              QStringLiteral(" e não pode ser ") + acao);
+    if (const std::optional<QString> recusa = vinculada(acao)) {
+        wdg::Dialogs::warning(*recusa);
         ds::Abort();
     }
 }
 
 // A forecast row the finance side settled is a payment made: the order stays with it.
-void recusarSeBaixada() {
+std::optional<QString> baixada() {
     const ordem_compra::PagamentosBaixados baixados = ordem_compra::Baixados(idOrdem());
-    if (baixados.linhas == 0) return;
-    wdg::Dialogs::warning(
-        QStringLiteral("Esta ORDEM DE COMPRA não pode ser apagada: o pagamento %1 já foi baixado.")
-            .arg(baixados.primeiro));
-    ds::Abort();
+    if (baixados.linhas == 0) return std::nullopt;
+    return QStringLiteral("Esta ORDEM DE COMPRA não pode ser apagada: o pagamento %1 já foi baixado.")
+        .arg(baixados.primeiro);
+}
+
+void recusarSeBaixada() {
+    if (const std::optional<QString> recusa = baixada()) {
+        wdg::Dialogs::warning(*recusa);
+        ds::Abort();
+    }
 }
 
 const QString kCanceladaAlterar =
@@ -70,8 +81,6 @@ const QString kCanceladaAlterar =
 void TmovOrdensCompra::btnApagarClick() {
     RecusarPendencias();
     if (vazia()) ds::Abort();
-    if (!cancelada()) recusarSeVinculada(QStringLiteral("APAGADA"));
-    recusarSeBaixada();
     try {
         TmovDocumento::btnApagarClick();
     } catch (const ds::AbortException&) {
@@ -79,6 +88,11 @@ void TmovOrdensCompra::btnApagarClick() {
         if (pagamentos().active()) pagamentos().refresh();
         throw;
     }
+}
+
+std::optional<QString> TmovOrdensCompra::RecusaApagar() {
+    if (std::optional<QString> recusa = vinculada(QStringLiteral("APAGADA"))) return recusa;
+    return baixada();
 }
 
 void TmovOrdensCompra::ApagarDependentes() {

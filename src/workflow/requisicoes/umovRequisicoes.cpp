@@ -6,8 +6,10 @@
 #include "data/udtmSistema.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
+#include "platform/firebird/Connection.h"
 #include "platform/money/Currency.h"
 #include "platform/money/Formats.h"
+#include "platform/os/Messages.h"
 #include "platform/report/DatasetPipeline.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/DbComboBox.h"
@@ -50,6 +52,7 @@ TDocumento documentoRequisicao() {
     d.QuantidadeSemProduto = true;
     d.PadroesSoEmEdicao = true;
     auto& m = d.Mensagens;
+    m.Nome = QStringLiteral("REQUISIÇÃO DE COMPRAS");
     m.Cancelado = QStringLiteral("Esta REQUISIÇÃO DE COMPRAS foi CANCELADA e não pode ser APAGADA.");
     m.SomenteCancelar =
         QStringLiteral("Esta REQUISIÇÃO DE COMPRAS não pode mais ser apagada, somente CANCELADA.");
@@ -320,6 +323,29 @@ void TmovRequisicoes::CarregarContrato() {
     requisicao.edit();
     m_centroAoEntrar = centro;
 
+    // The contract's products come all or none.
+    int semQuantidade = 0;
+    std::exception_ptr falha;
+    {
+        fb::TransactionGuard transacao(dtmSistema->IBODatabase.connection());
+        try {
+            semQuantidade = copiarContrato(produtos, itens);
+            transacao.commit();
+        } catch (const os::HaltRequested&) {
+            throw;
+        } catch (...) {
+            falha = std::current_exception();
+        }
+    }
+    if (falha) {
+        if (itens.isEditing()) itens.cancel();
+        itens.refresh();
+        std::rethrow_exception(falha);
+    }
+    if (semQuantidade > 0) wdg::Dialogs::information(kSemQuantidade.arg(semQuantidade));
+}
+
+int TmovRequisicoes::copiarContrato(ds::Query& produtos, ds::Query& itens) {
     int semQuantidade = 0;
     for (produtos.first(); !produtos.eof(); produtos.next()) {
         const QVariant produto = produtos.fieldByName(QStringLiteral("ID_PRODUTO")).value();
@@ -338,7 +364,7 @@ void TmovRequisicoes::CarregarContrato() {
         itens.fieldByName(QStringLiteral("VL_TOTAL")).setAsCurrency(preco * quantidade);
         itens.post();
     }
-    if (semQuantidade > 0) wdg::Dialogs::information(kSemQuantidade.arg(semQuantidade));
+    return semQuantidade;
 }
 
 void TmovRequisicoes::edtPrazoExit() {

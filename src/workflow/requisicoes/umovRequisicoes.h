@@ -77,6 +77,8 @@ private:
     void montarProcura();
     // The products of the cost centre's contract, after the question.
     void CarregarContrato();
+    // Appends the contract's products with a quantity; returns how many had none.
+    int copiarContrato(ds::Query& produtos, ds::Query& itens);
 
     QVariant m_centroAoEntrar;
     std::unique_ptr<ds::Query> m_itensImpressao;

@@ -60,7 +60,9 @@ TDocumento documentoRetorno() {
     d.QuantidadeSemProduto = false;
     d.PadroesSoEmEdicao = false;
     d.FocarDataAoModificar = false;
+    d.AvisarPrecoNegativo = false; // its own rule, on leaving the column
     auto& m = d.Mensagens;
+    m.Nome = QStringLiteral("DEVOLUÇÃO DE PRODUTOS");
     m.SemRegistros = QStringLiteral("NÃO EXISTEM INFORMAÇÕES PARA ESTA SELEÇÃO");
     m.Cancelado = QStringLiteral("Esta DEVOLUÇÃO DE PRODUTOS foi CANCELADA e não pode ser APAGADA.");
     m.SomenteCancelar =

@@ -3,11 +3,14 @@
 // approvals, orders, invoices with their costs and instalments, and then imports a note, two of
 // them the same note at the same moment. What the server holds afterwards must be what one
 // workstation alone would have left, four times over.
+// QD_ESTACOES and QD_CICLOS make it a busier day (sixteen workstations, ten cycles each), outside
+// the quick suite; the notes then go round the workstations, each stored once.
 
 #include "platform/dataset/Query.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/ScriptRunner.h"
 #include "platform/firebird/Statement.h"
+#include "support/EstacaoServidor.h"
 #include "support/ServidorFirebird.h"
 
 #include <BuildInfo.h>
@@ -25,8 +28,14 @@ namespace {
 
 using testing_support::ServidorFirebird;
 
-constexpr int kEstacoes = 4;
-constexpr int kCiclos = 3;
+// The day's size: four workstations through three cycles, or what the environment asks for.
+int tamanho(const char* variavel, int padrao) {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue(variavel, &ok);
+    return ok && n > 0 ? n : padrao;
+}
+const int kEstacoes = tamanho("QD_ESTACOES", 4);
+const int kCiclos = tamanho("QD_CICLOS", 3);
 const QString kBanco = QStringLiteral("compras.fdb");
 const QString kBloqueio =
     QStringLiteral("CAIXA Este registro está em uso por outro usuário. Clique OK para continuar");
@@ -126,25 +135,12 @@ protected:
     // Two workstations read the password from a file of their own, two from ISC_PASSWORD.
     void iniciar(Estacao& e, int numero, const QString& nfe, int ciclos = kCiclos) {
         ASSERT_TRUE(e.pasta.isValid());
-        QString ini = QStringLiteral("[Dados]\nDir=%1\nUsuario=COMPRAS\nPapel=QUINDAR\n")
-                          .arg(servidor.endereco(kBanco));
-        QProcessEnvironment ambiente = ServidorFirebird::ambienteCliente();
-        ambiente.remove(QStringLiteral("ISC_PASSWORD"));
-        if (numero % 2 == 0) {
-            const QString senha = e.pasta.filePath(QStringLiteral("senha"));
-            QFile f(senha);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-            f.write(senhaUsuario.toUtf8() + '\n');
-            ini += QStringLiteral("ArquivoSenha=%1\n").arg(senha);
-        } else {
-            ambiente.insert(QStringLiteral("ISC_PASSWORD"), senhaUsuario);
-        }
-        ini += QStringLiteral("[Sistema]\nAjustarDataHora=0\n");
-        QFile f(e.pasta.filePath(QStringLiteral("sistema.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(ini.toUtf8());
-        f.close();
+        QProcessEnvironment ambiente;
+        QString erro;
+        ASSERT_TRUE(testing_support::prepararEstacao(servidor, kBanco, e.pasta.path(), numero % 2 == 0,
+                                                     ambiente, erro,
+                                                     {QStringLiteral("COMPRAS"), senhaUsuario}))
+            << erro.toStdString();
         e.processo = std::make_unique<QProcess>();
         e.processo->setProcessEnvironment(ambiente);
         e.processo->start(QStringLiteral(QUINDAR_BINARY_DIR "/tests/qdestacao"),
@@ -174,8 +170,8 @@ protected:
 };
 
 TEST_F(EstacoesTest, FourWorkstationsThroughAPurchasingDayLeaveTheDatabaseConsistent) {
-    const char* arquivos[kEstacoes] = {"nfe-autorizada.xml", "nfe-autorizada.xml",
-                                       "nfe-ferravento-segunda.xml", "nfe-simples-sem-protocolo.xml"};
+    const char* arquivos[] = {"nfe-autorizada.xml", "nfe-autorizada.xml", "nfe-ferravento-segunda.xml",
+                              "nfe-simples-sem-protocolo.xml"};
     std::vector<std::unique_ptr<Estacao>> estacoes;
 
     // The six products held by another transaction while the first invoices are confirmed:
@@ -188,15 +184,16 @@ TEST_F(EstacoesTest, FourWorkstationsThroughAPurchasingDayLeaveTheDatabaseConsis
 
     for (int i = 0; i < kEstacoes; ++i) {
         estacoes.push_back(std::make_unique<Estacao>());
-        const QString nfe = arquivoNFe(arquivos[i]);
-        ASSERT_FALSE(nfe.isEmpty()) << arquivos[i];
+        const char* arquivo = arquivos[i % std::size(arquivos)];
+        const QString nfe = arquivoNFe(arquivo);
+        ASSERT_FALSE(nfe.isEmpty()) << arquivo;
         ASSERT_NO_FATAL_FAILURE(iniciar(*estacoes.back(), i, nfe));
     }
     // The four make the installation's first start together, on the new database. Then the day
     // starts, and the notes are imported, at the same moment at every workstation.
     const QString vez[] = {QStringLiteral("PRONTO"), QStringLiteral("PRONTO NFE")};
     size_t largadas = 0;
-    const QDeadlineTimer prazo(240000);
+    const QDeadlineTimer prazo(std::max(240000, 6000 * kEstacoes * kCiclos));
     for (;;) {
         bool todas = true, prontas = true;
         for (auto& e : estacoes) {
@@ -239,7 +236,9 @@ TEST_F(EstacoesTest, FourWorkstationsThroughAPurchasingDayLeaveTheDatabaseConsis
             FAIL() << "the workstations did not finish" << onde.toStdString();
         }
     }
-    ASSERT_FALSE(bloqueio.isActive()) << "no order was made";
+    // Every workstation's end is said below, whatever stopped them.
+    EXPECT_FALSE(bloqueio.isActive()) << "no order was made";
+    if (bloqueio.isActive()) bloqueio.rollback();
 
     int bloqueios = 0;
     QStringList importadas, recusadas;
@@ -290,13 +289,32 @@ TEST_F(EstacoesTest, FourWorkstationsThroughAPurchasingDayLeaveTheDatabaseConsis
     EXPECT_EQ(
         valor(QStringLiteral("SELECT COUNT(*) FROM SIS_CODIGOS WHERE TX_TABELA = '#SEMEADURA'")).toInt(), 0);
 
-    // The same note once: one workstation imported it, the other was told.
-    EXPECT_EQ(importadas.size(), 3) << importadas.join(',').toStdString();
-    ASSERT_EQ(recusadas.size(), 1) << recusadas.join(',').toStdString();
-    EXPECT_TRUE(recusadas.first() == QLatin1String("0") || recusadas.first() == QLatin1String("1"));
-    const Estacao& recusou = *estacoes[size_t(recusadas.first().toInt())];
-    EXPECT_TRUE(recusou.saida.contains(
-        QStringLiteral("CAIXA A NFe \"%1\" já se encontra registrada no sistema").arg(kChaveRepetida)));
+    // The same note once: one workstation imported it, the others were told.
+    for (size_t a = 0; a < std::size(arquivos); ++a) {
+        if (a > 0 && qstrcmp(arquivos[a], arquivos[a - 1]) == 0) continue;
+        QStringList deste;
+        int recusas = 0;
+        for (int i = 0; i < kEstacoes; ++i) {
+            if (qstrcmp(arquivos[size_t(i) % std::size(arquivos)], arquivos[a]) != 0) continue;
+            deste << QString::number(i);
+            if (recusadas.contains(QString::number(i))) {
+                ++recusas;
+                EXPECT_FALSE(
+                    estacoes[size_t(i)]->saida.filter(QStringLiteral("já se encontra registrada")).isEmpty())
+                    << "workstation " << i;
+            }
+        }
+        int importou = 0;
+        for (const QString& i : deste)
+            importou += importadas.contains(i) ? 1 : 0;
+        EXPECT_EQ(importou, 1) << arquivos[a] << " at " << deste.join(',').toStdString();
+        EXPECT_EQ(recusas, deste.size() - 1) << arquivos[a] << " at " << deste.join(',').toStdString();
+    }
+    EXPECT_TRUE(
+        estacoes[0]->saida.contains(
+            QStringLiteral("CAIXA A NFe \"%1\" já se encontra registrada no sistema").arg(kChaveRepetida)) ||
+        estacoes[1]->saida.contains(
+            QStringLiteral("CAIXA A NFe \"%1\" já se encontra registrada no sistema").arg(kChaveRepetida)));
     EXPECT_EQ(
         linhas(QStringLiteral("SELECT CD_NFE_CHAVE, COUNT(*) FROM DVO_COMPRAS WHERE CD_NFE_CHAVE IS NOT "
                               "NULL GROUP BY 1 HAVING COUNT(*) > 1")),
@@ -364,6 +382,11 @@ TEST_F(EstacoesTest, FourWorkstationsThroughAPurchasingDayLeaveTheDatabaseConsis
             QStringList{})
             << d.tabela << " totals";
     }
+
+    // Each quotation ordered once: every order was made from the quotation typed for it.
+    EXPECT_EQ(linhas(QStringLiteral("SELECT ID_COTACAO, COUNT(*) FROM DVO_ORDENSCOMPRA WHERE ID_COTACAO IS "
+                                    "NOT NULL GROUP BY 1 HAVING COUNT(*) > 1")),
+              QStringList{});
 
     // Instalments add up to their invoices; every invoice of an order has them.
     EXPECT_EQ(

@@ -211,7 +211,8 @@ TEST_F(ComprasOrdens, RemovingAnOrderReleasesItsItems) {
 }
 
 // Lowering a delivered quantity splits the order item: this invoice keeps what it received and
-// the rest is open again for the next invoice. Raising it is refused with a message.
+// the rest is open again for the next invoice. Raising it is refused with a message. Cancelar
+// puts the invoice and the order item back as Modificar found them.
 TEST_F(ComprasOrdens, LoweringADeliveredQuantitySplitsTheOrderItem) {
     compraComOrdem();
     TmovCompras* w = naCompra(10);
@@ -248,10 +249,19 @@ TEST_F(ComprasOrdens, LoweringADeliveredQuantitySplitsTheOrderItem) {
         valor("SELECT NR_QUANTIDADE FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM = 202").toDouble(), 20);
     mensagens.answer(os::MessageButton::Yes);
     clicar(w, "btnCancelar");
+    EXPECT_DOUBLE_EQ(valor("SELECT NR_QUANTIDADE FROM DVO_COMPRAS_PRODUTOS WHERE ID_ITEM = 100").toDouble(),
+                     10);
+    EXPECT_DOUBLE_EQ(
+        valor("SELECT NR_QUANTIDADE FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM = 201").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(valor("SELECT VL_TOTAL FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM = 201").toDouble(),
+                     100);
+    EXPECT_EQ(compraDoItem(201).toInt(), 10);
+    EXPECT_EQ(contar("DVO_ORDENSCOMPRA_PRODUTOS", "ID_ORDEMCOMPRA = 20 AND ID_PRODUTO = 1"), 1)
+        << "no open rest";
     w->close();
     liberarPendentes();
 
-    // The next invoice of the supplier receives the four left.
+    // The next invoice of the supplier receives only what was never delivered.
     TmovCompras* outra = novaCompra(SILVA, "4712");
     AoMostrar<TmovComprasOrdens> dialogo([&](TmovComprasOrdens* d) {
         ASSERT_TRUE(drevo->tblOrdensCompra.locate("CD_ORDEMCOMPRA", QStringLiteral("00020")));
@@ -259,9 +269,8 @@ TEST_F(ComprasOrdens, LoweringADeliveredQuantitySplitsTheOrderItem) {
     });
     clicar(outra, "RxSpeedButton2");
     ds::Query& novos = drevo->tblComprasProdutos;
-    ASSERT_EQ(novos.recordCount(), 2) << "the rest of the screws and the detergent";
-    ASSERT_TRUE(novos.locate("ID_PRODUTO", int(PARAFUSO)));
-    EXPECT_DOUBLE_EQ(novos.fieldByName("NR_QUANTIDADE").asFloat(), 4);
+    ASSERT_EQ(novos.recordCount(), 1) << "the detergent";
+    EXPECT_FALSE(novos.locate("ID_PRODUTO", int(PARAFUSO)));
     EXPECT_EQ(situacaoOrdem(20), "T");
 }
 
@@ -395,6 +404,44 @@ TEST_F(ComprasOrdens, DeletingAnItemOrTheInvoiceReleasesTheOrderItems) {
     exec("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET ID_COMPRA = NULL WHERE ID_ITEM = 204");
     compras::AtualizarSituacaoOrdem(20);
     EXPECT_EQ(situacaoOrdem(20), "A") << "nothing of it delivered any more";
+}
+
+// An item deleted during Modificar comes back with Cancelar and delivers its order item again;
+// when another invoice took that order item meanwhile, the item comes back as the invoice's own.
+TEST_F(ComprasOrdens, CancelarPutsADeletedItemBackWithItsOrderItem) {
+    for (const bool tomado : {false, true}) {
+        SCOPED_TRACE(tomado ? "tomado por outra nota" : "livre");
+        exec("DELETE FROM DVO_COMPRAS_PRODUTOS");
+        exec("DELETE FROM DVO_COMPRAS");
+        exec("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET ID_COMPRA = NULL WHERE ID_ORDEMCOMPRA = 20");
+        compraComOrdem();
+        compras::AtualizarSituacaoOrdem(20);
+        const QString situacao = situacaoOrdem(20);
+        TmovCompras* w = naCompra(10);
+        clicar(w, "btnModificar");
+        ASSERT_TRUE(drevo->tblComprasProdutos.locate("ID_ITEM", 100));
+        mensagens.answer(os::MessageButton::Yes);
+        clicar(w, "btnProdApagar");
+        ASSERT_TRUE(compraDoItem(201).isNull());
+        if (tomado) exec("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET ID_COMPRA = 99 WHERE ID_ITEM = 201");
+
+        mensagens.answer(os::MessageButton::Yes);
+        clicar(w, "btnCancelar");
+        EXPECT_FALSE(w->EmEdicao());
+        EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS", "ID_COMPRA = 10"), 3);
+        EXPECT_EQ(drevo->tblComprasProdutos.recordCount(), 3);
+        EXPECT_EQ(compraDoItem(201).toInt(), tomado ? 99 : 10);
+        EXPECT_EQ(
+            valor("SELECT COALESCE(ID_ORDEMCOMPRA_ITEM, 0) FROM DVO_COMPRAS_PRODUTOS WHERE ID_ITEM = 100")
+                .toInt(),
+            tomado ? 0 : 201);
+        if (!tomado) {
+            EXPECT_EQ(situacaoOrdem(20), situacao);
+        }
+        w->close();
+        liberarPendentes();
+        mensagens.clear();
+    }
 }
 
 } // namespace

@@ -474,6 +474,7 @@ TEST_F(ComprasPagamentos, DeletingTheInvoiceTakesEverythingOfIt) {
     clicar(w, "btnNovo");
     drevo->tblCompras.fieldByName("ID_FORNECEDOR").setAsInteger(SILVA);
     drevo->tblCompras.fieldByName("CD_DOCUMENTO").setAsString("4711");
+    umItem(w);
     clicar(w, "btnConfirmar");
     EXPECT_EQ(contar("DVO_COMPRAS", "CD_DOCUMENTO = '4711'"), 1);
 }

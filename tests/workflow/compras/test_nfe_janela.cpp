@@ -257,6 +257,28 @@ TEST_F(NFeJanela, ANoteLinkedRaisesTheInstalmentsAgainOnConfirmarOrCancelar) {
     }
 }
 
+// A note linked while the invoice is in Modificar saved its header and its items together:
+// Cancelar then keeps both, never the items typed before beside the note's totals.
+TEST_F(NFeJanela, CancelarAfterLinkingKeepsTheNotesItemsWithItsHeader) {
+    exec("INSERT INTO DVO_COMPRAS (ID_COMPRA, CD_DOCUMENTO, DT_COMPRA, TP_SITUACAO, ID_ESTOQUE, VL_TOTAL) "
+         "VALUES (900, '4521', :D, 'A', 1, 450)",
+         {{"D", dia(16)}});
+    exec("INSERT INTO DVO_COMPRAS_PRODUTOS (ID_ITEM, ID_COMPRA, ID_PRODUTO, TX_UNIDADE, NR_QUANTIDADE, "
+         "VL_UNITARIO, VL_TOTAL) VALUES (901, 900, 1, 'CX', 10, 45, 450)");
+    TmovCompras* w = naCompra(900);
+    clicar(w, "btnModificar");
+    arquivo = fixture("nfe-autorizada.xml");
+    disparar(w, "VincularNotadeCompra1");
+    ASSERT_EQ(contar("DVO_COMPRAS_PRODUTOS", "ID_COMPRA = 900"), 3);
+    mensagens.clear();
+    mensagens.answer(os::MessageButton::Yes);
+    clicar(w, "btnCancelar");
+    emEdicao(w, false, "cancelled");
+    EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS", "ID_COMPRA = 900"), 3) << "the note's items";
+    EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS", "ID_ITEM = 901"), 0);
+    EXPECT_DOUBLE_EQ(valor("SELECT VL_TOTAL FROM DVO_COMPRAS WHERE ID_COMPRA = 900").toDouble(), 650.19);
+}
+
 TEST_F(NFeJanela, LinkedThroughTheMenuTheInvoiceOnScreenTakesTheNote) {
     exec("INSERT INTO DVO_COMPRAS (ID_COMPRA, CD_DOCUMENTO, DT_COMPRA, TP_SITUACAO, ID_ESTOQUE, "
          "NR_PESO_LIQUIDO, NR_PESO_BRUTO) VALUES (900, '4521', :D, 'A', 1, 1.5, 2.25)",

@@ -1,5 +1,6 @@
 // "Vincular Nota de Compra": the NF-e fills the invoice on screen (typed earlier by hand), replaces
-// its items (the order items they delivered open again), keeps its instalments and adds the note's weights to
+// its items (the order items they delivered stay delivered, by the note's item of the same product), keeps
+// its instalments and adds the note's weights to
 // its own; a processed invoice is linked only by a user with the right, and a failure leaves the typed
 // invoice as it was.
 
@@ -33,8 +34,11 @@ protected:
              "VL_UNITARIO, VL_TOTAL, ID_ORDEMCOMPRA, ID_ORDEMCOMPRA_ITEM) VALUES (901, 900, 1, 'CX', 10, 45, "
              "450, 50, "
              "501)");
+        exec("INSERT INTO DVO_ORDENSCOMPRA_PRODUTOS (ID_ITEM, ID_ORDEMCOMPRA, ID_PRODUTO, NR_QUANTIDADE, "
+             "ID_COMPRA) VALUES (502, 50, 2, 5, 900)");
         exec("INSERT INTO DVO_COMPRAS_PRODUTOS (ID_ITEM, ID_COMPRA, ID_PRODUTO, TX_UNIDADE, NR_QUANTIDADE, "
-             "VL_UNITARIO, VL_TOTAL) VALUES (902, 900, 2, 'PAR', 5, 38, 190)");
+             "VL_UNITARIO, VL_TOTAL, ID_ORDEMCOMPRA, ID_ORDEMCOMPRA_ITEM) VALUES (902, 900, 2, 'PAR', 5, 38, "
+             "190, 50, 502)");
         exec("INSERT INTO KLV_PAGAMENTOS (ID_PAGAMENTO, TP_PAGAMENTO, TP_LANCAMENTO, ID_LANCAMENTO, "
              "CD_CREDITO, "
              "VL_DOCUMENTO, DT_VENCIMENTO, TP_SITUACAO) VALUES (950, 'R', 'SCP', 900, '4521', 640, :V, 'A')",
@@ -65,6 +69,8 @@ protected:
 };
 
 TEST_F(NFeVinculacao, TheNoteFillsTheTypedInvoiceAndReplacesItsItems) {
+    // The screws the order delivered are the note's first product.
+    exec("UPDATE DVO_PRODUTOS SET CD_PRODUTO_FABRICANTE = 'FV-1001' WHERE ID_PRODUTO = 1");
     int modificar = 0;
     ASSERT_TRUE(importar(fixture("nfe-autorizada.xml"), true, [&] { ++modificar; }));
     EXPECT_EQ(modificar, 1) << "the window's Modificar";
@@ -90,10 +96,16 @@ TEST_F(NFeVinculacao, TheNoteFillsTheTypedInvoiceAndReplacesItsItems) {
             "P ON P.ID_PRODUTO = I.ID_PRODUTO WHERE I.ID_COMPRA = 900 ORDER BY I.ID_ITEM"),
         (QStringList{"FV-1001|10", "FV-2040|2,5", "FV-3300|4"}));
     EXPECT_EQ(contar("DVO_COMPRAS_PRODUTOS", "ID_ITEM IN (901, 902)"), 0);
-    EXPECT_TRUE(valor("SELECT ID_COMPRA FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM = 501").isNull())
-        << "the replaced item's order item is open again";
-    EXPECT_EQ(valor("SELECT TP_SITUACAO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = 50").toString(), "A")
-        << "and its order can be invoiced again";
+    EXPECT_EQ(linhas("SELECT ID_ITEM, ID_COMPRA FROM DVO_ORDENSCOMPRA_PRODUTOS ORDER BY ID_ITEM"),
+              (QStringList{"501|900", "502|900"}))
+        << "the replaced items' order items stay delivered by the invoice, also one the note does not name";
+    EXPECT_EQ(valor("SELECT TP_SITUACAO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = 50").toString(), "T")
+        << "its order is not open to be invoiced again";
+    EXPECT_EQ(
+        linhas("SELECT I.ID_PRODUTO, I.ID_ORDEMCOMPRA, I.ID_ORDEMCOMPRA_ITEM FROM DVO_COMPRAS_PRODUTOS I "
+               "WHERE I.ID_COMPRA = 900 AND I.ID_ORDEMCOMPRA IS NOT NULL"),
+        QStringList{"1|50|501"})
+        << "the note's item of the same product delivers it now";
     EXPECT_EQ(linhas("SELECT ID_PAGAMENTO, CD_CREDITO FROM KLV_PAGAMENTOS"), QStringList{"950|4521"})
         << "the typed instalment stays, none is added";
 

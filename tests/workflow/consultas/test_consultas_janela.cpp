@@ -163,6 +163,7 @@ TEST_F(Consultas, OnlyTheNewestInquiryIsDeletedAndGivesItsNumberBack) {
 
     // The number is taken again.
     clicar(w, "btnNovo");
+    umItem(w);
     clicar(w, "btnConfirmar");
     EXPECT_EQ(contar("QDR_CONSULTAS", "CD_CONSULTA = '00003'"), 1);
 }

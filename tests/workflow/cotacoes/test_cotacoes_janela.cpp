@@ -269,6 +269,7 @@ TEST_F(CotacoesJanela, CancelledQuotationsAreChangedNotDeleted) {
 
     clicar(w, "btnModificar");
     ASSERT_TRUE(w->EmEdicao()) << "no situation check";
+    umItem(w);
     digitar(w->edtDataEntrega, "20/03/2024", w->edtEstoque);
     clicar(w, "btnConfirmar");
     EXPECT_EQ(valor("SELECT DT_ENTREGA FROM DVO_COTACOES WHERE ID_COTACAO = 3").toDateTime(), dia(20));

@@ -406,6 +406,13 @@ protected:
         clicar(w, "btnProdConfirmar");
     }
     static QStringList painel(TmovDocumento* w, int i) { return {w->stbStatus->panelText(i)}; }
+    // A product in the document's items, one unit of it, left for Confirmar to save with the rest.
+    static void umItem(TmovDocumento* w, int produto = PARAFUSO) {
+        clicar(w, "btnProdInserir");
+        ds::Query& itens = *w->Documento().Itens;
+        itens.fieldByName("ID_PRODUTO").setAsInteger(produto);
+        if (ds::Field* q = itens.findField("NR_QUANTIDADE")) q->setAsFloat(1);
+    }
 
     // The PDF of a report as text (what a person reads on the page).
     static QString textoPdf(const QString& arquivo) {

@@ -72,6 +72,7 @@ TEST_F(Apagar, TheLastRequisitionGoesAndItsNumberComesBack) {
     EXPECT_EQ(drevo->tblRequisicoes.recordCount(), 2);
 
     clicar(w, "btnNovo");
+    umItem(w);
     clicar(w, "btnConfirmar");
     EXPECT_EQ(valor("SELECT MAX(CD_REQUISICAO) FROM DVO_REQUISICOES").toString(), "00003");
     EXPECT_EQ(numeracao(), "00003");

@@ -277,6 +277,58 @@ TEST_F(DocumentoCancelar, CancelarLeavesTheTablesAsTheyWere) {
          },
          true},
         {"devolução existente modificada", [&] { return modificado<TmovRetorno>(1); }, false},
+        // Each item was saved as it was left: Cancelar puts them back as Modificar found them.
+        {"requisição existente com itens alterados, apagados e lançados",
+         [&] {
+             auto* w = modificado<TmovRequisicoes>(1);
+             ds::Query& itens = drevo->tblRequisicoesProdutos;
+             EXPECT_TRUE(itens.locate("ID_ITEM", 101));
+             itens.edit();
+             itens.fieldByName("NR_QUANTIDADE").setAsFloat(2);
+             itens.post();
+             EXPECT_TRUE(itens.locate("ID_ITEM", 102));
+             itens.remove();
+             item(w, DETERGENTE, 3);
+             return w;
+         },
+         true},
+        {"requisição existente com linhas de um produto mescladas",
+         [&] {
+             auto* w = modificado<TmovRequisicoes>(1);
+             item(w, PARAFUSO, 4);
+             focar(w->grdProdutos);
+             focar(w->edtSolicitante);
+             EXPECT_EQ(contar("DVO_REQUISICOES_PRODUTOS", "ID_REQUISICAO = 1 AND ID_PRODUTO = 1"), 1);
+             return w;
+         },
+         true},
+        {"ordem existente com um item reduzido",
+         [&] {
+             auto* w = modificado<TmovOrdensCompra>(30);
+             ds::Query& itens = drevo->tblOrdensCompraProdutos;
+             EXPECT_TRUE(itens.locate("ID_ITEM", 301));
+             itens.edit();
+             itens.fieldByName("NR_QUANTIDADE").setAsFloat(6);
+             itens.post();
+             focar(w->grdProdutos);
+             focar(w->edtDataEmissao);
+             EXPECT_DOUBLE_EQ(
+                 valor("SELECT VL_TOTAL FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM = 301").toDouble(), 60);
+             return w;
+         },
+         true},
+        {"nota existente com um item alterado e outro lançado",
+         [&] {
+             auto* w = modificado<TmovCompras>(11);
+             ds::Query& itens = drevo->tblComprasProdutos;
+             EXPECT_TRUE(itens.locate("ID_ITEM", 110));
+             itens.edit();
+             itens.fieldByName("NR_QUANTIDADE").setAsFloat(3);
+             itens.post();
+             item(w, PARAFUSO, 2);
+             return w;
+         },
+         true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -293,6 +345,108 @@ TEST_F(DocumentoCancelar, CancelarLeavesTheTablesAsTheyWere) {
         EXPECT_FALSE(w->EmEdicao());
         EXPECT_EQ(mensagens.texts(), QStringList{"Deseja cancelar as modificações?"});
         EXPECT_EQ(diferenca(antes, conteudo()), QStringList{});
+        w->close();
+        liberarPendentes();
+    }
+}
+
+// After Cancelar the window lists the items the database holds again, and the header's total is
+// still what its items make.
+TEST_F(DocumentoCancelar, CancelarAfterModificarLeavesTheItemsAndTheTotalTogether) {
+    auto* w = modificado<TmovOrdensCompra>(30);
+    ds::Query& itens = drevo->tblOrdensCompraProdutos;
+    ASSERT_TRUE(itens.locate("ID_ITEM", 301));
+    focar(w->edtQuantidade);
+    digitar(w->edtQuantidade, "6", w->edtDataEmissao);
+    EXPECT_DOUBLE_EQ(
+        valor("SELECT NR_QUANTIDADE FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ITEM = 301").toDouble(), 6);
+    mensagens.answer(os::MessageButton::Yes);
+    clicar(w, "btnCancelar");
+    EXPECT_DOUBLE_EQ(
+        valor("SELECT SUM(VL_TOTAL) FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ORDEMCOMPRA = 30").toDouble(),
+        valor("SELECT VL_TOTAL FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = 30").toDouble());
+    ASSERT_TRUE(itens.locate("ID_ITEM", 301));
+    EXPECT_DOUBLE_EQ(itens.fieldByName("NR_QUANTIDADE").asFloat(), 10) << "the list shows it back";
+    EXPECT_EQ(itens.recordCount(), 2);
+}
+
+// Cancelar never deletes a new document that something else already holds (another workstation
+// billed the order, made an order from the quotation, settled the invoice's instalment): only the
+// edit is cancelled, the buyer is told why, and the number stays the document's. Apagar refuses it
+// with the same reason.
+TEST_F(DocumentoCancelar, ANewDocumentSomethingElseHoldsIsKeptByCancelar) {
+    struct Caso {
+        const char* nome;
+        std::function<TmovDocumento*()> fazer;      // the new document, saved with an item
+        std::function<void(const QVariant&)> tomar; // what another workstation does with it
+        QString motivo;
+        QString documento;
+    };
+    const std::vector<Caso> casos{
+        {"ordem faturada", [&] { return novoComItem<TmovOrdensCompra>(); },
+         [&](const QVariant& id) {
+             const int item =
+                 valor("SELECT MIN(ID_ITEM) FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ORDEMCOMPRA = :O",
+                       {{"O", id}})
+                     .toInt();
+             compra(9060, "9100", SILVA, dia(8));
+             itemCompra(9600, 9060, LUVA, "PAR", 4, 3,
+                        {{"ID_ORDEMCOMPRA", id.toInt()}, {"ID_ORDEMCOMPRA_ITEM", item}});
+             exec("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET ID_COMPRA = 9060 WHERE ID_ITEM = :I", {{"I", item}});
+         },
+         "Esta ORDEM DE COMPRA foi vinculada à NOTA DE COMPRA 9100 e não pode ser APAGADA",
+         "ORDEM DE COMPRA"},
+        {"cotação comprada", [&] { return novoComItem<TmovCotacoes>(); },
+         [&](const QVariant& id) {
+             exec("INSERT INTO DVO_ORDENSCOMPRA (ID_ORDEMCOMPRA, CD_ORDEMCOMPRA, ID_COTACAO, ID_FORNECEDOR, "
+                  "TP_SITUACAO) VALUES (9061, '00090', :C, 1, 'A')",
+                  {{"C", id}});
+         },
+         "Esta COTAÇÃO DE PREÇOS foi comprada na ORDEM DE COMPRA 00090 e não pode ser APAGADA.",
+         "COTAÇÃO DE PREÇOS"},
+        {"nota com uma parcela baixada", [&] { return novoComItem<TmovCompras>(); },
+         [&](const QVariant& id) {
+             exec("INSERT INTO KLV_PAGAMENTOS (ID_PAGAMENTO, TP_PAGAMENTO, TP_LANCAMENTO, ID_LANCAMENTO, "
+                  "CD_CREDITO, "
+                  "VL_DOCUMENTO, VL_PAGAMENTO, DT_VENCIMENTO, TP_SITUACAO) VALUES (9700, 'R', 'SCP', :C, "
+                  "'555001', 12, "
+                  "12, :V, 'B')",
+                  {{"C", id}, {"V", dia(20)}});
+         },
+         "Esta NOTA DE COMPRA não pode ser apagada: o pagamento 555001 já foi baixado.", "NOTA DE COMPRA"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TmovDocumento* w = c.fazer();
+        const TDocumento& d = w->Documento();
+        const QVariant id = d.Cabecalho->fieldByName(d.Chave).value();
+        ASSERT_FALSE(id.isNull());
+        c.tomar(id);
+        const QStringList antes = conteudo();
+
+        mensagens.clear();
+        mensagens.answer(os::MessageButton::Yes);
+        clicar(w, "btnCancelar");
+        EXPECT_FALSE(w->EmEdicao());
+        EXPECT_EQ(mensagens.texts(), (QStringList{"Deseja cancelar as modificações?",
+                                                  c.motivo + "\r\rAs alterações foram canceladas, mas a " +
+                                                      c.documento + " foi mantida."}));
+        // The header kept follows its items (its totals); all else stays as it was, the series too.
+        const QString tabela = d.Cabecalho->updateTable();
+        const auto semCabecalho = [&](QStringList linhas) {
+            linhas.removeIf([&](const QString& l) { return l.startsWith(tabela + ' '); });
+            return linhas;
+        };
+        const QString estaChave = QStringLiteral("%1 = %2").arg(d.Chave, id.toString());
+        EXPECT_EQ(diferenca(semCabecalho(antes), semCabecalho(conteudo())), QStringList{})
+            << "its items and its number stay";
+        EXPECT_EQ(contar(tabela, estaChave), 1);
+
+        mensagens.clear();
+        clicar(w, "btnApagar");
+        EXPECT_EQ(mensagens.texts(), QStringList{c.motivo});
+        EXPECT_EQ(contar(tabela, estaChave), 1);
+        EXPECT_EQ(diferenca(semCabecalho(antes), semCabecalho(conteudo())), QStringList{});
         w->close();
         liberarPendentes();
     }

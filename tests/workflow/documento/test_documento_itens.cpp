@@ -72,6 +72,26 @@ TEST_F(Itens, LeavingTheGridMergesRowsOfOneProductAndDropsEmptyOnes) {
     }
 }
 
+// Folding a row into another saves the sum and deletes the row it took in as one step: when the
+// database refuses the deletion, the sum is not kept either, so the next merge counts nothing twice.
+TEST_F(Itens, AMergeRefusedMidwayKeepsTheRowsAsTheyWere) {
+    TmovRequisicoes* w = editarComItens({{PARAFUSO, 5, ""}, {PARAFUSO, 3, ""}});
+    exec("CREATE EXCEPTION TST_RECUSA 'exclusão recusada'");
+    exec("CREATE TRIGGER TST_NAO_APAGA FOR DVO_REQUISICOES_PRODUTOS BEFORE DELETE AS BEGIN "
+         "EXCEPTION TST_RECUSA; END");
+    mensagens.clear();
+    passarPelaGrade(w);
+    EXPECT_EQ(mensagens.texts().size(), 1) << "the refusal is shown";
+    QStringList gravados = itensGravados(1);
+    gravados.sort();
+    EXPECT_EQ(gravados, (QStringList{"1:3", "1:5"}));
+    EXPECT_EQ(itens().recordCount(), 2) << "the list shows what the database kept";
+
+    exec("DROP TRIGGER TST_NAO_APAGA");
+    passarPelaGrade(w);
+    EXPECT_EQ(itensGravados(1), QStringList{"1:8"});
+}
+
 TEST_F(Itens, ARowWhoseProductWasClearedIsDeletedOnLeavingTheGrid) {
     TmovRequisicoes* w = editarComItens({{PARAFUSO, 5, ""}, {LUVA, 10, ""}});
     ASSERT_TRUE(itens().locate("ID_PRODUTO", int(LUVA)));

@@ -141,6 +141,55 @@ TEST_F(OrdensCopia, ASplitAwardSharesTheQuotationsFreightAndDiscount) {
     }
 }
 
+// A quotation's number typed into the lookup finds that quotation, in a list longer than one
+// read of it and with quotations saved at other workstations after the window read it, or says
+// it is not there: never another quotation that begins alike.
+TEST_F(OrdensCopia, ATypedQuotationNumberFindsThatQuotationOrSaysItIsNotThere) {
+    const auto nova = [this](int id) {
+        exec("INSERT INTO DVO_COTACOES (ID_COTACAO, CD_COTACAO, ID_REQUISICAO, ID_FORNECEDOR, DT_COTACAO, "
+             "TP_SITUACAO) VALUES (:I, :N, 1, 2, :D, 'A')",
+             {{"I", id}, {"N", QStringLiteral("%1").arg(id, 5, 10, QLatin1Char('0'))}, {"D", dia(6)}});
+    };
+    struct Caso {
+        const char* numero;
+        int depois; // a quotation saved elsewhere once the window is open (0: none)
+        QVariant achada;
+    };
+    const auto conferir = [&](const char* lista, std::initializer_list<Caso> casos) {
+        for (const Caso& c : casos) {
+            TmovOrdensCompra* w = novaOrdem();
+            // The window's lists are read: what is saved now is another workstation's.
+            focar(w->edtCotacao);
+            focar(w->wwDBLookupCombo1);
+            if (c.depois) nova(c.depois);
+            escolher(w->edtCotacao, QString::fromLatin1(c.numero), w->wwDBLookupCombo6);
+            EXPECT_EQ(campoOrdem("ID_COTACAO"), c.achada) << lista << " " << c.numero;
+            if (c.achada.isNull())
+                EXPECT_EQ(mensagens.texts(),
+                          QStringList{QStringLiteral("'%1' não foi encontrado na lista.").arg(c.numero)})
+                    << lista << " " << c.numero;
+            else
+                EXPECT_TRUE(mensagens.texts().filter("já foi comprada").isEmpty())
+                    << lista << " " << c.numero;
+            mensagens.clear();
+            clicar(w, "btnCancelar");
+            w->close();
+            liberarPendentes();
+        }
+    };
+    // A list read whole, then one longer than a read of it.
+    conferir("short", {{"00004", 0, 4}, {"00005", 5, 5}, {"00009", 0, QVariant()}});
+    for (int id = 10; id < 460; ++id)
+        nova(id);
+    conferir("long", {{"00004", 0, 4},
+                      {"00100", 0, 100},
+                      {"00457", 0, 457},
+                      {"00460", 460, 460},
+                      {"00461", 461, 461},
+                      {"00465", 0, QVariant()},
+                      {"01000", 0, QVariant()}});
+}
+
 // Without a supplier, choosing a quotation brings it in; an order that has items copies nothing
 // from a quotation chosen later.
 TEST_F(OrdensCopia, AnOrderWithItemsCopiesNothingFromAQuotation) {

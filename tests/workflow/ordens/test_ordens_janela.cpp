@@ -188,10 +188,17 @@ TEST_F(OrdensJanela, ConfirmingANewOrderNeedsASupplier) {
     EXPECT_EQ(campoOrdem("ID_ESTOQUE").toInt(), int(ALMOXARIFADO));
     EXPECT_EQ(drevo->tblOrdensCompra.fieldByName("DT_ORDEMCOMPRA").asDateTime().date(), QDate::currentDate());
     clicar(w, "btnConfirmar");
+    EXPECT_EQ(mensagens.texts(),
+              QStringList{"Lance ao menos um produto antes de confirmar a ORDEM DE COMPRA."});
+    EXPECT_TRUE(w->EmEdicao());
+    EXPECT_EQ(contar("DVO_ORDENSCOMPRA"), 4) << "nothing posted";
+
+    mensagens.clear();
+    umItem(w);
+    clicar(w, "btnConfirmar");
     EXPECT_EQ(mensagens.texts(), QStringList{"Selecione o FORNECEDOR antes de confirmar a ORDEM DE COMPRA."});
     EXPECT_TRUE(w->EmEdicao());
     EXPECT_TRUE(dentro(QApplication::focusWidget(), w->edtFornecedor)) << nomeFocado();
-    EXPECT_EQ(contar("DVO_ORDENSCOMPRA"), 4) << "nothing posted";
 
     mensagens.clear();
     escolher(w->edtFornecedor, "FERRAGENS", w->wwDBLookupCombo1);

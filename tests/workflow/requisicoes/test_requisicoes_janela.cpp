@@ -103,6 +103,7 @@ TEST_F(RequisicoesJanela, EditingEnablesThePanelsAndFiltersTheProducts) {
         codigos.sort();
         EXPECT_EQ(codigos, (QStringList{"P0001", "P0002", "P0003", "P0004"}))
             << c.abrir << ": bought and active only";
+        if (qstrcmp(c.fechar, "btnConfirmar") == 0) umItem(w);
         clicar(w, c.fechar);
         EXPECT_FALSE(w->EmEdicao()) << c.fechar;
         EXPECT_FALSE(w->GroupBox1->isEnabled()) << c.fechar;

@@ -121,6 +121,7 @@ TEST_F(RetornoJanela, ANewReturnTakesItsDefaultsAndTheNextNumber) {
     EXPECT_EQ(w->edtEstoque->currentText(), QString("DEPÓSITO FILIAL"));
     EXPECT_TRUE(drevo->tblProdutos.filtered()) << "only products bought and active";
     escolher(w->edtFornecedor, "FERRAGENS", w->edtObservacoes);
+    umItem(w);
     clicar(w, "btnConfirmar");
     EXPECT_FALSE(w->EmEdicao());
     EXPECT_FALSE(w->GroupBox1->isEnabled());

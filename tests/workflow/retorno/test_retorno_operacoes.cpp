@@ -152,6 +152,7 @@ TEST_F(RetornoOperacoes, TheLastReturnGoesWithItsItemsAndItsNumberComesBack) {
     EXPECT_EQ(numeracaoRetorno(), "00002");
 
     clicar(w, "btnNovo");
+    umItem(w);
     clicar(w, "btnConfirmar");
     EXPECT_EQ(valor("SELECT MAX(CD_RETORNO) FROM DVO_RETORNO").toString(), "00003") << "taken again";
 }

@@ -1,0 +1,272 @@
+// A busy day on one Firebird server: 1, 4 and 16 workstations (qdestacao, the workstation of the
+// tests, one process each) walk the purchasing cycle together, pausing 1 to 2 s before each
+// action as a buyer does, so that the server's load and not this machine's cores decides. Each
+// count of workstations gets a database of its own, made and started once before it is timed.
+// Reported: each action's median and 95th percentile (a window opened, Confirmar, a quotation
+// copied into an order, "Faturar Ordem", a note imported), and at more than one workstation its
+// 95th percentile against the median and the 95th percentile at one (the goal: at most 1.5,
+// "_p95_x1" and "_p95_xp95"); the server's page reads and writes per cycle, its page cache,
+// ForcedWrites, the connections the day held and the Confirmar told a record was in use.
+// QD_BENCH_CICLOS (2) sets the cycles each workstation walks, QD_PAUSA ("1000-2000") the pause.
+#include "BenchDatabase.h"
+#include "support/EstacaoServidor.h"
+#include "support/NFeGerada.h"
+#include "support/ServidorFirebird.h"
+
+#include <BuildInfo.h>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using testing_support::ServidorFirebird;
+
+const char* const kAcoes[] = {"janela", "confirmar", "copiar", "faturar", "importar"};
+
+int ciclos() {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("QD_BENCH_CICLOS", &ok);
+    return ok && n > 0 ? n : 2;
+}
+
+QString pausa() {
+    return qEnvironmentVariableIsSet("QD_PAUSA") ? qEnvironmentVariable("QD_PAUSA")
+                                                 : QStringLiteral("1000-2000");
+}
+
+struct Servidor {
+    ServidorFirebird servidor;
+    QString erro;
+    bool pronto = false;
+    Servidor() {
+        if (!ServidorFirebird::instalado()) {
+            erro = QStringLiteral("Firebird server not installed");
+            return;
+        }
+        pronto = servidor.iniciar(QStringLiteral("modelo.fdb"), QStringLiteral(QUINDAR_TEST_TEMPLATE), erro);
+    }
+};
+
+Servidor& servidor() {
+    static Servidor s;
+    return s;
+}
+
+// The server's counters of one database, read on a connection of the bench's own.
+struct Contadores {
+    qint64 leituras = 0, gravacoes = 0;
+    int buffers = 0, pagina = 0, forcedWrites = 0, conexoes = 0;
+};
+
+Contadores contadores(fb::Connection& c) {
+    // The monitoring tables are a snapshot of their transaction's start: a new one each time.
+    fb::Transaction tr(c);
+    fb::Statement s(c, &tr);
+    s.prepare(QStringLiteral(
+        "SELECT I.MON$PAGE_READS, I.MON$PAGE_WRITES, D.MON$PAGE_BUFFERS, D.MON$PAGE_SIZE, "
+        "D.MON$FORCED_WRITES, (SELECT COUNT(*) FROM MON$ATTACHMENTS A WHERE A.MON$SYSTEM_FLAG = 0) "
+        "FROM MON$DATABASE D JOIN MON$IO_STATS I ON I.MON$STAT_ID = D.MON$STAT_ID"));
+    s.execute();
+    Contadores r;
+    if (s.fetch()) {
+        r.leituras = s.value(0).toLongLong();
+        r.gravacoes = s.value(1).toLongLong();
+        r.buffers = s.value(2).toInt();
+        r.pagina = s.value(3).toInt();
+        r.forcedWrites = s.value(4).toInt();
+        r.conexoes = s.value(5).toInt() - 1; // the bench's own
+    }
+    s.closeCursor();
+    tr.commit();
+    return r;
+}
+
+struct Estacao {
+    QTemporaryDir pasta;
+    QProcess processo;
+    QByteArray saida;
+    bool leu(const QByteArray& linha) const { return saida.contains(linha); }
+};
+
+// Each workstation's note is a note of its own: every import stores one.
+QString notaDe(QTemporaryDir& pasta, int numero) {
+    const QString caminho = pasta.filePath(QStringLiteral("nota.xml"));
+    QFile f(caminho);
+    if (f.open(QIODevice::WriteOnly)) f.write(nfe_gerada::nota(8, numero));
+    return caminho;
+}
+
+struct Dia {
+    std::map<std::string, std::vector<double>> tempos; // milliseconds, by action
+    int ciclos = 0;
+    int bloqueios = 0; // Confirmar told a record was in use by another workstation
+    Contadores antes, depois, pico;
+    QString erro;
+};
+
+// Starts `n` workstations on `banco`, lets them go together once every one is ready, and waits
+// for their end; `ciclosCada` 0 and no note is the first start that seeds a new database.
+Dia rodar(const QString& banco, int n, int ciclosCada, int primeiraNota, fb::Connection* medida) {
+    ServidorFirebird& s = servidor().servidor;
+    Dia dia;
+    std::vector<std::unique_ptr<Estacao>> estacoes;
+    for (int i = 0; i < n; ++i) {
+        auto e = std::make_unique<Estacao>();
+        QProcessEnvironment ambiente;
+        if (!testing_support::prepararEstacao(s, banco, e->pasta.path(), false, ambiente, dia.erro))
+            return dia;
+        ambiente.insert(QStringLiteral("QD_PAUSA"), pausa());
+        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QString nota = ciclosCada > 0 ? notaDe(e->pasta, primeiraNota + i) : QStringLiteral("-");
+        e->processo.setProcessEnvironment(ambiente);
+        e->processo.start(QStringLiteral(QUINDAR_BINARY_DIR "/tests/qdestacao"),
+                          {e->pasta.path(), QString::number(i), QString::number(ciclosCada), nota});
+        estacoes.push_back(std::move(e));
+    }
+    const QByteArray vez[] = {"PRONTO\n", "PRONTO NFE\n"};
+    size_t largadas = 0;
+    const QDeadlineTimer prazo(std::max(600000, 400000 * ciclosCada));
+    for (;;) {
+        bool todas = true, prontas = largadas < std::size(vez);
+        for (auto& e : estacoes) {
+            e->processo.waitForReadyRead(20);
+            e->saida += e->processo.readAllStandardOutput();
+            const bool fim = e->processo.state() == QProcess::NotRunning;
+            todas = todas && fim;
+            prontas = prontas && (fim || e->leu(vez[std::min(largadas, std::size(vez) - 1)]));
+        }
+        if (prontas) {
+            if (largadas == 0 && medida) dia.antes = contadores(*medida);
+            ++largadas;
+            for (auto& e : estacoes)
+                e->processo.write("VAI\n");
+        }
+        if (medida && largadas > 0) {
+            const Contadores agora = contadores(*medida);
+            dia.pico.conexoes = std::max(dia.pico.conexoes, agora.conexoes);
+        }
+        if (todas) break;
+        if (prazo.hasExpired()) {
+            for (auto& e : estacoes)
+                e->processo.kill();
+            dia.erro = QStringLiteral("the workstations did not finish");
+            break;
+        }
+        if (medida) QThread::msleep(200);
+    }
+    if (medida) dia.depois = contadores(*medida);
+    for (size_t i = 0; i < estacoes.size(); ++i) {
+        Estacao& e = *estacoes[i];
+        e.processo.waitForFinished(10000);
+        e.saida += e.processo.readAllStandardOutput();
+        if (e.processo.exitCode() != 0 && dia.erro.isEmpty())
+            dia.erro = QStringLiteral("workstation %1: %2")
+                           .arg(i)
+                           .arg(QString::fromUtf8(e.processo.readAllStandardError().right(600)));
+        for (const QByteArray& l : e.saida.split('\n')) {
+            const QList<QByteArray> campos = l.split(' ');
+            if (campos.value(0) == "ACAO" && campos.size() == 3)
+                dia.tempos[campos[1].toStdString()].push_back(campos[2].toLongLong() / 1e6);
+            else if (campos.value(0) == "CICLO")
+                ++dia.ciclos;
+            else if (l.startsWith("CAIXA Este registro está em uso"))
+                ++dia.bloqueios;
+        }
+    }
+    return dia;
+}
+
+double percentil(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+std::map<std::string, std::pair<double, double>>& umaEstacao() {
+    static std::map<std::string, std::pair<double, double>> m;
+    return m;
+}
+
+void BM_DiaCheio(benchmark::State& state) {
+    if (!servidor().pronto) {
+        static const std::string erro = servidor().erro.toStdString();
+        state.SkipWithError(erro.c_str());
+        return;
+    }
+    ServidorFirebird& s = servidor().servidor;
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        // A new database, its first start made before the day.
+        const QString banco = QStringLiteral("dia%1.fdb").arg(n);
+        QFile::remove(s.pasta() + '/' + banco);
+        QFile::copy(QStringLiteral(QUINDAR_TEST_TEMPLATE), s.pasta() + '/' + banco);
+        QFile::setPermissions(s.pasta() + '/' + banco, QFile::ReadOwner | QFile::WriteOwner);
+        fb::Connection medida;
+        medida.open(s.parametros(banco));
+        {
+            QFile f(QStringLiteral(QUINDAR_FIXTURES "/compras/dia.sql"));
+            f.open(QIODevice::ReadOnly);
+            fb::ScriptRunner(medida).run(QString::fromUtf8(f.readAll()));
+            medida.autoCommit();
+        }
+        const Dia semeadura = rodar(banco, 1, 0, 0, nullptr);
+        if (!semeadura.erro.isEmpty()) {
+            static std::string erro;
+            erro = semeadura.erro.toStdString();
+            state.SkipWithError(erro.c_str());
+            return;
+        }
+        QElapsedTimer relogio;
+        relogio.start();
+        const Dia dia = rodar(banco, n, ciclos(), 1000 + 100 * n, &medida);
+        state.SetIterationTime(relogio.nsecsElapsed() / 1e9);
+        if (!dia.erro.isEmpty()) {
+            static std::string erro;
+            erro = dia.erro.toStdString();
+            state.SkipWithError(erro.c_str());
+            return;
+        }
+        for (const char* a : kAcoes) {
+            const auto t = dia.tempos.find(a);
+            const std::vector<double> v = t == dia.tempos.end() ? std::vector<double>{} : t->second;
+            const double p50 = percentil(v, 0.5), p95 = percentil(v, 0.95);
+            const std::string nome(a);
+            state.counters[nome + "_p50_ms"] = p50;
+            state.counters[nome + "_p95_ms"] = p95;
+            // Against one workstation's median, and its 95th percentile.
+            if (n == 1) umaEstacao()[nome] = {p50, p95};
+            const auto uma = umaEstacao().find(nome);
+            if (n > 1 && uma != umaEstacao().end() && uma->second.first > 0) {
+                state.counters[nome + "_p95_x1"] = p95 / uma->second.first;
+                state.counters[nome + "_p95_xp95"] = p95 / uma->second.second;
+            }
+        }
+        const double c = std::max(1, dia.ciclos);
+        state.counters["ciclos"] = dia.ciclos;
+        state.counters["leituras_por_ciclo"] =
+            static_cast<double>(dia.depois.leituras - dia.antes.leituras) / c;
+        state.counters["gravacoes_por_ciclo"] =
+            static_cast<double>(dia.depois.gravacoes - dia.antes.gravacoes) / c;
+        state.counters["cache_paginas"] = dia.depois.buffers;
+        state.counters["pagina_bytes"] = dia.depois.pagina;
+        state.counters["forced_writes"] = dia.depois.forcedWrites;
+        state.counters["conexoes"] = dia.pico.conexoes;
+        state.counters["registros_em_uso"] = dia.bloqueios;
+    }
+}
+BENCHMARK(BM_DiaCheio)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return bench::run(argc, argv, [] { servidor(); });
+}

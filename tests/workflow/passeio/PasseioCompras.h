@@ -1,0 +1,126 @@
+#pragma once
+
+// A buyer's random walk through the purchase windows, offscreen, with finance and a second
+// workstation acting on the same rows between the buyer's steps (and, in some steps, while the
+// buyer is still typing). Everything it does is drawn from one seed, so a walk replays exactly;
+// after every step the rules of the purchase data are checked, and the first step that breaks
+// one ends the walk with the seed and the steps that led there.
+
+#include "RegrasCompras.h"
+#include "workflow/compras/test_compras_apoio.h"
+#include "workflow/cotacoes/umovCotacoes.h"
+#include "workflow/ordens/umovOrdensCompra.h"
+
+#include <QSet>
+#include <random>
+
+namespace passeio_compras {
+
+// A walk's outcome: the steps taken, as text, and what broke after the last one (nothing when
+// the walk went to its end).
+struct Resultado {
+    QStringList passos;
+    std::vector<regras_compras::Violacao> violacoes;
+    QString relatorio(quint32 semente) const;
+};
+
+class PasseioCompras : public compras_teste::ComprasTest {
+public:
+    // The kinds of action, each by its name.
+    static QStringList Acoes();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Walks `passos` steps from `semente`, leaving out the actions named in `semAcoes` and not
+    // counting the rules named in `semRegras`.
+    Resultado andar(quint32 semente, int passos, const QSet<QString>& semAcoes = {},
+                    const QSet<QString>& semRegras = {});
+
+private:
+    struct Acao {
+        const char* nome;
+        int peso;
+        void (PasseioCompras::*fazer)();
+    };
+    static const std::vector<Acao>& tabela();
+
+    // ---- drawing
+    int entre(int de, int ate);
+    bool chance(int porcento);
+    template <class T> const T& um(const std::vector<T>& v) { return v[size_t(entre(0, int(v.size()) - 1))]; }
+    QString preco();
+    QString quantidade();
+    QDateTime data();
+    void anotar(const QString& texto) { m_detalhe << texto; }
+    std::vector<int> ids(const QString& sql);
+
+    // ---- the windows
+    TmovCompras* notas();
+    TmovOrdensCompra* ordens();
+    void listarNotas();
+    void listarOrdens();
+    bool naNota(int id);
+    bool naOrdem(int id);
+    void lancarItemNota(TmovCompras* w);
+    void lancarItemOrdem(TmovOrdensCompra* w);
+    void encerrarEdicao();
+    void novaNota(bool comParcelas);
+    void novaOrdem();
+    void lancarParcelasNota(TmovCompras* w);
+
+    // ---- the buyer
+    void notaNova();
+    void notaNovaCancelada();
+    void notaFaturarOrdem();
+    void notaModificar();
+    void notaDataCorrigida();
+    void notaApagar();
+    void notaParcelas();
+    void notaParcelasQuitada();
+    bool temQuitada(int compra);
+    void notaRateio();
+    void notaRateioQuitada();
+    void ratear(bool quitada);
+    void notaNovaQuitadaCancelada();
+    void notaImportarNFe();
+    void notaVincularNFe();
+    void notaVincularNFeCancelada();
+    void vincularNFe(bool cancelar);
+    void ordemNova();
+    void ordemNovaCancelada();
+    void ordemModificar();
+    void ordemModificarCancelar();
+    void ordemApagar();
+    void ordemPagamentos();
+    void ordemAtualizarPrecos();
+    void ordemExcluirNaoRecebidos();
+    void ordemCancelarOrdem();
+    void ordemNovaFaturadaForaCancelada();
+    void ordemDaCotacao();
+    void requisicaoNova();
+    void cotacaoDaRequisicao();
+
+    // ---- the others, on a connection of their own
+    void baixar(int pagamento);
+    void financeiroBaixa();
+    void estacaoFaturaOrdem();
+    void estacaoConfirmaNota();
+    bool faturarForaOrdem(int ordem);
+    void custosForaDaNota(int compra);
+
+    std::mt19937 m_sorteio;
+    QStringList m_detalhe;
+    QString escolherNFe();
+    QString m_arquivoNFe;
+    regras_compras::Retrato* m_antes = nullptr;
+    int m_documento = 0;
+    int m_idFora = 900000;
+    QPointer<TmovCompras> m_notas;
+    QPointer<TmovOrdensCompra> m_ordens;
+    QPointer<TmovRequisicoes> m_requisicoes;
+    QPointer<TmovCotacoes> m_cotacoes;
+};
+
+} // namespace passeio_compras

@@ -1,0 +1,58 @@
+#pragma once
+
+// The rules the purchase data keeps whatever window, tool, import or workstation wrote it, read
+// from the database as it stands: each broken rule comes back with the rows that break it. A
+// snapshot taken before a step lets the rules about what must never change compare both sides.
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace fb {
+class Connection;
+class Transaction;
+} // namespace fb
+
+namespace regras_compras {
+
+struct Violacao {
+    QString regra;  // one of the names below
+    QString linhas; // the rows, "DVO_COMPRAS 501" ...
+    QString detalhe;
+    QString texto() const { return regra + QStringLiteral(" [") + linhas + QStringLiteral("] ") + detalhe; }
+};
+
+// The names of the rules, as the violations carry them.
+namespace regra {
+inline const QString NotaSemItens = QStringLiteral("nota_sem_itens");
+inline const QString TotalNota = QStringLiteral("total_nota");
+inline const QString TotalItemNota = QStringLiteral("total_item_nota");
+inline const QString OrdemSemItens = QStringLiteral("ordem_sem_itens");
+inline const QString TotalOrdem = QStringLiteral("total_ordem");
+inline const QString TotalItemOrdem = QStringLiteral("total_item_ordem");
+inline const QString ParcelasNota = QStringLiteral("parcelas_nota");
+inline const QString QuitadaMudou = QStringLiteral("quitada_mudou");
+inline const QString QuitadaSumiu = QStringLiteral("quitada_sumiu");
+inline const QString Rateio = QStringLiteral("rateio_parcela");
+inline const QString ItemOrdemDuasNotas = QStringLiteral("item_ordem_duas_notas");
+inline const QString Referencia = QStringLiteral("referencia");
+inline const QString EntregaOrdem = QStringLiteral("entrega_ordem");
+inline const QString CustoProduto = QStringLiteral("custo_produto");
+inline const QString PrecoVenda = QStringLiteral("preco_venda");
+inline const QString NumeroRepetido = QStringLiteral("numero_repetido");
+} // namespace regra
+QStringList TodasAsRegras();
+
+// What a step must leave as it found it: each settled instalment (with its apportionment) by id.
+struct Retrato {
+    QMap<int, QString> quitadas;
+};
+Retrato Retratar(fb::Connection& conexao, fb::Transaction* transacao = nullptr);
+
+// Every violation the database holds; with `antes`, also what changed of what it held settled.
+// Read in `transacao` when one is given (what it has written counts), else as committed.
+std::vector<Violacao> Conferir(fb::Connection& conexao, const Retrato* antes = nullptr,
+                               fb::Transaction* transacao = nullptr);
+
+} // namespace regras_compras

@@ -1,0 +1,95 @@
+// What the buyer's walk found, each as the buyer met it: the windows' own steps, then the rules of
+// the purchase data checked on what they left.
+
+#include "RegrasCompras.h"
+#include "workflow/compras/test_compras_apoio.h"
+#include "workflow/ordens/umovOrdensCompra.h"
+
+#include "support/AoAbrirModal.h"
+
+using namespace compras_teste;
+using testing_support::AoMostrar;
+
+namespace {
+
+class Achados : public ComprasTest {
+protected:
+    QStringList quebradas() {
+        QStringList r;
+        for (const regras_compras::Violacao& v : regras_compras::Conferir(conn()))
+            r << v.texto();
+        return r;
+    }
+};
+
+// An order added in a window that opened on an empty list (after the invoice window) is in that
+// list only because it was added: billed by an invoice, it still takes the state its received
+// items give.
+TEST_F(Achados, AnOrderAddedToAnEmptyListIsDeliveredWhenBilled) {
+    TmovCompras* w = abrirCompras();
+    auto* ordens = abrir<TmovOrdensCompra>();
+    clicar(ordens, "btnNovo");
+    escolher(ordens->edtFornecedor, "FERRAGENS", ordens->wwDBLookupCombo1);
+    clicar(ordens, "btnProdInserir");
+    escolher(ordens->edtProdutoCodigo, "P0002", ordens->edtUnidade);
+    digitar(ordens->edtQuantidade, "4", ordens->edtValorUnitario);
+    digitar(ordens->edtValorUnitario, "12,5", ordens->edtDescontoItem);
+    clicar(ordens, "btnProdConfirmar");
+    clicar(ordens, "btnConfirmar");
+    ASSERT_FALSE(ordens->EmEdicao()) << mensagens.texts().join(" | ").toStdString();
+    const int ordem = valor("SELECT ID_ORDEMCOMPRA FROM DVO_ORDENSCOMPRA").toInt();
+
+    clicar(w, "btnNovo");
+    drevo->tblCompras.fieldByName("ID_FORNECEDOR").setAsInteger(SILVA);
+    drevo->tblCompras.fieldByName("CD_DOCUMENTO").setAsString("8120");
+    drevo->tblCompras.fieldByName("DT_COMPRA").setAsDateTime(dia(12));
+    bool faturou = false;
+    {
+        AoMostrar<TmovComprasOrdens> dialogo([&](TmovComprasOrdens* d) {
+            faturou = drevo->tblOrdensCompra.locate("ID_ORDEMCOMPRA", ordem);
+            if (faturou) d->btnFaturarOrdem->click();
+        });
+        clicar(w, "RxSpeedButton2");
+    }
+    ASSERT_TRUE(faturou);
+    clicar(w, "btnConfirmar");
+    ASSERT_FALSE(w->EmEdicao()) << mensagens.texts().join(" | ").toStdString();
+
+    EXPECT_EQ(valor("SELECT TP_SITUACAO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = :O", {{"O", ordem}})
+                  .toString(),
+              "T");
+    EXPECT_EQ(quebradas(), QStringList{});
+}
+
+// An item added to an order its invoice delivered whole leaves the order partly delivered; its
+// removal again, delivered whole.
+TEST_F(Achados, AnItemAddedToADeliveredOrderMakesItPartlyDelivered) {
+    ordem(60, "00060", SILVA, dia(2), 50, {}, "T", {{"VL_SUBTOTAL", 50}, {"ID_ESTOQUE", 1}});
+    compra(70, "9001", SILVA, dia(3), "A", {{"VL_SUBTOTAL", 50}, {"VL_TOTAL", 50}, {"VL_DESCONTO", 0}});
+    itemOrdem(601, 60, LUVA, "PAR", 10, 5, 70);
+    itemCompra(701, 70, LUVA, "PAR", 10, 5, {{"ID_ORDEMCOMPRA", 60}, {"ID_ORDEMCOMPRA_ITEM", 601}});
+    exec("UPDATE DVO_PRODUTOS SET VL_CUSTO = 5, DT_COMPRA = :D WHERE ID_PRODUTO = 2", {{"D", dia(3)}});
+    auto* ordens = abrir<TmovOrdensCompra>();
+    ordens->btnSelecionarClick();
+    ASSERT_TRUE(drevo->tblOrdensCompra.locate("ID_ORDEMCOMPRA", 60));
+    clicar(ordens, "btnModificar");
+    clicar(ordens, "btnProdInserir");
+    escolher(ordens->edtProdutoCodigo, "P0003", ordens->edtUnidade);
+    digitar(ordens->edtQuantidade, "2", ordens->edtValorUnitario);
+    digitar(ordens->edtValorUnitario, "18,1", ordens->edtDescontoItem);
+    clicar(ordens, "btnProdConfirmar");
+    clicar(ordens, "btnConfirmar");
+    ASSERT_FALSE(ordens->EmEdicao()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT TP_SITUACAO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = 60").toString(), "P");
+    EXPECT_EQ(quebradas(), QStringList{});
+
+    clicar(ordens, "btnModificar");
+    ASSERT_TRUE(drevo->tblOrdensCompraProdutos.locate("ID_PRODUTO", int(DETERGENTE)));
+    clicar(ordens, "btnProdApagar");
+    clicar(ordens, "btnConfirmar");
+    ASSERT_FALSE(ordens->EmEdicao()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT TP_SITUACAO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = 60").toString(), "T");
+    EXPECT_EQ(quebradas(), QStringList{});
+}
+
+} // namespace
