@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QToolBar>
 
 using teste_base::AoAbrirModal;
@@ -165,6 +166,7 @@ protected:
         drevo = std::make_unique<TdtmDrevo>();
         registrar(QStringLiteral("mnuCadProdutos"), [this](QWidget*) {
             ++aberturas;
+            sqlAoAbrir = drevo->tblProdutos.sql();
             EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "no hourglass for the products";
         });
     }
@@ -174,11 +176,16 @@ protected:
     }
     std::unique_ptr<TdtmDrevo> drevo;
     int aberturas = 0;
+    QString sqlAoAbrir; // of the products list, as the products window opened
 };
 
-TEST_F(ProdutosTest, WithSeveralTypesTheChosenOneNarrowsTheProductList) {
+// The type chosen narrows the products list for the products window alone: the list is shared, and
+// the documents find their items' products in it whatever their type.
+TEST_F(ProdutosTest, WithSeveralTypesTheChosenOneNarrowsTheProductListOfTheProductsWindowAlone) {
     drevo->tblTipos.open();
     ASSERT_GT(drevo->tblTipos.recordCount(), 1);
+    drevo->tblProdutos.open();
+    const int produtos = drevo->tblProdutos.recordCount();
     const QString original = drevo->tblProdutos.sql();
     int idEscolhido = 0;
     {
@@ -206,19 +213,28 @@ TEST_F(ProdutosTest, WithSeveralTypesTheChosenOneNarrowsTheProductList) {
         frm->acao("btnCadProdutos")->trigger();
     }
     EXPECT_EQ(aberturas, 1);
-    EXPECT_EQ(drevo->tblProdutos.sql(),
+    EXPECT_EQ(sqlAoAbrir,
               QStringLiteral(
                   "SELECT * FROM DVO_PRODUTOS WHERE ID_TIPO=%1 AND TP_SITUACAO='A'\nORDER BY TX_DESCRICAO")
                   .arg(idEscolhido));
+    EXPECT_EQ(drevo->tblProdutos.sql(), original) << "the window closed: the list is whole again";
+    EXPECT_TRUE(drevo->tblProdutos.active());
+    EXPECT_EQ(drevo->tblProdutos.recordCount(), produtos);
+
+    // Enter on the types' grid chooses, as a double click does.
     {
-        AoAbrirModal modais([](QDialog* d) { static_cast<TfrmSelecionarTipo*>(d)->btnFechar->click(); });
+        AoAbrirModal modais([&](QDialog* d) {
+            auto* frmTipo = static_cast<TfrmSelecionarTipo*>(d);
+            frmTipo->grdSeries->setFocus(Qt::TabFocusReason);
+            drevo->tblTipos.setRecNo(1);
+            idEscolhido = drevo->tblTipos.fieldByName(QStringLiteral("ID_TIPO")).asInteger();
+            QTest::keyClick(frmTipo->grdSeries, Qt::Key_Return);
+        });
         frm->acao("mnuCadProdutos")->trigger();
     }
-    EXPECT_EQ(drevo->tblProdutos.sql(),
-              QStringLiteral(
-                  "SELECT * FROM DVO_PRODUTOS WHERE ID_TIPO=%1 AND TP_SITUACAO='A'\nORDER BY TX_DESCRICAO")
-                  .arg(idEscolhido))
-        << "a cancelled choice keeps the previous one";
+    EXPECT_EQ(aberturas, 2);
+    EXPECT_TRUE(sqlAoAbrir.contains(QStringLiteral("ID_TIPO=%1 ").arg(idEscolhido)));
+    EXPECT_EQ(drevo->tblProdutos.sql(), original);
 }
 
 TEST_F(ProdutosTest, WithOneTypeTheListIsLeftAlone) {

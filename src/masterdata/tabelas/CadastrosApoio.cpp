@@ -181,7 +181,7 @@ QString SalvarArquivoTexto(QWidget* owner, const QString& titulo, const QString&
     if (arquivo.isEmpty() || !QFileInfo::exists(arquivo)) return arquivo;
     const QString pergunta =
         QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?").arg(QFileInfo(arquivo).fileName());
-    return wdg::Dialogs::ask(pergunta) ? arquivo : QString();
+    return wdg::Dialogs::askDestructive(pergunta) ? arquivo : QString();
 }
 
 // ---------------------------------------------------------------------------------------------

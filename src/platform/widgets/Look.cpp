@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QProxyStyle>
 #include <QSet>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTranslator>
 #include <QWidget>
 #include <utility>
 
@@ -208,6 +211,17 @@ QStyle* lookStyle(QStyle* base) {
 void applyLook(QApplication& app) {
     // The palette and font stay the desktop's; the style adds the program's colours to them.
     app.setStyle(lookStyle());
+}
+
+bool installQtTranslations(QApplication& app) {
+    auto* qt = new QTranslator(&app);
+    // "qt" gathers the catalogues of every Qt module installed, qtbase's among them.
+    if (!qt->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qt"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    return QApplication::installTranslator(qt);
 }
 
 void keepLegibleWhenLocked(QWidget* control) {
