@@ -125,25 +125,21 @@ bool inteiroNaJanela(const QWidget* w, const QRect& r, const QWidget* janela) {
     return janela->rect().contains(lugar);
 }
 
-// The texts a buyer reads in the window, where they are drawn: labels and the fields showing data
-// (locked ones too, as a window browsing shows them).
+// The texts a buyer reads in the window, where they are drawn: labels and the fields showing data,
+// greyed ones too (a window browsing greys its captions and locks its fields).
 std::vector<std::pair<QString, QRect>> textos(QWidget* janela) {
     std::vector<std::pair<QString, QRect>> lidos;
     const auto lugar = [janela](const QWidget* w, const QRect& r) {
         return QRect(w->mapTo(janela, r.topLeft()), r.size());
     };
     for (QLabel* l : janela->findChildren<QLabel*>()) {
-        if (!l->isVisible() || !l->isEnabled() || l->text().trimmed().isEmpty() ||
-            Qt::mightBeRichText(l->text()))
-            continue;
+        if (!l->isVisible() || l->text().trimmed().isEmpty() || Qt::mightBeRichText(l->text())) continue;
         const QRect r = l->contentsRect();
         if (!inteiroNaJanela(l, r, janela)) continue;
         lidos.emplace_back(l->objectName().isEmpty() ? l->text() : l->objectName(), lugar(l, r));
     }
     for (QLineEdit* e : janela->findChildren<QLineEdit*>()) {
-        const bool travado = e->property("legibleWhenLocked").toBool() ||
-                             (e->parentWidget() && e->parentWidget()->property("legibleWhenLocked").toBool());
-        if (!e->isVisible() || e->text().trimmed().isEmpty() || (!e->isEnabled() && !travado)) continue;
+        if (!e->isVisible() || e->text().trimmed().isEmpty()) continue;
         if (e->echoMode() != QLineEdit::Normal) continue;
         const QRect r = e->rect().adjusted(3, 3, -3, -3);
         if (!inteiroNaJanela(e, r, janela)) continue;
@@ -527,15 +523,17 @@ TEST_F(TeclasTest, InADocumentTabGoesFromTheHeaderToTheItemsThenToTheButtons) {
         ASSERT_TRUE(foco) << nome.toStdString();
         EXPECT_EQ(foco, documento->grdProdutos)
             << nome.toStdString() << ": Tab do cabeçalho vai a " << testing_support::focado().toStdString();
-        // Out of the grid, through the item's fields, then out of the items to a button.
+        // Out of the grid, through the item's fields, and on through what follows them to the
+        // window's buttons before the header comes round again.
         ASSERT_TRUE(testing_support::tabularAteSair(documento->grdProdutos, 40));
-        for (int i = 0; i < 20 && documento->pnlItens->isAncestorOf(janela->focusWidget()); ++i) {
+        bool botao = false;
+        for (int i = 0; i < 60 && !documento->GroupBox1->isAncestorOf(janela->focusWidget()); ++i) {
+            if (documento->pnlItens->isAncestorOf(janela->focusWidget()) && botao) break;
+            botao = botao || documento->navPrincipal->isAncestorOf(janela->focusWidget());
             QTest::keyClick(janela->focusWidget(), Qt::Key_Tab);
             processar();
         }
-        EXPECT_TRUE(qobject_cast<QAbstractButton*>(janela->focusWidget()) ||
-                    qobject_cast<QTabBar*>(janela->focusWidget()))
-            << nome.toStdString() << ": depois dos itens, " << testing_support::focado().toStdString();
+        EXPECT_TRUE(botao) << nome.toStdString() << ": Tab não chega aos botões depois dos itens";
     });
     EXPECT_GE(documentos, 5);
 }

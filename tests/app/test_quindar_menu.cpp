@@ -2,12 +2,16 @@
 #include "app/ufrmSelecionarTipo.h"
 #include "data/udtmDrevo.h"
 #include "platform/widgets/DbGrid.h"
+#include "support/AreaDeTrabalho.h"
+#include "support/Contraste.h"
 
 #include <QDir>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
+#include <optional>
 
 using teste_base::AoAbrirModal;
 using teste_quindar::QuindarTest;
@@ -47,6 +51,29 @@ TEST_F(MenuTest, EveryItemIsThereWithItsCaptionAndShortcut) {
         EXPECT_EQ(itens, m.itens) << m.menu;
     }
     EXPECT_EQ(frm->acao("mnuSair")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+}
+
+// The main window's panel follows the desktop: its buttons' texts stand out from it on a light
+// desktop and on a dark one.
+TEST_F(MenuTest, TheCentralPanelIsLegibleOnALightAndADarkDesktop) {
+    for (const bool escura : {false, true}) {
+        std::optional<testing_support::PaletaDaAreaDeTrabalho> paleta;
+        if (escura) paleta.emplace(testing_support::paletaEscura());
+        frm->resize(1024, 700);
+        const QPixmap foto = frm->grab();
+        const QImage imagem = foto.toImage();
+        for (QToolButton* b : {frm->RxSpeedButton1, frm->RxSpeedButton4}) {
+            // The text, right of the icon.
+            const QPoint canto = b->mapTo(frm, QPoint(b->iconSize().width() + 12, 4));
+            const QRect texto(canto * foto.devicePixelRatio(),
+                              QSize(b->width() - b->iconSize().width() - 16, b->height() - 8) *
+                                  foto.devicePixelRatio());
+            const testing_support::TextoNoFundo t = testing_support::textoNoFundo(imagem, texto);
+            EXPECT_GE(t.razao, 4.5) << (escura ? "escura: " : "clara: ") << b->text().toStdString() << " "
+                                    << t.texto.name().toStdString() << " sobre "
+                                    << t.fundo.name().toStdString();
+        }
+    }
 }
 
 TEST_F(MenuTest, TheToolBarRepeatsItsItemsWithTheirHints) {

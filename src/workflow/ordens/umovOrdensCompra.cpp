@@ -79,7 +79,7 @@ const QList<QPair<QString, QString>> kPagadorFrete = {{QStringLiteral("Destinat�
 
 TmovOrdensCompra::TmovOrdensCompra(QWidget* AOwner) : TmovDocumento(AOwner, documentoOrdem()) {
     setWindowTitle(QStringLiteral("Ordens de Compra"));
-    pcClientes->setTabText(pcClientes->indexOf(TabSheet2), QStringLiteral("&Selecionar"));
+    pcClientes->setTabText(pcClientes->indexOf(TabSheet2), QStringLiteral("Selecionar"));
     montarCabecalho();
     montarItensOrdem();
     montarTotais();
@@ -316,7 +316,7 @@ void TmovOrdensCompra::montarTotais() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// "&Informações"
+// "I&nformações"
 
 void TmovOrdensCompra::montarInformacoes() {
     ds::DataSource* fonte = dtsDB;
@@ -392,7 +392,7 @@ void TmovOrdensCompra::montarInformacoes() {
     grade->setRowStretch(4, 1);
     grade->setColumnStretch(3, 1);
     grade->setColumnStretch(5, 1);
-    pcProdutos->addTab(tshInformacoes, QStringLiteral("&Informações"));
+    pcProdutos->addTab(tshInformacoes, QStringLiteral("I&nformações"));
 
     QWidget* const ordem[] = {edtTransportadora, edtContato, edtFreteInformacoes, cbxTipoFrete,
                               cbxTipoTransporte, edtPrazo,   edtDataEntrega,      edtHorario,

@@ -56,7 +56,7 @@ TEST_F(CotacoesJanela, OpensWithAnEmptyListAndItsNamedParts) {
                              "grdProcurar",   "btnSelecionar",  "stbStatus"})
         EXPECT_TRUE(w->findChild<QWidget*>(QString::fromLatin1(nome))) << nome;
     EXPECT_EQ(w->pcProdutos->tabText(0), "P&rodutos");
-    EXPECT_EQ(w->pcProdutos->tabText(1), "&Informações");
+    EXPECT_EQ(w->pcProdutos->tabText(1), "I&nformações");
     EXPECT_EQ(componente<QAction>(w, "Cancelada1")->text(), "Cancelar Cotação de Preços");
     QStringList titulos;
     for (int c = 0; c < w->grdProdutos->model()->columnCount(); ++c)

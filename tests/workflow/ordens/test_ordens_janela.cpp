@@ -59,7 +59,7 @@ TEST_F(OrdensJanela, OpensEmptyWithItsNamedParts) {
     QStringList abas;
     for (int i = 0; i < w->pcProdutos->count(); ++i)
         abas << w->pcProdutos->tabText(i);
-    EXPECT_EQ(abas, (QStringList{"P&rodutos", "&Informações", "Pagamentos"}));
+    EXPECT_EQ(abas, (QStringList{"P&rodutos", "I&nformações", "Pagamentos"}));
     for (const char* nome :
          {"GroupBox1",           "edtData",       "edtFornecedor",    "edtCotacao",
           "wwDBLookupCombo6",    "edtSituacao",   "wwDBLookupCombo1", "chkProdutosFornecedor",
