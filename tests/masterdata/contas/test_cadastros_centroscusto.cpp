@@ -100,8 +100,8 @@ TEST_F(CentrosCustoTest, AdicionarShowsTheEditorAndConfirmarSavesTheCentre) {
     frm->close();
 }
 
-// By keyboard: Tab goes through the editor as it is read, each choice of "Tipo" and
-// "Apropriação" among the stops, and Space on "Analítica" chooses it.
+// By keyboard: Tab goes through the editor as it is read, "Tipo" and "Apropriação" among the
+// stops; an arrow goes to "Analítica" and Space chooses it.
 TEST_F(CentrosCustoTest, TheEditorIsWorkedByKeyboardInTheOrderItIsRead) {
     basico();
     auto* frm = abrir<TcadCentrosCusto>();
@@ -119,11 +119,15 @@ TEST_F(CentrosCustoTest, TheEditorIsWorkedByKeyboardInTheOrderItIsRead) {
         antes("edtTitulo", "rgpTipo");
         antes("edtCnpj", "edtEncargos");
         antes("chkContabilizar", "btnConfirmar");
+        // Tab reaches the group, an arrow its other choice.
         QRadioButton* analitica = e->rgpTipo->botao(QStringLiteral("A"));
         e->edtTitulo->setFocus(Qt::TabFocusReason);
-        for (int i = 0; i < 6 && QApplication::focusWidget() != analitica; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), analitica) << testing_support::focado().toStdString();
+        QTest::keyClick(e->edtTitulo, Qt::Key_Tab);
+        ASSERT_TRUE(e->rgpTipo->isAncestorOf(QApplication::focusWidget()))
+            << testing_support::focado().toStdString();
+        if (QApplication::focusWidget() != analitica)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        ASSERT_EQ(QApplication::focusWidget(), analitica);
         QTest::keyClick(analitica, Qt::Key_Space);
         EXPECT_EQ(kalvorin->tblCentrosCusto.fieldByName(QStringLiteral("TP_CONTA")).asString(), "A");
         e->btnCancelar->click();

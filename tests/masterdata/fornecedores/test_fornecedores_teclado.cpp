@@ -120,7 +120,8 @@ TEST_F(FornecedoresTecladoTest, AddingAContactByKeyboardTypesInItsFirstCell) {
         ASSERT_EQ(QApplication::focusWidget(), janela->grdContatos)
             << testing_support::focado().toStdString();
         EXPECT_EQ(janela->grdContatos->currentIndex().column(), 0);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("MARIA"));
+        for (const QChar c : QStringLiteral("MARIA")) // the first letter opens the cell's editor
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(janela->edtNome->text(), QStringLiteral("FORNECEDOR NOVO"));
         EXPECT_EQ(dtmKalvorin->tblFornecedoresContatos.fieldByName("TX_NOME").asString(),

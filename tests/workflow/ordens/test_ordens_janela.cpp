@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -268,7 +269,10 @@ TEST_F(OrdensJanela, APictureOfTheWindow) {
              w->edtValorUnitario, w->edtValorTotal, w->RxSpeedButton3, w->Button2}) {
         EXPECT_TRUE(parte->isVisible()) << parte->objectName().toStdString();
         EXPECT_GT(parte->width(), 20) << parte->objectName().toStdString();
-        EXPECT_TRUE(w->rect().contains(QRect(parte->mapTo(w, QPoint(0, 0)), parte->size())))
+        // Within the window, or within its form, which scrolls where the screen is smaller than it.
+        const QWidget* forma = w->findChild<QScrollArea*>(QStringLiteral("rolCorpo"));
+        const QWidget* dentro = forma ? static_cast<const QScrollArea*>(forma)->widget() : w;
+        EXPECT_TRUE(dentro->rect().contains(QRect(parte->mapTo(dentro, QPoint(0, 0)), parte->size())))
             << parte->objectName().toStdString();
     }
     if (!pastaCapturas().isEmpty()) {
