@@ -2,6 +2,7 @@
 // the header's totals, the copy from a requisition, the delivery term, the supplier list while
 // editing, cancelling and deleting.
 
+#include "support/NaForma.h"
 #include "test_cotacoes_apoio.h"
 
 #include "platform/widgets/DbCheckBox.h"
@@ -364,8 +365,7 @@ TEST_F(CotacoesJanela, APictureOfTheWindow) {
          std::initializer_list<QWidget*>{w->GroupBox1, w->grdProdutos, w->pnlItem, w->pnlTotais,
                                          w->edtValorUnitario, w->edtTotal, w->edtTipoFrete}) {
         EXPECT_TRUE(parte->isVisible()) << parte->objectName().toStdString();
-        EXPECT_TRUE(w->rect().contains(QRect(parte->mapTo(w, QPoint(0, 0)), parte->size())))
-            << parte->objectName().toStdString();
+        EXPECT_TRUE(testing_support::naForma(parte, w)) << parte->objectName().toStdString();
     }
     salvarCaptura(w, "cotacao_janela.png");
     w->pcProdutos->setCurrentWidget(w->tshInformacoes);

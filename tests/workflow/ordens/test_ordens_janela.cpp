@@ -3,6 +3,7 @@
 // situation painted red, a cancelled order that cannot be modified, a supplier that Confirmar
 // requires, and a picture of the window with an order of several items.
 
+#include "support/NaForma.h"
 #include "test_ordens_apoio.h"
 
 #include "support/AoAbrirModal.h"
@@ -269,11 +270,7 @@ TEST_F(OrdensJanela, APictureOfTheWindow) {
              w->edtValorUnitario, w->edtValorTotal, w->RxSpeedButton3, w->Button2}) {
         EXPECT_TRUE(parte->isVisible()) << parte->objectName().toStdString();
         EXPECT_GT(parte->width(), 20) << parte->objectName().toStdString();
-        // Within the window, or within its form, which scrolls where the screen is smaller than it.
-        const QWidget* forma = w->findChild<QScrollArea*>(QStringLiteral("rolCorpo"));
-        const QWidget* dentro = forma ? static_cast<const QScrollArea*>(forma)->widget() : w;
-        EXPECT_TRUE(dentro->rect().contains(QRect(parte->mapTo(dentro, QPoint(0, 0)), parte->size())))
-            << parte->objectName().toStdString();
+        EXPECT_TRUE(testing_support::naForma(parte, w)) << parte->objectName().toStdString();
     }
     if (!pastaCapturas().isEmpty()) {
         w->grab().save(QDir(pastaCapturas()).filePath("ordem_janela.png"));
