@@ -33,6 +33,7 @@ int quindarMain(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Quindar"));
     wdg::installMessageBoxes();
     wdg::applyLook(app);
+    wdg::installQtTranslations(app);
     wdg::Dialogs::setApplicationTitle(QStringLiteral("Quindar"));
     wdg::showWaitCursorDuringDatabaseCalls();
 

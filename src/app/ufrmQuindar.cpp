@@ -19,10 +19,12 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 TfrmQuindar* frmQuindar = nullptr;
 
@@ -53,10 +55,10 @@ void definirHabilitado(QObject* objeto, bool habilitado) {
 // background
 
 TImagemFundo::TImagemFundo(QWidget* parent) : QWidget(parent) {
+    // The panel of a document, white on a light desktop and dark on a dark one; its buttons'
+    // texts keep the desktop's colour for text on it.
     setAutoFillBackground(true);
-    QPalette fundo = palette();
-    fundo.setColor(QPalette::Window, Qt::white);
-    setPalette(fundo);
+    setBackgroundRole(QPalette::Base);
 }
 
 void TImagemFundo::setPicture(const QPixmap& picture) {
@@ -573,18 +575,29 @@ void TfrmQuindar::reinamentoOnline1Click() {
 
 void TfrmQuindar::mnuCadProdutosClick() {
     if (!janelaRegistrada(QStringLiteral("mnuCadProdutos"))) return;
+    std::optional<std::pair<QString, bool>> antes;
     if (dtmDrevo) {
         ds::Query& tipos = dtmDrevo->tblTipos;
         if (!tipos.active()) tipos.open();
         if (tipos.recordCount() > 1) {
             if (TJanela::Nova<TfrmSelecionarTipo>(this, &tipos)->exec() != QDialog::Accepted) return;
-            // Stays on the products dataset until the next choice.
-            dtmDrevo->tblProdutos.setSQL(
+            ds::Query& produtos = dtmDrevo->tblProdutos;
+            antes.emplace(produtos.sql(), produtos.active());
+            produtos.setSQL(
                 QStringLiteral(
                     "SELECT * FROM DVO_PRODUTOS WHERE ID_TIPO=%1 AND TP_SITUACAO='A'\nORDER BY TX_DESCRICAO")
                     .arg(tipos.fieldByName(QStringLiteral("ID_TIPO")).asInteger()));
         }
     }
+    // The products list is shared: the documents' items find their products in it, whatever their
+    // type. The choice narrows it for the products window alone.
+    const auto devolver = qScopeGuard([&antes] {
+        if (!antes || !dtmDrevo) return;
+        ds::Query& produtos = dtmDrevo->tblProdutos;
+        if (produtos.isEditing()) produtos.cancel();
+        produtos.setSQL(antes->first);
+        if (antes->second) produtos.open();
+    });
     abrir(QStringLiteral("mnuCadProdutos"), false);
 }
 

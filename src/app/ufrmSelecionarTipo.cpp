@@ -53,6 +53,16 @@ void TfrmSelecionarTipo::grdSeriesDblClick() {
     accept();
 }
 
+void TfrmSelecionarTipo::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
+    const bool enter = (Key == Qt::Key_Return || Key == Qt::Key_Enter) && Shift == Qt::NoModifier;
+    if (enter && (focusWidget() == grdSeries || grdSeries->isAncestorOf(focusWidget()))) {
+        Key = 0;
+        grdSeriesDblClick();
+        return;
+    }
+    TmstMaster::FormKeyDown(Key, Shift);
+}
+
 void TfrmSelecionarTipo::btnFecharClick() {
     reject();
 }

@@ -29,4 +29,6 @@ public:
     virtual void btnConfirmarClick();
     virtual void grdSeriesDblClick();
     virtual void btnFecharClick();
+    // Enter on the grid chooses its row, as a double click does.
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
 };

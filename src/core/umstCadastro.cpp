@@ -183,6 +183,23 @@ void TmstCadastro::FormActivate() {
 
 void TmstCadastro::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
     TJanela::FormKeyDown(Key, Shift);
+    // The desktop's keys: F5 reads the list again, Ctrl+F goes to the search.
+    if (Key == Qt::Key_F5 && Shift == Qt::NoModifier) {
+        if (QPushButton* b = navPrincipal->button(wdg::NavButton::Refresh);
+            b->isVisible() && b->isEnabled()) {
+            b->click();
+            Key = 0;
+        }
+        return;
+    }
+    if (Key == Qt::Key_F && Shift == Qt::ControlModifier) {
+        const int procurar = pcClientes->indexOf(TabSheet2);
+        if (procurar >= 0 && pcClientes->isTabEnabled(procurar) && pcClientes->isTabVisible(procurar)) {
+            pcClientes->setCurrentIndex(procurar);
+            Key = 0;
+        }
+        return;
+    }
     if ((Key != Qt::Key_Return && Key != Qt::Key_Enter) || (Shift & Qt::ControlModifier)) return;
     QWidget* foco = focusWidget();
     if (ControleIsento(foco)) return;
@@ -240,13 +257,13 @@ void TmstCadastro::btnConfirmarClick() {
 }
 
 void TmstCadastro::btnCancelarClick() {
-    if (!wdg::Dialogs::ask(QStringLiteral("Deseja cancelar as modificações?"))) ds::Abort();
+    if (!wdg::Dialogs::askDestructive(QStringLiteral("Deseja cancelar as modificações?"))) ds::Abort();
 }
 
 void TmstCadastro::btnApagarClick() {
     RecusarPendencias();
     ds::Dataset* d = dtsDB->dataset();
-    if (d && wdg::Dialogs::ask(QStringLiteral("Deseja apagar este registro?"))) {
+    if (d && wdg::Dialogs::askDestructive(QStringLiteral("Deseja apagar este registro?"))) {
         try {
             d->remove();
         } catch (const os::HaltRequested&) {

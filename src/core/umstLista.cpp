@@ -11,6 +11,9 @@
 #include "platform/widgets/Navigator.h"
 #include "platform/widgets/StatusBar.h"
 
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 std::optional<QString> UltimoEditor(const ds::Dataset& dataset, int caracteresNome) {
@@ -79,6 +82,23 @@ void TmstLista::FormActivate() {
 
 void TmstLista::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
     TJanela::FormKeyDown(Key, Shift);
+    if (Shift != Qt::NoModifier) return;
+    if (Key == Qt::Key_F5) {
+        if (QPushButton* b = navPrincipal->button(wdg::NavButton::Refresh);
+            b->isVisible() && b->isEnabled()) {
+            b->click();
+            Key = 0;
+        }
+        return;
+    }
+    if (Key != Qt::Key_Escape) return;
+    // A list with nothing pending closes on Esc; a row being typed keeps Esc to give it up.
+    const ds::DataSource* fonte = navPrincipal->dataSource();
+    if (fonte && fonte->dataset() && fonte->dataset()->isEditing()) return;
+    for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget())
+        if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) return;
+    close();
+    Key = 0;
 }
 
 void TmstLista::FormCloseQuery(bool& CanClose) {
@@ -98,7 +118,7 @@ void TmstLista::FormClose() {
 
 void TmstLista::btnApagarClick() {
     ds::Dataset* d = dtsDB->dataset();
-    if (d && wdg::Dialogs::ask(QStringLiteral("Deseja apagar este registro?"))) {
+    if (d && wdg::Dialogs::askDestructive(QStringLiteral("Deseja apagar este registro?"))) {
         try {
             d->remove();
         } catch (const os::HaltRequested&) {

@@ -236,7 +236,7 @@ void ordenarComoVistos(std::vector<Controle>& controles) {
 
 } // namespace
 
-void TJanela::OrdenarTabulacao(QWidget* area) {
+std::vector<QWidget*> TJanela::OrdenarTabulacao(QWidget* area) {
     std::vector<Controle> controles;
     for (QWidget* w : area->findChildren<QWidget*>()) {
         if (w->isWindow() || w->isHidden() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
@@ -247,8 +247,12 @@ void TJanela::OrdenarTabulacao(QWidget* area) {
         if (!parte) controles.push_back({w, QRect(w->mapTo(area, QPoint()), w->size())});
     }
     ordenarComoVistos(controles);
-    for (size_t i = 1; i < controles.size(); ++i)
-        setTabOrder(controles[i - 1].widget, controles[i].widget);
+    std::vector<QWidget*> ordem;
+    for (const Controle& c : controles)
+        ordem.push_back(c.widget);
+    for (size_t i = 1; i < ordem.size(); ++i)
+        setTabOrder(ordem[i - 1], ordem[i]);
+    return ordem;
 }
 
 std::vector<QWidget*> TJanela::ControlesComoVistos(QWidget* area) {
@@ -343,7 +347,7 @@ void TJanela::setVisible(bool visible) {
     if (visible && !isVisible()) {
         if (QLayout* l = layout()) l->activate();
         if (!windowHandle()) create();
-        wdg::caberNaTela(this);
+        wdg::caberNaTela(this, findChild<QWidget*>(QStringLiteral("pnlCorpo"), Qt::FindDirectChildrenOnly));
         m_molduraPendente = true;
     }
     QDialog::setVisible(visible);

@@ -90,8 +90,9 @@ public:
     // the focus; a tab chosen gets it on its first field. Each time after the window's own handlers
     // placed it.
     void FocarCampo();
-    // Tab goes through the controls of `area` as they are seen: row by row, left to right.
-    static void OrdenarTabulacao(QWidget* area);
+    // Tab goes through the controls of `area` as they are seen: row by row, left to right. Returns
+    // them in that order.
+    static std::vector<QWidget*> OrdenarTabulacao(QWidget* area);
     // The controls of `area` the focus may go to now (shown, enabled, taking it by Tab), as they
     // are seen: row by row, left to right.
     static std::vector<QWidget*> ControlesComoVistos(QWidget* area);

@@ -551,8 +551,9 @@ void TdtmDrevo::tblVendasBeforePost(ds::Dataset& DataSet) {
     m_apagarRecebimentos = false;
     if (textoDe(DataSet, "TP_SITUACAO") == QLatin1String("C") && DataSet.state() == ds::DataSetState::Edit &&
         recebimentosDaVenda(valor(DataSet, "ID_VENDA")) > 0) {
-        if (!os::confirm(QStringLiteral("Esta venda possui formas de recebimento. Deseja realmente torná-la "
-                                        "consignada? Isso irá apagar todas os recebimentos.")))
+        if (!os::confirmDestructive(
+                QStringLiteral("Esta venda possui formas de recebimento. Deseja realmente torná-la "
+                               "consignada? Isso irá apagar todas os recebimentos.")))
             ds::Abort();
         m_apagarRecebimentos = true;
     }

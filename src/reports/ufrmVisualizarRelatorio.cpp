@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -136,7 +137,9 @@ QToolButton* TfrmVisualizarRelatorio::botao(const QString& nome, IconeVisualizad
     b->setAutoRaise(true);
     b->setToolTip(dica);
     b->setAccessibleName(dica);
-    b->setFocusPolicy(Qt::NoFocus);
+    // The buttons with a text are what a buyer reaches by Tab; the page buttons have their keys.
+    b->setFocusPolicy(texto.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
+    if (!texto.isEmpty()) b->installEventFilter(this);
     if (!texto.isEmpty()) {
         b->setText(texto);
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -222,6 +225,12 @@ QFrame* TfrmVisualizarRelatorio::montarBarra() {
     barra->addWidget(spbPreviewCancel);
 
     connect(btnImprimir, &QToolButton::clicked, this, &TfrmVisualizarRelatorio::btnImprimirClick);
+    btnImprimir->setToolTip(btnImprimir->toolTip() + QStringLiteral(" (Ctrl+P)"));
+    auto* imprimir = new QShortcut(QKeySequence::Print, this);
+    imprimir->setObjectName(QStringLiteral("atalhoImprimir"));
+    connect(imprimir, &QShortcut::activated, this, [this] {
+        if (btnImprimir->isEnabled()) btnImprimir->click();
+    });
     connect(spbPreviewWhole, &QToolButton::clicked, this, &TfrmVisualizarRelatorio::spbPreviewWholeClick);
     connect(spbPreviewWidth, &QToolButton::clicked, this, &TfrmVisualizarRelatorio::spbPreviewWidthClick);
     connect(spbPreview100Percent, &QToolButton::clicked, this,
@@ -396,6 +405,12 @@ bool TfrmVisualizarRelatorio::eventFilter(QObject* watched, QEvent* event) {
         const int tecla = static_cast<QKeyEvent*>(event)->key();
         if (watched == mskPreviewPercentage && mskPreviewPercentageKeyPress(tecla)) return true;
         if (watched == mskPreviewPage && mskPreviewPageKeyPress(tecla)) return true;
+        // A button reached by Tab takes Enter as a click, as Space.
+        if (auto* b = qobject_cast<QToolButton*>(watched);
+            b && b->isEnabled() && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter)) {
+            b->click();
+            return true;
+        }
     } else if (event->type() == QEvent::FocusIn) {
         // A masked field takes a new number only over a selection.
         if (auto* campo = qobject_cast<QLineEdit*>(watched))

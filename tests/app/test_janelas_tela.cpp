@@ -7,6 +7,9 @@
 #include "app/ufrmQuindar.h"
 #include "core/umstCadastro.h"
 #include "support/AoAbrirModal.h"
+#include "support/AreaDeTrabalho.h"
+#include "support/Contraste.h"
+#include "support/Tabulacao.h"
 #include "workflow/compras/umovCompras.h"
 #include "workflow/documento/documentos_apoio.h"
 
@@ -14,9 +17,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -93,6 +101,104 @@ void guardar(QWidget* janela, const QString& nome) {
     janela->grab().save(QDir(pasta).filePath(arquivo + QStringLiteral(".png")));
 }
 
+// A control the buyer works with: one that takes the focus by Tab, shown and enabled.
+bool controle(const QWidget* w) {
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+           !w->isWindow();
+}
+
+// Seen in the window as it is, or brought into view by the scroll area it sits in.
+bool aoAlcance(const QWidget* w, const QWidget* janela) {
+    const QRect dentro = janela->rect();
+    for (const QWidget* p = w->parentWidget(); p && p != janela; p = p->parentWidget())
+        if (auto* rolagem = qobject_cast<const QScrollArea*>(p))
+            return dentro.contains(
+                QRect(rolagem->viewport()->mapTo(janela, QPoint()), rolagem->viewport()->size()));
+    return dentro.contains(QRect(w->mapTo(janela, QPoint()), w->size()));
+}
+
+// Shown whole in the window as it is drawn now: not cut by what holds it (a scroll area's view).
+bool inteiroNaJanela(const QWidget* w, const QRect& r, const QWidget* janela) {
+    const QRect lugar(w->mapTo(janela, r.topLeft()), r.size());
+    for (const QWidget* p = w; p && p != janela; p = p->parentWidget())
+        if (!QRect(p->mapTo(janela, QPoint()), p->size()).contains(lugar)) return false;
+    return janela->rect().contains(lugar);
+}
+
+// The texts a buyer reads in the window, where they are drawn: labels and the fields showing data,
+// greyed ones too (a window browsing greys its captions and locks its fields).
+std::vector<std::pair<QString, QRect>> textos(QWidget* janela) {
+    std::vector<std::pair<QString, QRect>> lidos;
+    const auto lugar = [janela](const QWidget* w, const QRect& r) {
+        return QRect(w->mapTo(janela, r.topLeft()), r.size());
+    };
+    for (QLabel* l : janela->findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->text().trimmed().isEmpty() || Qt::mightBeRichText(l->text())) continue;
+        const QRect r = l->contentsRect();
+        if (!inteiroNaJanela(l, r, janela)) continue;
+        lidos.emplace_back(l->objectName().isEmpty() ? l->text() : l->objectName(), lugar(l, r));
+    }
+    for (QLineEdit* e : janela->findChildren<QLineEdit*>()) {
+        if (!e->isVisible() || e->text().trimmed().isEmpty()) continue;
+        if (e->echoMode() != QLineEdit::Normal) continue;
+        const QRect r = e->rect().adjusted(3, 3, -3, -3);
+        if (!inteiroNaJanela(e, r, janela)) continue;
+        lidos.emplace_back(e->objectName(), lugar(e, r));
+    }
+    return lidos;
+}
+
+// Every text of the window drawn at least 4.5 times as light or dark as what is behind it.
+void contrastes(QWidget* janela, const QString& onde) {
+    const QPixmap foto = janela->grab();
+    const QImage imagem = foto.toImage();
+    const qreal escala = foto.devicePixelRatio();
+    for (const auto& [nome, r] : textos(janela)) {
+        const QRect px(r.topLeft() * escala, r.size() * escala);
+        const testing_support::TextoNoFundo t = testing_support::textoNoFundo(imagem, px);
+        EXPECT_GE(t.razao, 4.5) << onde.toStdString() << ": " << nome.toStdString() << " "
+                                << t.texto.name().toStdString() << " sobre " << t.fundo.name().toStdString();
+    }
+}
+
+// The letter an "&" names in a text, lower case; none for "&&" or no "&".
+QChar atalho(const QString& texto) {
+    for (qsizetype i = 0; i + 1 < texto.size(); ++i) {
+        if (texto[i] != u'&') continue;
+        if (texto[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return texto[i + 1].toLower();
+    }
+    return {};
+}
+
+// The Alt+letters the window answers to now, with who claims each.
+QMultiHash<QChar, QString> atalhos(QWidget* janela) {
+    QMultiHash<QChar, QString> vistos;
+    const auto anotar = [&](const QString& texto, const QString& quem) {
+        if (const QChar c = atalho(texto); !c.isNull()) vistos.insert(c, quem + " \"" + texto + '"');
+    };
+    for (QWidget* w : janela->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled() || w->window() != janela) continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            anotar(b->text(), b->objectName());
+        else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+            anotar(l->text(), l->buddy()->objectName());
+        else if (auto* g = qobject_cast<QGroupBox*>(w); g && g->isCheckable())
+            anotar(g->title(), g->objectName());
+        else if (auto* barra = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < barra->count(); ++i)
+                if (barra->isTabEnabled(i) && barra->isTabVisible(i)) anotar(barra->tabText(i), "aba");
+        } else if (auto* menu = qobject_cast<QMenuBar*>(w)) {
+            for (QAction* a : menu->actions())
+                if (a->isVisible() && a->isEnabled()) anotar(a->text(), "menu");
+        }
+    }
+    return vistos;
+}
+
 class JanelasTest : public documentos_teste::DocumentosTest {
 protected:
     void SetUp() override {
@@ -126,7 +232,9 @@ protected:
                 auto* janela = qobject_cast<TJanela*>(d);
                 ASSERT_TRUE(janela);
                 processar();
+                const QPointer<TJanela> aberta(janela);
                 olhar(janela, j.nome);
+                if (!aberta || !aberta->isVisible()) return; // closed by what `olhar` did
                 if (auto* cadastro = qobject_cast<TmstCadastro*>(janela); cadastro && cadastro->EmEdicao())
                     cadastro->dtsDB->dataset()->cancel();
                 janela->reject();
@@ -170,7 +278,10 @@ TEST_F(JanelasTest, EveryWindowOpensWithinTheScreenAndItsGridsShowEveryColumn) {
             }
         };
         emCadaAba(janela, olharGrades);
-        emCadaAba(janela, [&](const QString& aba) { guardar(janela, nome + "-consulta-" + aba); });
+        emCadaAba(janela, [&](const QString& aba) {
+            guardar(janela, nome + "-consulta-" + aba);
+            contrastes(janela, aba);
+        });
         auto* cadastro = qobject_cast<TmstCadastro*>(janela);
         if (cadastro && adicionar(cadastro))
             emCadaAba(janela, [&](const QString& aba) { guardar(janela, nome + "-edicao-" + aba); });
@@ -253,6 +364,41 @@ TEST_F(JanelasTest, TabFromTheFirstFocusReachesEveryHeaderFieldInVisualOrder) {
         }
     });
     EXPECT_GE(documentos, 5);
+}
+
+// With the font a buyer may choose (11 points) and a dark desktop: every window still opens within
+// the screen, its form scrolling where it cannot give way, every control is in reach, and every
+// text is legible on its background.
+TEST_F(JanelasTest, AtElevenPointsOnADarkDesktopEveryWindowFitsKeepsItsControlsInReachAndIsLegible) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QFont antes = QApplication::font();
+    QFont onze = antes;
+    onze.setPointSize(11);
+    QApplication::setFont(onze);
+    testing_support::PaletaDaAreaDeTrabalho escura(testing_support::paletaEscura());
+    emCadaJanela([&](TJanela* janela, const QString& nome) {
+        EXPECT_TRUE(area.contains(janela->frameGeometry()))
+            << "abre em " << janela->frameGeometry().width() << "x" << janela->frameGeometry().height();
+        const auto olhar = [&](const QString& aba) {
+            guardar(janela, nome + "-11pt-escura-" + aba);
+            for (QWidget* w : janela->findChildren<QWidget*>()) {
+                if (controle(w)) {
+                    EXPECT_TRUE(aoAlcance(w, janela))
+                        << aba.toStdString() << ": " << w->metaObject()->className() << " "
+                        << w->objectName().toStdString() << " fora da janela";
+                }
+            }
+            if (auto* rolagem = janela->findChild<QScrollArea*>(QStringLiteral("rolCorpo"))) {
+                // The form scrolls whole: nothing of it squeezed below what it needs.
+                const QWidget* corpo = rolagem->widget();
+                EXPECT_GE(corpo->width(), corpo->minimumSizeHint().width());
+                EXPECT_GE(corpo->height(), corpo->minimumSizeHint().height());
+            }
+            contrastes(janela, aba);
+        };
+        emCadaAba(janela, olhar);
+    });
+    QApplication::setFont(antes);
 }
 
 } // namespace
@@ -339,6 +485,130 @@ TEST_F(TeclasTest, AfterAKeyboardSaveOrCancelTheFocusIsNeverOnApagar) {
         EXPECT_TRUE(foco->isEnabled() && foco->isVisible()) << foco->objectName().toStdString();
     });
     EXPECT_GE(salvos, 3);
+}
+
+// No Alt+letter is claimed twice in a window: on opening, on each tab, and while a record is typed.
+TEST_F(TeclasTest, NoAltLetterIsClaimedTwiceInAWindow) {
+    emCadaJanela([&](TJanela* janela, const QString&) {
+        const auto olhar = [&](const QString& aba) {
+            const QMultiHash<QChar, QString> vistos = atalhos(janela);
+            for (const QChar c : vistos.uniqueKeys())
+                EXPECT_EQ(vistos.count(c), 1)
+                    << aba.toStdString() << ": Alt+" << QString(c).toStdString() << " em "
+                    << QStringList(vistos.values(c)).join(", ").toStdString();
+        };
+        emCadaAba(janela, olhar);
+        if (auto* cadastro = qobject_cast<TmstCadastro*>(janela); cadastro && adicionar(cadastro))
+            olhar(QStringLiteral("edição"));
+    });
+}
+
+// Each document window by keyboard, read as it is seen: Tab from the header's last field goes to
+// the items' grid, through the item's fields, and only then to the buttons.
+TEST_F(TeclasTest, InADocumentTabGoesFromTheHeaderToTheItemsThenToTheButtons) {
+    int documentos = 0;
+    emCadaJanela([&](TJanela* janela, const QString& nome) {
+        auto* documento = qobject_cast<TmovDocumento*>(janela);
+        if (!documento || !adicionar(documento)) return;
+        ++documentos;
+        // The header's last field, in tab order.
+        QWidget* foco = janela->focusWidget();
+        QList<QWidget*> vistos;
+        while (foco && documento->GroupBox1->isAncestorOf(foco) && !vistos.contains(foco)) {
+            vistos << foco;
+            QTest::keyClick(foco, Qt::Key_Tab);
+            processar();
+            foco = janela->focusWidget();
+        }
+        ASSERT_TRUE(foco) << nome.toStdString();
+        EXPECT_EQ(foco, documento->grdProdutos)
+            << nome.toStdString() << ": Tab do cabeçalho vai a " << testing_support::focado().toStdString();
+        // Out of the grid, through the item's fields, and on through what follows them to the
+        // window's buttons before the header comes round again.
+        ASSERT_TRUE(testing_support::tabularAteSair(documento->grdProdutos, 40));
+        bool botao = false;
+        for (int i = 0; i < 60 && !documento->GroupBox1->isAncestorOf(janela->focusWidget()); ++i) {
+            if (documento->pnlItens->isAncestorOf(janela->focusWidget()) && botao) break;
+            botao = botao || documento->navPrincipal->isAncestorOf(janela->focusWidget());
+            QTest::keyClick(janela->focusWidget(), Qt::Key_Tab);
+            processar();
+        }
+        EXPECT_TRUE(botao) << nome.toStdString() << ": Tab não chega aos botões depois dos itens";
+    });
+    EXPECT_GE(documentos, 5);
+}
+
+// The desktop's keys where a window has what they stand for: F5 "Atualizar", Ctrl+F the search,
+// Esc closes a list with nothing pending.
+TEST_F(TeclasTest, TheDesktopsKeysDoWhatTheirButtonsDo) {
+    int atualizados = 0, procurados = 0, fechados = 0;
+    emCadaJanela([&](TJanela* janela, const QString& nome) {
+        SCOPED_TRACE(nome.toStdString());
+        wdg::Navigator* nav = janela->findChild<wdg::Navigator*>(QStringLiteral("navPrincipal"));
+        if (!nav) return;
+        QPushButton* atualizar = nav->button(wdg::NavButton::Refresh);
+        QWidget* foco = janela->focusWidget() ? janela->focusWidget() : janela;
+        if (atualizar->isVisible() && atualizar->isEnabled()) {
+            QSignalSpy cliques(atualizar, &QAbstractButton::clicked);
+            QTest::keyClick(foco, Qt::Key_F5);
+            processar();
+            EXPECT_EQ(cliques.size(), 1) << "F5";
+            ++atualizados;
+        }
+        if (auto* cadastro = qobject_cast<TmstCadastro*>(janela)) {
+            cadastro->pcClientes->setCurrentWidget(cadastro->TabSheet1);
+            processar();
+            QTest::keyClick(janela->focusWidget(), Qt::Key_F, Qt::ControlModifier);
+            processar();
+            EXPECT_EQ(cadastro->pcClientes->currentWidget(), cadastro->TabSheet2) << "Ctrl+F";
+            ++procurados;
+        } else if (janela->inherits("TmstLista")) {
+            QTest::keyClick(janela->focusWidget() ? janela->focusWidget() : janela, Qt::Key_Escape);
+            processar();
+            EXPECT_FALSE(janela->isVisible()) << "Esc";
+            ++fechados;
+        }
+    });
+    EXPECT_GE(atualizados, 10);
+    EXPECT_GE(procurados, 10);
+    EXPECT_GE(fechados, 1);
+}
+
+// Every question whose "Sim" deletes or gives up what was typed has "Não" as its default: Enter
+// alone never destroys.
+TEST_F(TeclasTest, QuestionsThatDestroyDefaultToNao) {
+    int perguntas = 0;
+    emCadaJanela([&](TJanela* janela, const QString&) {
+        auto* cadastro = qobject_cast<TmstCadastro*>(janela);
+        if (!cadastro || !adicionar(cadastro)) return;
+        if (auto* e = qobject_cast<QLineEdit*>(janela->focusWidget()))
+            QTest::keyClicks(e, QStringLiteral("NOVO"));
+        mensagens.clear();
+        mensagens.answer(os::MessageButton::No);
+        cadastro->navPrincipal->button(wdg::NavButton::Cancel)->click();
+        processar();
+        if (cadastro->EmEdicao()) {
+            mensagens.answer(os::MessageButton::Yes);
+            cadastro->navPrincipal->button(wdg::NavButton::Cancel)->click();
+            processar();
+        }
+        if (cadastro->dtsDB->dataset() && !cadastro->dtsDB->dataset()->isEmpty()) {
+            QPushButton* apagar = cadastro->navPrincipal->button(wdg::NavButton::Delete);
+            mensagens.answer(os::MessageButton::No);
+            if (apagar->isVisible() && apagar->isEnabled()) apagar->click();
+            processar();
+        }
+        for (const auto& caixa : mensagens.boxes) {
+            if (caixa.buttons.size() < 2) continue;
+            const QString texto = caixa.text.toLower();
+            if (!texto.contains(QStringLiteral("apag")) && !texto.contains(QStringLiteral("cancelar")))
+                continue;
+            ++perguntas;
+            EXPECT_EQ(caixa.defaultButton, os::MessageButton::No) << caixa.text.toStdString();
+        }
+        mensagens.answers.clear();
+    });
+    EXPECT_GE(perguntas, 10);
 }
 
 } // namespace

@@ -2,11 +2,16 @@
 #include "app/ufrmSelecionarTipo.h"
 #include "data/udtmDrevo.h"
 #include "platform/widgets/DbGrid.h"
+#include "support/AreaDeTrabalho.h"
+#include "support/Contraste.h"
 
 #include <QDir>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QToolBar>
+#include <QToolButton>
+#include <optional>
 
 using teste_base::AoAbrirModal;
 using teste_quindar::QuindarTest;
@@ -46,6 +51,29 @@ TEST_F(MenuTest, EveryItemIsThereWithItsCaptionAndShortcut) {
         EXPECT_EQ(itens, m.itens) << m.menu;
     }
     EXPECT_EQ(frm->acao("mnuSair")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+}
+
+// The main window's panel follows the desktop: its buttons' texts stand out from it on a light
+// desktop and on a dark one.
+TEST_F(MenuTest, TheCentralPanelIsLegibleOnALightAndADarkDesktop) {
+    for (const bool escura : {false, true}) {
+        std::optional<testing_support::PaletaDaAreaDeTrabalho> paleta;
+        if (escura) paleta.emplace(testing_support::paletaEscura());
+        frm->resize(1024, 700);
+        const QPixmap foto = frm->grab();
+        const QImage imagem = foto.toImage();
+        for (QToolButton* b : {frm->RxSpeedButton1, frm->RxSpeedButton4}) {
+            // The text, right of the icon.
+            const QPoint canto = b->mapTo(frm, QPoint(b->iconSize().width() + 12, 4));
+            const QRect texto(canto * foto.devicePixelRatio(),
+                              QSize(b->width() - b->iconSize().width() - 16, b->height() - 8) *
+                                  foto.devicePixelRatio());
+            const testing_support::TextoNoFundo t = testing_support::textoNoFundo(imagem, texto);
+            EXPECT_GE(t.razao, 4.5) << (escura ? "escura: " : "clara: ") << b->text().toStdString() << " "
+                                    << t.texto.name().toStdString() << " sobre "
+                                    << t.fundo.name().toStdString();
+        }
+    }
 }
 
 TEST_F(MenuTest, TheToolBarRepeatsItsItemsWithTheirHints) {
@@ -165,6 +193,7 @@ protected:
         drevo = std::make_unique<TdtmDrevo>();
         registrar(QStringLiteral("mnuCadProdutos"), [this](QWidget*) {
             ++aberturas;
+            sqlAoAbrir = drevo->tblProdutos.sql();
             EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "no hourglass for the products";
         });
     }
@@ -174,11 +203,16 @@ protected:
     }
     std::unique_ptr<TdtmDrevo> drevo;
     int aberturas = 0;
+    QString sqlAoAbrir; // of the products list, as the products window opened
 };
 
-TEST_F(ProdutosTest, WithSeveralTypesTheChosenOneNarrowsTheProductList) {
+// The type chosen narrows the products list for the products window alone: the list is shared, and
+// the documents find their items' products in it whatever their type.
+TEST_F(ProdutosTest, WithSeveralTypesTheChosenOneNarrowsTheProductListOfTheProductsWindowAlone) {
     drevo->tblTipos.open();
     ASSERT_GT(drevo->tblTipos.recordCount(), 1);
+    drevo->tblProdutos.open();
+    const int produtos = drevo->tblProdutos.recordCount();
     const QString original = drevo->tblProdutos.sql();
     int idEscolhido = 0;
     {
@@ -206,19 +240,28 @@ TEST_F(ProdutosTest, WithSeveralTypesTheChosenOneNarrowsTheProductList) {
         frm->acao("btnCadProdutos")->trigger();
     }
     EXPECT_EQ(aberturas, 1);
-    EXPECT_EQ(drevo->tblProdutos.sql(),
+    EXPECT_EQ(sqlAoAbrir,
               QStringLiteral(
                   "SELECT * FROM DVO_PRODUTOS WHERE ID_TIPO=%1 AND TP_SITUACAO='A'\nORDER BY TX_DESCRICAO")
                   .arg(idEscolhido));
+    EXPECT_EQ(drevo->tblProdutos.sql(), original) << "the window closed: the list is whole again";
+    EXPECT_TRUE(drevo->tblProdutos.active());
+    EXPECT_EQ(drevo->tblProdutos.recordCount(), produtos);
+
+    // Enter on the types' grid chooses, as a double click does.
     {
-        AoAbrirModal modais([](QDialog* d) { static_cast<TfrmSelecionarTipo*>(d)->btnFechar->click(); });
+        AoAbrirModal modais([&](QDialog* d) {
+            auto* frmTipo = static_cast<TfrmSelecionarTipo*>(d);
+            frmTipo->grdSeries->setFocus(Qt::TabFocusReason);
+            drevo->tblTipos.setRecNo(1);
+            idEscolhido = drevo->tblTipos.fieldByName(QStringLiteral("ID_TIPO")).asInteger();
+            QTest::keyClick(frmTipo->grdSeries, Qt::Key_Return);
+        });
         frm->acao("mnuCadProdutos")->trigger();
     }
-    EXPECT_EQ(drevo->tblProdutos.sql(),
-              QStringLiteral(
-                  "SELECT * FROM DVO_PRODUTOS WHERE ID_TIPO=%1 AND TP_SITUACAO='A'\nORDER BY TX_DESCRICAO")
-                  .arg(idEscolhido))
-        << "a cancelled choice keeps the previous one";
+    EXPECT_EQ(aberturas, 2);
+    EXPECT_TRUE(sqlAoAbrir.contains(QStringLiteral("ID_TIPO=%1 ").arg(idEscolhido)));
+    EXPECT_EQ(drevo->tblProdutos.sql(), original);
 }
 
 TEST_F(ProdutosTest, WithOneTypeTheListIsLeftAlone) {

@@ -163,17 +163,23 @@ TEST_F(ListaTest, ActivationAndAtualizarShowWhatOtherWorkstationsCommitted) {
     frm->close();
 }
 
-TEST_F(ListaTest, AListHandlesNoKeysOfItsOwn) {
+// Enter stays with the grid; Esc gives up a row being typed and, with nothing pending, closes the
+// list, as a desktop's lists do.
+TEST_F(ListaTest, EscClosesAListOnlyWithNothingPending) {
     fabricante(1, QStringLiteral("ACME"));
     QPointer<TlstFabricantes> frm = abrir();
     frm->grdLista->setFocus();
+    fabricantes->edit();
     QTest::keyClick(frm->focusWidget(), Qt::Key_Escape);
-    EXPECT_TRUE(frm->isVisible()) << "Esc does not close a list";
+    EXPECT_TRUE(frm->isVisible()) << "Esc gives up the row, the list stays";
+    EXPECT_FALSE(fabricantes->isEditing());
     QTest::keyClick(frm->focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(frm->grdLista->isAncestorOf(frm->focusWidget()) || frm->focusWidget() == frm->grdLista)
         << "Enter stays with the grid";
     if (fabricantes->isEditing()) fabricantes->cancel();
-    frm->close();
+    QTest::keyClick(frm->focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(frm && frm->isVisible()) << "nothing pending: Esc closes the list";
+    if (frm) frm->close();
 }
 
 } // namespace

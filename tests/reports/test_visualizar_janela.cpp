@@ -7,10 +7,13 @@
 #include "platform/report/PreviewWidget.h"
 #include "platform/report/PrintJob.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QTest>
@@ -165,6 +168,33 @@ TEST_F(ImpressaoTest, PrintsEveryPageThroughWhatThePrintDialogChose) {
     EXPECT_FALSE(QFile::exists(arquivo));
 }
 
+// By keyboard: Tab reaches the buttons with a text, Enter on one presses it, and Ctrl+P prints
+// from anywhere in the window.
+TEST_F(ImpressaoTest, TheButtonsAreReachedByTabAndCtrlPPrints) {
+    QApplication::setActiveWindow(janela.get());
+    QStringList alcancados;
+    QWidget* inicio = zoom;
+    inicio->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* foco = QApplication::focusWidget();
+        if (!foco || foco == inicio) break;
+        alcancados << foco->objectName();
+    }
+    for (const char* nome : {"btnImprimir", "btnEmail", "btnEditar"})
+        EXPECT_TRUE(alcancados.contains(QLatin1String(nome)))
+            << nome << " em " << alcancados.join(", ").toStdString();
+
+    QTest::keyClick(pagina, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(paginasOferecidas, 3);
+    EXPECT_EQ(pdfPaginas(arquivo), 3);
+    QFile::remove(arquivo);
+    paginasOferecidas = 0;
+    botao("btnImprimir")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(botao("btnImprimir"), Qt::Key_Return);
+    EXPECT_EQ(paginasOferecidas, 3);
+}
+
 TEST_F(ImpressaoTest, WhilePrintingTheWindowStaysAndCancelStopsThePrint) {
     janela->setAtrasoProgresso(0);
     auto* barra = componente<QProgressBar>(*janela, "pgbProgresso");
@@ -278,6 +308,35 @@ TEST_F(VisualizarTest, VisualizarRelatorioShowsTheViewerModallyAndReleasesIt) {
     EXPECT_EQ(linhasModelo("Formulário de Nota de Compra"), 1);
     EXPECT_EQ(r.templateName(), "Formulário de Nota de Compra") << "the report stays the caller's";
     EXPECT_EQ(r.generate().pageCount(), 3);
+}
+
+} // namespace
+
+namespace {
+
+// Qt's own texts, as the program shows them: the print dialog's and a field's context menu, in
+// Portuguese.
+TEST(TextosDoQt, ThePrintDialogAndAContextMenuAreInPortuguese) {
+    QLineEdit campo;
+    campo.setText(QStringLiteral("texto"));
+    std::unique_ptr<QMenu> menu(campo.createStandardContextMenu());
+    QStringList itens;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) itens << a->text().remove(u'&').section(u'\t', 0, 0);
+    for (const char* ingles : {"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"})
+        EXPECT_FALSE(itens.contains(QLatin1String(ingles))) << itens.join(", ").toStdString();
+    EXPECT_TRUE(itens.contains(QStringLiteral("Desfazer"))) << itens.join(", ").toStdString();
+    EXPECT_TRUE(itens.contains(QStringLiteral("Colar"))) << itens.join(", ").toStdString();
+
+    QPrinter impressora;
+    QPrintDialog dialogo(&impressora);
+    QStringList botoes;
+    for (QAbstractButton* b : dialogo.findChildren<QAbstractButton*>())
+        if (!b->text().isEmpty()) botoes << b->text().remove(u'&');
+    for (const char* ingles : {"Print", "Cancel", "Options >>", "Properties"})
+        EXPECT_FALSE(botoes.contains(QLatin1String(ingles))) << botoes.join(", ").toStdString();
+    EXPECT_TRUE(botoes.contains(QStringLiteral("Imprimir"))) << botoes.join(", ").toStdString();
+    EXPECT_TRUE(botoes.contains(QStringLiteral("Cancelar"))) << botoes.join(", ").toStdString();
 }
 
 } // namespace

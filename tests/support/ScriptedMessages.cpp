@@ -14,8 +14,8 @@ ScriptedMessages::~ScriptedMessages() {
 
 os::MessageButton ScriptedMessages::show(os::MessageKind kind, const QString& text,
                                          const std::vector<os::MessageButton>& buttons,
-                                         const QString& caption) {
-    boxes.push_back({kind, text, buttons, caption});
+                                         const QString& caption, os::MessageButton defaultButton) {
+    boxes.push_back({kind, text, buttons, caption, defaultButton});
     if (onShow) onShow(boxes.back());
     // A box with OK alone answers itself; only choices take answers from the queue.
     if (buttons.size() <= 1) return buttons.empty() ? os::MessageButton::Ok : buttons.front();

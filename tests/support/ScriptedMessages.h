@@ -21,12 +21,15 @@ public:
         QString text;
         std::vector<os::MessageButton> buttons;
         QString caption;
+        // The button Enter answers: None for the first offered.
+        os::MessageButton defaultButton = os::MessageButton::None;
     };
     ScriptedMessages();
     ~ScriptedMessages() override;
 
     os::MessageButton show(os::MessageKind kind, const QString& text,
-                           const std::vector<os::MessageButton>& buttons, const QString& caption) override;
+                           const std::vector<os::MessageButton>& buttons, const QString& caption,
+                           os::MessageButton defaultButton = os::MessageButton::None) override;
     [[noreturn]] void halt(int exitCode) override;
 
     void answer(os::MessageButton b) { answers.push_back(b); }

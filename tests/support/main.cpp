@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The windows are tested in the look the program shows them in.
     wdg::applyLook(app);
+    wdg::installQtTranslations(app);
     // User settings (the registry values) go to a test location, never the real ones.
     QStandardPaths::setTestModeEnabled(true);
     // ...and to one of this process's own: the test programs run at once and would otherwise

@@ -31,7 +31,7 @@ FORA=$(grep -v '^\./usr/' <<<"$CONTEUDO" | grep -vx '\./' || true)
 DEPENDE=$(dpkg-deb -f "$DEB" Depends)
 NOMES=$(tr ',' '\n' <<<"$DEPENDE" | awk '{print $1}')
 for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6printsupport6 \
-    libfbclient2 libsodium23 firebird3.0-server-core; do
+    libfbclient2 libsodium23 firebird3.0-server-core qt6-translations-l10n; do
     grep -qxF "$p" <<<"$NOMES" || falha "o pacote não declara $p: $DEPENDE"
 done
 echo "Pacote $(basename "$DEB"): conteúdo e dependências conferidos"

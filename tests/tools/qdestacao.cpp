@@ -118,11 +118,12 @@ void exigir(bool condicao, const QString& passo) {
 class Caixas : public ScriptedMessages {
 public:
     os::MessageButton show(os::MessageKind kind, const QString& text,
-                           const std::vector<os::MessageButton>& buttons, const QString& caption) override {
+                           const std::vector<os::MessageButton>& buttons, const QString& caption,
+                           os::MessageButton padrao = os::MessageButton::None) override {
         QString t = text;
         t.replace('\r', ' ').replace('\n', ' ');
         linha(QStringLiteral("CAIXA ") + t);
-        return ScriptedMessages::show(kind, text, buttons, caption);
+        return ScriptedMessages::show(kind, text, buttons, caption, padrao);
     }
     // True when a box since `desde` said a record was held by another workstation.
     bool bloqueio(size_t desde) const {

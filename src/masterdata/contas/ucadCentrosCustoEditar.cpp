@@ -205,6 +205,8 @@ TcadCentrosCustoEditar::TcadCentrosCustoEditar(QWidget* AOwner) : TmstMaster(AOw
 void TcadCentrosCustoEditar::FormShow() {
     TmstMaster::FormShow();
     AjustarOpcoes();
+    // Tab goes through the form as it is read, the choices of each group among them.
+    OrdenarTabulacao(this);
     edtCodigo->setFocus();
 }
 

@@ -424,7 +424,9 @@ void TcadPlanoContas::ExportarPlanoContas(const QString& arquivo) {
 }
 
 void TcadPlanoContas::mnuApagarPlanoContasClick() {
-    if (!wdg::Dialogs::ask(QStringLiteral("Todas as contas selecionadas serão apagadas. Confirma?"))) return;
+    if (!wdg::Dialogs::askDestructive(
+            QStringLiteral("Todas as contas selecionadas serão apagadas. Confirma?")))
+        return;
     ds::Query& contas = dtmKalvorin->tblPlanoContas;
     if (!contas.active()) return;
     contas.checkBrowseMode();

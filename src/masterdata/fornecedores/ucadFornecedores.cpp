@@ -254,8 +254,8 @@ std::vector<ds::Dataset*> TcadFornecedores::Detalhes() const {
 
 void TcadFornecedores::btnApagarClick() {
     ds::Dataset* fornecedor = dtsDB->dataset();
-    if (!fornecedor ||
-        !wdg::Dialogs::ask(QStringLiteral("Todos dados desse FORNECEDOR serão apagados. Confirma?")))
+    if (!fornecedor || !wdg::Dialogs::askDestructive(
+                           QStringLiteral("Todos dados desse FORNECEDOR serão apagados. Confirma?")))
         ds::Abort();
     TdtmKalvorin& k = *dtmKalvorin;
     ds::Dataset* detalhes[] = {&k.tblFornecedoresContatos, &k.tblFornecedoresComerciais,

@@ -353,7 +353,8 @@ void TcadProdutos::btnCancelarClick() {
 void TcadProdutos::btnApagarClick() {
     RecusarPendencias();
     ds::Dataset& p = Produtos();
-    if (p.isEmpty() || !Dialogs::ask(QStringLiteral("Este PRODUTO será apagado. Confirma?"))) ds::Abort();
+    if (p.isEmpty() || !Dialogs::askDestructive(QStringLiteral("Este PRODUTO será apagado. Confirma?")))
+        ds::Abort();
     TdtmDrevo& d = *dtmDrevo;
     ds::Query* detalhes[] = {&d.tblProdutosFornecedores, &d.tblProdutosLotes, &d.tblProdutosEstoques};
     bool apagou = false;

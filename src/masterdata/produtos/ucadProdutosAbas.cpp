@@ -247,7 +247,7 @@ void TcadProdutos::montarEstoque() {
 }
 
 void TcadProdutos::montarCompras() {
-    tbsCompras = novaAba(pcClientes, QStringLiteral("tbsCompras"), QStringLiteral("&Compras"),
+    tbsCompras = novaAba(pcClientes, QStringLiteral("tbsCompras"), QStringLiteral("C&ompras"),
                          pcClientes->indexOf(TabSheet2));
     navFornecedores = Navegador(tbsCompras, "navFornecedores", dtsFornecedores, KEditarDetalhe);
     grdFornecedores = Grade(

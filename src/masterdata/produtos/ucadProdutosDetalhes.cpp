@@ -280,7 +280,7 @@ void TcadProdutos::UnidadeDoComponente(ds::Dataset& detalhe) {
 
 void TcadProdutos::ApagarDetalhe(ds::Dataset& detalhe) {
     if (detalhe.active() && !detalhe.isEmpty() &&
-        Dialogs::ask(QStringLiteral("Deseja apagar este registro?")))
+        Dialogs::askDestructive(QStringLiteral("Deseja apagar este registro?")))
         detalhe.remove();
     // The row is deleted here, or not at all: the navigator's own delete never runs.
     ds::Abort();
@@ -405,7 +405,7 @@ void TcadProdutos::btnInserirImagemClick() {
 void TcadProdutos::btnLimparClick() {
     ds::Query& fotos = dtmDrevo->tblProdutosFotos;
     if (!fotos.active() || fotos.isEmpty()) return;
-    if (!Dialogs::ask(QStringLiteral("Deseja retirar essa foto da galeria?"))) ds::Abort();
+    if (!Dialogs::askDestructive(QStringLiteral("Deseja retirar essa foto da galeria?"))) ds::Abort();
     fotos.remove();
 }
 

@@ -237,7 +237,7 @@ void TfrmReajustePrecoCompra::btnConfirmarClick() {
 
     // Run twice by mistake it would compound: the buyer sees what is about to change first.
     const int aReajustar = contarSelecao(produtos, filtro);
-    if (!wdg::Dialogs::ask(QStringLiteral("O custo de %1 produto(s) será reajustado em %2%. Confirma?")
+    if (!wdg::Dialogs::askDestructive(QStringLiteral("O custo de %1 produto(s) será reajustado em %2%. Confirma?")
                                .arg(aReajustar)
                                .arg(texto)))
         return;

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -84,6 +85,40 @@ void ListaEstados(wdg::DbComboBox* combo) {
 // ---------------------------------------------------------------------------------------------
 // TGrupoOpcoes
 
+namespace {
+
+// The arrows go from one choice of a group to the next, as in any group of options; Space or a
+// click chooses. (A group that may show none chosen is not one Qt moves through by itself.)
+class SetasEntreOpcoes : public QObject {
+public:
+    SetasEntreOpcoes(QList<QRadioButton*> botoes, QObject* parent)
+        : QObject(parent), m_botoes(std::move(botoes)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int tecla = static_cast<QKeyEvent*>(event)->key();
+        const int passo = (tecla == Qt::Key_Right || tecla == Qt::Key_Down) ? 1
+                          : (tecla == Qt::Key_Left || tecla == Qt::Key_Up)  ? -1
+                                                                            : 0;
+        const auto atual = m_botoes.indexOf(static_cast<QRadioButton*>(watched));
+        if (!passo || atual < 0) return false;
+        for (qsizetype i = 1; i < m_botoes.size(); ++i) {
+            QRadioButton* b = m_botoes[(atual + passo * i + m_botoes.size()) % m_botoes.size()];
+            if (b->isVisible() && b->isEnabled()) {
+                b->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+        return true;
+    }
+
+private:
+    QList<QRadioButton*> m_botoes;
+};
+
+} // namespace
+
 TGrupoOpcoes::TGrupoOpcoes(const QString& titulo, const Pares& opcoes, int colunas, QWidget* parent)
     : DataControl(titulo, parent) {
     auto* grade = new QGridLayout(this);
@@ -99,6 +134,9 @@ TGrupoOpcoes::TGrupoOpcoes(const QString& titulo, const Pares& opcoes, int colun
         m_botoes << b;
         m_valores << opcoes[i].second;
     }
+    auto* setas = new SetasEntreOpcoes(m_botoes, this);
+    for (QRadioButton* b : std::as_const(m_botoes))
+        b->installEventFilter(setas);
     connect(grupo, &QButtonGroup::idClicked, this, &TGrupoOpcoes::clicado);
     connect(m_link, &wdg::FieldLink::dataChanged, this, &TGrupoOpcoes::mostrarCampo);
     connect(m_link, &wdg::FieldLink::stateChanged, this, &TGrupoOpcoes::mostrarCampo);
@@ -181,7 +219,7 @@ QString SalvarArquivoTexto(QWidget* owner, const QString& titulo, const QString&
     if (arquivo.isEmpty() || !QFileInfo::exists(arquivo)) return arquivo;
     const QString pergunta =
         QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?").arg(QFileInfo(arquivo).fileName());
-    return wdg::Dialogs::ask(pergunta) ? arquivo : QString();
+    return wdg::Dialogs::askDestructive(pergunta) ? arquivo : QString();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,7 +12,7 @@ namespace {
 class ConsoleMessages : public MessageService {
 public:
     MessageButton show(MessageKind, const QString& text, const std::vector<MessageButton>& buttons,
-                       const QString&) override {
+                       const QString&, MessageButton = MessageButton::None) override {
         std::fprintf(stderr, "%s\n", qPrintable(QString(text).replace('\r', '\n')));
         for (MessageButton b : buttons)
             if (b == MessageButton::No || b == MessageButton::Cancel) return b;
@@ -57,6 +57,10 @@ void showMessage(const QString& text) {
 bool confirm(const QString& text) {
     return messages().show(MessageKind::Confirmation, text, {MessageButton::Yes, MessageButton::No}, {}) ==
            MessageButton::Yes;
+}
+bool confirmDestructive(const QString& text) {
+    return messages().show(MessageKind::Confirmation, text, {MessageButton::Yes, MessageButton::No}, {},
+                           MessageButton::No) == MessageButton::Yes;
 }
 void halt(int exitCode) {
     messages().halt(exitCode);

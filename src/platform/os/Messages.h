@@ -20,8 +20,10 @@ struct HaltRequested {
 class MessageService {
 public:
     virtual ~MessageService() = default;
+    // `defaultButton`: the one Enter answers; None for the first offered.
     virtual MessageButton show(MessageKind kind, const QString& text,
-                               const std::vector<MessageButton>& buttons, const QString& caption) = 0;
+                               const std::vector<MessageButton>& buttons, const QString& caption,
+                               MessageButton defaultButton = MessageButton::None) = 0;
     // Ends the program at once (no close handlers). A scripted service may throw instead.
     [[noreturn]] virtual void halt(int exitCode) = 0;
 };
@@ -39,6 +41,8 @@ void error(const QString& text);
 void showMessage(const QString& text);
 // Yes/No question: true for Yes.
 bool confirm(const QString& text);
+// A question whose Yes deletes, cancels or overwrites: Enter answers No.
+bool confirmDestructive(const QString& text);
 [[noreturn]] void halt(int exitCode = 0);
 
 } // namespace os

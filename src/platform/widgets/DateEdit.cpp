@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
@@ -67,6 +68,15 @@ DateLineEdit::DateLineEdit(QWidget* parent) : QLineEdit(parent) {
     pick->setObjectName(QStringLiteral("actCalendario"));
     connect(pick, &QAction::triggered, this, &DateLineEdit::showCalendar);
     setWidthSample(QStringLiteral("00/00/0000"));
+    // Digits and the separators of a date and a time: a letter is refused as it is typed.
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/.\\- :]*")), this));
+}
+
+void DateLineEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    const Qt::FocusReason r = event->reason();
+    if (r != Qt::MouseFocusReason && r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason)
+        selectAll();
 }
 
 void DateLineEdit::setShowsTime(bool on) {
@@ -173,6 +183,21 @@ bool DbDateEdit::beginChange() {
 void DbDateEdit::revert() {
     m_link->setModified(false);
     showField();
+}
+
+void DbDateEdit::write() {
+    ds::Field* f = m_link->field();
+    if (!f) return;
+    const QString t = dateWithSlashes(text()).trimmed();
+    if (t.contains(u':') || t.isEmpty()) {
+        TypedEdit::write();
+        return;
+    }
+    try {
+        f->setValue(money::StrToDate(t).startOfDay());
+    } catch (const money::ConvertError& e) {
+        throw ds::DatasetError(e.message());
+    }
 }
 
 bool DbDateEdit::ownKey(QKeyEvent* event) {

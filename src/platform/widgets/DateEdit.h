@@ -36,6 +36,9 @@ protected:
     // The edit is as wide as this text and the button, in its font, whatever that becomes.
     void setWidthSample(const QString& sample);
     void changeEvent(QEvent* event) override;
+    // Entered by keys or by the program (a new record), the date is selected whole: what is typed
+    // replaces it.
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void fitWidth();
@@ -60,6 +63,8 @@ private:
     void showField() override;
     void revert() override;
     bool ownKey(QKeyEvent* event) override;
+    // A text with no time is read as a date, and refused as one.
+    void write() override;
 };
 
 } // namespace wdg

@@ -503,7 +503,7 @@ void DbGrid::keyPressEvent(QKeyEvent* event) {
         if (d && d->isEditing()) {
             // Typed values are not thrown away without the user's word.
             if (!d->modified() || d->insertUntouched() ||
-                Dialogs::ask(QStringLiteral("Abandona as alterações nesse registro?")))
+                Dialogs::askDestructive(QStringLiteral("Abandona as alterações nesse registro?")))
                 runGuarded([d] { d->cancel(); });
             event->accept();
             return;
@@ -520,7 +520,7 @@ void DbGrid::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Delete:
         if ((event->modifiers() & Qt::ControlModifier) && m_allowDelete && d && d->active() &&
             !d->isEmpty()) {
-            if (!m_confirmDelete || Dialogs::ask(QStringLiteral("Deseja apagar esse registro?")))
+            if (!m_confirmDelete || Dialogs::askDestructive(QStringLiteral("Deseja apagar esse registro?")))
                 runGuarded([d] { d->remove(); });
             event->accept();
             return;

@@ -53,7 +53,10 @@ Button showBox(const Box& box) {
         if (!first) first = b;
         made.append({b, c.button});
     }
-    if (first) mb.setDefaultButton(first);
+    QPushButton* preferred = first;
+    for (const auto& m : made)
+        if (m.second == box.defaultButton) preferred = static_cast<QPushButton*>(m.first);
+    if (preferred) mb.setDefaultButton(preferred);
     // Esc answers Cancel, else No, else OK: never the answer that does something.
     for (Button esc : {Button::Cancel, Button::No, Button::Ok})
         if (box.buttons.testFlag(esc)) {
@@ -73,7 +76,7 @@ Button showBox(const Box& box) {
 
 os::MessageButton MessageBoxService::show(os::MessageKind kind, const QString& text,
                                           const std::vector<os::MessageButton>& buttons,
-                                          const QString& caption) {
+                                          const QString& caption, os::MessageButton defaultButton) {
     // Before the main loop runs, a termination signal ends the start: the box (open or about to
     // open) is left and the start unwinds to the program block, which ends in order.
     const auto naPartida = [] {
@@ -81,7 +84,8 @@ os::MessageButton MessageBoxService::show(os::MessageKind kind, const QString& t
     };
     os::retakeTerminationSignals();
     if (naPartida()) throw os::HaltRequested{0};
-    const os::MessageButton answer = Dialogs::buttonOf(showBox(Dialogs::boxOf(kind, text, buttons, caption)));
+    const os::MessageButton answer =
+        Dialogs::buttonOf(showBox(Dialogs::boxOf(kind, text, buttons, caption, defaultButton)));
     if (naPartida()) throw os::HaltRequested{0};
     return answer;
 }
@@ -96,14 +100,15 @@ void installMessageBoxes() {
     os::setMessageService(&service);
 }
 
-Button Dialogs::messageBox(BoxKind kind, const QString& text, Buttons buttons, const QString& caption) {
+Button Dialogs::messageBox(BoxKind kind, const QString& text, Buttons buttons, const QString& caption,
+                           Button defaultButton) {
     if (!buttons) buttons = Button::Ok;
     const QString title = caption.isEmpty() ? kindCaption(kind) : caption;
-    if (!os::currentMessageService()) return showBox(Box{kind, text, buttons, title});
+    if (!os::currentMessageService()) return showBox(Box{kind, text, buttons, title, defaultButton});
     std::vector<os::MessageButton> list;
     for (Button b : {Button::Yes, Button::No, Button::Ok, Button::Cancel})
         if (buttons.testFlag(b)) list.push_back(buttonOf(b));
-    return buttonOf(os::messages().show(kindOf(kind), text, list, title));
+    return buttonOf(os::messages().show(kindOf(kind), text, list, title, buttonOf(defaultButton)));
 }
 
 void Dialogs::information(const QString& text) {
@@ -227,12 +232,13 @@ os::MessageButton Dialogs::buttonOf(Button b) {
 }
 
 Box Dialogs::boxOf(os::MessageKind kind, const QString& text, const std::vector<os::MessageButton>& buttons,
-                   const QString& caption) {
+                   const QString& caption, os::MessageButton defaultButton) {
     Buttons flags;
     for (os::MessageButton b : buttons)
         flags |= buttonOf(b);
     const BoxKind k = kindOf(kind);
-    return Box{k, text, flags ? flags : Buttons(Button::Ok), caption.isEmpty() ? kindCaption(k) : caption};
+    return Box{k, text, flags ? flags : Buttons(Button::Ok), caption.isEmpty() ? kindCaption(k) : caption,
+               buttonOf(defaultButton)};
 }
 
 } // namespace wdg

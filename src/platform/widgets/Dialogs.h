@@ -24,6 +24,7 @@ struct Box {
     QString text; // as given: "\r" stands for a line break
     Buttons buttons;
     QString caption;
+    Button defaultButton = Button::None; // the one Enter presses; None: the first
 };
 
 // Raised in place of ending the process while a scripted service is installed.
@@ -34,7 +35,8 @@ using HaltRequested = os::HaltRequested;
 class MessageBoxService : public os::MessageService {
 public:
     os::MessageButton show(os::MessageKind kind, const QString& text,
-                           const std::vector<os::MessageButton>& buttons, const QString& caption) override;
+                           const std::vector<os::MessageButton>& buttons, const QString& caption,
+                           os::MessageButton defaultButton = os::MessageButton::None) override;
     [[noreturn]] void halt(int exitCode) override;
 };
 void installMessageBoxes();
@@ -49,10 +51,16 @@ public:
     // Yes/No by default; Yes/No/Cancel or OK alone where a window asks for them.
     static Button confirm(const QString& text, Buttons buttons = Buttons(Button::Yes) | Button::No);
     static bool ask(const QString& text) { return confirm(text) == Button::Yes; }
+    // A question whose Yes deletes, cancels or overwrites: Enter answers No.
+    static bool askDestructive(const QString& text) {
+        return messageBox(BoxKind::Confirmation, text, Buttons(Button::Yes) | Button::No, {}, Button::No) ==
+               Button::Yes;
+    }
     // The plain box (caption: the application's title, OK only).
     static void showMessage(const QString& text);
     // Any box; an empty caption takes the caption of the kind.
-    static Button messageBox(BoxKind kind, const QString& text, Buttons buttons, const QString& caption = {});
+    static Button messageBox(BoxKind kind, const QString& text, Buttons buttons, const QString& caption = {},
+                             Button defaultButton = Button::None);
 
     // Ends the process at once: no close handlers, nothing saved.
     [[noreturn]] static void halt(int code = 0);
@@ -70,7 +78,7 @@ public:
     // The box a message service is asked for: OK when no button is named, the kind's caption
     // when none is given.
     static Box boxOf(os::MessageKind kind, const QString& text, const std::vector<os::MessageButton>& buttons,
-                     const QString& caption);
+                     const QString& caption, os::MessageButton defaultButton = os::MessageButton::None);
 };
 
 } // namespace wdg

@@ -138,10 +138,26 @@ void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
     editor->setGeometry(option.rect);
 }
 
+void GridDelegate::drawFocusFrame(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+    if (!(option.state & QStyle::State_HasFocus)) return;
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const bool selected = cell.state & QStyle::State_Selected;
+    const QColor ink = cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(QPen(ink, 1, Qt::SolidLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option.rect.adjusted(1, 1, -2, -2));
+    painter->restore();
+}
+
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
     if (m_model->editorOf(index.column()) != ColumnEditor::Check) {
         QStyledItemDelegate::paint(painter, option, index);
+        drawFocusFrame(painter, option, index);
         return;
     }
     // A tick box in the middle of its cell, over the row's usual background.
@@ -160,6 +176,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
     if (!(index.flags() & Qt::ItemIsUserCheckable)) tick.state &= ~QStyle::State_Enabled;
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &tick, painter, widget);
+    drawFocusFrame(painter, option, index);
 }
 
 bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

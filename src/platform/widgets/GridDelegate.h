@@ -23,6 +23,10 @@ public:
                const QModelIndex& index) const override;
 
 protected:
+    // The cell the focus is on, framed in the colour of its text: seen on any desktop's colours,
+    // on a selected row and on a cell of a colour of its own.
+    void drawFocusFrame(QPainter* painter, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 

@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QProxyStyle>
 #include <QSet>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTranslator>
 #include <QWidget>
+#include <cmath>
 #include <utility>
 
 namespace wdg {
@@ -21,6 +25,18 @@ QColor mix(const QColor& a, const QColor& b, double t) {
     return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
                             static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
                             static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
+double luminance(const QColor& c) {
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // Locked: the data in the normal text colours, on the panel's colour.
@@ -197,6 +213,22 @@ QPalette programPalette(const QPalette& desktop) {
                  base.lightness() >= 128 ? QColor(0xee, 0xf3, 0xfa) : mix(base, selection, 0.25));
     pal.setColor(QPalette::Highlight, selection);
     pal.setColor(QPalette::HighlightedText, Qt::white);
+    // Greyed text stays readable (a window browsing greys its captions): moved towards the
+    // normal text colour until it stands 4.5 times lighter or darker than what it is drawn on,
+    // the panels and pages the style shades a step from it too.
+    const std::pair<QPalette::ColorRole, QPalette::ColorRole> pairs[] = {
+        {QPalette::WindowText, QPalette::Window},
+        {QPalette::Text, QPalette::Base},
+        {QPalette::ButtonText, QPalette::Button}};
+    for (const auto& [ink, paper] : pairs) {
+        const QColor grey = pal.color(QPalette::Disabled, ink);
+        const QColor behind =
+            mix(pal.color(QPalette::Disabled, paper), pal.color(QPalette::Active, ink), 0.15);
+        QColor legible = grey;
+        for (int step = 1; step <= 10 && contrast(legible, behind) < 4.5; ++step)
+            legible = mix(grey, pal.color(QPalette::Active, ink), step / 10.0);
+        if (legible != grey) pal.setColor(QPalette::Disabled, ink, legible);
+    }
     return pal;
 }
 
@@ -208,6 +240,17 @@ QStyle* lookStyle(QStyle* base) {
 void applyLook(QApplication& app) {
     // The palette and font stay the desktop's; the style adds the program's colours to them.
     app.setStyle(lookStyle());
+}
+
+bool installQtTranslations(QApplication& app) {
+    auto* qt = new QTranslator(&app);
+    // "qt" gathers the catalogues of every Qt module installed, qtbase's among them.
+    if (!qt->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qt"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    return QApplication::installTranslator(qt);
 }
 
 void keepLegibleWhenLocked(QWidget* control) {

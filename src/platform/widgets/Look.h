@@ -12,6 +12,10 @@ namespace wdg {
 // tint for alternate rows and its selection colours.
 void applyLook(QApplication& app);
 
+// Qt's own texts (the print dialog, a field's context menu, the standard buttons) in Brazilian
+// Portuguese, from the translations installed with Qt. False when they are not installed.
+bool installQtTranslations(QApplication& app);
+
 // The program's colours over a palette of the desktop. The style applies them to whatever
 // palette the platform's theme gives; a test shows a dark desktop with
 // QApplication::setPalette(programPalette(dark)).

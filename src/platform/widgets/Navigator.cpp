@@ -1,4 +1,5 @@
 #include "platform/widgets/Navigator.h"
+#include "platform/widgets/DbGrid.h"
 
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/FieldLink.h"
@@ -149,10 +150,29 @@ bool Navigator::click(NavButton which) {
     const auto& handler = m_handlers[index(which)];
     if (!handler || runGuarded(handler)) {
         done = runGuarded([this, which] { act(which); });
+        if (done && which == NavButton::Insert) focusNewRow();
         if (done) emit actionDone(which);
     }
     updateButtons();
     return done;
+}
+
+// A new row of a grid typed in beside this navigator is typed in its first cell, wherever the
+// button was pressed from.
+void Navigator::focusNewRow() {
+    if (!parentWidget()) return;
+    for (DbGrid* grid : parentWidget()->findChildren<DbGrid*>(Qt::FindDirectChildrenOnly)) {
+        if (grid->dataSource() != m_source || !grid->isVisible() || grid->readOnly() || !grid->isEnabled())
+            continue;
+        grid->setFocus(Qt::OtherFocusReason);
+        const QModelIndex current = grid->currentIndex();
+        for (int col = 0; col < grid->model()->columnCount(); ++col)
+            if (!grid->isColumnHidden(col)) {
+                grid->setCurrentIndex(grid->model()->index(current.isValid() ? current.row() : 0, col));
+                break;
+            }
+        return;
+    }
 }
 
 void Navigator::act(NavButton which) {
@@ -185,7 +205,7 @@ void Navigator::act(NavButton which) {
         break;
     case NavButton::Delete:
         if (m_confirmDelete && !hasHandler(NavButton::Delete) &&
-            !Dialogs::ask(QStringLiteral("Deseja apagar esse registro?")))
+            !Dialogs::askDestructive(QStringLiteral("Deseja apagar esse registro?")))
             ds::Abort();
         d->remove();
         break;

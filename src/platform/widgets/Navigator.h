@@ -58,6 +58,7 @@ private:
     static constexpr size_t Count = 10;
     static size_t index(NavButton b) { return static_cast<size_t>(b); }
     void act(NavButton which);
+    void focusNewRow();
 
     QPointer<ds::DataSource> m_source;
     QList<QMetaObject::Connection> m_connections;

@@ -22,8 +22,8 @@ ScriptedAnswerer::~ScriptedAnswerer() {
 
 os::MessageButton ScriptedAnswerer::show(os::MessageKind kind, const QString& text,
                                          const std::vector<os::MessageButton>& buttons,
-                                         const QString& caption) {
-    return Dialogs::buttonOf(answer(Dialogs::boxOf(kind, text, buttons, caption)));
+                                         const QString& caption, os::MessageButton defaultButton) {
+    return Dialogs::buttonOf(answer(Dialogs::boxOf(kind, text, buttons, caption, defaultButton)));
 }
 
 QStringList ScriptedAnswerer::texts() const {

@@ -46,7 +46,8 @@ public:
 
     Button answer(const Box& box);
     os::MessageButton show(os::MessageKind kind, const QString& text,
-                           const std::vector<os::MessageButton>& buttons, const QString& caption) override;
+                           const std::vector<os::MessageButton>& buttons, const QString& caption,
+                           os::MessageButton defaultButton = os::MessageButton::None) override;
     [[noreturn]] void halt(int code) override;
 
 private:

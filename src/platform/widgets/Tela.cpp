@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMargins>
 #include <QScreen>
+#include <QScrollArea>
 #include <QWidget>
 #include <QWindow>
 
@@ -39,16 +41,35 @@ QScreen* telaDe(const QWidget* janela) {
     return QGuiApplication::primaryScreen();
 }
 
+// The window's layout takes `corpo` through a scroll area; the window's minimum becomes the
+// scroll area's.
+bool rolar(QWidget* janela, QWidget* corpo) {
+    QLayout* externo = janela->layout();
+    if (!externo || externo->indexOf(corpo) < 0) return false;
+    auto* rolagem = new QScrollArea(janela);
+    rolagem->setObjectName(QStringLiteral("rolCorpo"));
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    rolagem->setFocusPolicy(Qt::NoFocus);
+    delete externo->replaceWidget(corpo, rolagem);
+    rolagem->setWidget(corpo);
+    externo->activate();
+    return true;
+}
+
 } // namespace
 
-void caberNaTela(QWidget* janela) {
+void caberNaTela(QWidget* janela, QWidget* corpo) {
     if (!janela || !janela->isWindow()) return;
     QScreen* tela = telaDe(janela);
     if (!tela) return;
     const QMargins m = moldura(janela);
     const QRect area = tela->availableGeometry();
     const QSize cabe(area.width() - m.left() - m.right(), area.height() - m.top() - m.bottom());
-    const QSize tamanho = janela->size().boundedTo(cabe).expandedTo(janela->minimumSize());
+    const QSize minimo = janela->minimumSize();
+    QSize tamanho = janela->size().boundedTo(cabe).expandedTo(minimo);
+    if (corpo && (minimo.width() > cabe.width() || minimo.height() > cabe.height()) && rolar(janela, corpo))
+        tamanho = janela->size().expandedTo(minimo).boundedTo(cabe).expandedTo(janela->minimumSize());
     if (tamanho != janela->size()) janela->resize(tamanho);
     const QSize fora = tamanho.grownBy(m);
     QPoint canto(area.left() + (area.width() - fora.width()) / 2,

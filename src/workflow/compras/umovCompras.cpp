@@ -546,7 +546,7 @@ void TmovCompras::montarInformacoes() {
     grade->setColumnStretch(1, 2);
     grade->setColumnStretch(3, 1);
     grade->setColumnStretch(5, 1);
-    pcProdutos->addTab(TabSheet4, QStringLiteral("&Informações"));
+    pcProdutos->addTab(TabSheet4, QStringLiteral("I&nformações"));
 
     Vigiar(cbxIpi, {}, [this] { CalcularTotal(cbxIpi); });
 }

@@ -296,8 +296,8 @@ void TmovCompras::ConferirParcelas() {
                 .arg(quitada));
         return;
     }
-    if (!wdg::Dialogs::ask(diferenca + OQueSeLancaDeNovo(id) +
-                           QStringLiteral(" Deseja lançar os pagamentos novamente?")))
+    if (!wdg::Dialogs::askDestructive(diferenca + OQueSeLancaDeNovo(id) +
+                                      QStringLiteral(" Deseja lançar os pagamentos novamente?")))
         return;
     // A refusal of the raise (no form or term) leaves the invoice in editing to be completed.
     btnLancarPagamentosClick();
@@ -350,7 +350,7 @@ void TmovCompras::wwNavButton2Click() {
     // A settled instalment is a payment made: it stays, with its apportionment.
     if (parcelas.active() && !parcelas.isEmpty() && parcelas.state() != ds::DataSetState::Insert)
         RecusarParcelaBaixada(parcelas);
-    if (!wdg::Dialogs::ask(QStringLiteral("Deseja apagar este pagamento?"))) ds::Abort();
+    if (!wdg::Dialogs::askDestructive(QStringLiteral("Deseja apagar este pagamento?"))) ds::Abort();
     if (parcelas.state() == ds::DataSetState::Insert) {
         parcelas.cancel();
         ds::Abort();
@@ -382,7 +382,7 @@ void TmovCompras::btnApagarClick() {
         wdg::Dialogs::warning(*recusa);
         ds::Abort();
     }
-    if (!wdg::Dialogs::ask(Documento().Mensagens.ConfirmarApagar)) ds::Abort();
+    if (!wdg::Dialogs::askDestructive(Documento().Mensagens.ConfirmarApagar)) ds::Abort();
 
     // Order items released, items, instalments with their apportionment and the header go
     // together: a failure leaves the invoice whole and its orders as they were.

@@ -400,7 +400,7 @@ void TmovCotacoes::montarInformacoes() {
     grade->addWidget(edtObservacoes, 3, 1);
     grade->setColumnStretch(1, 1);
     grade->setRowStretch(3, 1);
-    pcProdutos->addTab(tshInformacoes, QStringLiteral("&Informações"));
+    pcProdutos->addTab(tshInformacoes, QStringLiteral("I&nformações"));
 }
 
 void TmovCotacoes::montarProcura() {

@@ -436,7 +436,14 @@ void TmovDocumento::FormCreate() {
 
 void TmovDocumento::FormShow() {
     TmstCadastro::FormShow();
-    OrdenarTabulacao(GroupBox1);
+    // The window is read header first, then its items, then the buttons: Tab goes the same way.
+    const std::vector<QWidget*> cabecalho = OrdenarTabulacao(GroupBox1);
+    const std::vector<QWidget*> itens = OrdenarTabulacao(pnlItens);
+    QWidget* anterior = cabecalho.empty() ? nullptr : cabecalho.back();
+    for (QWidget* w : itens) {
+        if (anterior) setTabOrder(anterior, w);
+        anterior = w;
+    }
     if (m_doc.UltimaLinhaAoMostrar && m_doc.Cabecalho->active()) m_doc.Cabecalho->last();
 }
 
@@ -736,7 +743,7 @@ void TmovDocumento::btnApagarClick() {
         wdg::Dialogs::warning(textos.SomenteCancelar);
         ds::Abort();
     }
-    if (!wdg::Dialogs::ask(textos.ConfirmarApagar)) ds::Abort();
+    if (!wdg::Dialogs::askDestructive(textos.ConfirmarApagar)) ds::Abort();
     ApagarDocumento(true);
     // The deletion was this handler's: the navigator's own never runs.
     ds::Abort();

@@ -363,7 +363,7 @@ void TmovDocumento::edtQuantidadeExit() {
 }
 
 void TmovDocumento::btnProdApagarClick() {
-    if (!wdg::Dialogs::ask(QStringLiteral("Deseja apagar este registro?"))) ds::Abort();
+    if (!wdg::Dialogs::askDestructive(QStringLiteral("Deseja apagar este registro?"))) ds::Abort();
 }
 
 void TmovDocumento::dtsProdutosDataChange(ds::Field*) {

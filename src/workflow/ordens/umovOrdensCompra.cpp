@@ -81,7 +81,7 @@ const QList<QPair<QString, QString>> kPagadorFrete = {{QStringLiteral("Destinat�
 
 TmovOrdensCompra::TmovOrdensCompra(QWidget* AOwner) : TmovDocumento(AOwner, documentoOrdem()) {
     setWindowTitle(QStringLiteral("Ordens de Compra"));
-    pcClientes->setTabText(pcClientes->indexOf(TabSheet2), QStringLiteral("&Selecionar"));
+    pcClientes->setTabText(pcClientes->indexOf(TabSheet2), QStringLiteral("Selecionar"));
     montarCabecalho();
     montarItensOrdem();
     montarTotais();
@@ -318,7 +318,7 @@ void TmovOrdensCompra::montarTotais() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// "&Informações"
+// "I&nformações"
 
 void TmovOrdensCompra::montarInformacoes() {
     ds::DataSource* fonte = dtsDB;
@@ -394,7 +394,7 @@ void TmovOrdensCompra::montarInformacoes() {
     grade->setRowStretch(4, 1);
     grade->setColumnStretch(3, 1);
     grade->setColumnStretch(5, 1);
-    pcProdutos->addTab(tshInformacoes, QStringLiteral("&Informações"));
+    pcProdutos->addTab(tshInformacoes, QStringLiteral("I&nformações"));
 
     QWidget* const ordem[] = {edtTransportadora, edtContato, edtFreteInformacoes, cbxTipoFrete,
                               cbxTipoTransporte, edtPrazo,   edtDataEntrega,      edtHorario,
@@ -681,7 +681,7 @@ void TmovOrdensCompra::ConferirPagamentos() {
                               QStringLiteral(" Selecione o Prazo de Pagamento para lançá-los novamente."));
         return;
     }
-    if (!wdg::Dialogs::ask(diferenca + QStringLiteral(" Deseja lançar os pagamentos novamente?"))) return;
+    if (!wdg::Dialogs::askDestructive(diferenca + QStringLiteral(" Deseja lançar os pagamentos novamente?"))) return;
     // The forecast is rebuilt from the order as saved, with what was delivered and what was paid.
     o.post();
     ordem_compra::GerarPrevisaoOrdem(id.toInt());

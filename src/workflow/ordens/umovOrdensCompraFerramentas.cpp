@@ -141,7 +141,7 @@ void TmovOrdensCompra::btnProdApagarClick() {
         wdg::Dialogs::warning(QStringLiteral("Este produto foi ENTREGUE e não pode ser apagado"));
         ds::Abort();
     }
-    if (wdg::Dialogs::ask(QStringLiteral("Deseja apagar este registro?"))) {
+    if (wdg::Dialogs::askDestructive(QStringLiteral("Deseja apagar este registro?"))) {
         // A row still being typed has nothing saved to delete.
         if (i.state() == ds::DataSetState::Insert)
             i.cancel();
@@ -207,7 +207,7 @@ void TmovOrdensCompra::btnPagamentoClick() {
 void TmovOrdensCompra::wwNavButton2Click() {
     ds::Query& p = pagamentos();
     if (p.active() && (!p.isEmpty() || p.isEditing()) &&
-        wdg::Dialogs::ask(QStringLiteral("Deseja apagar este pagamento?"))) {
+        wdg::Dialogs::askDestructive(QStringLiteral("Deseja apagar este pagamento?"))) {
         if (p.state() == ds::DataSetState::Insert)
             p.cancel();
         else
@@ -235,8 +235,9 @@ void TmovOrdensCompra::CancelarProdutosNOEntregues1Click() {
             ds::Abort();
         }
     }
-    if (!wdg::Dialogs::ask(QStringLiteral("Os produtos NÃO recebidos desta ORDEM DE COMPRA serão apagados. "
-                                          "Confirma?")))
+    if (!wdg::Dialogs::askDestructive(
+            QStringLiteral("Os produtos NÃO recebidos desta ORDEM DE COMPRA serão apagados. "
+                           "Confirma?")))
         ds::Abort();
     ds::Query& o = ordem();
     ds::Query& i = itens();
@@ -272,7 +273,7 @@ void TmovOrdensCompra::DesvincuarRequisiodeCompras1Click() {
     }
     // Received items belong to their invoice as much as to the order.
     if (o.state() != ds::DataSetState::Insert) recusarSeVinculada(QStringLiteral("DESVINCULADA"));
-    if (!wdg::Dialogs::ask(
+    if (!wdg::Dialogs::askDestructive(
             QStringLiteral("Todos os produtos e pagamentos desta ORDEM DE COMPRA serão apagados "
                            "e a Requisição/Cotação será desvinculada. Confirma?")))
         ds::Abort();
@@ -308,7 +309,7 @@ void TmovOrdensCompra::AtualizarPreos1Click() {
     RecusarPendencias();
     if (vazia()) return;
     const int produtos = ordem_compra::ProdutosAAtualizar();
-    if (!wdg::Dialogs::ask(
+    if (!wdg::Dialogs::askDestructive(
             QStringLiteral("O custo e o preço de compra de %1 produto(s) serão atualizados pelas ORDENS DE "
                            "COMPRA listadas. Confirma?")
                 .arg(produtos)))

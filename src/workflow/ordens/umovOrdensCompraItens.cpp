@@ -386,6 +386,9 @@ void TmovOrdensCompra::edtCotacaoExit() {
                 copia = ordem_compra::CopiarCotacao();
             }
             copiou = true;
+            // The requisition the quotation brought is the order's own, not one chosen after: its
+            // field asks nothing of it, whether or not the focus went through it on the way.
+            m_requisicaoAoEntrar = campo(o, "ID_REQUISICAO");
             if (copia.semQuantidade > 0) wdg::Dialogs::information(kSemQuantidade.arg(copia.semQuantidade));
             if (copia.rateado) {
                 const auto reais = [](const Currency& v) {

@@ -121,6 +121,8 @@ TmovRetorno::TmovRetorno(QWidget* AOwner) : TmovDocumento(AOwner, documentoRetor
     setWindowTitle(QStringLiteral("Retorno de Produtos a Fornecedores"));
     // Printing is in the "Impressão" menu only.
     btnImprimir->hide();
+    // Alt+P is "&Produtos" here; Ctrl+F goes to the search.
+    pcClientes->setTabText(pcClientes->indexOf(TabSheet2), QStringLiteral("Procurar"));
     montarCabecalho();
     montarItensRetorno();
     montarTotais();

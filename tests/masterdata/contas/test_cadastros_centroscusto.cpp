@@ -7,6 +7,7 @@
 #include "platform/widgets/DbEdit.h"
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/DbLookupCombo.h"
+#include "support/Tabulacao.h"
 
 #include <QAction>
 #include <QRadioButton>
@@ -96,6 +97,43 @@ TEST_F(CentrosCustoTest, AdicionarShowsTheEditorAndConfirmarSavesTheCentre) {
             .toString(),
         "1.04 AA7 Q7.RT2.K9A/0001-22");
     EXPECT_TRUE(mostrados().contains("MANUTENÇÃO"));
+    frm->close();
+}
+
+// By keyboard: Tab goes through the editor as it is read, "Tipo" and "Apropriação" among the
+// stops; an arrow goes to "Analítica" and Space chooses it.
+TEST_F(CentrosCustoTest, TheEditorIsWorkedByKeyboardInTheOrderItIsRead) {
+    basico();
+    auto* frm = abrir<TcadCentrosCusto>();
+    AoAbrirModal editor([this](QDialog* d) {
+        auto* e = qobject_cast<TcadCentrosCustoEditar*>(d);
+        ASSERT_TRUE(e);
+        QApplication::setActiveWindow(e);
+        const QStringList ordem = testing_support::percorrer(e->edtCodigo);
+        const auto antes = [&](const char* a, const char* b) {
+            EXPECT_LT(ordem.indexOf(QLatin1String(a)), ordem.indexOf(QLatin1String(b)))
+                << a << " antes de " << b << ": " << ordem.join(", ").toStdString();
+        };
+        antes("edtCodigo", "edtClassificacao");
+        antes("cmbSituacao", "edtTitulo");
+        antes("edtTitulo", "rgpTipo");
+        antes("edtCnpj", "edtEncargos");
+        antes("chkContabilizar", "btnConfirmar");
+        // Tab reaches the group, an arrow its other choice.
+        QRadioButton* analitica = e->rgpTipo->botao(QStringLiteral("A"));
+        e->edtTitulo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(e->edtTitulo, Qt::Key_Tab);
+        ASSERT_TRUE(e->rgpTipo->isAncestorOf(QApplication::focusWidget()))
+            << testing_support::focado().toStdString();
+        if (QApplication::focusWidget() != analitica)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        ASSERT_EQ(QApplication::focusWidget(), analitica);
+        QTest::keyClick(analitica, Qt::Key_Space);
+        EXPECT_EQ(kalvorin->tblCentrosCusto.fieldByName(QStringLiteral("TP_CONTA")).asString(), "A");
+        e->btnCancelar->click();
+    });
+    clicar(frm, "btnNovo");
+    EXPECT_EQ(editor.vistas, QStringList{"cadCentrosCustoEditar"});
     frm->close();
 }
 

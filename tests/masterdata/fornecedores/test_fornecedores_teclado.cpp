@@ -104,5 +104,36 @@ TEST_F(FornecedoresTecladoTest, TabOutOfEveryGridSavesNoBlankRow) {
     }
 }
 
+// "Adicionar" of the contacts pressed by keys on a new supplier: the contact is typed in the new
+// row's first cell, never appended to the supplier's name.
+TEST_F(FornecedoresTecladoTest, AddingAContactByKeyboardTypesInItsFirstCell) {
+    abrir();
+    clicar(wdg::NavButton::Insert);
+    QTest::keyClicks(janela->edtNome, QStringLiteral("FORNECEDOR NOVO"));
+    for (const Qt::Key tecla : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(tecla == Qt::Key_Space ? "Espaço" : "Enter");
+        QPushButton* adicionar = janela->navContatos->button(wdg::NavButton::Insert);
+        adicionar->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(adicionar, tecla);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), janela->grdContatos)
+            << testing_support::focado().toStdString();
+        EXPECT_EQ(janela->grdContatos->currentIndex().column(), 0);
+        for (const QChar c : QStringLiteral("MARIA")) // the first letter opens the cell's editor
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(janela->edtNome->text(), QStringLiteral("FORNECEDOR NOVO"));
+        EXPECT_EQ(dtmKalvorin->tblFornecedoresContatos.fieldByName("TX_NOME").asString(),
+                  QStringLiteral("MARIA"));
+    }
+    clicar(wdg::NavButton::Post);
+    EXPECT_EQ(
+        valor("SELECT COUNT(*) FROM KLV_FORNECEDORES_CONTATOS C JOIN KLV_FORNECEDORES F ON "
+              "F.ID_FORNECEDOR = C.ID_FORNECEDOR WHERE F.TX_NOME = 'FORNECEDOR NOVO' AND C.TX_NOME = 'MARIA'")
+            .toInt(),
+        2);
+}
+
 } // namespace
 } // namespace fornecedores_teste

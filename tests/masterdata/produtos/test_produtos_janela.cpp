@@ -63,7 +63,7 @@ TEST_F(ProdutosJanelaTest, TabsFollowTheCurrentProduct) {
     produtos().next();
     EXPECT_EQ(titulos(janela->pcClientes),
               (QStringList{"&Cadastro", "Informações", "Preços", "&Fabricação", "&Lotes", "&Estoque",
-                           "&Compras", "Tamanhos", "Selecionar", "&Procurar"}));
+                           "C&ompras", "Tamanhos", "Selecionar", "&Procurar"}));
     EXPECT_TRUE(abaVisivel(janela->tbsComponentes));
 
     // The check box shows or hides the components at once.

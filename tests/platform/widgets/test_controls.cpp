@@ -230,6 +230,51 @@ TEST_F(Controls, DateEditReadsBrazilianDatesAndAllowsEmpty) {
     EXPECT_TRUE(answers.empty());
 }
 
+// A date field entered any way but by the mouse (Tab, or the program after "Adicionar") is
+// selected whole, so the digits typed replace the date shown; letters never get in; a text that is
+// no date is refused as a date, also in a date-and-time field.
+TEST_F(Controls, ADateIsSelectedOnEntryRefusesLettersAndIsRefusedAsADate) {
+    ds::Query horas(database, QStringLiteral("tblHoras"));
+    horas.setSQL(QStringLiteral("SELECT ID_PRODUTO, CAST('2026-12-13 00:00:00' AS TIMESTAMP) AS DT_HORA "
+                                "FROM T_PRODUTOS ORDER BY ID_PRODUTO"));
+    ds::DataSource fonte(&horas);
+    auto* data = add<DbDateEdit>("edtData", "DT_CADASTRO");
+    auto* hora = add<DbDateEdit>("edtDataHora", "DT_HORA", &fonte);
+    produtos->open();
+    horas.open();
+    showForm();
+    for (const Qt::FocusReason razao : {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::OtherFocusReason}) {
+        leave();
+        data->setFocus(razao);
+        EXPECT_EQ(data->selectedText(), data->text()) << razao;
+    }
+    QTest::keyClicks(data, QStringLiteral("131226"));
+    EXPECT_EQ(data->text(), QStringLiteral("131226"));
+    QTest::keyClick(data, Qt::Key_Escape);
+
+    const struct {
+        QWidget* campo;
+        QString digitado, mostrado, mensagem;
+    } casos[] = {
+        {data, QStringLiteral("1a2/b03/2024x"), QStringLiteral("12/03/2024"), {}},
+        {hora, QStringLiteral("13/12/2026 abc"), QStringLiteral("13/12/2026 "), {}},
+        {data, QStringLiteral("99/99/2024"), QStringLiteral("99/99/2024"),
+         QStringLiteral("'99/99/2024' não é uma data válida")},
+        {hora, QStringLiteral("13/12/2026131226"), QStringLiteral("13/12/2026131226"),
+         QStringLiteral("'13/12/2026131226' não é uma data válida")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado.toStdString());
+        answers.clear();
+        retype(c.campo, c.digitado);
+        EXPECT_EQ(static_cast<QLineEdit*>(c.campo)->text(), c.mostrado);
+        leave();
+        EXPECT_EQ(answers.texts(), c.mensagem.isEmpty() ? QStringList{} : QStringList{c.mensagem});
+        produtos->cancel();
+        horas.cancel();
+    }
+}
+
 TEST_F(Controls, ControlsFollowTheDatasetState) {
     auto* edt = add<DbEdit>("edtDescricao", "TX_DESCRICAO");
     auto* custo = add<DbNumberEdit>("edtCusto", "VL_CUSTO");

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -168,6 +169,53 @@ TEST(Dialogs, RealBoxHasPortugueseButtonsAndLineBreaks) {
               Button::Cancel);
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{"&Não", "&Sim", "Cancelar"}));
+}
+
+// Enter on a box answers its default button: "Sim" for a plain question, "Não" for one whose "Sim"
+// deletes, cancels or overwrites. The default is asked of the message service too.
+TEST(Dialogs, EnterAnswersNaoToAQuestionThatDestroys) {
+    ASSERT_EQ(os::currentMessageService(), nullptr);
+    QString padrao;
+    std::function<void()> enter = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(0, enter);
+            return;
+        }
+        padrao = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    const struct {
+        const char* nome;
+        std::function<bool()> perguntar;
+        bool resposta;
+        QString padrao;
+    } casos[] = {
+        {"ask", [] { return Dialogs::ask(QStringLiteral("Deseja realizar o BACKUP agora?")); }, true,
+         QStringLiteral("&Sim")},
+        {"askDestructive",
+         [] { return Dialogs::askDestructive(QStringLiteral("Deseja apagar este registro?")); }, false,
+         QStringLiteral("&Não")},
+        {"os::confirmDestructive",
+         [] { return os::confirmDestructive(QStringLiteral("Isso irá apagar todos os recebimentos.")); },
+         false, QStringLiteral("&Não")},
+    };
+    installMessageBoxes();
+    for (const auto& c : casos) {
+        padrao.clear();
+        QTimer::singleShot(0, enter);
+        EXPECT_EQ(c.perguntar(), c.resposta) << c.nome;
+        EXPECT_EQ(padrao, c.padrao) << c.nome;
+    }
+    os::setMessageService(nullptr);
+
+    ScriptedAnswerer answers;
+    answers.enqueue({Button::Yes, Button::Yes});
+    Dialogs::ask(QStringLiteral("Continuar?"));
+    Dialogs::askDestructive(QStringLiteral("Apagar?"));
+    ASSERT_EQ(answers.records().size(), 2);
+    EXPECT_EQ(answers.records()[0].box.defaultButton, Button::None);
+    EXPECT_EQ(answers.records()[1].box.defaultButton, Button::No);
 }
 
 struct GuardCase {

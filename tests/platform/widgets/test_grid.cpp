@@ -2,8 +2,11 @@
 
 #include "platform/widgets/DbGrid.h"
 #include "platform/widgets/FieldLink.h"
+#include "platform/widgets/GridDelegate.h"
 #include "platform/widgets/LookupBox.h"
 #include "platform/widgets/Navigator.h"
+#include "support/AreaDeTrabalho.h"
+#include "support/Contraste.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -13,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
+#include <optional>
 #include <set>
 
 using namespace wdg;
@@ -641,3 +645,54 @@ TEST_F(Grid, AListMovedFarDownGoesOnUpPastItsFirstRowHeld) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(nav.button(NavButton::Prior)->isEnabled());
 }
+
+namespace {
+
+// A delegate that colours a cell of its own, as the price map and the invoices' list do.
+class CelulaColorida : public GridDelegate {
+public:
+    using GridDelegate::GridDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        GridDelegate::initStyleOption(option, index);
+        if (index.column() != 2) return;
+        option->backgroundBrush = QColor(0, 255, 255);
+        option->state &= ~QStyle::State_Selected;
+        option->palette.setColor(QPalette::Text, Qt::black);
+    }
+};
+
+// The cell the focus is on shows a frame that stands out from the cell, whether the grid is of a
+// light or dark desktop, the cell selected, or of a colour of its own.
+TEST_F(Grid, TheCellWithTheFocusIsFramedOnAnyColours) {
+    grid->setItemDelegate(new CelulaColorida(grid->gridModel(), grid));
+    showForm();
+    // The pixel one inside the cell's left edge, with the focus on the grid against without it.
+    const auto moldura = [&](int coluna) {
+        const auto pixel = [&] {
+            QCoreApplication::processEvents();
+            const QRect celula = grid->visualRect(grid->currentIndex());
+            const QImage imagem = grid->viewport()->grab().toImage();
+            return imagem.pixelColor(QPoint(celula.left() + 1, celula.center().y()) *
+                                     imagem.devicePixelRatio());
+        };
+        grid->setFocus(Qt::TabFocusReason);
+        grid->setCurrentIndex(grid->model()->index(0, coluna));
+        const QColor comFoco = pixel();
+        other->setFocus(Qt::TabFocusReason);
+        return testing_support::contraste(comFoco, pixel());
+    };
+    for (const bool escura : {false, true}) {
+        std::optional<testing_support::PaletaDaAreaDeTrabalho> paleta;
+        if (escura) paleta.emplace(testing_support::paletaEscura());
+        for (const int coluna : {1, 2}) {
+            grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+            EXPECT_GE(moldura(coluna), 3.0) << (escura ? "escura" : "clara") << ", coluna " << coluna;
+            grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+            EXPECT_GE(moldura(coluna), 3.0) << (escura ? "escura" : "clara") << ", linha, coluna " << coluna;
+        }
+    }
+}
+
+} // namespace

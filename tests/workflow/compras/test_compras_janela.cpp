@@ -60,7 +60,7 @@ TEST_F(ComprasJanela, OpensEmptyWithItsNamedPartsAndMenus) {
     QStringList abas;
     for (int i = 0; i < w->pcProdutos->count(); ++i)
         abas << w->pcProdutos->tabText(i);
-    EXPECT_EQ(abas, (QStringList{"P&rodutos", "&Informações", "Pagamentos", "Ordens de Compra"}));
+    EXPECT_EQ(abas, (QStringList{"P&rodutos", "I&nformações", "Pagamentos", "Ordens de Compra"}));
     EXPECT_FALSE(w->cbxSituacao->isVisible()) << "the situation combo is hidden";
 
     QStringList menus;

@@ -24,9 +24,10 @@ int progressosAbertos() {
 struct MensagensSobreProgresso : testing_support::ScriptedMessages {
     QList<int> abertos;
     os::MessageButton show(os::MessageKind kind, const QString& text,
-                           const std::vector<os::MessageButton>& buttons, const QString& caption) override {
+                           const std::vector<os::MessageButton>& buttons, const QString& caption,
+                           os::MessageButton padrao = os::MessageButton::None) override {
         abertos << progressosAbertos();
-        return ScriptedMessages::show(kind, text, buttons, caption);
+        return ScriptedMessages::show(kind, text, buttons, caption, padrao);
     }
 };
 

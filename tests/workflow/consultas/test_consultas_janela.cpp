@@ -2,6 +2,7 @@
 // the unit from the chosen product, the list filtered by the search fields, deleting with the
 // number given back, and the printed inquiry.
 
+#include "support/NaForma.h"
 #include "workflow/consultas/umovConsultas.h"
 #include "workflow/cotacoes/test_cotacoes_apoio.h"
 
@@ -281,8 +282,7 @@ TEST_F(Consultas, APictureOfTheWindow) {
     for (QWidget* parte : std::initializer_list<QWidget*>{w->GroupBox1, w->grdProdutos, w->pnlItem,
                                                           w->edtValorUnitario, w->navProdutos}) {
         EXPECT_TRUE(parte->isVisible()) << parte->objectName().toStdString();
-        EXPECT_TRUE(w->rect().contains(QRect(parte->mapTo(w, QPoint(0, 0)), parte->size())))
-            << parte->objectName().toStdString();
+        EXPECT_TRUE(testing_support::naForma(parte, w)) << parte->objectName().toStdString();
     }
     // The columns fill the grid: the description takes what the others leave.
     const QHeaderView* colunas = w->grdProdutos->horizontalHeader();

@@ -2,6 +2,7 @@
 // the header's totals, the copy from a requisition, the delivery term, the supplier list while
 // editing, cancelling and deleting.
 
+#include "support/NaForma.h"
 #include "test_cotacoes_apoio.h"
 
 #include "platform/widgets/DbCheckBox.h"
@@ -56,7 +57,7 @@ TEST_F(CotacoesJanela, OpensWithAnEmptyListAndItsNamedParts) {
                              "grdProcurar",   "btnSelecionar",  "stbStatus"})
         EXPECT_TRUE(w->findChild<QWidget*>(QString::fromLatin1(nome))) << nome;
     EXPECT_EQ(w->pcProdutos->tabText(0), "P&rodutos");
-    EXPECT_EQ(w->pcProdutos->tabText(1), "&Informações");
+    EXPECT_EQ(w->pcProdutos->tabText(1), "I&nformações");
     EXPECT_EQ(componente<QAction>(w, "Cancelada1")->text(), "Cancelar Cotação de Preços");
     QStringList titulos;
     for (int c = 0; c < w->grdProdutos->model()->columnCount(); ++c)
@@ -365,8 +366,7 @@ TEST_F(CotacoesJanela, APictureOfTheWindow) {
          std::initializer_list<QWidget*>{w->GroupBox1, w->grdProdutos, w->pnlItem, w->pnlTotais,
                                          w->edtValorUnitario, w->edtTotal, w->edtTipoFrete}) {
         EXPECT_TRUE(parte->isVisible()) << parte->objectName().toStdString();
-        EXPECT_TRUE(w->rect().contains(QRect(parte->mapTo(w, QPoint(0, 0)), parte->size())))
-            << parte->objectName().toStdString();
+        EXPECT_TRUE(testing_support::naForma(parte, w)) << parte->objectName().toStdString();
     }
     salvarCaptura(w, "cotacao_janela.png");
     w->pcProdutos->setCurrentWidget(w->tshInformacoes);

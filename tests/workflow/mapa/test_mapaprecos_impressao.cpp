@@ -1,6 +1,7 @@
 // The printed price map ("Mapa de Preços") read back from its PDF, and pictures of the window
 // with several quotations side by side.
 
+#include "support/NaForma.h"
 #include "workflow/cotacoes/test_cotacoes_apoio.h"
 
 #include <QPushButton>
@@ -97,8 +98,7 @@ TEST_F(MapaImpressao, APictureOfTheWindow) {
          std::initializer_list<QWidget*>{w->edtRequisicao, w->btnMapaPrecos, w->btnConfirmar, w->btnImprimir,
                                          w->grdMapaPrecos, w->grdMapaPrecos->rodape(), w->grdCondicoes}) {
         EXPECT_TRUE(parte->isVisible()) << parte->objectName().toStdString();
-        EXPECT_TRUE(w->rect().contains(QRect(parte->mapTo(w, QPoint(0, 0)), parte->size())))
-            << parte->objectName().toStdString();
+        EXPECT_TRUE(testing_support::naForma(parte, w)) << parte->objectName().toStdString();
     }
     // The conditions stand under the prices they belong to.
     const int x = w->grdMapaPrecos->columnViewportPosition(5);

@@ -401,6 +401,44 @@ TEST_F(OrdensCopia, ASourceAlreadyOrderedIsCopiedAgainOnlyWhenConfirmed) {
     }
 }
 
+// A second order from a quotation already ordered ("Sim" to copying it again): the requisition it
+// brought is the order's own, so leaving that field asks nothing, even when the focus never went
+// in through it (a box took it on the way), and the saved order stays in its window.
+TEST_F(OrdensCopia, TheRequisitionAQuotationBroughtIsNotAskedAboutAgain) {
+    ordem(60, "00007", SILVA, dia(1), "A", 100);
+    exec("UPDATE DVO_ORDENSCOMPRA SET ID_COTACAO = 1, ID_REQUISICAO = 1 WHERE ID_ORDEMCOMPRA = 60");
+    TmovOrdensCompra* w = novaOrdem();
+    mensagens.answer(os::MessageButton::Yes);
+    escolher(w->edtCotacao, "00001", w->edtContaDespesa);
+    ASSERT_FALSE(mensagens.texts().isEmpty());
+    EXPECT_EQ(
+        mensagens.texts().first(),
+        QStringLiteral("Esta COTAÇÃO já foi comprada na ORDEM DE COMPRA 00007. Deseja copiá-la novamente?"));
+    const int id = campoOrdem("ID_ORDEMCOMPRA").toInt();
+    const QString numero = campoOrdem("CD_ORDEMCOMPRA").toString();
+    ASSERT_EQ(contar("DVO_ORDENSCOMPRA", QStringLiteral("ID_ORDEMCOMPRA = %1").arg(id)), 1);
+    for (const bool entrou : {false, true}) {
+        mensagens.clear();
+        mensagens.answer(os::MessageButton::No);
+        if (entrou) w->wwDBLookupCombo6Enter();
+        w->wwDBLookupCombo6Exit();
+        EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join('|').toStdString();
+        EXPECT_EQ(campoOrdem("ID_ORDEMCOMPRA").toInt(), id);
+        EXPECT_EQ(campoOrdem("CD_ORDEMCOMPRA").toString(), numero);
+        EXPECT_EQ(campoOrdem("ID_REQUISICAO").toInt(), 1);
+        EXPECT_EQ(itensDaOrdem(id).size(), 2);
+    }
+    clicar(w, "btnConfirmar");
+    EXPECT_FALSE(w->EmEdicao());
+    EXPECT_EQ(campoOrdem("CD_ORDEMCOMPRA").toString(), numero) << "the order saved is the one shown";
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT ID_REQUISICAO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = %1").arg(id))
+            .toInt(),
+        1);
+    w->close();
+    liberarPendentes();
+}
+
 // Passing through the requisition again copies nothing; another requisition adds its items.
 TEST_F(OrdensCopia, AnotherRequisitionAddsItsItems) {
     TmovOrdensCompra* w = novaOrdem("FERRAGENS");

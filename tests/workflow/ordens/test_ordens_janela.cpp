@@ -3,6 +3,7 @@
 // situation painted red, a cancelled order that cannot be modified, a supplier that Confirmar
 // requires, and a picture of the window with an order of several items.
 
+#include "support/NaForma.h"
 #include "test_ordens_apoio.h"
 
 #include "support/AoAbrirModal.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -59,7 +61,7 @@ TEST_F(OrdensJanela, OpensEmptyWithItsNamedParts) {
     QStringList abas;
     for (int i = 0; i < w->pcProdutos->count(); ++i)
         abas << w->pcProdutos->tabText(i);
-    EXPECT_EQ(abas, (QStringList{"P&rodutos", "&Informações", "Pagamentos"}));
+    EXPECT_EQ(abas, (QStringList{"P&rodutos", "I&nformações", "Pagamentos"}));
     for (const char* nome :
          {"GroupBox1",           "edtData",       "edtFornecedor",    "edtCotacao",
           "wwDBLookupCombo6",    "edtSituacao",   "wwDBLookupCombo1", "chkProdutosFornecedor",
@@ -275,8 +277,7 @@ TEST_F(OrdensJanela, APictureOfTheWindow) {
              w->edtValorUnitario, w->edtValorTotal, w->RxSpeedButton3, w->Button2}) {
         EXPECT_TRUE(parte->isVisible()) << parte->objectName().toStdString();
         EXPECT_GT(parte->width(), 20) << parte->objectName().toStdString();
-        EXPECT_TRUE(w->rect().contains(QRect(parte->mapTo(w, QPoint(0, 0)), parte->size())))
-            << parte->objectName().toStdString();
+        EXPECT_TRUE(testing_support::naForma(parte, w)) << parte->objectName().toStdString();
     }
     if (!pastaCapturas().isEmpty()) {
         w->grab().save(QDir(pastaCapturas()).filePath("ordem_janela.png"));

@@ -12,20 +12,8 @@ namespace {
 
 // Paths the walk knows to break rules whose mends are on their way; each leaves the walk when its
 // mend lands. Action kinds by name, then rules by name.
-const QSet<QString> kAcoesAguardandoCorrecao{
-    "nota_data_corrigida",                // a date corrected back leaves the cost of the wrong one
-    "nota_apagar",                        // a deleted invoice leaves the cost it gave
-    "nota_vincular_nfe_cancelada",        // the linked note's total and items stay, the payables not
-    "ordem_nova_faturada_fora_cancelada", // Cancelar deletes an order another workstation billed
-    "ordem_atualizar_precos",             // an order's bare price over a newer invoice's cost
-    "nota_nova_quitada_cancelada",        // Cancelar deletes a settled instalment
-    "nota_vincular_nfe",                  // the items replaced keep the costs they had set
-    "ordem_modificar_cancelar",           // the item changed stays, the total goes back
-    "nota_rateio_quitada",                // "Lançar" replaces a settled instalment's apportionment
-};
-const QSet<QString> kRegrasAguardandoCorrecao{
-    "nota_sem_itens", // an invoice left without items is confirmed without a word
-};
+const QSet<QString> kAcoesAguardandoCorrecao{};
+const QSet<QString> kRegrasAguardandoCorrecao{};
 
 // Paths the walk found breaking a rule that no mend is yet on its way for; each leaves the walk
 // when it is mended.

@@ -2,6 +2,7 @@
 // requisition, the situation painted red when cancelled, the line count, the shortcut buttons
 // and the editing lifecycle that enables and disables the header and the items.
 
+#include "support/NaForma.h"
 #include "workflow/documento/documentos_apoio.h"
 
 #include <QAction>
@@ -156,8 +157,7 @@ TEST_F(RequisicoesJanela, APictureOfTheWindow) {
                                          w->edtProdutoDescricao, w->edtQuantidade, w->Button2}) {
         EXPECT_TRUE(parte->isVisible());
         EXPECT_GT(parte->width(), 20);
-        EXPECT_TRUE(w->rect().contains(QRect(parte->mapTo(w, QPoint(0, 0)), parte->size())))
-            << parte->objectName().toStdString();
+        EXPECT_TRUE(testing_support::naForma(parte, w)) << parte->objectName().toStdString();
     }
     if (!pastaCapturas().isEmpty()) {
         w->grab().save(QDir(pastaCapturas()).filePath("requisicao_janela.png"));

@@ -1,6 +1,7 @@
 // The return window as a person meets it: its named parts, menus and columns, the list on the
 // last return, a new return's defaults, the shortcut buttons, the calculator, and a picture of it.
 
+#include "support/NaForma.h"
 #include "test_retorno_apoio.h"
 
 #include <QAction>
@@ -224,8 +225,7 @@ TEST_F(RetornoJanela, APictureOfTheWindow) {
              w->edtValorSubtotal, w->edtValorTotal, w->edtDescontoPercentual, w->edtPedido}) {
         EXPECT_TRUE(parte->isVisible()) << parte->objectName().toStdString();
         EXPECT_GT(parte->width(), 20) << parte->objectName().toStdString();
-        EXPECT_TRUE(w->rect().contains(QRect(parte->mapTo(w, QPoint(0, 0)), parte->size())))
-            << parte->objectName().toStdString();
+        EXPECT_TRUE(testing_support::naForma(parte, w)) << parte->objectName().toStdString();
     }
     if (!pastaCapturas().isEmpty()) {
         w->grab().save(QDir(pastaCapturas()).filePath("retorno_janela.png"));
