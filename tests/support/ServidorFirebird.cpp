@@ -1,6 +1,7 @@
 #include "support/ServidorFirebird.h"
 
 #include "platform/firebird/EmbeddedRoot.h"
+#include "platform/os/IniFile.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -110,6 +111,13 @@ QString ServidorFirebird::arquivoSenha(const QString& pasta) const {
         f.write(m_senha.toUtf8());
     }
     return caminho;
+}
+
+void ServidorFirebird::apontarPrograma(const QString& pasta, const QString& banco, int esperaResposta) const {
+    os::IniFile ini(QDir(pasta).filePath(QStringLiteral("sistema.ini")));
+    ini.writeString(QStringLiteral("Dados"), QStringLiteral("Dir"), endereco(banco));
+    ini.writeString(QStringLiteral("Dados"), QStringLiteral("ArquivoSenha"), arquivoSenha(pasta));
+    ini.writeInteger(QStringLiteral("Dados"), QStringLiteral("EsperaResposta"), esperaResposta);
 }
 
 QProcessEnvironment ServidorFirebird::ambienteCliente() {

@@ -40,6 +40,9 @@ public:
     // A password file for [Dados] ArquivoSenha in `pasta`, holding SYSDBA's password and readable by
     // its owner alone, as the program asks; its path.
     QString arquivoSenha(const QString& pasta) const;
+    // Points the sistema.ini of a program folder at `banco` on this server, with that password file
+    // and `esperaResposta` seconds for an answer.
+    void apontarPrograma(const QString& pasta, const QString& banco, int esperaResposta) const;
     const QString& pasta() const { return m_raiz; }
     quint16 porta() const { return m_porta; }
     // The environment a client process of the server's databases takes: the test's own client

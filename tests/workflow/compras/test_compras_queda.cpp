@@ -6,7 +6,6 @@
 #include "test_compras_apoio.h"
 
 #include "platform/firebird/TempoBanco.h"
-#include "platform/os/IniFile.h"
 #include "support/ServidorFirebird.h"
 
 #include <QFile>
@@ -29,10 +28,7 @@ protected:
             GTEST_SKIP() << "Firebird server not installed (firebird3.0-server, firebird3.0-utils)";
         QString erro;
         ASSERT_TRUE(servidor.iniciar(banco, db.path(), erro)) << erro.toStdString();
-        os::IniFile ini(programDir.filePath("sistema.ini"));
-        ini.writeString("Dados", "Dir", servidor.endereco(banco));
-        ini.writeString("Dados", "ArquivoSenha", servidor.arquivoSenha(programDir.path()));
-        ini.writeInteger("Dados", "EsperaResposta", 5);
+        servidor.apontarPrograma(programDir.path(), banco, 5);
         ComprasTest::SetUp();
         exec("UPDATE DVO_PRODUTOS SET NR_FATOR_COMPRA = 12, TP_FATOR_COMPRA = 'X', TP_CALCULO = 'S', "
              "PR_MARGEM_A = 100 WHERE ID_PRODUTO = 1");

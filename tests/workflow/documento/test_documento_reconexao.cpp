@@ -8,7 +8,6 @@
 #include "workflow/ordens/umovOrdensCompra.h"
 #include "workflow/retorno/umovRetorno.h"
 
-#include "platform/os/IniFile.h"
 #include "support/ServidorFirebird.h"
 
 #include <QFile>
@@ -79,10 +78,7 @@ protected:
             GTEST_SKIP() << "Firebird server not installed (firebird3.0-server, firebird3.0-utils)";
         QString erro;
         ASSERT_TRUE(servidor.iniciar(banco, db.path(), erro)) << erro.toStdString();
-        os::IniFile ini(programDir.filePath("sistema.ini"));
-        ini.writeString("Dados", "Dir", servidor.endereco(banco));
-        ini.writeString("Dados", "ArquivoSenha", servidor.arquivoSenha(programDir.path()));
-        ini.writeInteger("Dados", "EsperaResposta", 5);
+        servidor.apontarPrograma(programDir.path(), banco, 5);
         DocumentosTest::SetUp();
     }
     void TearDown() override {
