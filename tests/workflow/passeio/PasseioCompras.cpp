@@ -282,7 +282,8 @@ bool PasseioCompras::naOrdem(int id) {
     return drevo->tblOrdensCompra.locate("ID_ORDEMCOMPRA", id);
 }
 
-void PasseioCompras::lancarItemNota(TmovCompras* w) {
+// An item typed as a buyer types it; an order's items take no IPI of their own.
+template <class Janela> void PasseioCompras::lancarItem(Janela* w, bool comIpi) {
     const QString codigo = um(std::vector<QString>(kProdutos.cbegin(), kProdutos.cend()));
     const QString q = quantidade(), p = preco();
     anotar(QStringLiteral("item %1 %2 x %3").arg(codigo, q, p));
@@ -295,7 +296,7 @@ void PasseioCompras::lancarItemNota(TmovCompras* w) {
         anotar(QStringLiteral("desconto %1 %").arg(desconto));
         digitar(w->edtDescontoItem, desconto, w->edtIpiItem);
     }
-    if (chance(20)) {
+    if (comIpi && chance(20)) {
         const QString ipi = QString::number(entre(1, 10));
         anotar(QStringLiteral("IPI %1 %").arg(ipi));
         digitar(w->edtIpiItem, ipi, w->edtQuantidade);
@@ -303,20 +304,12 @@ void PasseioCompras::lancarItemNota(TmovCompras* w) {
     clicar(w, "btnProdConfirmar");
 }
 
+void PasseioCompras::lancarItemNota(TmovCompras* w) {
+    lancarItem(w, true);
+}
+
 void PasseioCompras::lancarItemOrdem(TmovOrdensCompra* w) {
-    const QString codigo = um(std::vector<QString>(kProdutos.cbegin(), kProdutos.cend()));
-    const QString q = quantidade(), p = preco();
-    anotar(QStringLiteral("item %1 %2 x %3").arg(codigo, q, p));
-    clicar(w, "btnProdInserir");
-    escolher(w->edtProdutoCodigo, codigo, w->edtUnidade);
-    digitar(w->edtQuantidade, q, w->edtValorUnitario);
-    digitar(w->edtValorUnitario, p, w->edtDescontoItem);
-    if (chance(25)) {
-        const QString desconto = QString::number(entre(1, 15));
-        anotar(QStringLiteral("desconto %1 %").arg(desconto));
-        digitar(w->edtDescontoItem, desconto, w->edtIpiItem);
-    }
-    clicar(w, "btnProdConfirmar");
+    lancarItem(w, false);
 }
 
 // A window left editing by a refusal is taken out of it as a person would: Cancelar, "Sim".
