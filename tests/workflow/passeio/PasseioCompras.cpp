@@ -650,12 +650,22 @@ const QString kOrdensVivas = QStringLiteral(
     "SELECT ID_ORDEMCOMPRA FROM DVO_ORDENSCOMPRA WHERE TP_SITUACAO <> 'X' ORDER BY ID_ORDEMCOMPRA");
 }
 
-void PasseioCompras::ordemModificar() {
+// One of the orders still alive, drawn and found in the orders window; false, with why, when none.
+bool PasseioCompras::escolherOrdem() {
     const std::vector<int> todas = ids(kOrdensVivas);
-    if (todas.empty()) return anotar(QStringLiteral("nenhuma ordem"));
+    if (todas.empty()) {
+        anotar(QStringLiteral("nenhuma ordem"));
+        return false;
+    }
     const int id = um(todas);
     anotar(QStringLiteral("ordem %1").arg(id));
-    if (!naOrdem(id)) return anotar(QStringLiteral("não listada"));
+    if (naOrdem(id)) return true;
+    anotar(QStringLiteral("não listada"));
+    return false;
+}
+
+void PasseioCompras::ordemModificar() {
+    if (!escolherOrdem()) return;
     TmovOrdensCompra* w = ordens();
     clicar(w, "btnModificar");
     if (!w->EmEdicao()) return;
@@ -673,11 +683,7 @@ void PasseioCompras::ordemModificar() {
 }
 
 void PasseioCompras::ordemModificarCancelar() {
-    const std::vector<int> todas = ids(kOrdensVivas);
-    if (todas.empty()) return anotar(QStringLiteral("nenhuma ordem"));
-    const int id = um(todas);
-    anotar(QStringLiteral("ordem %1").arg(id));
-    if (!naOrdem(id)) return anotar(QStringLiteral("não listada"));
+    if (!escolherOrdem()) return;
     TmovOrdensCompra* w = ordens();
     clicar(w, "btnModificar");
     if (!w->EmEdicao()) return;
@@ -693,20 +699,12 @@ void PasseioCompras::ordemModificarCancelar() {
 }
 
 void PasseioCompras::ordemApagar() {
-    const std::vector<int> todas = ids(kOrdensVivas);
-    if (todas.empty()) return anotar(QStringLiteral("nenhuma ordem"));
-    const int id = um(todas);
-    anotar(QStringLiteral("ordem %1").arg(id));
-    if (!naOrdem(id)) return anotar(QStringLiteral("não listada"));
+    if (!escolherOrdem()) return;
     clicar(ordens(), "btnApagar");
 }
 
 void PasseioCompras::ordemPagamentos() {
-    const std::vector<int> todas = ids(kOrdensVivas);
-    if (todas.empty()) return anotar(QStringLiteral("nenhuma ordem"));
-    const int id = um(todas);
-    anotar(QStringLiteral("ordem %1").arg(id));
-    if (!naOrdem(id)) return anotar(QStringLiteral("não listada"));
+    if (!escolherOrdem()) return;
     clicar(ordens(), "btnPagamento");
 }
 
@@ -716,20 +714,12 @@ void PasseioCompras::ordemAtualizarPrecos() {
 }
 
 void PasseioCompras::ordemExcluirNaoRecebidos() {
-    const std::vector<int> todas = ids(kOrdensVivas);
-    if (todas.empty()) return anotar(QStringLiteral("nenhuma ordem"));
-    const int id = um(todas);
-    anotar(QStringLiteral("ordem %1").arg(id));
-    if (!naOrdem(id)) return anotar(QStringLiteral("não listada"));
+    if (!escolherOrdem()) return;
     acao(ordens(), "CancelarProdutosNOEntregues1")->trigger();
 }
 
 void PasseioCompras::ordemCancelarOrdem() {
-    const std::vector<int> todas = ids(kOrdensVivas);
-    if (todas.empty()) return anotar(QStringLiteral("nenhuma ordem"));
-    const int id = um(todas);
-    anotar(QStringLiteral("ordem %1").arg(id));
-    if (!naOrdem(id)) return anotar(QStringLiteral("não listada"));
+    if (!escolherOrdem()) return;
     acao(ordens(), "Cancelada1")->trigger();
 }
 

@@ -63,6 +63,7 @@ private:
     void listarOrdens();
     bool naNota(int id);
     bool naOrdem(int id);
+    bool escolherOrdem();
     template <class Janela> void lancarItem(Janela* w, bool comIpi);
     void lancarItemNota(TmovCompras* w);
     void lancarItemOrdem(TmovOrdensCompra* w);
