@@ -177,7 +177,7 @@ void DbGrid::applyWidths() {
 // set leaves the fitting to the header.
 void DbGrid::fitWidth(bool always) {
     const int available = viewport()->width();
-    if (m_fitting || m_elastic < 0 || m_elastic >= m_model->columnCount()) return;
+    if (!m_fillWidth || m_fitting || m_elastic < 0 || m_elastic >= m_model->columnCount()) return;
     if (!always && available == m_fittedWidth) return;
     QHeaderView* header = horizontalHeader();
     int others = 0;

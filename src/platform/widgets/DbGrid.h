@@ -37,6 +37,9 @@ public:
         m_allowDelete = on;
         m_confirmDelete = confirm;
     }
+    // Off: the columns keep the widths given, whatever room is left at the right; on (as it
+    // starts): the widest text column takes up or gives back the spare width.
+    void setFillWidth(bool on) { m_fillWidth = on; }
     void setEnterAsTab(bool on) { m_enterAsTab = on; }
     bool enterAsTab() const { return m_enterAsTab; }
     int tag() const { return m_tag; }
@@ -90,6 +93,7 @@ private:
     bool m_allowDelete = false;
     bool m_confirmDelete = true;
     bool m_enterAsTab = true;
+    bool m_fillWidth = true;
     bool m_syncing = false;
     bool m_refused = false;
     bool m_collecting = false; // refusals are kept, not shown (a post will raise them)

@@ -87,6 +87,7 @@ const char* const kRotulosCondicoes[] = {
     "Pagamento do Frete",
 };
 
+const QString kValorTotal = QStringLiteral("Valor Total");
 const QString kSelecioneRequisicao = QStringLiteral("Selecione o Nº da Requisição");
 const QString kFalhaAprovacoes = QStringLiteral("Não foi possível gravar as aprovações deste mapa de preços. "
                                                 "Nenhuma aprovação foi gravada; o mapa continua "
@@ -110,11 +111,115 @@ protected:
         option->palette.setColor(QPalette::Text, Qt::black);
     }
 
+    // The products' columns are drawn by a view that never takes the focus: their current cell
+    // shows the grid's focus.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (option.widget == m_grade || !m_grade->hasFocus() || index != m_grade->currentIndex()) {
+            GridDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem focada = option;
+        focada.state |= QStyle::State_HasFocus;
+        GridDelegate::paint(painter, focada, index);
+    }
+
 private:
     TGradeMapa* m_grade;
 };
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// the fixed columns
+
+TColunasFixas::TColunasFixas(wdg::DbGrid* grade, int colunas, QHeaderView* cabecalho)
+    : QTableView(grade), m_grade(grade), m_colunas(colunas) {
+    if (cabecalho) setHorizontalHeader(cabecalho);
+    setModel(grade->model());
+    setSelectionModel(grade->selectionModel());
+    setFocusPolicy(Qt::NoFocus);
+    setFrameStyle(QFrame::NoFrame);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Its rows follow the grid's, never the other way round.
+    setAutoScroll(false);
+    setSelectionMode(grade->selectionMode());
+    setSelectionBehavior(grade->selectionBehavior());
+    setAlternatingRowColors(grade->alternatingRowColors());
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setDefaultAlignment(grade->horizontalHeader()->defaultAlignment());
+
+    // The same rows as the grid, scrolled either way.
+    connect(grade->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, grade->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    // The same widths: the grid's, or the buyer's dragged on these captions.
+    connect(grade->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { acompanhar(); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int coluna, int, int largura) {
+        if (coluna < m_colunas && m_grade->columnWidth(coluna) != largura)
+            m_grade->setColumnWidth(coluna, largura);
+    });
+    connect(grade->horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { acompanhar(); });
+    connect(grade->model(), &QAbstractItemModel::modelReset, this, [this] { acompanhar(); });
+    connect(this, &QAbstractItemView::doubleClicked, grade, &QAbstractItemView::doubleClicked);
+    grade->viewport()->installEventFilter(this);
+    grade->installEventFilter(this);
+    raise();
+    acompanhar();
+}
+
+int TColunasFixas::largura() const {
+    int largura = 0;
+    for (int c = 0; c < m_colunas && c < m_grade->model()->columnCount(); ++c)
+        if (!m_grade->isColumnHidden(c)) largura += m_grade->columnWidth(c);
+    return std::min(largura, m_grade->viewport()->width());
+}
+
+void TColunasFixas::acompanhar() {
+    for (int c = 0; c < model()->columnCount(); ++c) {
+        const bool fixa = c < m_colunas && !m_grade->isColumnHidden(c);
+        if (isColumnHidden(c) == fixa) setColumnHidden(c, !fixa);
+        if (fixa && columnWidth(c) != m_grade->columnWidth(c)) setColumnWidth(c, m_grade->columnWidth(c));
+    }
+    const int linha = m_grade->verticalHeader()->defaultSectionSize();
+    if (verticalHeader()->defaultSectionSize() != linha) verticalHeader()->setDefaultSectionSize(linha);
+    // Over the grid's own captions and rows, right of its row indicator.
+    const QRect vista = m_grade->viewport()->geometry();
+    const int topo = m_grade->frameWidth();
+    horizontalHeader()->setFixedHeight(std::max(0, vista.top() - topo));
+    setGeometry(vista.left(), topo, largura(), vista.bottom() + 1 - topo);
+    verticalScrollBar()->setValue(m_grade->verticalScrollBar()->value());
+}
+
+void TColunasFixas::updateGeometries() {
+    QTableView::updateGeometries();
+    verticalScrollBar()->setValue(m_grade->verticalScrollBar()->value());
+}
+
+bool TColunasFixas::eventFilter(QObject* objeto, QEvent* evento) {
+    switch (evento->type()) {
+    case QEvent::Resize:
+    case QEvent::Move:
+        if (objeto == m_grade->viewport()) acompanhar();
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        // The current cell's focus frame comes and goes with the grid's focus.
+        if (objeto == m_grade) viewport()->update();
+        break;
+    default:
+        break;
+    }
+    return QTableView::eventFilter(objeto, evento);
+}
 
 // ---------------------------------------------------------------------------------------------
 // the grouped header
@@ -199,12 +304,18 @@ protected:
         const int esquerda =
             m_grade->frameWidth() +
             (m_grade->verticalHeader()->isVisible() ? m_grade->verticalHeader()->width() : 0);
-        p.setClipRect(QRect(esquerda, 0, width() - esquerda - m_grade->frameWidth(), height()));
+        const int largura = width() - esquerda - m_grade->frameWidth();
+        // The products' texts stay with their columns; the quotations' scroll beside them.
+        const TColunasFixas* fixas = m_grade->produtos();
+        const int fixa = fixas ? fixas->largura() : 0;
         for (auto it = m_grade->m_textosRodape.cbegin(); it != m_grade->m_textosRodape.cend(); ++it) {
             const int c = it.key();
             if (c < 0 || c >= cabecalho->count() || m_grade->isColumnHidden(c)) continue;
-            const QRect celula(esquerda + cabecalho->sectionViewportPosition(c), 0, cabecalho->sectionSize(c),
-                               height());
+            const bool parada = fixas && c < fixas->colunas();
+            const int x = parada ? cabecalho->sectionPosition(c) : cabecalho->sectionViewportPosition(c);
+            const QRect celula(esquerda + x, 0, cabecalho->sectionSize(c), height());
+            p.setClipRect(parada ? QRect(esquerda, 0, fixa, height())
+                                 : QRect(esquerda + fixa, 0, largura - fixa, height()));
             const int alinhamento = (c < 3 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
             p.drawText(celula.adjusted(5, 0, -5, 0), alinhamento, it.value());
         }
@@ -224,6 +335,32 @@ TGradeMapa::TGradeMapa(QWidget* parent) : wdg::DbGrid(parent), m_cabecalho(new T
     connect(m_cabecalho, &QHeaderView::sectionResized, m_rodape, qOverload<>(&QWidget::update));
     connect(m_cabecalho, &QHeaderView::geometriesChanged, m_rodape, qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_rodape, qOverload<>(&QWidget::update));
+    // The quotations scroll sideways by the pixel, under the products' columns.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setFillWidth(false);
+    m_produtos = new TColunasFixas(this, 3, new TCabecalhoAgrupado);
+    m_produtos->setItemDelegate(new TDelegadoMapa(this));
+    connect(m_produtos->horizontalHeader(), &QHeaderView::sectionResized, m_rodape,
+            qOverload<>(&QWidget::update));
+}
+
+TCabecalhoAgrupado* TGradeMapa::cabecalhoProdutos() const {
+    return static_cast<TCabecalhoAgrupado*>(m_produtos->horizontalHeader());
+}
+
+void TGradeMapa::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QScrollBar* barra = horizontalScrollBar();
+    const int antes = barra->value();
+    wdg::DbGrid::scrollTo(index, hint);
+    if (!index.isValid() || !m_produtos) return;
+    // A product's cell is always in sight: the quotations stay where they were.
+    if (index.column() < m_produtos->colunas()) {
+        barra->setValue(antes);
+        return;
+    }
+    const int x = columnViewportPosition(index.column());
+    const int fixa = m_produtos->largura();
+    if (x < fixa) barra->setValue(barra->value() - (fixa - x));
 }
 
 void TGradeMapa::keyPressEvent(QKeyEvent* event) {
@@ -380,6 +517,8 @@ void TmovMapaPrecos::montarJanela() {
     }
     grdMapaPrecos->setColumns(colunas);
     grdMapaPrecos->cabecalho()->setGrupos(grupos);
+    grdMapaPrecos->produtos()->setObjectName(QStringLiteral("grdMapaPrecosProdutos"));
+    grdMapaPrecos->cabecalhoProdutos()->setGrupos({grupos.front()});
     coluna->addWidget(grdMapaPrecos, 1);
     coluna->addWidget(grdMapaPrecos->rodape());
     InserirConteudo(mapa, 1);
@@ -411,6 +550,18 @@ void TmovMapaPrecos::montarJanela() {
                                  grdCondicoes->horizontalHeader()->sizeHint().height() +
                                  2 * grdCondicoes->frameWidth() + 2);
     grdCondicoes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdCondicoes->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    grdCondicoes->setFillWidth(false);
+    grdRotulosCondicoes = new TColunasFixas(grdCondicoes, 1);
+    grdRotulosCondicoes->setObjectName(QStringLiteral("grdCondicoesRotulos"));
+    grdRotulosCondicoes->setItemDelegate(
+        new wdg::GridDelegate(grdCondicoes->gridModel(), grdRotulosCondicoes));
+    // Scrolled as far as the prices: as wide a view, a scroll bar beside it when they have one.
+    connect(grdMapaPrecos->verticalScrollBar(), &QScrollBar::rangeChanged, grdCondicoes,
+            [this](int de, int ate) {
+                grdCondicoes->setVerticalScrollBarPolicy(ate > de ? Qt::ScrollBarAlwaysOn
+                                                                  : Qt::ScrollBarAlwaysOff);
+            });
     InserirConteudo(grdCondicoes);
     // The conditions follow the prices they stand under.
     connect(grdMapaPrecos->horizontalScrollBar(), &QScrollBar::valueChanged,
@@ -419,7 +570,10 @@ void TmovMapaPrecos::montarJanela() {
             [this] { aplicarColunas(); });
     // A grid read again lays its columns out anew: the quotations' room and alignment come back.
     for (wdg::DbGrid* grade : std::initializer_list<wdg::DbGrid*>{grdMapaPrecos, grdCondicoes})
-        connect(grade->model(), &QAbstractItemModel::modelReset, this, [this] { aplicarColunas(); });
+        connect(grade->model(), &QAbstractItemModel::modelReset, this, [this] {
+            medirProdutos();
+            aplicarColunas();
+        });
 
     wdg::connectGuarded(btnMapaPrecos, &QPushButton::clicked, this, &TmovMapaPrecos::btnMapaPrecosClick);
     wdg::connectGuarded(btnConfirmar, &QPushButton::clicked, this, &TmovMapaPrecos::btnConfirmarClick);
@@ -641,7 +795,35 @@ void TmovMapaPrecos::mostrarCotacoes() {
         colunas[static_cast<size_t>(n)].setFixedTitle(rotulo);
     }
     grdCondicoes->setColumns(colunas);
+    medirProdutos();
     aplicarColunas();
+}
+
+void TmovMapaPrecos::medirProdutos() {
+    // The room a text takes in a cell besides its letters: the style's margins and the focus frame.
+    const int margem =
+        2 * (grdMapaPrecos->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grdMapaPrecos) + 1) +
+        6;
+    const QFontMetrics letras(grdMapaPrecos->font());
+    int largura = grdMapaPrecos->horizontalHeader()->fontMetrics().horizontalAdvance(
+                      grdMapaPrecos->model()->headerData(0, Qt::Horizontal).toString()) +
+                  14;
+    QFont negrito = grdMapaPrecos->rodape()->font();
+    negrito.setBold(true);
+    largura = std::max(largura, QFontMetrics(negrito).horizontalAdvance(kValorTotal) + 10);
+    if (tblMapaPrecos.active()) {
+        const ds::Field& produto = tblMapaPrecos.fieldByName(QStringLiteral("TX_PRODUTO"));
+        for (int l = 0; l < tblMapaPrecos.recordCount(); ++l)
+            largura = std::max(
+                largura, letras.horizontalAdvance(tblMapaPrecos.valueAt(l, produto).toString()) + margem);
+    }
+    // The conditions' captions stand under the three product columns.
+    const QFontMetrics rotulos(grdCondicoes->font());
+    int rotulo = 0;
+    for (const char* texto : kRotulosCondicoes)
+        rotulo = std::max(rotulo, rotulos.horizontalAdvance(QString::fromUtf8(texto)) + margem);
+    largura = std::max(largura, rotulo - grdMapaPrecos->columnWidth(1) - grdMapaPrecos->columnWidth(2));
+    if (grdMapaPrecos->columnWidth(0) != largura) grdMapaPrecos->setColumnWidth(0, largura);
 }
 
 void TmovMapaPrecos::aplicarColunas() {
@@ -681,7 +863,7 @@ void TmovMapaPrecos::somarAprovados() {
         m_aprovados[static_cast<size_t>(n - 1)] = soma;
     }
     grdMapaPrecos->limparRodape();
-    grdMapaPrecos->setTextoRodape(0, QStringLiteral("Valor Total"));
+    grdMapaPrecos->setTextoRodape(0, kValorTotal);
     // A quotation with nothing approved shows no sum.
     for (int n = 1; n <= CotacoesMostradas(); ++n) {
         const money::Currency soma = m_aprovados[static_cast<size_t>(n - 1)];

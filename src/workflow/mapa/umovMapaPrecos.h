@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QHash>
 #include <QHeaderView>
+#include <QTableView>
 #include <QVariant>
 #include <QVector>
 #include <array>
@@ -84,6 +85,30 @@ private:
     QVector<Grupo> m_grupos;
 };
 
+// The first columns of a grid kept in place while the others scroll sideways: a view of the same
+// rows and selection laid over the grid's left edge, following its rows, widths and scrolling. A
+// click on it is a click on the grid, which keeps the focus and the keyboard.
+class TColunasFixas : public QTableView {
+    Q_OBJECT
+public:
+    // `cabecalho` (taken over) replaces the view's own header; `colunas` are the grid's first ones.
+    TColunasFixas(wdg::DbGrid* grade, int colunas, QHeaderView* cabecalho = nullptr);
+
+    int colunas() const { return m_colunas; }
+    // The width the fixed columns cover of the grid's viewport.
+    int largura() const;
+    // Lays itself over the grid again: its columns, their widths, its place and its rows.
+    void acompanhar();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void updateGeometries() override;
+
+private:
+    wdg::DbGrid* m_grade;
+    int m_colunas;
+};
+
 // The price grid: grouped captions, a footer line under the columns, and each cell's background
 // as the window paints it.
 class TGradeMapa : public wdg::DbGrid {
@@ -92,6 +117,11 @@ public:
     explicit TGradeMapa(QWidget* parent = nullptr);
 
     TCabecalhoAgrupado* cabecalho() const { return m_cabecalho; }
+    // The products' columns, which stay at the left while the quotations scroll.
+    TColunasFixas* produtos() const { return m_produtos; }
+    TCabecalhoAgrupado* cabecalhoProdutos() const;
+    // Keeps a cell of the quotations clear of the products' columns.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     // The footer line, laid out by the window under the grid.
     QWidget* rodape() const { return m_rodape; }
     void setTextoRodape(int coluna, const QString& texto);
@@ -110,6 +140,7 @@ protected:
 private:
     friend class TRodapeMapa;
     TCabecalhoAgrupado* m_cabecalho;
+    TColunasFixas* m_produtos = nullptr;
     QWidget* m_rodape;
     QHash<int, QString> m_textosRodape;
 };
@@ -129,6 +160,7 @@ public:
     QLabel* lblTitulo = nullptr;
     TGradeMapa* grdMapaPrecos = nullptr;
     wdg::DbGrid* grdCondicoes = nullptr;
+    TColunasFixas* grdRotulosCondicoes = nullptr; // the conditions' captions, fixed like the products
 
     // ---- the map in memory
     ds::MemTable tblMapaPrecos{QStringLiteral("tblMapaPrecos")};
@@ -161,6 +193,8 @@ private:
     void montarTabelas();
     void mostrarCotacoes();
     void aplicarColunas();
+    // The description as wide as its longest text in the grid's font needs.
+    void medirProdutos();
     void somarAprovados();
     // The map row of a product (the first one), or 0.
     int linhaDoProduto(const QVariant& produto);
