@@ -5,6 +5,8 @@
 
 #include "test_ordens_apoio.h"
 
+#include <QPushButton>
+
 using namespace ordens_teste;
 
 namespace {
@@ -145,10 +147,16 @@ TEST_F(OrdensCopiaNaJanela, AfterEveryAnswerTheWindowShowsTheOrderAsSaved) {
          {"P0001", "P0003"},
          1},
     };
-    // The window as the menu opens it, with no order listed, and with every order listed.
-    for (const bool todas : {false, true})
+    // The window as the menu opens it, with no order listed, and with every order listed; the last
+    // field left by Tab, or by a click on Confirmar with the focus still in it.
+    struct Modo {
+        const char* nome;
+        bool todas, pelaConfirmacao;
+    };
+    for (const Modo& m : {Modo{"lista vazia", false, false}, Modo{"todas listadas", true, false},
+                          Modo{"Confirmar no campo", false, true}})
         for (const Caso& c : casos) {
-            SCOPED_TRACE(std::string(c.nome) + (todas ? ", todas listadas" : ", lista vazia"));
+            SCOPED_TRACE(std::string(c.nome) + ", " + m.nome);
             exec("DELETE FROM DVO_ORDENSCOMPRA_PRODUTOS");
             exec("DELETE FROM DVO_ORDENSCOMPRA");
             ordem(60, "00007", SILVA, dia(1), "A", 100);
@@ -163,21 +171,34 @@ TEST_F(OrdensCopiaNaJanela, AfterEveryAnswerTheWindowShowsTheOrderAsSaved) {
             const int antes = contar("DVO_ORDENSCOMPRA");
             const int itensAntes = contar("DVO_ORDENSCOMPRA_PRODUTOS");
 
-            TmovOrdensCompra* w = todas ? abrirComTodas() : abrirOrdens();
+            TmovOrdensCompra* w = m.todas ? abrirComTodas() : abrirOrdens();
             clicar(w, "btnNovo");
             escolher(w->edtFornecedor, QStringLiteral("FERRAGENS"), w->wwDBLookupCombo1);
-            mensagens.clear();
-            for (const Passo& p : c.passos) {
+            bool confirmada = false;
+            for (size_t i = 0; i < c.passos.size(); ++i) {
+                const Passo& p = c.passos[i];
                 const std::string onde =
                     std::string(p.origem == cotacao ? "cotação " : "requisição ") + p.numero;
                 mensagens.clear();
                 mensagens.answers.clear();
                 if (p.resposta != MessageButton::None) mensagens.answer(p.resposta);
-                // As Tab goes: the quotation, then the requisition field after it, then on.
-                escolher(w->*p.origem, QString::fromLatin1(p.numero), w->wwDBLookupCombo6);
-                focar(w->edtContaDespesa);
-                EXPECT_EQ(mensagens.texts(), p.mensagens) << onde;
-                EXPECT_TRUE(w->EmEdicao()) << onde;
+                QStringList esperadas = p.mensagens;
+                if (m.pelaConfirmacao && i + 1 == c.passos.size()) {
+                    // The field is left for the button as the mouse takes the focus to it.
+                    escolher(w->*p.origem, QString::fromLatin1(p.numero), w->*p.origem);
+                    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnConfirmar")),
+                                      Qt::LeftButton);
+                    confirmada = c.salva;
+                    if (!c.salva)
+                        esperadas << QStringLiteral(
+                            "Lance ao menos um produto antes de confirmar a ORDEM DE COMPRA.");
+                } else {
+                    // As Tab goes: the quotation, then the requisition field after it, then on.
+                    escolher(w->*p.origem, QString::fromLatin1(p.numero), w->wwDBLookupCombo6);
+                    focar(w->edtContaDespesa);
+                }
+                EXPECT_EQ(mensagens.texts(), esperadas) << onde;
+                EXPECT_EQ(w->EmEdicao(), !confirmada) << onde;
                 conferirJanela(w, onde);
             }
             EXPECT_EQ(contar("DVO_ORDENSCOMPRA"), antes + (c.salva ? 1 : 0));
@@ -207,9 +228,11 @@ TEST_F(OrdensCopiaNaJanela, AfterEveryAnswerTheWindowShowsTheOrderAsSaved) {
             EXPECT_EQ(produtosNaGrade(w), c.produtos);
             EXPECT_EQ(campoOrdem("ID_REQUISICAO").toInt(), c.requisicao);
 
-            mensagens.clear();
-            mensagens.answers.clear();
-            clicar(w, "btnConfirmar");
+            if (!confirmada) {
+                mensagens.clear();
+                mensagens.answers.clear();
+                clicar(w, "btnConfirmar");
+            }
             EXPECT_FALSE(w->EmEdicao()) << mensagens.texts().join(" | ").toStdString();
             EXPECT_EQ(campoOrdem("ID_ORDEMCOMPRA"), id) << "the window stays on the order saved";
             EXPECT_EQ(w->edtCodigo->text(), numero);
