@@ -162,6 +162,7 @@ TEST_F(MapaColunas, TheProductsStayAtTheLeftAsWideAsTheirTextWhileTheSuppliersSc
         QTest::keyClick(g, Qt::Key_Space);
         EXPECT_EQ(aprovacao(w, abracadeira, 6), "S");
         EXPECT_EQ(g->textoRodape(14), "92,00");
+        salvarCaptura(w, QStringLiteral("mapa_1024_%1pt.png").arg(t.pontos).toLatin1().constData());
         const int rolagem = g->horizontalScrollBar()->value();
         QTest::keyClick(g, Qt::Key_Home);
         EXPECT_EQ(g->currentIndex().column(), 0);
@@ -191,7 +192,6 @@ TEST_F(MapaColunas, TheProductsStayAtTheLeftAsWideAsTheirTextWhileTheSuppliersSc
         EXPECT_EQ(w->tblMapaPrecos.recNo(), alvo.row() + 1);
         EXPECT_TRUE(g->hasFocus());
 
-        salvarCaptura(w, QStringLiteral("mapa_1024_%1.png").arg(t.pontos).toLatin1().constData());
         w->close();
         liberarPendentes();
         paleta.reset();
