@@ -5,11 +5,55 @@
 
 #include "test_ordens_apoio.h"
 
+#include "support/AoAbrirModal.h"
+
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <deque>
+#include <optional>
 
 using namespace ordens_teste;
 
 namespace {
+
+// The program's own boxes, modal over the window and taking the focus while they are up, each
+// answered by a click on the button named or, with a single button, on it; their texts kept.
+class CaixasDeVerdade {
+public:
+    CaixasDeVerdade() : m_antes(os::currentMessageService()) { os::setMessageService(&m_caixas); }
+    ~CaixasDeVerdade() { os::setMessageService(m_antes); }
+    CaixasDeVerdade(const CaixasDeVerdade&) = delete;
+    CaixasDeVerdade& operator=(const CaixasDeVerdade&) = delete;
+
+    void responder(os::MessageButton resposta) {
+        m_respostas.push_back(resposta == os::MessageButton::Yes ? QStringLiteral("&Sim")
+                                                                 : QStringLiteral("&Não"));
+    }
+    QStringList textos;
+
+private:
+    wdg::MessageBoxService m_caixas;
+    os::MessageService* m_antes;
+    std::deque<QString> m_respostas;
+    testing_support::AoAbrirModal m_modal{[this](QDialog* d) {
+        auto* caixa = qobject_cast<QMessageBox*>(d);
+        ASSERT_TRUE(caixa);
+        textos << caixa->text();
+        const QList<QAbstractButton*> botoes = caixa->buttons();
+        ASSERT_FALSE(botoes.isEmpty());
+        QAbstractButton* alvo = botoes.first();
+        if (botoes.size() > 1 && !m_respostas.empty()) {
+            for (QAbstractButton* b : botoes)
+                if (b->text() == m_respostas.front()) alvo = b;
+            m_respostas.pop_front();
+        }
+        // As the desktop does, the window under the box is active again once it closes.
+        const QPointer<QWidget> janela = caixa->parentWidget() ? caixa->parentWidget()->window() : nullptr;
+        alvo->click();
+        if (janela) QTimer::singleShot(0, janela, [janela] { janela->activateWindow(); });
+    }};
+};
 
 class OrdensCopiaNaJanela : public OrdensTest {
 protected:
@@ -151,10 +195,11 @@ TEST_F(OrdensCopiaNaJanela, AfterEveryAnswerTheWindowShowsTheOrderAsSaved) {
     // field left by Tab, or by a click on Confirmar with the focus still in it.
     struct Modo {
         const char* nome;
-        bool todas, pelaConfirmacao;
+        bool todas, pelaConfirmacao, caixas;
     };
-    for (const Modo& m : {Modo{"lista vazia", false, false}, Modo{"todas listadas", true, false},
-                          Modo{"Confirmar no campo", false, true}})
+    for (const Modo& m :
+         {Modo{"lista vazia", false, false, false}, Modo{"todas listadas", true, false, false},
+          Modo{"Confirmar no campo", false, true, false}, Modo{"caixas de verdade", false, false, true}})
         for (const Caso& c : casos) {
             SCOPED_TRACE(std::string(c.nome) + ", " + m.nome);
             exec("DELETE FROM DVO_ORDENSCOMPRA_PRODUTOS");
@@ -171,6 +216,8 @@ TEST_F(OrdensCopiaNaJanela, AfterEveryAnswerTheWindowShowsTheOrderAsSaved) {
             const int antes = contar("DVO_ORDENSCOMPRA");
             const int itensAntes = contar("DVO_ORDENSCOMPRA_PRODUTOS");
 
+            std::optional<CaixasDeVerdade> caixas;
+            if (m.caixas) caixas.emplace();
             TmovOrdensCompra* w = m.todas ? abrirComTodas() : abrirOrdens();
             clicar(w, "btnNovo");
             escolher(w->edtFornecedor, QStringLiteral("FERRAGENS"), w->wwDBLookupCombo1);
@@ -182,6 +229,10 @@ TEST_F(OrdensCopiaNaJanela, AfterEveryAnswerTheWindowShowsTheOrderAsSaved) {
                 mensagens.clear();
                 mensagens.answers.clear();
                 if (p.resposta != MessageButton::None) mensagens.answer(p.resposta);
+                if (caixas) {
+                    caixas->textos.clear();
+                    if (p.resposta != MessageButton::None) caixas->responder(p.resposta);
+                }
                 QStringList esperadas = p.mensagens;
                 if (m.pelaConfirmacao && i + 1 == c.passos.size()) {
                     // The field is left for the button as the mouse takes the focus to it.
@@ -197,7 +248,7 @@ TEST_F(OrdensCopiaNaJanela, AfterEveryAnswerTheWindowShowsTheOrderAsSaved) {
                     escolher(w->*p.origem, QString::fromLatin1(p.numero), w->wwDBLookupCombo6);
                     focar(w->edtContaDespesa);
                 }
-                EXPECT_EQ(mensagens.texts(), esperadas) << onde;
+                EXPECT_EQ(caixas ? caixas->textos : mensagens.texts(), esperadas) << onde;
                 EXPECT_EQ(w->EmEdicao(), !confirmada) << onde;
                 conferirJanela(w, onde);
             }
