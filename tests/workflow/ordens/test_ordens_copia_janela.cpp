@@ -251,6 +251,13 @@ TEST_F(OrdensCopiaNaJanela, AfterEveryAnswerTheWindowShowsTheOrderAsSaved) {
                 EXPECT_EQ(caixas ? caixas->textos : mensagens.texts(), esperadas) << onde;
                 EXPECT_EQ(w->EmEdicao(), !confirmada) << onde;
                 conferirJanela(w, onde);
+                // An order saved on the way is the one the window stands on, never a blank one.
+                const QVariant salva =
+                    valor("SELECT ID_ORDEMCOMPRA FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA NOT IN (60, 61)");
+                if (!salva.isNull()) {
+                    EXPECT_EQ(campoOrdem("ID_ORDEMCOMPRA").toInt(), salva.toInt()) << onde;
+                    EXPECT_FALSE(w->edtCodigo->text().isEmpty()) << onde;
+                }
             }
             EXPECT_EQ(contar("DVO_ORDENSCOMPRA"), antes + (c.salva ? 1 : 0));
             EXPECT_EQ(contar("DVO_ORDENSCOMPRA_PRODUTOS", "ID_ORDEMCOMPRA IN (60, 61)"), 1)
