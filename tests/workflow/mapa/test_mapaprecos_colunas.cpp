@@ -167,6 +167,18 @@ TEST_F(MapaColunas, TheProductsStayAtTheLeftAsWideAsTheirTextWhileTheSuppliersSc
         QTest::keyClick(g, Qt::Key_Home);
         EXPECT_EQ(g->currentIndex().column(), 0);
         EXPECT_EQ(g->horizontalScrollBar()->value(), rolagem) << "the suppliers stay where they were";
+        // The product's cell shows the grid's focus with its frame, and loses it with the focus.
+        const auto moldura = [&] {
+            QCoreApplication::processEvents();
+            const QRect celula = produtos->visualRect(g->currentIndex());
+            const QImage imagem = produtos->viewport()->grab().toImage();
+            return imagem.pixelColor(QPoint(celula.left() + 1, celula.center().y()) *
+                                     imagem.devicePixelRatio());
+        };
+        const QColor comFoco = moldura();
+        w->edtRequisicao->setFocus(Qt::TabFocusReason);
+        EXPECT_GE(testing_support::contraste(comFoco, moldura()), 3.0);
+        g->setFocus(Qt::TabFocusReason);
         QTest::keyClick(g, Qt::Key_Space);
         for (int n = 1; n <= 5; ++n)
             EXPECT_NE(aprovacao(w, abracadeira, n), "S") << n;
@@ -215,6 +227,15 @@ TEST_F(MapaColunas, ADoubleClickOnTheLastSupplierApprovesIt) {
                        g->produtos()->visualRect(produto).center());
     EXPECT_EQ(g->textoRodape(14), "65,00");
     EXPECT_EQ(g->currentIndex(), produto);
+
+    // The description widened by its caption, where the buyer sees it: the grid, the conditions
+    // under it and the columns it scrolls beside follow.
+    const int largura = g->columnWidth(0) + 40;
+    g->produtos()->horizontalHeader()->resizeSection(0, largura);
+    EXPECT_EQ(g->columnWidth(0), largura);
+    EXPECT_EQ(g->produtos()->largura(), largura + g->columnWidth(1) + g->columnWidth(2));
+    EXPECT_EQ(w->grdCondicoes->columnWidth(0), g->produtos()->largura());
+    EXPECT_EQ(g->produtos()->width(), g->produtos()->largura());
 }
 
 } // namespace
