@@ -128,6 +128,8 @@ void TmovCompras::btnLancarPagamentosClick() {
     TdtmKalvorin& k = *dtmKalvorin;
     ds::Query& compra = d.tblCompras;
     if (!compra.active() || (compra.isEmpty() && !compra.isEditing())) ds::Abort();
+    // The instalments take the total of everything typed.
+    EscreverPendentes();
     const QVariant forma = compra.fieldByName(QStringLiteral("ID_FORMAPAGAMENTO")).value();
     const QVariant prazo = compra.fieldByName(QStringLiteral("ID_PRAZOPAGAMENTO")).value();
     if (vazio(forma)) {
