@@ -842,8 +842,8 @@ void PasseioCompras::estacaoFaturaOrdem() {
 }
 
 // What a second workstation's "Faturar Ordem" and Confirmar write, in one transaction of its
-// own connection: an invoice of the order's pending items, the items received, the order's
-// delivery state and the products' costs.
+// own connection: an invoice of the order's pending items confirmed now, the items received, the
+// order's delivery state and the products' costs.
 bool PasseioCompras::faturarForaOrdem(int ordem) {
     fb::Connection& c = conn();
     c.autoCommit();
@@ -855,8 +855,8 @@ bool PasseioCompras::faturarForaOrdem(int ordem) {
     fb::execute(
         c,
         "INSERT INTO DVO_COMPRAS (ID_COMPRA, CD_DOCUMENTO, ID_FORNECEDOR, DT_COMPRA, DT_LANCAMENTO, "
-        "TP_SITUACAO, ID_ESTOQUE, ID_ORDEMCOMPRA, PR_DESCONTO, VL_DESCONTO) VALUES (:I, :D, :F, :DT, :DT, "
-        "'A', 1, :O, 0, 0)",
+        "TP_SITUACAO, ID_ESTOQUE, ID_ORDEMCOMPRA, PR_DESCONTO, VL_DESCONTO, DT_CONFIRMACAO) VALUES (:I, :D, "
+        ":F, :DT, :DT, 'A', 1, :O, 0, 0, CURRENT_TIMESTAMP)",
         {{"I", compra},
          {"D", QStringLiteral("E%1").arg(compra)},
          {"F", fornecedor},
@@ -1080,7 +1080,8 @@ void PasseioCompras::estacaoConfirmaNota() {
     fb::execute(
         c,
         "UPDATE DVO_COMPRAS SET VL_SUBTOTAL = :S, VL_IPI = :IPI, VL_BASE_CALCULO = :B, VL_ICMS = :ICMS, "
-        "VL_DESCONTO = :D, VL_TOTAL = :T WHERE ID_COMPRA = :C",
+        "VL_DESCONTO = :D, VL_TOTAL = :T, DT_CONFIRMACAO = COALESCE(DT_CONFIRMACAO, CURRENT_TIMESTAMP) "
+        "WHERE ID_COMPRA = :C",
         {{"S", totais.subtotal.toDouble()},
          {"IPI", totais.ipi.toDouble()},
          {"B", totais.baseCalculo.toDouble()},
