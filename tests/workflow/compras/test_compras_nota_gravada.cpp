@@ -6,6 +6,7 @@
 
 #include "test_compras_apoio.h"
 
+#include "platform/firebird/Statement.h"
 #include "platform/report/Report.h"
 #include "workflow/compras/umovComprasNFe.h"
 #include "workflow/passeio/RegrasCompras.h"
@@ -44,6 +45,21 @@ protected:
         ComprasTest::TearDown();
     }
 
+    // Every row of a statement, its columns joined by '|' in a line each.
+    QStringList linhas(const QString& sql) {
+        QStringList r;
+        conn().autoCommit();
+        fb::Statement s(conn());
+        s.prepare(sql);
+        s.execute();
+        while (s.fetch()) {
+            QStringList colunas;
+            for (int i = 0; i < s.columnCount(); ++i)
+                colunas << s.value(i).toString();
+            r << colunas.join('|');
+        }
+        return r;
+    }
     QStringList quebradas() {
         QStringList r;
         for (const regras_compras::Violacao& v : regras_compras::Conferir(conn()))
@@ -200,6 +216,38 @@ TEST_F(ComprasNotaGravada, ALinkedNoteHandsTheProductsTheirCostsAtOnce) {
         EXPECT_EQ(custoData(PARAFUSO).section(' ', 1), "15/03/2024") << "the note's date";
         EXPECT_EQ(quebradas(), QStringList{});
     }
+}
+
+// An order item a linked note left received by the invoice with no item of the note's naming it
+// (the note has none of its product) is open again when the invoice is deleted, with its order.
+TEST_F(ComprasNotaGravada, DeletingALinkedInvoiceOpensEveryOrderItemItHeld) {
+    exec("UPDATE DVO_PRODUTOS SET CD_PRODUTO_FABRICANTE = 'FV-1001' WHERE ID_PRODUTO = 1");
+    ordem(50, "00050", SILVA, dia(2), 50, {}, "T", {{"VL_SUBTOTAL", 50}, {"ID_ESTOQUE", 1}});
+    itemOrdem(501, 50, PARAFUSO, "CX", 10, 4, 70);
+    itemOrdem(502, 50, LUVA, "PAR", 5, 2, 70);
+    compra(70, "4521", SILVA, dia(3), "A", {{"VL_SUBTOTAL", 50}, {"VL_TOTAL", 50}, {"VL_DESCONTO", 0}});
+    itemCompra(701, 70, PARAFUSO, "CX", 10, 4, {{"ID_ORDEMCOMPRA", 50}, {"ID_ORDEMCOMPRA_ITEM", 501}});
+    itemCompra(702, 70, LUVA, "PAR", 5, 2, {{"ID_ORDEMCOMPRA", 50}, {"ID_ORDEMCOMPRA_ITEM", 502}});
+    TmovCompras* w = naCompra(70);
+    clicar(w, "btnModificar");
+    clicar(w, "btnConfirmar");
+    acao(w, "VincularNotadeCompra1")->trigger();
+    mensagens.answer(os::MessageButton::Yes);
+    clicar(w, "btnConfirmar");
+    ASSERT_FALSE(w->EmEdicao()) << mensagens.texts().join(" | ").toStdString();
+    ASSERT_EQ(linhas("SELECT ID_ITEM, ID_COMPRA FROM DVO_ORDENSCOMPRA_PRODUTOS ORDER BY ID_ITEM"),
+              (QStringList{"501|70", "502|70"}));
+    ASSERT_EQ(quebradas(), QStringList{});
+
+    mensagens.clear();
+    mensagens.answer(os::MessageButton::Yes);
+    clicar(w, "btnApagar");
+    EXPECT_EQ(contar("DVO_COMPRAS", "ID_COMPRA = 70"), 0) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(
+        linhas("SELECT ID_ITEM, COALESCE(ID_COMPRA, 0) FROM DVO_ORDENSCOMPRA_PRODUTOS ORDER BY ID_ITEM"),
+        (QStringList{"501|0", "502|0"}));
+    EXPECT_EQ(valor("SELECT TP_SITUACAO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = 50").toString(), "A");
+    EXPECT_EQ(quebradas(), QStringList{});
 }
 
 // A new discount typed on a confirmed invoice with a settled instalment: raising the instalments
