@@ -566,12 +566,21 @@ void PasseioCompras::ratear(bool quitada) {
             d->btnCancelar->click();
             ds::Query& custos = kalvorin->tblPagamentosCustos;
             if (custos.isEmpty()) return;
-            custos.first();
-            custos.edit();
-            custos.fieldByName("ID_CENTROCUSTO").setAsInteger(LIMPEZA);
-            custos.fieldByName("ID_CONTA_DESPESA").setAsInteger(MATERIAL);
-            if (partes > 1) custos.fieldByName("VL_PAGAMENTO").setAsFloat(primeira.toDouble());
-            custos.post();
+            // Typed in the grid, a refused row is said and cancelled: nothing leaves the dialog's loop.
+            try {
+                custos.first();
+                custos.edit();
+                custos.fieldByName("ID_CENTROCUSTO").setAsInteger(LIMPEZA);
+                custos.fieldByName("ID_CONTA_DESPESA").setAsInteger(MATERIAL);
+                if (partes > 1) custos.fieldByName("VL_PAGAMENTO").setAsFloat(primeira.toDouble());
+                custos.post();
+            } catch (const ds::DatasetError& e) {
+                anotar(QStringLiteral("recusado: %1").arg(e.message()));
+                custos.cancel();
+            } catch (const ds::AbortException&) {
+                anotar(QStringLiteral("recusado"));
+                custos.cancel();
+            }
         });
         clicar(w, "SpeedButton5");
     }
