@@ -943,7 +943,7 @@ bool PasseioCompras::faturarForaOrdem(int ordem) {
 }
 
 // The costs a confirmed invoice gives its products, written as Confirmar writes them: a product
-// last bought on a later day keeps its cost.
+// bought on a later day, or on the same day by an invoice first confirmed later, keeps its cost.
 void PasseioCompras::custosForaDaNota(int compra) {
     fb::Connection& c = conn();
     c.autoCommit();
@@ -952,7 +952,11 @@ void PasseioCompras::custosForaDaNota(int compra) {
     s.prepare(
         "SELECT I.ID_PRODUTO, I.NR_QUANTIDADE, I.VL_UNITARIO, I.PR_DESCONTO, I.PR_IPI, I.TX_UNIDADE, "
         "I.VL_OUTROS, P.NR_FATOR_COMPRA, P.TP_FATOR_COMPRA, P.TX_UNIDADE_COMPRA, P.NR_QUANTIDADE_EMBALAGEM, "
-        "P.TX_UNIDADE_EMBALAGEM, P.DT_COMPRA, P.PR_MARGEM_A, N.DT_COMPRA, N.PR_DESCONTO FROM "
+        "P.TX_UNIDADE_EMBALAGEM, P.DT_COMPRA, P.PR_MARGEM_A, N.DT_COMPRA, N.PR_DESCONTO, (SELECT COUNT(*) "
+        "FROM DVO_COMPRAS_PRODUTOS I2 JOIN DVO_COMPRAS N2 ON N2.ID_COMPRA = I2.ID_COMPRA WHERE I2.ID_PRODUTO "
+        "= "
+        "I.ID_PRODUTO AND N2.ID_COMPRA <> N.ID_COMPRA AND N2.DT_CONFIRMACAO IS NOT NULL AND (N2.DT_COMPRA > "
+        "N.DT_COMPRA OR (N2.DT_COMPRA = N.DT_COMPRA AND N2.DT_CONFIRMACAO > N.DT_CONFIRMACAO))) FROM "
         "DVO_COMPRAS_PRODUTOS I JOIN DVO_PRODUTOS P ON P.ID_PRODUTO = I.ID_PRODUTO JOIN DVO_COMPRAS N ON "
         "N.ID_COMPRA = I.ID_COMPRA WHERE I.ID_COMPRA = :C ORDER BY I.ID_ITEM");
     s.setParam("C", compra);
@@ -964,8 +968,8 @@ void PasseioCompras::custosForaDaNota(int compra) {
     const QString modo =
         fb::selectValue(c, "SELECT TP_ARREDONDAMENTO FROM DVO_CONFIGURACAO", {}, &t).toString();
     for (const std::vector<QVariant>& l : linhas) {
-        const QDate ultima = l[12].toDateTime().date(), desta = l[14].toDateTime().date();
-        if (ultima.isValid() && desta < ultima) continue;
+        // A later invoice, or one of the same day confirmed later for the first time, gives the cost.
+        if (l[16].toInt() > 0) continue;
         compras::ItemCusto item;
         item.quantidade = l[1].toDouble();
         item.unitario = Currency(l[2].toDouble());
