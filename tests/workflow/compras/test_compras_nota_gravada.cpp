@@ -2,7 +2,9 @@
 // Cancelar because finance settled an instalment of it meanwhile is confirmed as saved (its
 // totals its items', its products' costs given), and an NF-e linked to a confirmed invoice hands
 // the products of the replaced items and of the note's items their costs at once, whatever the
-// buyer clicks next. The rules of the purchase data hold after each step.
+// buyer clicks next; deleting it opens every order item it held. A discount still pending in its
+// editor reaches the totals and the costs at Confirmar. The rules of the purchase data hold after
+// each step.
 
 #include "test_compras_apoio.h"
 
