@@ -1276,6 +1276,8 @@ QVariant Dataset::lookup(const QString& keyFields, const QVariantList& values, c
     if (it == m_lookupIndex.end()) {
         QHash<QString, int> index;
         for (int i = static_cast<int>(m_view.size()) - 1; i >= 0; --i) {
+            // A row being inserted is no row of the list yet.
+            if (m_view[static_cast<size_t>(i)] < 0) continue;
             const Row& row = m_rows[static_cast<size_t>(m_view[static_cast<size_t>(i)])];
             QVariantList key;
             for (Field* f : fields)

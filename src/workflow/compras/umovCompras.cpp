@@ -9,6 +9,7 @@
 #include "data/udtmSistema.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
+#include "platform/money/Formats.h"
 #include "platform/os/Messages.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/DbComboBox.h"
@@ -23,6 +24,7 @@
 #include "platform/widgets/LookupBox.h"
 #include "platform/widgets/Navigator.h"
 #include "platform/widgets/StatusBar.h"
+#include "workflow/compras/NotaGravada.h"
 #include "workflow/compras/umovComprasOrdens.h"
 
 #include <QAction>
@@ -879,6 +881,8 @@ void TmovCompras::btnModificarClick() {
 void TmovCompras::btnConfirmarClick() {
     TmovDocumento::btnConfirmarClick();
     ds::Query& compra = dtmDrevo->tblCompras;
+    // The totals and the costs are worked out from everything typed.
+    EscreverPendentes();
     const auto recusar = [](const QString& texto, QWidget* campo) {
         wdg::Dialogs::warning(texto);
         campo->setFocus(Qt::OtherFocusReason);
@@ -980,6 +984,36 @@ void TmovCompras::btnCancelarClick() {
     // A total saved during the edit (a linked NF-e) stays after it: once the edit is cancelled,
     // the instalments are held against it as at Confirmar.
     m_conferirAposCancelar = !novo;
+}
+
+QString TmovCompras::ManterNovo() {
+    TdtmDrevo& d = *dtmDrevo;
+    ds::Query& compra = d.tblCompras;
+    const QVariant id = compra.fieldByName(QStringLiteral("ID_COMPRA")).value();
+    if (vazio(id)) return {};
+    // Kept, it is a purchase made: confirmed as saved, never left half.
+    money::Currency total;
+    try {
+        compras::EmTransacao({&d.tblProdutos, &d.tblProdutosFornecedores},
+                             [&] { total = compras::ConfirmarComoGravada(id.toInt()); });
+    } catch (const os::HaltRequested&) {
+        throw;
+    } catch (...) {
+        return QStringLiteral(
+            "Não foi possível confirmá-la agora: selecione-a, clique em Modificar e depois em Confirmar.");
+    }
+    // The list shows it as saved, also a list read before it existed.
+    compra.refresh();
+    if (!compra.locate(QStringLiteral("ID_COMPRA"), id)) {
+        compra.setSQL(Documento().SqlSelecao + QStringLiteral(" AND ID_COMPRA = :ID_COMPRA") +
+                      Documento().OrdemSelecao);
+        compra.clearParams();
+        compra.setParam(QStringLiteral("ID_COMPRA"), id);
+        compra.open();
+    }
+    ReleituraCustos();
+    return QStringLiteral("Ela foi confirmada com os produtos já gravados, no total de R$ %1.")
+        .arg(money::FormatFloat(QStringLiteral("#,##0.00"), total.toDouble()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1092,13 +1126,15 @@ void TmovCompras::ImportarNotadeCompra1Click(QObject* Sender) {
     }
     if (!importou || !compra.active() || compra.isEmpty()) return;
     TdtmDrevo& d = *dtmDrevo;
-    // What the import wrote shows, and the invoice waits to be confirmed (which updates costs).
+    // What the import wrote shows, and the invoice waits to be confirmed (which updates an imported
+    // one's costs; a linked one's followed the note at once).
     for (ds::Dataset* t : std::initializer_list<ds::Dataset*>{&d.tblProdutos, &dtmKalvorin->tblFornecedores,
                                                               &d.tblTransportadoras})
         if (t->active() && !t->isEditing()) t->refresh();
     if (vincular) {
-        for (ds::Dataset* t : std::initializer_list<ds::Dataset*>{
-                 &d.tblComprasProdutos, &d.tblComprasPagamentos, &d.tblComprasOrdens})
+        for (ds::Dataset* t :
+             std::initializer_list<ds::Dataset*>{&d.tblComprasProdutos, &d.tblComprasPagamentos,
+                                                 &d.tblComprasOrdens, &d.tblProdutosFornecedores})
             if (t->active() && !t->isEditing()) t->refresh();
     } else {
         // The list becomes the imported invoice, so that reading it again (after a reprint) keeps it

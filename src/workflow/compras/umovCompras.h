@@ -187,6 +187,9 @@ public:
     // The current item's total, then the invoice's totals when it is above zero.
     void CalcularItemCompra();
     void TotalizarCompra();
+    // Text typed where the focus no longer is (a box came up meanwhile) written into the invoice,
+    // and its totals following it: a discount percentage so written is the half of the pair kept.
+    void EscreverPendentes();
     // Costs, sale prices and supplier prices of the invoice's products (Confirmar).
     void AtualizarCustosCompra();
     // Delivery state and forecast of the order current in the order list.
@@ -204,6 +207,7 @@ protected:
     void RecalcularItens() override;
     void PintarSituacao() override;
     std::optional<QString> RecusaApagar() override;
+    QString ManterNovo() override;
     void ApagarItens() override;
     void ApagarDependentes() override;
     void DesfazerFerramentas() override;

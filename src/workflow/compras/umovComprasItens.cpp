@@ -316,6 +316,25 @@ void TmovCompras::TotalizarCompra() {
     CalcularTotal(this);
 }
 
+void TmovCompras::EscreverPendentes() {
+    ds::Query& compra = dtmDrevo->tblCompras;
+    if (!compra.isEditing()) return;
+    static const QStringList totais{QStringLiteral("PR_DESCONTO"), QStringLiteral("VL_DESCONTO"),
+                                    QStringLiteral("VL_FRETE"),    QStringLiteral("VL_SEGURO"),
+                                    QStringLiteral("TP_FRETE"),    QStringLiteral("TP_RATEIO"),
+                                    QStringLiteral("TP_IPI")};
+    QVariantList antes;
+    for (const QString& c : totais)
+        antes << compra.fieldByName(c).value();
+    compra.notify(ds::DataEvent::UpdateRecord);
+    bool mudou = false;
+    for (int i = 0; i < totais.size(); ++i)
+        mudou = mudou || compra.fieldByName(totais[i]).value() != antes[i];
+    if (!mudou) return;
+    const bool percentual = compra.fieldByName(totais.front()).value() != antes.front();
+    CalcularTotal(percentual ? static_cast<QObject*>(edtPercentualDesconto) : this);
+}
+
 std::vector<compras::ItemNota> TmovCompras::ItensNota() const {
     const ds::Query& itens = dtmDrevo->tblComprasProdutos;
     std::vector<compras::ItemNota> lista;

@@ -16,6 +16,7 @@
 #include "platform/os/FileIO.h"
 #include "platform/os/TextCodec.h"
 #include "platform/widgets/Dialogs.h"
+#include "workflow/compras/NotaGravada.h"
 #include "workflow/compras/RelatorioDANFE.h"
 #include "workflow/compras/umovComprasOrdens.h"
 #include "workflow/documento/umovDocumento.h"
@@ -256,7 +257,10 @@ public:
 
     void executar() {
         ds::Query& compras = dtmDrevo->tblCompras;
+        // What the invoice gave its products before the note replaces its items and its date.
+        compras::Titulares antes;
         if (m_vincular) {
+            antes = compras::DefinidosPor(compras.fieldByName(QStringLiteral("ID_COMPRA")).asInteger());
             if (!compras.isEditing()) compras.edit();
             texto(compras, "TP_NFE", QStringLiteral("V"));
         } else {
@@ -270,7 +274,13 @@ public:
         pesos();
         compras.post();
         itens();
-        if (!m_vincular) parcelas();
+        if (!m_vincular) {
+            parcelas();
+            return;
+        }
+        // The note is saved now, whatever the window does next: the products follow it at once,
+        // in the link's own transaction.
+        compras::SeguirItensTrocados(compras.fieldByName(QStringLiteral("ID_COMPRA")).asInteger(), antes);
     }
 
 private:

@@ -128,6 +128,8 @@ void TmovCompras::btnLancarPagamentosClick() {
     TdtmKalvorin& k = *dtmKalvorin;
     ds::Query& compra = d.tblCompras;
     if (!compra.active() || (compra.isEmpty() && !compra.isEditing())) ds::Abort();
+    // The instalments take the total of everything typed.
+    EscreverPendentes();
     const QVariant forma = compra.fieldByName(QStringLiteral("ID_FORMAPAGAMENTO")).value();
     const QVariant prazo = compra.fieldByName(QStringLiteral("ID_PRAZOPAGAMENTO")).value();
     if (vazio(forma)) {
@@ -433,6 +435,27 @@ void TmovCompras::ApagarItens() {
         if (!vazio(ordem) && compras::LiberarItemDaCompra(itens)) compras::AtualizarSituacaoOrdem(ordem);
         itens.remove();
     }
+    // An order item the invoice still holds with no item of its own naming it (a linked note
+    // replaced the item that received it by none of its product) is open again too: no order item
+    // is left received by an invoice that is gone.
+    const QVariant compra = dtmDrevo->tblCompras.fieldByName(QStringLiteral("ID_COMPRA")).value();
+    if (vazio(compra)) return;
+    ds::Query ordens(dtmSistema->IBODatabase);
+    ordens.setSQL(
+        QStringLiteral("SELECT DISTINCT ID_ORDEMCOMPRA FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_COMPRA = :C"));
+    ordens.setParam(QStringLiteral("C"), compra);
+    ordens.open();
+    QVariantList abertas;
+    for (; !ordens.eof(); ordens.next())
+        abertas << ordens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA")).value();
+    ordens.close();
+    if (abertas.isEmpty()) return;
+    ds::executeSql(
+        dtmSistema->IBODatabase,
+        QStringLiteral("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET ID_COMPRA = NULL WHERE ID_COMPRA = :C"),
+        {{QStringLiteral("C"), compra}});
+    for (const QVariant& o : abertas)
+        compras::AtualizarSituacaoOrdem(o);
 }
 
 void TmovCompras::ApagarDependentes() {

@@ -703,11 +703,13 @@ void TmovDocumento::btnCancelarClick() {
     // number stays the document's.
     if (const std::optional<QString> recusa = RecusaApagar()) {
         const QString& nome = m_doc.Mensagens.Nome;
+        const QString mantido = ManterNovo();
         wdg::Dialogs::warning(
             *recusa + QStringLiteral("\r\r") +
             (nome.isEmpty()
                  ? QStringLiteral("As alterações foram canceladas, mas o documento foi mantido.")
-                 : QStringLiteral("As alterações foram canceladas, mas a %1 foi mantida.").arg(nome)));
+                 : QStringLiteral("As alterações foram canceladas, mas a %1 foi mantida.").arg(nome)) +
+            (mantido.isEmpty() ? QString() : QStringLiteral(" ") + mantido));
         return;
     }
     ApagarDocumento(false);

@@ -248,6 +248,9 @@ protected:
     // that received an order, an order made from a quotation, a settled instalment); none when it
     // may. "Apagar" refuses with it, and Cancelar of a new document keeps the document for it.
     virtual std::optional<QString> RecusaApagar() { return std::nullopt; }
+    // A new document that Cancelar keeps for that reason, as saved so far: left whole by its own
+    // rules. Returns what the buyer is told of it besides; nothing when it needs nothing.
+    virtual QString ManterNovo() { return {}; }
     // Cancelar of a document that existed before Modificar: what a tool of this edit wrote into
     // other documents is given back (the edit itself is cancelled as usual).
     virtual void DesfazerFerramentas() {}

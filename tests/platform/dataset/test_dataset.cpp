@@ -580,6 +580,22 @@ TEST_F(DatasetTest, LocateLookupAndBookmarks) {
     EXPECT_EQ(q.fieldByName("ID_ITEM").asInteger(), 11) << "lookup does not move";
 }
 
+// A list with a row being inserted (a window left in Adicionar) answers the lookups of other
+// windows from its saved rows, and keeps the new row as it was.
+TEST_F(DatasetTest, ALookupMeetsARowBeingInserted) {
+    Query q(database, "qry");
+    q.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
+    q.open();
+    q.last();
+    q.insert();
+    q.fieldByName("TX_NOME").setAsString("Nova");
+    EXPECT_EQ(q.lookup("ID_ITEM", 10, "TX_NOME").toString(), QStringLiteral("Parafuso"));
+    EXPECT_EQ(q.lookup("ID_ITEM", 13, "TX_NOME").toString(), QStringLiteral("D'água"));
+    EXPECT_TRUE(q.lookup("TX_NOME", "Nova", "ID_ITEM").isNull()) << "not saved";
+    EXPECT_EQ(q.state(), DataSetState::Insert);
+    EXPECT_EQ(q.fieldByName("TX_NOME").asString(), QStringLiteral("Nova"));
+}
+
 TEST_F(DatasetTest, DataSourceEventsAndDisableControls) {
     Query q(database, "qry");
     q.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");

@@ -296,8 +296,8 @@ TEST_F(NFeOutros, ADifferenceTheNoteDoesNotExplainIsAskedOrRefused) {
 }
 
 // A note linked to an invoice already confirmed replaces the items that gave their products'
-// costs: confirmed again, those products take their latest other purchase, and the note's
-// products take the note's costs.
+// costs: at once, with the link, those products take their latest other purchase, and the note's
+// products take the note's costs; Confirmar afterwards keeps it so.
 TEST_F(NFeOutros, ALinkedNoteHandsTheReplacedItemsProductsToTheirLatestOtherPurchase) {
     exec("INSERT INTO KLV_FORNECEDORES (ID_FORNECEDOR, TX_NOME, TX_CNPJ, TP_SITUACAO) VALUES (70, "
          "'FERRAVENTO', '48.291.357/0001-00', 'A')");
@@ -335,7 +335,8 @@ TEST_F(NFeOutros, ALinkedNoteHandsTheReplacedItemsProductsToTheirLatestOtherPurc
     mensagens.clear();
     w->findChild<QAction*>("VincularNotadeCompra1")->trigger();
     ASSERT_EQ(contar("DVO_COMPRAS_PRODUTOS", "ID_COMPRA = 900 AND ID_PRODUTO = 1"), 0) << "the note's items";
-    EXPECT_DOUBLE_EQ(custo("ID_PRODUTO = 1"), 30) << "nothing changes before Confirmar";
+    EXPECT_DOUBLE_EQ(custo("ID_PRODUTO = 1"), 20) << "with the link, before Confirmar";
+    EXPECT_DOUBLE_EQ(custo("CD_PRODUTO_FABRICANTE = 'O31-1'"), 50);
     clicar(w, "btnConfirmar");
     EXPECT_FALSE(w->EmEdicao()) << mensagens.texts().join(" | ").toStdString();
     EXPECT_DOUBLE_EQ(custo("ID_PRODUTO = 1"), 20);

@@ -428,9 +428,14 @@ TEST_F(DocumentoCancelar, ANewDocumentSomethingElseHoldsIsKeptByCancelar) {
         mensagens.answer(os::MessageButton::Yes);
         clicar(w, "btnCancelar");
         EXPECT_FALSE(w->EmEdicao());
+        // The invoice kept is a purchase made: confirmed as saved.
+        const QString alemDisso =
+            qobject_cast<TmovCompras*>(w)
+                ? QStringLiteral(" Ela foi confirmada com os produtos já gravados, no total de R$ 12,00.")
+                : QString();
         EXPECT_EQ(mensagens.texts(), (QStringList{"Deseja cancelar as modificações?",
                                                   c.motivo + "\r\rAs alterações foram canceladas, mas a " +
-                                                      c.documento + " foi mantida."}));
+                                                      c.documento + " foi mantida." + alemDisso}));
         // The header kept follows its items (its totals); all else stays as it was, the series too.
         const QString tabela = d.Cabecalho->updateTable();
         const auto semCabecalho = [&](QStringList linhas) {

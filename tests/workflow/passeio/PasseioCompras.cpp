@@ -566,12 +566,21 @@ void PasseioCompras::ratear(bool quitada) {
             d->btnCancelar->click();
             ds::Query& custos = kalvorin->tblPagamentosCustos;
             if (custos.isEmpty()) return;
-            custos.first();
-            custos.edit();
-            custos.fieldByName("ID_CENTROCUSTO").setAsInteger(LIMPEZA);
-            custos.fieldByName("ID_CONTA_DESPESA").setAsInteger(MATERIAL);
-            if (partes > 1) custos.fieldByName("VL_PAGAMENTO").setAsFloat(primeira.toDouble());
-            custos.post();
+            // Typed in the grid, a refused row is said and cancelled: nothing leaves the dialog's loop.
+            try {
+                custos.first();
+                custos.edit();
+                custos.fieldByName("ID_CENTROCUSTO").setAsInteger(LIMPEZA);
+                custos.fieldByName("ID_CONTA_DESPESA").setAsInteger(MATERIAL);
+                if (partes > 1) custos.fieldByName("VL_PAGAMENTO").setAsFloat(primeira.toDouble());
+                custos.post();
+            } catch (const ds::DatasetError& e) {
+                anotar(QStringLiteral("recusado: %1").arg(e.message()));
+                custos.cancel();
+            } catch (const ds::AbortException&) {
+                anotar(QStringLiteral("recusado"));
+                custos.cancel();
+            }
         });
         clicar(w, "SpeedButton5");
     }
@@ -842,8 +851,8 @@ void PasseioCompras::estacaoFaturaOrdem() {
 }
 
 // What a second workstation's "Faturar Ordem" and Confirmar write, in one transaction of its
-// own connection: an invoice of the order's pending items, the items received, the order's
-// delivery state and the products' costs.
+// own connection: an invoice of the order's pending items confirmed now, the items received, the
+// order's delivery state and the products' costs.
 bool PasseioCompras::faturarForaOrdem(int ordem) {
     fb::Connection& c = conn();
     c.autoCommit();
@@ -855,8 +864,8 @@ bool PasseioCompras::faturarForaOrdem(int ordem) {
     fb::execute(
         c,
         "INSERT INTO DVO_COMPRAS (ID_COMPRA, CD_DOCUMENTO, ID_FORNECEDOR, DT_COMPRA, DT_LANCAMENTO, "
-        "TP_SITUACAO, ID_ESTOQUE, ID_ORDEMCOMPRA, PR_DESCONTO, VL_DESCONTO) VALUES (:I, :D, :F, :DT, :DT, "
-        "'A', 1, :O, 0, 0)",
+        "TP_SITUACAO, ID_ESTOQUE, ID_ORDEMCOMPRA, PR_DESCONTO, VL_DESCONTO, DT_CONFIRMACAO) VALUES (:I, :D, "
+        ":F, :DT, :DT, 'A', 1, :O, 0, 0, CURRENT_TIMESTAMP)",
         {{"I", compra},
          {"D", QStringLiteral("E%1").arg(compra)},
          {"F", fornecedor},
@@ -934,7 +943,7 @@ bool PasseioCompras::faturarForaOrdem(int ordem) {
 }
 
 // The costs a confirmed invoice gives its products, written as Confirmar writes them: a product
-// last bought on a later day keeps its cost.
+// bought on a later day, or on the same day by an invoice first confirmed later, keeps its cost.
 void PasseioCompras::custosForaDaNota(int compra) {
     fb::Connection& c = conn();
     c.autoCommit();
@@ -943,7 +952,11 @@ void PasseioCompras::custosForaDaNota(int compra) {
     s.prepare(
         "SELECT I.ID_PRODUTO, I.NR_QUANTIDADE, I.VL_UNITARIO, I.PR_DESCONTO, I.PR_IPI, I.TX_UNIDADE, "
         "I.VL_OUTROS, P.NR_FATOR_COMPRA, P.TP_FATOR_COMPRA, P.TX_UNIDADE_COMPRA, P.NR_QUANTIDADE_EMBALAGEM, "
-        "P.TX_UNIDADE_EMBALAGEM, P.DT_COMPRA, P.PR_MARGEM_A, N.DT_COMPRA, N.PR_DESCONTO FROM "
+        "P.TX_UNIDADE_EMBALAGEM, P.DT_COMPRA, P.PR_MARGEM_A, N.DT_COMPRA, N.PR_DESCONTO, (SELECT COUNT(*) "
+        "FROM DVO_COMPRAS_PRODUTOS I2 JOIN DVO_COMPRAS N2 ON N2.ID_COMPRA = I2.ID_COMPRA WHERE I2.ID_PRODUTO "
+        "= "
+        "I.ID_PRODUTO AND N2.ID_COMPRA <> N.ID_COMPRA AND N2.DT_CONFIRMACAO IS NOT NULL AND (N2.DT_COMPRA > "
+        "N.DT_COMPRA OR (N2.DT_COMPRA = N.DT_COMPRA AND N2.DT_CONFIRMACAO > N.DT_CONFIRMACAO))) FROM "
         "DVO_COMPRAS_PRODUTOS I JOIN DVO_PRODUTOS P ON P.ID_PRODUTO = I.ID_PRODUTO JOIN DVO_COMPRAS N ON "
         "N.ID_COMPRA = I.ID_COMPRA WHERE I.ID_COMPRA = :C ORDER BY I.ID_ITEM");
     s.setParam("C", compra);
@@ -955,8 +968,8 @@ void PasseioCompras::custosForaDaNota(int compra) {
     const QString modo =
         fb::selectValue(c, "SELECT TP_ARREDONDAMENTO FROM DVO_CONFIGURACAO", {}, &t).toString();
     for (const std::vector<QVariant>& l : linhas) {
-        const QDate ultima = l[12].toDateTime().date(), desta = l[14].toDateTime().date();
-        if (ultima.isValid() && desta < ultima) continue;
+        // A later invoice, or one of the same day confirmed later for the first time, gives the cost.
+        if (l[16].toInt() > 0) continue;
         compras::ItemCusto item;
         item.quantidade = l[1].toDouble();
         item.unitario = Currency(l[2].toDouble());
@@ -1080,7 +1093,8 @@ void PasseioCompras::estacaoConfirmaNota() {
     fb::execute(
         c,
         "UPDATE DVO_COMPRAS SET VL_SUBTOTAL = :S, VL_IPI = :IPI, VL_BASE_CALCULO = :B, VL_ICMS = :ICMS, "
-        "VL_DESCONTO = :D, VL_TOTAL = :T WHERE ID_COMPRA = :C",
+        "VL_DESCONTO = :D, VL_TOTAL = :T, DT_CONFIRMACAO = COALESCE(DT_CONFIRMACAO, CURRENT_TIMESTAMP) "
+        "WHERE ID_COMPRA = :C",
         {{"S", totais.subtotal.toDouble()},
          {"IPI", totais.ipi.toDouble()},
          {"B", totais.baseCalculo.toDouble()},
