@@ -13,6 +13,7 @@
 #include "workflow/pagamentos/umovPagamentosCustos.h"
 #include "workflow/retorno/umovRetorno.h"
 
+#include <QApplication>
 #include <QMenu>
 
 namespace passeio_compras {
@@ -284,12 +285,20 @@ std::vector<int> PasseioCompras::ids(const QString& sql) {
 // ---------------------------------------------------------------------------------------------
 // the windows
 
+// The buyer works in one window at a time, as the program shows its documents: the window acted in
+// is the active one, so that leaving a field runs what leaving it runs.
+void PasseioCompras::ativar(QWidget* w) {
+    QApplication::setActiveWindow(w);
+    w->activateWindow();
+}
 TmovCompras* PasseioCompras::notas() {
     if (!m_notas) m_notas = abrirCompras();
+    ativar(m_notas);
     return m_notas;
 }
 TmovOrdensCompra* PasseioCompras::ordens() {
     if (!m_ordens) m_ordens = abrir<TmovOrdensCompra>();
+    ativar(m_ordens);
     return m_ordens;
 }
 void PasseioCompras::listarNotas() {
@@ -344,8 +353,10 @@ void PasseioCompras::lancarItemOrdem(TmovOrdensCompra* w) {
 void PasseioCompras::encerrarEdicao() {
     for (TmovDocumento* w :
          {static_cast<TmovDocumento*>(m_notas.data()), static_cast<TmovDocumento*>(m_ordens.data()),
-          static_cast<TmovDocumento*>(m_retornos.data()), static_cast<TmovDocumento*>(m_consultas.data())})
+          static_cast<TmovDocumento*>(m_retornos.data()), static_cast<TmovDocumento*>(m_consultas.data()),
+          static_cast<TmovDocumento*>(m_cotacoes.data()), static_cast<TmovDocumento*>(m_requisicoes.data())})
         if (w && w->EmEdicao()) {
+            ativar(w);
             anotar(QStringLiteral("ficou em edição: Cancelar"));
             clicar(w, "btnCancelar");
         }
@@ -768,6 +779,7 @@ void PasseioCompras::ordemNovaFaturadaForaCancelada() {
 void PasseioCompras::requisicaoNova() {
     if (!m_requisicoes) m_requisicoes = abrirRequisicoes();
     TmovRequisicoes* w = m_requisicoes;
+    ativar(w);
     clicar(w, "btnNovo");
     for (int i = entre(1, 3); i > 0; --i) {
         const QString codigo = um(std::vector<QString>(kProdutos.cbegin(), kProdutos.cend()));
@@ -792,6 +804,7 @@ void PasseioCompras::cotacaoDaRequisicao() {
     anotar(QStringLiteral("requisição %1 de %2").arg(numero, silva ? "FERRAGENS" : "QUÍMICA"));
     if (!m_cotacoes) m_cotacoes = abrir<TmovCotacoes>();
     TmovCotacoes* w = m_cotacoes;
+    ativar(w);
     clicar(w, "btnNovo");
     escolher(w->lcbFornecedor, silva ? QStringLiteral("FERRAGENS") : QStringLiteral("QUÍMICA"),
              w->edtRequisicao);
@@ -898,8 +911,8 @@ bool PasseioCompras::faturarForaOrdem(int ordem) {
     fb::execute(
         c,
         "INSERT INTO DVO_COMPRAS (ID_COMPRA, CD_DOCUMENTO, ID_FORNECEDOR, DT_COMPRA, DT_LANCAMENTO, "
-        "TP_SITUACAO, ID_ESTOQUE, ID_ORDEMCOMPRA, PR_DESCONTO, VL_DESCONTO) VALUES (:I, :D, :F, :DT, :DT, "
-        "'A', 1, :O, 0, 0)",
+        "TP_SITUACAO, ID_ESTOQUE, ID_ORDEMCOMPRA, PR_DESCONTO, VL_DESCONTO, DT_CONFIRMACAO) VALUES (:I, :D, "
+        ":F, :DT, :DT, 'A', 1, :O, 0, 0, CURRENT_TIMESTAMP)",
         {{"I", compra},
          {"D", QStringLiteral("E%1").arg(compra)},
          {"F", fornecedor},
@@ -1123,7 +1136,8 @@ void PasseioCompras::estacaoConfirmaNota() {
     fb::execute(
         c,
         "UPDATE DVO_COMPRAS SET VL_SUBTOTAL = :S, VL_IPI = :IPI, VL_BASE_CALCULO = :B, VL_ICMS = :ICMS, "
-        "VL_DESCONTO = :D, VL_TOTAL = :T WHERE ID_COMPRA = :C",
+        "VL_DESCONTO = :D, VL_TOTAL = :T, DT_CONFIRMACAO = COALESCE(DT_CONFIRMACAO, CURRENT_TIMESTAMP) "
+        "WHERE ID_COMPRA = :C",
         {{"S", totais.subtotal.toDouble()},
          {"IPI", totais.ipi.toDouble()},
          {"B", totais.baseCalculo.toDouble()},

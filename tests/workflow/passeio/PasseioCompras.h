@@ -61,6 +61,7 @@ private:
     std::vector<int> ids(const QString& sql);
 
     // ---- the windows
+    static void ativar(QWidget* w);
     TmovCompras* notas();
     TmovOrdensCompra* ordens();
     void listarNotas();

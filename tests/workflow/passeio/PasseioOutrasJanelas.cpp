@@ -65,6 +65,7 @@ void PasseioCompras::conferirGravados() {
 
 TmovRetorno* PasseioCompras::retornos() {
     if (!m_retornos) m_retornos = abrir<TmovRetorno>();
+    ativar(m_retornos);
     return m_retornos;
 }
 
@@ -192,6 +193,7 @@ void PasseioCompras::retornoApagar() {
 void PasseioCompras::consultaNova() {
     if (!m_consultas) m_consultas = abrir<TmovConsultas>();
     TmovConsultas* w = m_consultas;
+    ativar(w);
     gravaSo({"QDR_CONSULTAS", "QDR_CONSULTAS_PRODUTOS", "SIS_NUMERACAO", "SIS_CODIGOS"});
     clicar(w, "btnNovo");
     if (!w->EmEdicao()) return;
@@ -229,6 +231,7 @@ void PasseioCompras::consultaProcurar() {
         }
         if (!m_consultas) m_consultas = abrir<TmovConsultas>();
         TmovConsultas* w = m_consultas;
+        ativar(w);
         if (w->EmEdicao()) return;
         anotar(QStringLiteral("consultas"));
         w->pcClientes->setCurrentWidget(w->TabSheet2);
@@ -271,6 +274,7 @@ void PasseioCompras::mapaAprovar() {
     anotar(QStringLiteral("requisição %1").arg(numero));
     gravaSo({"DVO_COTACOES", "DVO_COTACOES_PRODUTOS"});
     auto* w = abrir<TmovMapaPrecos>();
+    ativar(w);
     QPointer<TmovMapaPrecos> janela(w);
     w->resize(1280, 760);
     focar(w->edtRequisicao);
@@ -328,16 +332,30 @@ void PasseioCompras::reajustar(bool confirmar) {
     };
     QMap<int, Antes> produtos;
     {
+        // The readjustment reaches the products the product list's statement selects.
+        QSet<int> daLista;
+        ds::Query& lista = drevo->tblProdutos;
+        if (!lista.active()) lista.open();
+        fb::Statement l(conn());
+        l.prepare(QStringLiteral("SELECT Q.ID_PRODUTO FROM (%1) Q").arg(ds::splitOrderBy(lista.sql()).first));
+        for (const QString& nome : l.paramNames())
+            l.setParam(nome, lista.param(nome));
+        l.execute();
+        while (l.fetch())
+            daLista.insert(l.value(0).toInt());
+        l.closeCursor();
         conn().autoCommit();
         fb::Statement s(conn());
         s.prepare("SELECT ID_PRODUTO, VL_CUSTO, DT_COMPRA, ID_GRUPO FROM DVO_PRODUTOS");
         s.execute();
         while (s.fetch())
             produtos.insert(s.value(0).toInt(), {s.value(1).toDouble(), s.value(2).toDateTime().date(),
-                                                 g < 0 || s.value(3).toInt() == grupos[g].first});
+                                                 daLista.contains(s.value(0).toInt()) &&
+                                                     (g < 0 || s.value(3).toInt() == grupos[g].first)});
     }
     gravaSo({"DVO_PRODUTOS"});
     auto* w = abrir<TfrmReajustePrecoCompra>();
+    ativar(w);
     if (g >= 0) {
         focar(w->edtGrupo);
         w->edtGrupo->lineEdit()->selectAll();
@@ -400,7 +418,8 @@ bool PasseioCompras::ordenarForaCotacao(int cotacao) {
                 "INSERT INTO DVO_ORDENSCOMPRA (ID_ORDEMCOMPRA, CD_ORDEMCOMPRA, DT_ORDEMCOMPRA, TP_SITUACAO, "
                 "ID_COTACAO, ID_FORNECEDOR, ID_REQUISICAO, ID_CENTROCUSTO, ID_ESTOQUE, ID_TRANSPORTADORA, "
                 "VL_FRETE, ID_FORMAPAGAMENTO, ID_PRAZOPAGAMENTO, PR_DESCONTO, VL_DESCONTO, DT_ENTREGA, "
-                "TP_FRETE) SELECT :O, :N, CURRENT_DATE, 'A', ID_COTACAO, ID_FORNECEDOR, ID_REQUISICAO, "
+                "TP_FRETE) SELECT CAST(:O AS INTEGER), CAST(:N AS VARCHAR(10)), CURRENT_DATE, 'A', "
+                "ID_COTACAO, ID_FORNECEDOR, ID_REQUISICAO, "
                 "ID_CENTROCUSTO, ID_ESTOQUE, ID_TRANSPORTADORA, VL_FRETE, ID_FORMAPAGAMENTO, "
                 "ID_PRAZOPAGAMENTO, COALESCE(PR_DESCONTO, 0), COALESCE(VL_DESCONTO, 0), DT_ENTREGA, TP_FRETE "
                 "FROM DVO_COTACOES WHERE ID_COTACAO = :C",

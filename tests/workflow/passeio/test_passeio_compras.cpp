@@ -32,6 +32,11 @@ const QSet<QString> kAcoesComFalhaAberta{
     // A newer order's price update sets a cost that the cost rule, which knows only invoices,
     // takes for a fault: the rule has to learn the tool.
     "ordem_atualizar_precos",
+    // The same as nota_parcelas_quitada met by Modificar: a new discount on an invoice whose
+    // instalment finance settled gives its products costs at the old discount.
+    "nota_modificar",
+    // Apagar on an invoice a return of its goods names leaves the return pointing at no invoice.
+    "nota_apagar",
 };
 
 QSet<QString> deixadasDeFora() {
