@@ -649,11 +649,25 @@ std::vector<Violacao> GravadoFora(const Fotografia& antes, const Fotografia& dep
         QStringList quais;
         for (const QString& l : sumiram + novas)
             if (!quais.contains(primeiraColuna(l))) quais << primeiraColuna(l);
+        // A row changed in place is told by its columns that changed.
+        QString exemplo = (novas.isEmpty() ? sumiram : novas).constFirst().left(300);
+        for (const QString& nova : novas)
+            for (const QString& velha : sumiram)
+                if (primeiraColuna(nova) == primeiraColuna(velha)) {
+                    const QStringList a = velha.section(QStringLiteral(" | "), 1).split(QLatin1Char(' '));
+                    const QStringList b = nova.section(QStringLiteral(" | "), 1).split(QLatin1Char(' '));
+                    QStringList mudancas;
+                    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+                        if (a[i] != b[i])
+                            mudancas << a[i] + QStringLiteral(" → ") + b[i].section(QLatin1Char('='), 1);
+                    exemplo =
+                        primeiraColuna(nova) + QStringLiteral(": ") + mudancas.join(QStringLiteral(", "));
+                }
         r.push_back({regra::Gravou, tabela + QLatin1Char(' ') + quais.join(','),
                      QStringLiteral("%1 linha(s) mudada(s) ou apagada(s), %2 nova(s) ou mudada(s): %3")
                          .arg(sumiram.size())
                          .arg(novas.size())
-                         .arg((novas.isEmpty() ? sumiram : novas).constFirst().left(300))});
+                         .arg(exemplo)});
     }
     return r;
 }
