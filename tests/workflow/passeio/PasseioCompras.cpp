@@ -5,6 +5,7 @@
 #include "platform/firebird/FirebirdError.h"
 #include "platform/firebird/Statement.h"
 #include "platform/report/Report.h"
+#include "platform/widgets/Guard.h"
 #include "support/AoAbrirModal.h"
 #include "workflow/compras/CalculoCompras.h"
 #include "workflow/compras/umovComprasNFe.h"
@@ -606,12 +607,17 @@ void PasseioCompras::ratear(bool quitada) {
             d->btnCancelar->click();
             ds::Query& custos = kalvorin->tblPagamentosCustos;
             if (custos.isEmpty()) return;
-            custos.first();
-            custos.edit();
-            custos.fieldByName("ID_CENTROCUSTO").setAsInteger(LIMPEZA);
-            custos.fieldByName("ID_CONTA_DESPESA").setAsInteger(MATERIAL);
-            if (partes > 1) custos.fieldByName("VL_PAGAMENTO").setAsFloat(primeira.toDouble());
-            custos.post();
+            // Typed in the dialog's grid, whose refusals the program shows as it shows any; an
+            // exception must never leave the dialog's own event loop.
+            wdg::runGuarded([&] {
+                custos.first();
+                custos.edit();
+                custos.fieldByName("ID_CENTROCUSTO").setAsInteger(LIMPEZA);
+                custos.fieldByName("ID_CONTA_DESPESA").setAsInteger(MATERIAL);
+                if (partes > 1) custos.fieldByName("VL_PAGAMENTO").setAsFloat(primeira.toDouble());
+                custos.post();
+            });
+            if (custos.isEditing()) custos.cancel();
         });
         clicar(w, "SpeedButton5");
     }
