@@ -1156,6 +1156,22 @@ void PasseioCompras::estacaoConfirmaNota() {
     const Currency diferenca = ArredondarValor(totais.total) - ArredondarValor(totalAntes);
     if (!abertas.empty() && !diferenca.isZero()) {
         const int ultima = abertas.back();
+        // An instalment, or its apportionment, is never taken below zero: that workstation's buyer
+        // would raise the instalments again.
+        const double parcela =
+            fb::selectValue(c, "SELECT VL_DOCUMENTO FROM KLV_PAGAMENTOS WHERE ID_PAGAMENTO = :P",
+                            {{"P", ultima}}, &t)
+                .toDouble();
+        const QVariant parte = fb::selectValue(
+            c,
+            "SELECT VL_PAGAMENTO FROM KLV_PAGAMENTOS_CUSTOS WHERE ID_CUSTO = (SELECT MAX(ID_CUSTO) FROM "
+            "KLV_PAGAMENTOS_CUSTOS WHERE ID_PAGAMENTO = :P)",
+            {{"P", ultima}}, &t);
+        if (Currency(parcela) + diferenca <= Currency() ||
+            (!parte.isNull() && Currency(parte.toDouble()) + diferenca < Currency())) {
+            t.rollback();
+            return anotar(QStringLiteral("recusada: a parcela %1 não cobre a diferença").arg(ultima));
+        }
         fb::execute(c, "UPDATE KLV_PAGAMENTOS SET VL_DOCUMENTO = VL_DOCUMENTO + :D WHERE ID_PAGAMENTO = :P",
                     {{"D", diferenca.toDouble()}, {"P", ultima}}, &t);
         fb::execute(
