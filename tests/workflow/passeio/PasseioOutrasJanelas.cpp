@@ -325,6 +325,16 @@ void PasseioCompras::reajustar(bool confirmar) {
     anotar(percentual + QLatin1Char('%') +
            (g < 0 ? QString() : QStringLiteral(" grupo ") + QString::fromUtf8(grupos[g].second)) +
            (confirmar ? QString() : QStringLiteral(", Não")));
+    gravaSo({"DVO_PRODUTOS"});
+    auto* w = abrir<TfrmReajustePrecoCompra>();
+    ativar(w);
+    if (g >= 0) {
+        focar(w->edtGrupo);
+        w->edtGrupo->lineEdit()->selectAll();
+        QTest::keyClicks(w->edtGrupo->lineEdit(), QString::fromUtf8(grupos[g].second));
+        focar(w->edtPercentual);
+        if (w->chkGrupoTodos->isChecked()) anotar(QStringLiteral("grupo não escolhido"));
+    }
     struct Antes {
         double custo;
         QDate data;
@@ -332,7 +342,9 @@ void PasseioCompras::reajustar(bool confirmar) {
     };
     QMap<int, Antes> produtos;
     {
-        // The readjustment reaches the products the product list's statement selects.
+        // The readjustment reaches the products the product list's statement selects as it
+        // confirms: whatever statement the windows opened before left there.
+        conn().autoCommit();
         QSet<int> daLista;
         ds::Query& lista = drevo->tblProdutos;
         if (!lista.active()) lista.open();
@@ -344,7 +356,6 @@ void PasseioCompras::reajustar(bool confirmar) {
         while (l.fetch())
             daLista.insert(l.value(0).toInt());
         l.closeCursor();
-        conn().autoCommit();
         fb::Statement s(conn());
         s.prepare("SELECT ID_PRODUTO, VL_CUSTO, DT_COMPRA, ID_GRUPO FROM DVO_PRODUTOS");
         s.execute();
@@ -352,16 +363,6 @@ void PasseioCompras::reajustar(bool confirmar) {
             produtos.insert(s.value(0).toInt(), {s.value(1).toDouble(), s.value(2).toDateTime().date(),
                                                  daLista.contains(s.value(0).toInt()) &&
                                                      (g < 0 || s.value(3).toInt() == grupos[g].first)});
-    }
-    gravaSo({"DVO_PRODUTOS"});
-    auto* w = abrir<TfrmReajustePrecoCompra>();
-    ativar(w);
-    if (g >= 0) {
-        focar(w->edtGrupo);
-        w->edtGrupo->lineEdit()->selectAll();
-        QTest::keyClicks(w->edtGrupo->lineEdit(), QString::fromUtf8(grupos[g].second));
-        focar(w->edtPercentual);
-        if (w->chkGrupoTodos->isChecked()) anotar(QStringLiteral("grupo não escolhido"));
     }
     w->edtPercentual->setText(percentual);
     if (!confirmar) mensagens.answer(os::MessageButton::No);
