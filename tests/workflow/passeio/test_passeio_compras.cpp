@@ -32,10 +32,8 @@ const QSet<QString> kAcoesComFalhaAberta{
     // A newer order's price update sets a cost that the cost rule, which knows only invoices,
     // takes for a fault: the rule has to learn the tool.
     "ordem_atualizar_precos",
-    // The same as nota_parcelas_quitada met by Modificar: a new discount on an invoice whose
-    // instalment finance settled gives its products costs at the old discount.
-    "nota_modificar",
-    // Apagar on an invoice a return of its goods names leaves the return pointing at no invoice.
+    // Apagar on an invoice leaves a return of its goods pointing at no invoice, and the order
+    // items another workstation's invoice received pointing at it.
     "nota_apagar",
 };
 
