@@ -670,6 +670,8 @@ void Dataset::startInsert(bool atEnd) {
     // The new row shows in the view at once, as a grid expects.
     if (m_insertAt < static_cast<int>(m_view.size())) m_indexes->positionValid = false;
     m_view.insert(m_view.begin() + m_insertAt, -1);
+    // Lookups index the view by position: the rows after the new one have moved.
+    m_lookupIndexVersion = ~0ull;
     m_cursor = m_insertAt;
     m_bof = m_eof = false;
     notify(DataEvent::RowInserted, nullptr, m_insertAt);
@@ -687,6 +689,7 @@ void Dataset::startInsert(bool atEnd) {
         // A refused new row leaves nothing behind.
         if (m_state == DataSetState::Insert) {
             m_view.erase(m_view.begin() + m_insertAt);
+            m_lookupIndexVersion = ~0ull;
             m_indexes->positionValid = false;
             m_state = DataSetState::Browse;
             m_cursor = m_view.empty() ? -1 : std::min(m_insertAt, static_cast<int>(m_view.size()) - 1);
@@ -813,6 +816,7 @@ void Dataset::cancel() {
     m_state = DataSetState::Browse;
     if (inserting) {
         m_view.erase(m_view.begin() + m_insertAt);
+        m_lookupIndexVersion = ~0ull;
         if (m_insertAt < static_cast<int>(m_view.size())) m_indexes->positionValid = false;
         notify(DataEvent::RowRemoved, nullptr, m_insertAt);
         m_cursor = m_view.empty() ? -1 : std::min(m_insertAt, static_cast<int>(m_view.size()) - 1);
@@ -1276,9 +1280,10 @@ QVariant Dataset::lookup(const QString& keyFields, const QVariantList& values, c
     if (it == m_lookupIndex.end()) {
         QHash<QString, int> index;
         for (int i = static_cast<int>(m_view.size()) - 1; i >= 0; --i) {
-            // A row being inserted is no row of the list yet.
-            if (m_view[static_cast<size_t>(i)] < 0) continue;
-            const Row& row = m_rows[static_cast<size_t>(m_view[static_cast<size_t>(i)])];
+            // The row being inserted holds its place in the view but is no row yet.
+            const int v = m_view[static_cast<size_t>(i)];
+            if (v < 0) continue;
+            const Row& row = m_rows[static_cast<size_t>(v)];
             QVariantList key;
             for (Field* f : fields)
                 key << storedValue(row, f->m_slot);

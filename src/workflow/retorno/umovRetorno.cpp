@@ -754,7 +754,8 @@ void TmovRetorno::GravarCabecalho(const std::function<void(ds::Dataset&)>& escre
         escrever(retorno);
         return;
     }
-    if (!retorno.active() || retorno.isEmpty()) return;
+    // A return not being written is only looked at: leaving its fields writes nothing.
+    if (!EmEdicao() || !retorno.active() || retorno.isEmpty()) return;
     retorno.edit();
     try {
         escrever(retorno);

@@ -117,7 +117,8 @@ private:
     void montarMenus();
     // Copies the chosen invoice's header fields and items into a return that has none.
     void CopiarNotaCompra(const QVariant& compra);
-    // Writes the header even when it is not being edited (then it is posted at once).
+    // Writes the header of the return being written, also between its edits (then it is posted at
+    // once); a return only looked at is left as it is.
     void GravarCabecalho(const std::function<void(ds::Dataset&)>& escrever);
     // A typed value refused: the message, the value it had, the focus back.
     void Recusar(QWidget* campo, const QString& mensagem, const QString& coluna, const QVariant& anterior);

@@ -580,20 +580,31 @@ TEST_F(DatasetTest, LocateLookupAndBookmarks) {
     EXPECT_EQ(q.fieldByName("ID_ITEM").asInteger(), 11) << "lookup does not move";
 }
 
-// A list with a row being inserted (a window left in Adicionar) answers the lookups of other
-// windows from its saved rows, and keeps the new row as it was.
-TEST_F(DatasetTest, ALookupMeetsARowBeingInserted) {
+// A list a new row is being typed into still answers lookups from the rows it holds, before, while
+// and after the row is typed: the row not saved yet is none of them.
+TEST_F(DatasetTest, ALookupWhileARowIsBeingInsertedSeesTheSavedRows) {
     Query q(database, "qry");
     q.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
     q.open();
-    q.last();
-    q.insert();
-    q.fieldByName("TX_NOME").setAsString("Nova");
-    EXPECT_EQ(q.lookup("ID_ITEM", 10, "TX_NOME").toString(), QStringLiteral("Parafuso"));
-    EXPECT_EQ(q.lookup("ID_ITEM", 13, "TX_NOME").toString(), QStringLiteral("D'água"));
-    EXPECT_TRUE(q.lookup("TX_NOME", "Nova", "ID_ITEM").isNull()) << "not saved";
-    EXPECT_EQ(q.state(), DataSetState::Insert);
-    EXPECT_EQ(q.fieldByName("TX_NOME").asString(), QStringLiteral("Nova"));
+    const auto procurar = [&] {
+        EXPECT_EQ(q.lookup("ID_ITEM", 13, "TX_NOME").toString(), QStringLiteral("D'água"));
+        EXPECT_EQ(q.lookup("ID_ITEM", 10, "TX_NOME").toString(), QStringLiteral("Parafuso"));
+        EXPECT_TRUE(q.lookup("ID_ITEM", 14, "TX_NOME").isNull()) << "not saved";
+    };
+    for (const bool noFim : {false, true}) {
+        SCOPED_TRACE(noFim);
+        q.first();
+        procurar();
+        if (noFim)
+            q.append();
+        else
+            q.insert();
+        procurar();
+        q.fieldByName("ID_ITEM").setAsInteger(14);
+        procurar();
+        q.cancel();
+        procurar();
+    }
 }
 
 TEST_F(DatasetTest, DataSourceEventsAndDisableControls) {

@@ -5,12 +5,16 @@
 #include "platform/firebird/FirebirdError.h"
 #include "platform/firebird/Statement.h"
 #include "platform/report/Report.h"
+#include "platform/widgets/Guard.h"
 #include "support/AoAbrirModal.h"
 #include "workflow/compras/CalculoCompras.h"
 #include "workflow/compras/umovComprasNFe.h"
+#include "workflow/consultas/umovConsultas.h"
 #include "workflow/ordens/umovOrdensCompraCalculos.h"
 #include "workflow/pagamentos/umovPagamentosCustos.h"
+#include "workflow/retorno/umovRetorno.h"
 
+#include <QApplication>
 #include <QMenu>
 
 namespace passeio_compras {
@@ -109,6 +113,16 @@ const std::vector<PasseioCompras::Acao>& PasseioCompras::tabela() {
         {"financeiro_baixa", 4, &PasseioCompras::financeiroBaixa},
         {"estacao_fatura_ordem", 3, &PasseioCompras::estacaoFaturaOrdem},
         {"estacao_confirma_nota", 3, &PasseioCompras::estacaoConfirmaNota},
+        {"estacao_ordena_cotacao", 2, &PasseioCompras::estacaoOrdenaCotacao},
+        {"retorno_da_nota", 3, &PasseioCompras::retornoDaNota},
+        {"retorno_modificar", 2, &PasseioCompras::retornoModificar},
+        {"retorno_cancelar", 1, &PasseioCompras::retornoCancelar},
+        {"retorno_apagar", 1, &PasseioCompras::retornoApagar},
+        {"consulta_nova", 1, &PasseioCompras::consultaNova},
+        {"consulta_procurar", 2, &PasseioCompras::consultaProcurar},
+        {"mapa_aprovar", 2, &PasseioCompras::mapaAprovar},
+        {"reajuste", 1, &PasseioCompras::reajuste},
+        {"reajuste_recusado", 1, &PasseioCompras::reajusteRecusado},
     };
     return acoes;
 }
@@ -183,9 +197,24 @@ Resultado PasseioCompras::andar(quint32 semente, int passos, const QSet<QString>
         }
     Resultado r;
     const JanelasInesperadas inesperadas(m_detalhe);
+    m_reajustes.clear();
+    m_reajustesDoPasso.clear();
+    m_violacoesDoPasso.clear();
+    m_fotografia.reset();
     const auto conferir = [&](const regras_compras::Retrato& antes) {
-        for (regras_compras::Violacao& v : regras_compras::Conferir(conn(), &antes))
+        // The readjustment of this step, checked exactly, over what earlier ones left.
+        regras_compras::Reajustes reajustes = m_reajustes;
+        for (auto it = m_reajustesDoPasso.cbegin(); it != m_reajustesDoPasso.cend(); ++it)
+            reajustes.insert(it.key(), it.value());
+        std::vector<regras_compras::Violacao> achadas = std::move(m_violacoesDoPasso);
+        m_violacoesDoPasso.clear();
+        for (regras_compras::Violacao& v : regras_compras::Conferir(conn(), &antes, nullptr, &reajustes))
+            achadas.push_back(std::move(v));
+        for (regras_compras::Violacao& v : achadas)
             if (!semRegras.contains(v.regra)) r.violacoes.push_back(std::move(v));
+        for (auto it = m_reajustesDoPasso.cbegin(); it != m_reajustesDoPasso.cend(); ++it)
+            if (it->vale) m_reajustes.insert(it.key(), {it->custo, it->dataCompra, false, true});
+        m_reajustesDoPasso.clear();
     };
     conferir(regras_compras::Retratar(conn()));
     if (!r.violacoes.empty()) {
@@ -210,6 +239,7 @@ Resultado PasseioCompras::andar(quint32 semente, int passos, const QSet<QString>
             anotar(QStringLiteral("recusado pelo banco: %1").arg(QString::fromUtf8(e.what()).left(120)));
         }
         encerrarEdicao();
+        conferirGravados();
         QString texto = QString::fromLatin1(acao->nome);
         if (!m_detalhe.isEmpty()) texto += QStringLiteral(": ") + m_detalhe.join(QStringLiteral(", "));
         const QStringList caixas = mensagens.texts();
@@ -256,12 +286,20 @@ std::vector<int> PasseioCompras::ids(const QString& sql) {
 // ---------------------------------------------------------------------------------------------
 // the windows
 
+// The buyer works in one window at a time, as the program shows its documents: the window acted in
+// is the active one, so that leaving a field runs what leaving it runs.
+void PasseioCompras::ativar(QWidget* w) {
+    QApplication::setActiveWindow(w);
+    w->activateWindow();
+}
 TmovCompras* PasseioCompras::notas() {
     if (!m_notas) m_notas = abrirCompras();
+    ativar(m_notas);
     return m_notas;
 }
 TmovOrdensCompra* PasseioCompras::ordens() {
     if (!m_ordens) m_ordens = abrir<TmovOrdensCompra>();
+    ativar(m_ordens);
     return m_ordens;
 }
 void PasseioCompras::listarNotas() {
@@ -315,8 +353,11 @@ void PasseioCompras::lancarItemOrdem(TmovOrdensCompra* w) {
 // A window left editing by a refusal is taken out of it as a person would: Cancelar, "Sim".
 void PasseioCompras::encerrarEdicao() {
     for (TmovDocumento* w :
-         {static_cast<TmovDocumento*>(m_notas.data()), static_cast<TmovDocumento*>(m_ordens.data())})
+         {static_cast<TmovDocumento*>(m_notas.data()), static_cast<TmovDocumento*>(m_ordens.data()),
+          static_cast<TmovDocumento*>(m_retornos.data()), static_cast<TmovDocumento*>(m_consultas.data()),
+          static_cast<TmovDocumento*>(m_cotacoes.data()), static_cast<TmovDocumento*>(m_requisicoes.data())})
         if (w && w->EmEdicao()) {
+            ativar(w);
             anotar(QStringLiteral("ficou em edição: Cancelar"));
             clicar(w, "btnCancelar");
         }
@@ -566,21 +607,17 @@ void PasseioCompras::ratear(bool quitada) {
             d->btnCancelar->click();
             ds::Query& custos = kalvorin->tblPagamentosCustos;
             if (custos.isEmpty()) return;
-            // Typed in the grid, a refused row is said and cancelled: nothing leaves the dialog's loop.
-            try {
+            // Typed in the dialog's grid, whose refusals the program shows as it shows any; an
+            // exception must never leave the dialog's own event loop.
+            wdg::runGuarded([&] {
                 custos.first();
                 custos.edit();
                 custos.fieldByName("ID_CENTROCUSTO").setAsInteger(LIMPEZA);
                 custos.fieldByName("ID_CONTA_DESPESA").setAsInteger(MATERIAL);
                 if (partes > 1) custos.fieldByName("VL_PAGAMENTO").setAsFloat(primeira.toDouble());
                 custos.post();
-            } catch (const ds::DatasetError& e) {
-                anotar(QStringLiteral("recusado: %1").arg(e.message()));
-                custos.cancel();
-            } catch (const ds::AbortException&) {
-                anotar(QStringLiteral("recusado"));
-                custos.cancel();
-            }
+            });
+            if (custos.isEditing()) custos.cancel();
         });
         clicar(w, "SpeedButton5");
     }
@@ -748,6 +785,7 @@ void PasseioCompras::ordemNovaFaturadaForaCancelada() {
 void PasseioCompras::requisicaoNova() {
     if (!m_requisicoes) m_requisicoes = abrirRequisicoes();
     TmovRequisicoes* w = m_requisicoes;
+    ativar(w);
     clicar(w, "btnNovo");
     for (int i = entre(1, 3); i > 0; --i) {
         const QString codigo = um(std::vector<QString>(kProdutos.cbegin(), kProdutos.cend()));
@@ -772,6 +810,7 @@ void PasseioCompras::cotacaoDaRequisicao() {
     anotar(QStringLiteral("requisição %1 de %2").arg(numero, silva ? "FERRAGENS" : "QUÍMICA"));
     if (!m_cotacoes) m_cotacoes = abrir<TmovCotacoes>();
     TmovCotacoes* w = m_cotacoes;
+    ativar(w);
     clicar(w, "btnNovo");
     escolher(w->lcbFornecedor, silva ? QStringLiteral("FERRAGENS") : QStringLiteral("QUÍMICA"),
              w->edtRequisicao);
@@ -791,27 +830,41 @@ void PasseioCompras::cotacaoDaRequisicao() {
     clicar(w, "btnConfirmar");
 }
 
-// An order copied from a quotation the buyer approved items of.
-void PasseioCompras::ordemDaCotacao() {
-    const std::vector<int> cotacoes = ids(QStringLiteral(
-        "SELECT C.ID_COTACAO FROM DVO_COTACOES C WHERE C.ID_FORNECEDOR IN (1, 2) AND COALESCE(C.TP_SITUACAO, "
-        "'A') "
-        "<> 'X' AND EXISTS (SELECT 1 FROM DVO_COTACOES_PRODUTOS I WHERE I.ID_COTACAO = C.ID_COTACAO AND "
-        "I.TP_APROVADO = 'S') ORDER BY C.ID_COTACAO"));
-    if (cotacoes.empty()) return anotar(QStringLiteral("nenhuma cotação aprovada"));
-    const int cotacao = um(cotacoes);
-    const QString numero =
-        valor("SELECT CD_COTACAO FROM DVO_COTACOES WHERE ID_COTACAO = :C", {{"C", cotacao}}).toString();
+std::optional<PasseioCompras::CotacaoAprovada>
+PasseioCompras::escolherCotacaoAprovada(const QString& condicao) {
+    const std::vector<int> cotacoes = ids(
+        QStringLiteral(
+            "SELECT C.ID_COTACAO FROM DVO_COTACOES C WHERE C.ID_FORNECEDOR IN (1, 2) AND "
+            "COALESCE(C.TP_SITUACAO, "
+            "'A') "
+            "<> 'X' AND EXISTS (SELECT 1 FROM DVO_COTACOES_PRODUTOS I WHERE I.ID_COTACAO = C.ID_COTACAO AND "
+            "I.TP_APROVADO = 'S') %1 ORDER BY C.ID_COTACAO")
+            .arg(condicao));
+    if (cotacoes.empty()) {
+        anotar(QStringLiteral("nenhuma cotação aprovada"));
+        return std::nullopt;
+    }
+    CotacaoAprovada c;
+    c.id = um(cotacoes);
+    c.numero = valor("SELECT CD_COTACAO FROM DVO_COTACOES WHERE ID_COTACAO = :C", {{"C", c.id}}).toString();
     const bool silva =
-        valor("SELECT ID_FORNECEDOR FROM DVO_COTACOES WHERE ID_COTACAO = :C", {{"C", cotacao}}).toInt() ==
-        SILVA;
-    anotar(QStringLiteral("cotação %1").arg(numero));
+        valor("SELECT ID_FORNECEDOR FROM DVO_COTACOES WHERE ID_COTACAO = :C", {{"C", c.id}}).toInt() == SILVA;
+    c.fornecedor = silva ? QStringLiteral("FERRAGENS") : QStringLiteral("QUÍMICA");
+    anotar(QStringLiteral("cotação %1").arg(c.numero));
+    return c;
+}
+
+// An order copied from a quotation the buyer approved items of.
+void PasseioCompras::ordemDe(const CotacaoAprovada& cotacao) {
     TmovOrdensCompra* w = ordens();
     clicar(w, "btnNovo");
-    escolher(w->edtFornecedor, silva ? QStringLiteral("FERRAGENS") : QStringLiteral("QUÍMICA"),
-             w->wwDBLookupCombo1);
-    escolher(w->edtCotacao, numero, w->wwDBLookupCombo6);
+    escolher(w->edtFornecedor, cotacao.fornecedor, w->wwDBLookupCombo1);
+    escolher(w->edtCotacao, cotacao.numero, w->wwDBLookupCombo6);
     clicar(w, "btnConfirmar");
+}
+
+void PasseioCompras::ordemDaCotacao() {
+    if (const auto cotacao = escolherCotacaoAprovada()) ordemDe(*cotacao);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1107,6 +1160,22 @@ void PasseioCompras::estacaoConfirmaNota() {
     const Currency diferenca = ArredondarValor(totais.total) - ArredondarValor(totalAntes);
     if (!abertas.empty() && !diferenca.isZero()) {
         const int ultima = abertas.back();
+        // An instalment, or its apportionment, is never taken below zero: that workstation's buyer
+        // would raise the instalments again.
+        const double parcela =
+            fb::selectValue(c, "SELECT VL_DOCUMENTO FROM KLV_PAGAMENTOS WHERE ID_PAGAMENTO = :P",
+                            {{"P", ultima}}, &t)
+                .toDouble();
+        const QVariant parte = fb::selectValue(
+            c,
+            "SELECT VL_PAGAMENTO FROM KLV_PAGAMENTOS_CUSTOS WHERE ID_CUSTO = (SELECT MAX(ID_CUSTO) FROM "
+            "KLV_PAGAMENTOS_CUSTOS WHERE ID_PAGAMENTO = :P)",
+            {{"P", ultima}}, &t);
+        if (Currency(parcela) + diferenca <= Currency() ||
+            (!parte.isNull() && Currency(parte.toDouble()) + diferenca < Currency())) {
+            t.rollback();
+            return anotar(QStringLiteral("recusada: a parcela %1 não cobre a diferença").arg(ultima));
+        }
         fb::execute(c, "UPDATE KLV_PAGAMENTOS SET VL_DOCUMENTO = VL_DOCUMENTO + :D WHERE ID_PAGAMENTO = :P",
                     {{"D", diferenca.toDouble()}, {"P", ultima}}, &t);
         fb::execute(

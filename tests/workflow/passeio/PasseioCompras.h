@@ -12,7 +12,11 @@
 #include "workflow/ordens/umovOrdensCompra.h"
 
 #include <QSet>
+#include <optional>
 #include <random>
+
+class TmovConsultas;
+class TmovRetorno;
 
 namespace passeio_compras {
 
@@ -57,6 +61,7 @@ private:
     std::vector<int> ids(const QString& sql);
 
     // ---- the windows
+    static void ativar(QWidget* w);
     TmovCompras* notas();
     TmovOrdensCompra* ordens();
     void listarNotas();
@@ -101,6 +106,14 @@ private:
     void ordemCancelarOrdem();
     void ordemNovaFaturadaForaCancelada();
     void ordemDaCotacao();
+    // A quotation the buyer approved items of, of a supplier the walk orders from, with its
+    // number and its supplier's name as the order's lookup finds it.
+    struct CotacaoAprovada {
+        int id = 0;
+        QString numero, fornecedor;
+    };
+    std::optional<CotacaoAprovada> escolherCotacaoAprovada(const QString& condicao = {});
+    void ordemDe(const CotacaoAprovada& cotacao);
     void requisicaoNova();
     void cotacaoDaRequisicao();
 
@@ -111,6 +124,27 @@ private:
     void estacaoConfirmaNota();
     bool faturarForaOrdem(int ordem);
     void custosForaDaNota(int compra);
+    void estacaoOrdenaCotacao();
+    bool ordenarForaCotacao(int cotacao);
+
+    // ---- returns, price inquiries, the price map and the readjustment (PasseioOutrasJanelas.cpp)
+    TmovRetorno* retornos();
+    bool noRetorno(int id);
+    void mexerNoRetorno(TmovRetorno* w);
+    void retornoDaNota();
+    void retornoModificar();
+    void retornoCancelar();
+    void retornoApagar();
+    void consultaNova();
+    void consultaProcurar();
+    void mapaAprovar();
+    void reajuste();
+    void reajusteRecusado();
+    void reajustar(bool confirmar);
+    // What a step may write is compared with a picture taken at its start: rows written outside
+    // `suas` break the rules.
+    void gravaSo(const QSet<QString>& suas);
+    void conferirGravados();
 
     std::mt19937 m_sorteio;
     QStringList m_detalhe;
@@ -123,6 +157,14 @@ private:
     QPointer<TmovOrdensCompra> m_ordens;
     QPointer<TmovRequisicoes> m_requisicoes;
     QPointer<TmovCotacoes> m_cotacoes;
+    QPointer<TmovRetorno> m_retornos;
+    QPointer<TmovConsultas> m_consultas;
+    // What the walk's readjustments did to costs; the entries of the step that ran one are
+    // checked exactly once.
+    regras_compras::Reajustes m_reajustes, m_reajustesDoPasso;
+    std::optional<regras_compras::Fotografia> m_fotografia;
+    QSet<QString> m_podeGravar;
+    std::vector<regras_compras::Violacao> m_violacoesDoPasso;
 };
 
 } // namespace passeio_compras

@@ -6,12 +6,16 @@
 #include "platform/firebird/Statement.h"
 #include "workflow/compras/CalculoCompras.h"
 #include "workflow/ordens/umovOrdensCompraCalculos.h"
+#include "workflow/retorno/umovRetornoCalculos.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QVariant>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <map>
 
 namespace regras_compras {
@@ -391,6 +395,118 @@ public:
         }
     }
 
+    // A readjusted cost stands while the product's latest purchase is the one it stood on: the
+    // cost rule's complaint about it is taken back. The step that ran it must have left exactly
+    // what it gives.
+    void reajustados(const Reajustes& reajustes) {
+        for (auto it = reajustes.cbegin(); it != reajustes.cend(); ++it) {
+            const auto lido =
+                ler(conexao, transacao,
+                    QStringLiteral("SELECT VL_CUSTO, DT_COMPRA FROM DVO_PRODUTOS WHERE ID_PRODUTO = %1")
+                        .arg(it.key()));
+            if (lido.empty()) continue;
+            const Currency custo = lido.front().dinheiro("VL_CUSTO");
+            const QDate data = lido.front()["DT_COMPRA"].toDateTime().date();
+            const QString linha = QStringLiteral("DVO_PRODUTOS %1").arg(it.key());
+            const bool igual = (custo - Currency(it->custo)).abs() < Currency(0.0002);
+            if (it->conferirAgora && (!igual || data != it->dataCompra))
+                violou(regra::CustoReajuste, linha,
+                       QStringLiteral("o reajuste dá %1 com a compra de %2; gravado %3 de %4")
+                           .arg(d(Currency(it->custo)), it->dataCompra.toString(QStringLiteral("dd/MM/yyyy")),
+                                d(custo), data.toString(QStringLiteral("dd/MM/yyyy"))));
+            if (!igual || data != it->dataCompra) continue;
+            const QDate ultima =
+                fb::selectValue(conexao,
+                                QStringLiteral("SELECT MAX(N.DT_COMPRA) FROM DVO_COMPRAS N JOIN "
+                                               "DVO_COMPRAS_PRODUTOS I ON I.ID_COMPRA = N.ID_COMPRA "
+                                               "WHERE I.ID_PRODUTO = :P"),
+                                {{QStringLiteral("P"), it.key()}}, transacao)
+                    .toDateTime()
+                    .date();
+            if (ultima != it->dataCompra) continue;
+            const QString prefixo = linha + QLatin1Char(',');
+            std::erase_if(violacoes, [&](const Violacao& v) {
+                return v.regra == regra::CustoProduto && v.linhas.startsWith(prefixo);
+            });
+        }
+    }
+
+    // A return's arithmetic: each item's total, the subtotal their sum, the discount within it
+    // and the percentage following it, the total what is left. An item copied from an invoice
+    // keeps the invoice item's total.
+    void retornos() {
+        QSet<QString> copiaveis;
+        const auto chave = [](const Linha& i) {
+            return QStringLiteral("%1|%2|%3|%4|%5")
+                .arg(i.inteiro("ID_PRODUTO"))
+                .arg(i.numero("NR_QUANTIDADE"))
+                .arg(d(i.dinheiro("VL_UNITARIO")))
+                .arg(i.numero("PR_DESCONTO"))
+                .arg(d(i.dinheiro("VL_TOTAL")));
+        };
+        for (const auto& [id, itens] : itensNotas)
+            for (const Linha& i : itens)
+                copiaveis.insert(chave(i));
+        std::map<int, std::vector<Linha>> itens;
+        for (Linha& l :
+             ler(conexao, transacao, QStringLiteral("SELECT * FROM DVO_RETORNO_PRODUTOS ORDER BY ID_ITEM")))
+            itens[l.inteiro("ID_RETORNO")].push_back(std::move(l));
+        QSet<int> cabecalhos;
+        for (const Linha& r : ler(conexao, transacao, QStringLiteral("SELECT * FROM DVO_RETORNO"))) {
+            const int id = r.inteiro("ID_RETORNO");
+            cabecalhos.insert(id);
+            const QString linha = QStringLiteral("DVO_RETORNO %1 (%2)").arg(id).arg(r.texto("CD_RETORNO"));
+            const std::vector<Linha>& seus = itens[id];
+            if (seus.empty()) {
+                violou(regra::RetornoSemItens, linha,
+                       QStringLiteral("total %1").arg(d(r.dinheiro("VL_TOTAL"))));
+                continue;
+            }
+            Currency soma;
+            for (const Linha& i : seus) {
+                if (i["ID_PRODUTO"].isNull()) continue;
+                const Currency total = i.dinheiro("VL_TOTAL");
+                soma += total;
+                const Currency proprio = retorno::TotalItem(
+                    i.numero("NR_QUANTIDADE"), i.dinheiro("VL_UNITARIO"), i.numero("PR_DESCONTO"));
+                const Currency daNota = compras::TotalItem(
+                    i.numero("NR_QUANTIDADE"), i.dinheiro("VL_UNITARIO"), i.numero("PR_DESCONTO"));
+                if (total != proprio && !mesmoCentavo(total, daNota) && !copiaveis.contains(chave(i)))
+                    violou(regra::TotalItemRetorno,
+                           QStringLiteral("DVO_RETORNO_PRODUTOS %1").arg(i.inteiro("ID_ITEM")),
+                           QStringLiteral("%1 x %2 - %3 % = %4, gravado %5")
+                               .arg(i.numero("NR_QUANTIDADE"))
+                               .arg(d(i.dinheiro("VL_UNITARIO")))
+                               .arg(i.numero("PR_DESCONTO"))
+                               .arg(d(proprio), d(total)));
+            }
+            const Currency subtotal = r.dinheiro("VL_SUBTOTAL"), desconto = r.dinheiro("VL_DESCONTO");
+            const Currency total = r.dinheiro("VL_TOTAL");
+            QStringList erros;
+            if (soma != subtotal)
+                erros << QStringLiteral("os itens somam %1, subtotal gravado %2").arg(d(soma), d(subtotal));
+            if (desconto < Currency() || desconto > std::max(subtotal, Currency()))
+                erros << QStringLiteral("desconto %1 fora de 0 a %2").arg(d(desconto), d(subtotal));
+            if (subtotal - desconto != total)
+                erros << QStringLiteral("%1 - %2 = %3, total gravado %4")
+                             .arg(d(subtotal), d(desconto), d(subtotal - desconto), d(total));
+            if (subtotal > Currency() &&
+                std::abs(r.numero("PR_DESCONTO") - desconto.toDouble() / subtotal.toDouble() * 100) > 0.006)
+                erros << QStringLiteral("desconto %1 de %2 não é %3 %")
+                             .arg(d(desconto), d(subtotal))
+                             .arg(r.numero("PR_DESCONTO"));
+            if (!erros.isEmpty()) violou(regra::TotalRetorno, linha, erros.join(QStringLiteral("; ")));
+        }
+        for (const auto& [id, seus] : itens)
+            if (!cabecalhos.contains(id) && !seus.empty()) {
+                QStringList ids;
+                for (const Linha& i : seus)
+                    ids << QString::number(i.inteiro("ID_ITEM"));
+                violou(regra::Referencia, QStringLiteral("DVO_RETORNO_PRODUTOS %1").arg(ids.join(',')),
+                       QStringLiteral("ID_RETORNO = %1 não existe em DVO_RETORNO").arg(id));
+            }
+    }
+
     void numeros() {
         static const char* series[][2] = {{"DVO_REQUISICOES", "CD_REQUISICAO"},
                                           {"DVO_COTACOES", "CD_COTACAO"},
@@ -414,9 +530,11 @@ public:
 
 QStringList TodasAsRegras() {
     using namespace regra;
-    return {NotaSemItens, TotalNota,    TotalItemNota, OrdemSemItens, TotalOrdem,         TotalItemOrdem,
-            ParcelasNota, QuitadaMudou, QuitadaSumiu,  Rateio,        ItemOrdemDuasNotas, Referencia,
-            EntregaOrdem, CustoProduto, PrecoVenda,    NumeroRepetido};
+    return {
+        NotaSemItens,     TotalNota,     TotalItemNota, OrdemSemItens,  TotalOrdem,         TotalItemOrdem,
+        ParcelasNota,     QuitadaMudou,  QuitadaSumiu,  Rateio,         ItemOrdemDuasNotas, Referencia,
+        EntregaOrdem,     CustoProduto,  PrecoVenda,    NumeroRepetido, RetornoSemItens,    TotalRetorno,
+        TotalItemRetorno, CustoReajuste, Gravou};
 }
 
 Retrato Retratar(fb::Connection& conexao, fb::Transaction* transacao) {
@@ -449,7 +567,8 @@ Retrato Retratar(fb::Connection& conexao, fb::Transaction* transacao) {
     return r;
 }
 
-std::vector<Violacao> Conferir(fb::Connection& conexao, const Retrato* antes, fb::Transaction* transacao) {
+std::vector<Violacao> Conferir(fb::Connection& conexao, const Retrato* antes, fb::Transaction* transacao,
+                               const Reajustes* reajustes) {
     if (!transacao) conexao.autoCommit();
     Conferencia c(conexao, transacao);
     c.lerNotas();
@@ -459,8 +578,98 @@ std::vector<Violacao> Conferir(fb::Connection& conexao, const Retrato* antes, fb
     if (antes) c.quitadas(*antes);
     c.vinculos();
     c.custos();
+    if (reajustes) c.reajustados(*reajustes);
     c.numeros();
+    c.retornos();
     return std::move(c.violacoes);
+}
+
+Fotografia Fotografar(fb::Connection& conexao) {
+    conexao.autoCommit();
+    Fotografia f;
+    fb::Transaction t(conexao);
+    std::vector<QString> tabelas;
+    {
+        fb::Statement s(conexao, &t);
+        s.prepare(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE "
+                                 "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1"));
+        s.execute();
+        while (s.fetch())
+            tabelas.push_back(s.value(0).toString());
+    }
+    // Each row is named by its key, then every column follows.
+    QMap<QString, QStringList> chaves;
+    {
+        fb::Statement s(conexao, &t);
+        s.prepare(QStringLiteral(
+            "SELECT TRIM(C.RDB$RELATION_NAME), TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C JOIN "
+            "RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME WHERE C.RDB$CONSTRAINT_TYPE = "
+            "'PRIMARY KEY' ORDER BY 1, S.RDB$FIELD_POSITION"));
+        s.execute();
+        while (s.fetch())
+            chaves[s.value(0).toString()] << s.value(1).toString().toUpper();
+    }
+    for (const QString& tabela : tabelas) {
+        fb::Statement s(conexao, &t);
+        s.prepare(QStringLiteral("SELECT * FROM %1").arg(tabela));
+        s.execute();
+        const QStringList chave = chaves.value(tabela);
+        QStringList linhas;
+        while (s.fetch()) {
+            QStringList nome, valores;
+            for (int i = 0; i < s.columnCount(); ++i) {
+                const QString coluna = s.column(i).name.toUpper() + QLatin1Char('=') + s.value(i).toString();
+                if (chave.contains(s.column(i).name.toUpper())) nome << coluna;
+                valores << coluna;
+            }
+            linhas << nome.join(QLatin1Char('/')) + QStringLiteral(" | ") + valores.join(QLatin1Char(' '));
+        }
+        linhas.sort();
+        f.tabelas.insert(tabela, linhas);
+    }
+    t.commit();
+    return f;
+}
+
+std::vector<Violacao> GravadoFora(const Fotografia& antes, const Fotografia& depois,
+                                  const QSet<QString>& suas) {
+    std::vector<Violacao> r;
+    QStringList nomes = antes.tabelas.keys() + depois.tabelas.keys();
+    nomes.removeDuplicates();
+    for (const QString& tabela : nomes) {
+        if (suas.contains(tabela)) continue;
+        const QStringList a = antes.tabelas.value(tabela), b = depois.tabelas.value(tabela);
+        if (a == b) continue;
+        QStringList sumiram, novas;
+        std::set_difference(a.cbegin(), a.cend(), b.cbegin(), b.cend(), std::back_inserter(sumiram));
+        std::set_difference(b.cbegin(), b.cend(), a.cbegin(), a.cend(), std::back_inserter(novas));
+        const auto primeiraColuna = [](const QString& linha) {
+            return linha.section(QStringLiteral(" | "), 0, 0);
+        };
+        QStringList quais;
+        for (const QString& l : sumiram + novas)
+            if (!quais.contains(primeiraColuna(l))) quais << primeiraColuna(l);
+        // A row changed in place is told by its columns that changed.
+        QString exemplo = (novas.isEmpty() ? sumiram : novas).constFirst().left(300);
+        for (const QString& nova : novas)
+            for (const QString& velha : sumiram)
+                if (primeiraColuna(nova) == primeiraColuna(velha)) {
+                    const QStringList a = velha.section(QStringLiteral(" | "), 1).split(QLatin1Char(' '));
+                    const QStringList b = nova.section(QStringLiteral(" | "), 1).split(QLatin1Char(' '));
+                    QStringList mudancas;
+                    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+                        if (a[i] != b[i])
+                            mudancas << a[i] + QStringLiteral(" → ") + b[i].section(QLatin1Char('='), 1);
+                    exemplo =
+                        primeiraColuna(nova) + QStringLiteral(": ") + mudancas.join(QStringLiteral(", "));
+                }
+        r.push_back({regra::Gravou, tabela + QLatin1Char(' ') + quais.join(','),
+                     QStringLiteral("%1 linha(s) mudada(s) ou apagada(s), %2 nova(s) ou mudada(s): %3")
+                         .arg(sumiram.size())
+                         .arg(novas.size())
+                         .arg(exemplo)});
+    }
+    return r;
 }
 
 } // namespace regras_compras

@@ -4,7 +4,9 @@
 // from the database as it stands: each broken rule comes back with the rows that break it. A
 // snapshot taken before a step lets the rules about what must never change compare both sides.
 
+#include <QDate>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -41,6 +43,11 @@ inline const QString EntregaOrdem = QStringLiteral("entrega_ordem");
 inline const QString CustoProduto = QStringLiteral("custo_produto");
 inline const QString PrecoVenda = QStringLiteral("preco_venda");
 inline const QString NumeroRepetido = QStringLiteral("numero_repetido");
+inline const QString RetornoSemItens = QStringLiteral("retorno_sem_itens");
+inline const QString TotalRetorno = QStringLiteral("total_retorno");
+inline const QString TotalItemRetorno = QStringLiteral("total_item_retorno");
+inline const QString CustoReajuste = QStringLiteral("custo_reajuste");
+inline const QString Gravou = QStringLiteral("gravou_fora");
 } // namespace regra
 QStringList TodasAsRegras();
 
@@ -50,9 +57,33 @@ struct Retrato {
 };
 Retrato Retratar(fb::Connection& conexao, fb::Transaction* transacao = nullptr);
 
+// What the buyer's readjustments of cost did, by product: the cost the last one gave it and the
+// purchase date it kept. That cost stands for the product's latest purchase until a purchase
+// gives it another; a product it did not reach is held to the cost it had.
+struct Reajuste {
+    double custo = 0;
+    QDate dataCompra;
+    // Only the step that ran it: the cost must be exactly this, then the entry is forgotten
+    // unless `vale`.
+    bool conferirAgora = false;
+    bool vale = true;
+};
+using Reajustes = QMap<int, Reajuste>;
+
 // Every violation the database holds; with `antes`, also what changed of what it held settled.
 // Read in `transacao` when one is given (what it has written counts), else as committed.
 std::vector<Violacao> Conferir(fb::Connection& conexao, const Retrato* antes = nullptr,
-                               fb::Transaction* transacao = nullptr);
+                               fb::Transaction* transacao = nullptr, const Reajustes* reajustes = nullptr);
+
+// Every row of every table of the database, as text, by table: what a step that may write nothing
+// (or nothing beyond its own tables) leaves is compared with it.
+struct Fotografia {
+    QMap<QString, QStringList> tabelas; // each table's rows, sorted
+};
+Fotografia Fotografar(fb::Connection& conexao);
+// The rows written between two pictures outside the tables named in `suas`, each table's as one
+// violation of regra::Gravou.
+std::vector<Violacao> GravadoFora(const Fotografia& antes, const Fotografia& depois,
+                                  const QSet<QString>& suas = {});
 
 } // namespace regras_compras

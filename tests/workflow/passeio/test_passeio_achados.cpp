@@ -4,6 +4,7 @@
 #include "RegrasCompras.h"
 #include "workflow/compras/test_compras_apoio.h"
 #include "workflow/ordens/umovOrdensCompra.h"
+#include "workflow/retorno/umovRetorno.h"
 
 #include "support/AoAbrirModal.h"
 
@@ -89,6 +90,36 @@ TEST_F(Achados, AnItemAddedToADeliveredOrderMakesItPartlyDelivered) {
     clicar(ordens, "btnConfirmar");
     ASSERT_FALSE(ordens->EmEdicao()) << mensagens.texts().join(" | ").toStdString();
     EXPECT_EQ(valor("SELECT TP_SITUACAO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = 60").toString(), "T");
+    EXPECT_EQ(quebradas(), QStringList{});
+}
+
+// A return confirmed with its discount typed as a percentage is only looked at afterwards: the
+// search that leaves its fields writes nothing of it.
+TEST_F(Achados, ASearchAfterAReturnIsConfirmedWritesNothing) {
+    exec("INSERT INTO DVO_RETORNO (ID_RETORNO, CD_RETORNO, ID_FORNECEDOR, TP_SITUACAO, VL_SUBTOTAL, "
+         "VL_DESCONTO, PR_DESCONTO, VL_TOTAL) VALUES (1, '00001', 1, 'A', 28.9, 0, 0, 28.9)");
+    exec("INSERT INTO DVO_RETORNO_PRODUTOS (ID_ITEM, ID_RETORNO, ID_PRODUTO, TX_UNIDADE, NR_QUANTIDADE, "
+         "VL_UNITARIO, PR_DESCONTO, VL_TOTAL) VALUES (11, 1, 2, 'PAR', 1, 28.9, 0, 28.9)");
+    auto* w = abrir<TmovRetorno>();
+    ASSERT_TRUE(drevo->tblRetorno.locate("ID_RETORNO", 1));
+    clicar(w, "btnModificar");
+    ASSERT_TRUE(w->EmEdicao());
+    // The value typed, the percentage passed through, the focus left on the value.
+    testing_support::digitar(w->edtValorDesconto, "6,55", w->edtDescontoPercentual);
+    testing_support::focar(w->edtValorDesconto);
+    clicar(w, "btnConfirmar");
+    ASSERT_FALSE(w->EmEdicao()) << mensagens.texts().join(" | ").toStdString();
+    const regras_compras::Fotografia confirmado = regras_compras::Fotografar(conn());
+
+    w->pcClientes->setCurrentWidget(w->TabSheet2);
+    w->edtProcurarNota->setText("00001");
+    clicar(w, "btnSelecionar");
+    w->pcClientes->setCurrentWidget(w->TabSheet1);
+    QStringList escritas;
+    for (const regras_compras::Violacao& v :
+         regras_compras::GravadoFora(confirmado, regras_compras::Fotografar(conn())))
+        escritas << v.texto();
+    EXPECT_EQ(escritas, QStringList{});
     EXPECT_EQ(quebradas(), QStringList{});
 }
 
