@@ -312,7 +312,9 @@ private:
         fecharJanelas();
     }
 
+    // The program's windows are modal: a buyer closes one before the menu opens the next.
     template <class T> T* abrir() {
+        fecharJanelas();
         T* w = medir("janela", [] { return testing_support::mostrarJanela<T>(QSize(1280, 760)); });
         m_janelas << w;
         return w;
