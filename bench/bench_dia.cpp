@@ -1,13 +1,21 @@
 // A busy day on one Firebird server: 1, 4 and 16 workstations (qdestacao, the workstation of the
 // tests, one process each) walk the purchasing cycle together, pausing 1 to 2 s before each
 // action as a buyer does, so that the server's load and not this machine's cores decides. Each
-// count of workstations gets a database of its own, made and started once before it is timed.
+// workstation imports a note of its own at the end of each cycle, when it gets there, as notes
+// arrive in an office (not all at one moment). Each count of workstations gets a database of its
+// own, made and started once before it is timed.
 // Reported: each action's median and 95th percentile (a window opened, Confirmar, a quotation
-// copied into an order, "Faturar Ordem", a note imported), and at more than one workstation its
-// 95th percentile against the median and the 95th percentile at one (the goal: at most 1.5,
-// "_p95_x1" and "_p95_xp95"); the server's page reads and writes per cycle, its page cache,
-// ForcedWrites, the connections the day held and the Confirmar told a record was in use.
-// QD_BENCH_CICLOS (2) sets the cycles each workstation walks, QD_PAUSA ("1000-2000") the pause.
+// copied into an order, "Faturar Ordem", a note imported) and how many times it was timed, and at
+// more than one workstation its 95th percentile against the median and the 95th percentile at
+// one (the goal: at most 1.5, "_p95_x1" and "_p95_xp95"); the server's page reads and writes per
+// cycle and the CPU it spent per cycle, its page cache, ForcedWrites, the connections the day held
+// and the Confirmar told a record was in use. A table per count of workstations gives what each
+// action asked on average: calls to the server, statements prepared and executed, rows fetched,
+// transactions and commits, milliseconds in the database, of the workstation's CPU and waiting
+// for a core of this machine (which an office's own computers would not wait for); with
+// QD_MONITORAR set, also the server's counts of each action (pages fetched from its cache, read,
+// written and marked; records read and written; lock waits and update conflicts).
+// QD_BENCH_CICLOS (4) sets the cycles each workstation walks, QD_PAUSA ("1000-2000") the pause.
 #include "BenchDatabase.h"
 #include "support/EstacaoServidor.h"
 #include "support/NFeGerada.h"
@@ -15,14 +23,17 @@
 
 #include <BuildInfo.h>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -34,7 +45,7 @@ const char* const kAcoes[] = {"janela", "confirmar", "copiar", "faturar", "impor
 int ciclos() {
     bool ok = false;
     const int n = qEnvironmentVariableIntValue("QD_BENCH_CICLOS", &ok);
-    return ok && n > 0 ? n : 2;
+    return ok && n > 0 ? n : 4;
 }
 
 QString pausa() {
@@ -96,24 +107,62 @@ struct Estacao {
     bool leu(const QByteArray& linha) const { return saida.contains(linha); }
 };
 
-// Each workstation's note is a note of its own: every import stores one.
-QString notaDe(QTemporaryDir& pasta, int numero) {
-    const QString caminho = pasta.filePath(QStringLiteral("nota.xml"));
-    QFile f(caminho);
-    if (f.open(QIODevice::WriteOnly)) f.write(nfe_gerada::nota(8, numero));
+// Each workstation's notes are notes of their own, one a cycle: every import stores one.
+QString notasDe(QTemporaryDir& pasta, int primeira, int quantas) {
+    const QString caminho = pasta.filePath(QStringLiteral("notas"));
+    QDir().mkpath(caminho);
+    for (int c = 0; c < quantas; ++c) {
+        QFile f(QStringLiteral("%1/nota%2.xml").arg(caminho).arg(c, 4, 10, QLatin1Char('0')));
+        if (f.open(QIODevice::WriteOnly)) f.write(nfe_gerada::nota(8, primeira + c));
+    }
     return caminho;
 }
+
+// The CPU time a process has had, in nanoseconds.
+qint64 cpuDe(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray t = f.readAll();
+    // The fields after the command's name, which is in parentheses and may hold blanks.
+    const QList<QByteArray> campos = t.mid(t.lastIndexOf(')') + 2).split(' ');
+    if (campos.size() < 13) return 0;
+    const long tique = sysconf(_SC_CLK_TCK);
+    return (campos[11].toLongLong() + campos[12].toLongLong()) * (1000000000LL / std::max(tique, 1L));
+}
+
+// What the workstations say of each action besides its time (see qdestacao).
+const char* const kContas[] = {"chamadas", "preparos", "execucoes", "buscas", "transacoes",
+                               "commits",  "banco_ms", "cpu_ms",    "fila_ms"};
+const char* const kServidor[] = {"pag_lidas",    "pag_gravadas", "pag_buscadas",  "pag_marcadas",
+                                 "reg_seq",      "reg_indice",   "reg_inseridos", "reg_alterados",
+                                 "reg_apagados", "esperas",      "conflitos"};
+// The figures of an action, added up over its times.
+struct Soma {
+    int vezes = 0;
+    std::vector<double> total;
+    void somar(const QList<QByteArray>& campos, int desde, size_t n, const std::vector<bool>& nanos) {
+        if (campos.size() < desde + int(n)) return;
+        total.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const double v = campos[desde + int(i)].toDouble();
+            total[i] += nanos[i] ? v / 1e6 : v;
+        }
+        ++vezes;
+    }
+};
 
 struct Dia {
     std::map<std::string, std::vector<double>> tempos; // milliseconds, by action
     int ciclos = 0;
     int bloqueios = 0; // Confirmar told a record was in use by another workstation
     Contadores antes, depois, pico;
+    qint64 cpuServidor = 0; // nanoseconds
+    std::map<std::string, Soma> contas, servidor;
     QString erro;
 };
 
 // Starts `n` workstations on `banco`, lets them go together once every one is ready, and waits
-// for their end; `ciclosCada` 0 and no note is the first start that seeds a new database.
+// for their end; `ciclosCada` 0 and no notes is the first start that seeds a new database.
 Dia rodar(const QString& banco, int n, int ciclosCada, int primeiraNota, fb::Connection* medida) {
     ServidorFirebird& s = servidor().servidor;
     Dia dia;
@@ -125,31 +174,35 @@ Dia rodar(const QString& banco, int n, int ciclosCada, int primeiraNota, fb::Con
             return dia;
         ambiente.insert(QStringLiteral("QD_PAUSA"), pausa());
         ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        const QString nota = ciclosCada > 0 ? notaDe(e->pasta, primeiraNota + i) : QStringLiteral("-");
+        const QString nota = ciclosCada > 0 ? notasDe(e->pasta, primeiraNota + i * ciclosCada, ciclosCada)
+                                            : QStringLiteral("-");
         e->processo.setProcessEnvironment(ambiente);
         e->processo.start(QStringLiteral(QUINDAR_BINARY_DIR "/tests/qdestacao"),
                           {e->pasta.path(), QString::number(i), QString::number(ciclosCada), nota});
         estacoes.push_back(std::move(e));
     }
-    const QByteArray vez[] = {"PRONTO\n", "PRONTO NFE\n"};
-    size_t largadas = 0;
+    const QByteArray pronto = "PRONTO\n";
+    bool largadas = false;
     const QDeadlineTimer prazo(std::max(600000, 400000 * ciclosCada));
     for (;;) {
-        bool todas = true, prontas = largadas < std::size(vez);
+        bool todas = true, prontas = !largadas;
         for (auto& e : estacoes) {
             e->processo.waitForReadyRead(20);
             e->saida += e->processo.readAllStandardOutput();
             const bool fim = e->processo.state() == QProcess::NotRunning;
             todas = todas && fim;
-            prontas = prontas && (fim || e->leu(vez[std::min(largadas, std::size(vez) - 1)]));
+            prontas = prontas && (fim || e->leu(pronto));
         }
         if (prontas) {
-            if (largadas == 0 && medida) dia.antes = contadores(*medida);
-            ++largadas;
+            if (medida) {
+                dia.antes = contadores(*medida);
+                dia.cpuServidor = -cpuDe(s.processo());
+            }
+            largadas = true;
             for (auto& e : estacoes)
                 e->processo.write("VAI\n");
         }
-        if (medida && largadas > 0) {
+        if (medida && largadas) {
             const Contadores agora = contadores(*medida);
             dia.pico.conexoes = std::max(dia.pico.conexoes, agora.conexoes);
         }
@@ -162,7 +215,10 @@ Dia rodar(const QString& banco, int n, int ciclosCada, int primeiraNota, fb::Con
         }
         if (medida) QThread::msleep(200);
     }
-    if (medida) dia.depois = contadores(*medida);
+    if (medida) {
+        dia.depois = contadores(*medida);
+        dia.cpuServidor += cpuDe(s.processo());
+    }
     for (size_t i = 0; i < estacoes.size(); ++i) {
         Estacao& e = *estacoes[i];
         e.processo.waitForFinished(10000);
@@ -175,6 +231,13 @@ Dia rodar(const QString& banco, int n, int ciclosCada, int primeiraNota, fb::Con
             const QList<QByteArray> campos = l.split(' ');
             if (campos.value(0) == "ACAO" && campos.size() == 3)
                 dia.tempos[campos[1].toStdString()].push_back(campos[2].toLongLong() / 1e6);
+            else if (campos.value(0) == "CONTA" && campos.size() >= 2)
+                dia.contas[campos[1].toStdString()].somar(
+                    campos, 2, std::size(kContas),
+                    {false, false, false, false, false, false, true, true, true});
+            else if (campos.value(0) == "SERVIDOR" && campos.size() >= 2)
+                dia.servidor[campos[1].toStdString()].somar(campos, 2, std::size(kServidor),
+                                                            std::vector<bool>(std::size(kServidor), false));
             else if (campos.value(0) == "CICLO")
                 ++dia.ciclos;
             else if (l.startsWith("CAIXA Este registro está em uso"))
@@ -227,7 +290,7 @@ void BM_DiaCheio(benchmark::State& state) {
         }
         QElapsedTimer relogio;
         relogio.start();
-        const Dia dia = rodar(banco, n, ciclos(), 1000 + 100 * n, &medida);
+        const Dia dia = rodar(banco, n, ciclos(), 1000, &medida);
         state.SetIterationTime(relogio.nsecsElapsed() / 1e9);
         if (!dia.erro.isEmpty()) {
             static std::string erro;
@@ -235,6 +298,26 @@ void BM_DiaCheio(benchmark::State& state) {
             state.SkipWithError(erro.c_str());
             return;
         }
+        std::printf("\n%d workstation(s), %d cycles: what each action asked, on average\n%-10s", n,
+                    dia.ciclos, "");
+        for (const char* c : kContas)
+            std::printf(" %10s", c);
+        if (!dia.servidor.empty())
+            for (const char* c : kServidor)
+                std::printf(" %12s", c);
+        std::printf("\n");
+        for (const char* a : kAcoes) {
+            std::printf("%-10s", a);
+            for (const auto* mapa : {&dia.contas, &dia.servidor}) {
+                const auto soma = mapa->find(a);
+                if (soma == mapa->end()) continue;
+                for (double v : soma->second.total)
+                    std::printf(mapa == &dia.contas ? " %10.2f" : " %12.2f",
+                                v / std::max(1, soma->second.vezes));
+            }
+            std::printf("\n");
+        }
+        std::fflush(stdout);
         for (const char* a : kAcoes) {
             const auto t = dia.tempos.find(a);
             const std::vector<double> v = t == dia.tempos.end() ? std::vector<double>{} : t->second;
@@ -242,6 +325,7 @@ void BM_DiaCheio(benchmark::State& state) {
             const std::string nome(a);
             state.counters[nome + "_p50_ms"] = p50;
             state.counters[nome + "_p95_ms"] = p95;
+            state.counters[nome + "_vezes"] = static_cast<double>(v.size());
             // Against one workstation's median, and its 95th percentile.
             if (n == 1) umaEstacao()[nome] = {p50, p95};
             const auto uma = umaEstacao().find(nome);
@@ -256,6 +340,7 @@ void BM_DiaCheio(benchmark::State& state) {
             static_cast<double>(dia.depois.leituras - dia.antes.leituras) / c;
         state.counters["gravacoes_por_ciclo"] =
             static_cast<double>(dia.depois.gravacoes - dia.antes.gravacoes) / c;
+        state.counters["cpu_servidor_ms_por_ciclo"] = static_cast<double>(dia.cpuServidor) / 1e6 / c;
         state.counters["cache_paginas"] = dia.depois.buffers;
         state.counters["pagina_bytes"] = dia.depois.pagina;
         state.counters["forced_writes"] = dia.depois.forcedWrites;

@@ -173,7 +173,7 @@ void TmstCadastro::FormActivate() {
     TJanela::FormActivate();
     CursorNormal();
     if (!dtmSistema) return;
-    dtmSistema->IBODatabase.commitAndRefresh();
+    dtmSistema->IBODatabase.commitAndRefresh(LidasAntesDeAbrir());
     ds::Query& iso = dtmSistema->tblIdentificacaoISO;
     iso.open();
     if (iso.locate(QStringLiteral("TX_FORMULARIO"), windowTitle()))

@@ -77,7 +77,7 @@ void TmstLista::FormCreate() {
 void TmstLista::FormActivate() {
     TJanela::FormActivate();
     CursorNormal();
-    if (dtmSistema) dtmSistema->IBODatabase.commitAndRefresh();
+    if (dtmSistema) dtmSistema->IBODatabase.commitAndRefresh(LidasAntesDeAbrir());
 }
 
 void TmstLista::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) {

@@ -156,8 +156,17 @@ bool TJanela::Criar() {
         if (nome.startsWith('T')) nome.remove(0, 1);
         setObjectName(nome);
     }
+    m_lidasAntesDeAbrir = ds::Dataset::readCount();
+    m_abertura.start();
     m_falhou = !wdg::runGuarded([this] { FormCreate(); });
     return !m_falhou;
+}
+
+quint64 TJanela::LidasAntesDeAbrir() const {
+    // A window made long before it shows would take lists read then for fresh.
+    constexpr qint64 kAbertura = 3000;
+    return m_ativandoAoAbrir && m_abertura.isValid() && m_abertura.elapsed() < kAbertura ? m_lidasAntesDeAbrir
+                                                                                         : 0;
 }
 
 void TJanela::FormCreate() {}
@@ -378,7 +387,11 @@ bool TJanela::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TJanela::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && m_criada) wdg::runGuarded([this] { FormActivate(); });
+    if (event->type() == QEvent::WindowActivate && m_criada) {
+        m_ativandoAoAbrir = !std::exchange(m_ativada, true);
+        wdg::runGuarded([this] { FormActivate(); });
+        m_ativandoAoAbrir = false;
+    }
     // Read before: a deferred delete leaves nothing of this window behind it.
     const QEvent::Type tipo = event->type();
     const bool resposta = QDialog::event(event);

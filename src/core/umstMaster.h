@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <functional>
@@ -80,6 +81,10 @@ public:
     virtual void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift);
     virtual void FormCloseQuery(bool& CanClose);
     virtual void FormClose();
+    // Inside the activation that ends the window's opening, the count of dataset reads before
+    // FormCreate ran (ds::Dataset::readCount()): what its making read holds what a refresh would
+    // read. 0 in any other activation, and when the opening took long.
+    quint64 LidasAntesDeAbrir() const;
 
     // Moves the focus to the next control in tab order.
     void ProximoControle();
@@ -136,6 +141,10 @@ private:
     bool m_abasLigadas = false;
     bool m_molduraPendente = false;
     int m_rodape = 0;
+    quint64 m_lidasAntesDeAbrir = 0;
+    QElapsedTimer m_abertura;
+    bool m_ativada = false;
+    bool m_ativandoAoAbrir = false;
 };
 
 // The plain modal window: Enter moves to the next control, Esc closes (but not from a grid, a

@@ -302,6 +302,26 @@ TEST_F(CadastroTest, ActivationAndAtualizarShowOtherWorkstationsRowsButKeepAnEdi
     frm->close();
 }
 
+// Opening a window reads its list once: the activation that ends the opening does not read again
+// what the window's making has just read. Every later activation reads it again.
+TEST_F(CadastroTest, OpeningReadsTheListOnceAndEachLaterActivationAgain) {
+    int lidas = 0;
+    fabricantes->afterOpen = [&lidas](ds::Dataset&) { ++lidas; };
+    fabricantes->beforeRefresh = [&lidas](ds::Dataset&) { ++lidas; };
+    TcadFabricantes* frm = abrir();
+    ASSERT_TRUE(frm->isActiveWindow());
+    EXPECT_EQ(lidas, 1);
+    EXPECT_EQ(fabricantes->recordCount(), 3);
+
+    fabricante(4, QStringLiteral("DELTA"));
+    QEvent desativar(QEvent::WindowDeactivate), ativar(QEvent::WindowActivate);
+    QApplication::sendEvent(frm, &desativar);
+    QApplication::sendEvent(frm, &ativar);
+    EXPECT_EQ(lidas, 2);
+    EXPECT_EQ(fabricantes->recordCount(), 4);
+    frm->close();
+}
+
 TEST_F(CadastroTest, EnterMovesOnEscDoesNothing) {
     QPointer<TcadFabricantes> frm = abrir();
     frm->edtCodigo->setFocus();

@@ -45,6 +45,8 @@ public:
     void apontarPrograma(const QString& pasta, const QString& banco, int esperaResposta) const;
     const QString& pasta() const { return m_raiz; }
     quint16 porta() const { return m_porta; }
+    // The server process's id, for what it costs this machine (0 when not running).
+    qint64 processo() const { return m_servidor.processId(); }
     // The environment a client process of the server's databases takes: the test's own client
     // root, never the user's cache.
     static QProcessEnvironment ambienteCliente();

@@ -4,8 +4,10 @@
 // quotations from three suppliers, the approvals on the price map, an order per approved
 // quotation, an invoice from each order confirmed (the product costs) and its instalments. Then
 // one NF-e imported (none for "-"). The cycles and the import each start when a line comes on
-// stdin, so that several workstations start them at the same moment.
-//   qdestacao <pasta> <estação> <ciclos> <nfe.xml|->
+// stdin, so that several workstations start them at the same moment. Given a folder of notes
+// instead, the workstation imports the next one of them (in name order) at the end of each cycle,
+// as a buyer does when a supplier's note arrives, waiting for no line.
+//   qdestacao <pasta> <estação> <ciclos> <nfe.xml|pasta de notas|->
 // Prints "PRONTO" and "PRONTO NFE" before waiting, each message box ("CAIXA <text>"), what it
 // saved ("REQ", "COT", "ORD", "NOTA" with the number or id), "FATURA <order>" as an invoice is
 // confirmed, "CICLO <n> <nanoseconds spent in the database> <nanoseconds in all> <commits>
@@ -44,7 +46,10 @@
 #include "workflow/requisicoes/umovRequisicoes.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -53,6 +58,7 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -91,19 +97,110 @@ void pausar() {
     QTest::qWait(minimo + int(QRandomGenerator::global()->bounded(maximo - minimo + 1)));
 }
 
-// Runs one action of the buyer's, after the pause, and says how long it took.
+// The CPU time this process has had, and the time its threads waited for a core of this machine
+// while ready to run (nanoseconds): the first is what the action costs here, the second what the
+// other processes of this machine made it wait.
+struct Processador {
+    qint64 cpu = 0, fila = 0;
+    static Processador agora() {
+        Processador p;
+        timespec t{};
+        if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) == 0)
+            p.cpu = qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+        const QDir tarefas(QStringLiteral("/proc/self/task"));
+        for (const QString& tid : tarefas.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile f(tarefas.filePath(tid + QStringLiteral("/schedstat")));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            const QList<QByteArray> campos = f.readAll().split(' ');
+            if (campos.size() >= 2) p.fila += campos[1].toLongLong();
+        }
+        return p;
+    }
+};
+
+// What this workstation asked of the database so far: calls, prepares, executions, rows fetched,
+// transactions started, commits, and the time spent in them.
+struct Pedidos {
+    qint64 v[7] = {};
+    static Pedidos agora() {
+        return {{fb::chamadasAoBanco(), fb::preparosNoBanco(), fb::execucoesNoBanco(), fb::buscasNoBanco(),
+                 fb::transacoesNoBanco(), fb::commitsNoBanco(), fb::tempoNoBanco()}};
+    }
+};
+
+// With QD_MONITORAR set, the server's own counts of this workstation's connection (pages read
+// from disk, written, fetched from the cache and marked; records read in order and by index,
+// inserted, updated, deleted; lock waits and update conflicts met), read outside the timed part.
+constexpr int kMonitorados = 11;
+struct Servidor {
+    qint64 v[kMonitorados] = {};
+    static bool ligado() { return qEnvironmentVariableIsSet("QD_MONITORAR"); }
+    static Servidor agora() {
+        Servidor r;
+        fb::Connection& c = dtmSistema->IBODatabase.connection();
+        // The monitoring tables are a snapshot of their transaction's start: a new one each time.
+        fb::TransactionOptions opcoes;
+        opcoes.readOnly = true;
+        opcoes.readCommitted = false;
+        fb::Transaction tr(c, opcoes);
+        fb::Statement s(c, &tr);
+        s.prepare(QStringLiteral(
+            "SELECT I.MON$PAGE_READS, I.MON$PAGE_WRITES, I.MON$PAGE_FETCHES, I.MON$PAGE_MARKS, "
+            "R.MON$RECORD_SEQ_READS, R.MON$RECORD_IDX_READS, R.MON$RECORD_INSERTS, R.MON$RECORD_UPDATES, "
+            "R.MON$RECORD_DELETES, R.MON$RECORD_WAITS, R.MON$RECORD_CONFLICTS "
+            "FROM MON$ATTACHMENTS A JOIN MON$IO_STATS I ON I.MON$STAT_ID = A.MON$STAT_ID "
+            "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
+            "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+        s.execute();
+        if (s.fetch())
+            for (int i = 0; i < kMonitorados; ++i)
+                r.v[i] = s.value(i).toLongLong();
+        s.closeCursor();
+        tr.commit();
+        return r;
+    }
+};
+
+// Runs one action of the buyer's, after the pause, and says how long it took, then what it asked
+// of the database and of this machine:
+// "CONTA <action> <calls> <prepares> <executions> <fetches> <transactions> <commits> <ns in the
+// database> <ns of CPU> <ns waiting for a core>", and with QD_MONITORAR
+// "SERVIDOR <action> <the server's counts of the connection>".
 template <class F> auto medir(const char* acao, F&& f) {
     pausar();
+    const Servidor servidorAntes = Servidor::ligado() ? Servidor::agora() : Servidor{};
+    const Pedidos antes = Pedidos::agora();
+    const Processador processadorAntes = Processador::agora();
     QElapsedTimer relogio;
     relogio.start();
     struct Dizer {
         const char* acao;
         QElapsedTimer& relogio;
+        const Pedidos& antes;
+        const Processador& processadorAntes;
+        const Servidor& servidorAntes;
         ~Dizer() {
-            std::printf("ACAO %s %lld\n", acao, static_cast<long long>(relogio.nsecsElapsed()));
+            const qint64 tempo = relogio.nsecsElapsed();
+            const Processador processador = Processador::agora();
+            const Pedidos depois = Pedidos::agora();
+            std::printf("ACAO %s %lld\n", acao, static_cast<long long>(tempo));
+            QString conta = QStringLiteral("CONTA ") + QLatin1String(acao);
+            for (int i = 0; i < 7; ++i)
+                conta += QStringLiteral(" %1").arg(depois.v[i] - antes.v[i]);
+            conta += QStringLiteral(" %1 %2")
+                         .arg(processador.cpu - processadorAntes.cpu)
+                         .arg(processador.fila - processadorAntes.fila);
+            std::printf("%s\n", qPrintable(conta));
+            if (Servidor::ligado()) {
+                const Servidor servidor = Servidor::agora();
+                QString linha = QStringLiteral("SERVIDOR ") + QLatin1String(acao);
+                for (int i = 0; i < kMonitorados; ++i)
+                    linha += QStringLiteral(" %1").arg(servidor.v[i] - servidorAntes.v[i]);
+                std::printf("%s\n", qPrintable(linha));
+            }
             std::fflush(stdout);
         }
-    } dizer{acao, relogio};
+    } dizer{acao, relogio, antes, processadorAntes, servidorAntes};
     return f();
 }
 
@@ -168,18 +265,19 @@ public:
                   .arg(fb::execucoesNoBanco() - execucoes));
     }
 
-    void importar(const QString& nfe) {
+    void importar(const QString& nfe, bool juntas) {
         EscolherArquivoNFe = [nfe](QWidget*) { return nfe; };
         auto* w = abrir<TmovCompras>();
-        esperarVez(QStringLiteral("PRONTO NFE"));
+        if (juntas) esperarVez(QStringLiteral("PRONTO NFE"));
         const size_t antes = caixas.boxes.size();
         QAction* acao = w->findChild<QAction*>(QStringLiteral("ImportarNotadeCompra1"));
         exigir(acao, QStringLiteral("no import action"));
         medir("importar", [&] {
             if (acao) acao->trigger();
-            // A note imported waits in the window for Confirmar, as one typed does.
-            if (w->EmEdicao()) confirmar(w, QStringLiteral("the imported invoice"));
         });
+        // A note imported waits in the window for Confirmar, as one typed does: the buyer looks it
+        // over first, and the Confirmar is timed as any other.
+        if (w->EmEdicao()) confirmar(w, QStringLiteral("the imported invoice"));
         QString resultado = QStringLiteral("importada");
         for (size_t i = antes; i < caixas.boxes.size(); ++i) {
             if (caixas.boxes[i].text.contains(QStringLiteral("já se encontra registrada")))
@@ -214,7 +312,9 @@ private:
         fecharJanelas();
     }
 
+    // The program's windows are modal: a buyer closes one before the menu opens the next.
     template <class T> T* abrir() {
+        fecharJanelas();
         T* w = medir("janela", [] { return testing_support::mostrarJanela<T>(QSize(1280, 760)); });
         m_janelas << w;
         return w;
@@ -393,15 +493,22 @@ int main(int argc, char** argv) {
     bool ok = false;
     const int ciclos = args.size() == 4 ? args.at(2).toInt(&ok) : 0;
     if (!ok || ciclos < 0) {
-        std::fprintf(stderr, "uso: qdestacao <pasta> <estação> <ciclos> <nfe.xml>\n");
+        std::fprintf(stderr, "uso: qdestacao <pasta> <estação> <ciclos> <nfe.xml|pasta de notas|->\n");
         return 2;
     }
     try {
         Estacao estacao(args.at(0), args.at(1).toInt(), ciclos);
         Estacao::esperarVez(QStringLiteral("PRONTO"));
-        for (int c = 0; c < ciclos; ++c)
+        const QFileInfo nfe(args.at(3));
+        QStringList notas;
+        if (nfe.isDir())
+            for (const QFileInfo& f : QDir(nfe.filePath()).entryInfoList(QDir::Files, QDir::Name))
+                notas << f.filePath();
+        for (int c = 0; c < ciclos; ++c) {
             estacao.ciclo(c);
-        if (args.at(3) != QLatin1String("-")) estacao.importar(args.at(3));
+            if (c < notas.size()) estacao.importar(notas.at(c), false);
+        }
+        if (args.at(3) != QLatin1String("-") && !nfe.isDir()) estacao.importar(args.at(3), true);
     } catch (const os::HaltRequested& h) {
         std::fprintf(stderr, "halted (%d)\n", h.code);
         return 1;

@@ -147,12 +147,15 @@ void Database::commit() {
     run([&] { m_connection.autoCommit(); });
 }
 
-void Database::commitAndRefresh() {
+void Database::commitAndRefresh(quint64 readSince) {
     commit();
-    // What nothing shows or follows is read again only if it is used: the data modules keep many
-    // lists open, and most of them are not looked at before the next refresh.
+    // What no control, handler or shown detail follows is read again only if it is used: the data
+    // modules keep many lists open (a master with details no window shows among them), and most
+    // of them are not looked at before the next refresh. Each window's activation refreshes, so
+    // each list read for nothing costs every workstation at every window it opens.
     for (Dataset* d : std::vector<Dataset*>(m_datasets))
-        if (d->active() && !d->isEditing()) d->observed() ? d->refresh() : d->refreshWhenUsed();
+        if (d->active() && !d->isEditing() && (readSince == 0 || d->lastRead() <= readSince))
+            d->shown() ? d->refresh() : d->refreshWhenUsed();
 }
 
 void Database::registerDataset(Dataset* d) {

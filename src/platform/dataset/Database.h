@@ -80,8 +80,9 @@ public:
 
     // Commits the work of the shared transaction (held back inside a TransactionGuard).
     void commit();
-    // Commits, then reads again every open dataset that is not being edited.
-    void commitAndRefresh();
+    // Commits, then reads again every open dataset that is not being edited; those read after
+    // `readSince` (a Dataset::readCount(), 0 for none) already hold what it would read.
+    void commitAndRefresh(quint64 readSince = 0);
 
     void registerDataset(Dataset* d);
     void unregisterDataset(Dataset* d);

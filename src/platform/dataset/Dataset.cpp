@@ -370,6 +370,7 @@ void Dataset::open() {
     m_moreRows = false;
     m_moreBefore = false;
     doOpen(rows);
+    noteRead();
     m_rows = std::move(rows);
     for (Row& r : m_rows) {
         r.id = m_nextRowId++;
@@ -448,6 +449,18 @@ bool Dataset::shown() const {
     return std::any_of(m_sources.begin(), m_sources.end(), [](const DataSource* s) { return s->shown(); });
 }
 
+namespace {
+quint64 g_reads = 0; // the window thread's datasets only
+} // namespace
+
+quint64 Dataset::readCount() {
+    return g_reads;
+}
+
+void Dataset::noteRead() {
+    m_lastRead = ++g_reads;
+}
+
 void Dataset::requery() {
     reload(false);
 }
@@ -476,6 +489,7 @@ void Dataset::reload(bool keepPosition) {
         m_moreRows = false;
         doOpen(rows);
     }
+    noteRead();
     replaceRows(rows);
     ensureRows(keepPosition && !m_moreBefore ? oldCursor + 1 : 1);
     int target = keepPosition && !m_moreBefore ? std::min(oldCursor, static_cast<int>(m_view.size()) - 1) : 0;
@@ -544,6 +558,7 @@ void Dataset::first() {
         m_moreRows = false;
         m_moreBefore = false;
         doOpen(rows);
+        noteRead();
         replaceRows(rows);
         m_bof = true;
         m_eof = m_view.empty();

@@ -74,6 +74,10 @@ public:
     void refreshWhenUsed();
     // Reads the rows again from the first one (a detail following its master).
     void requery();
+    // The reads of rows from the start (an open, a refresh) of all datasets so far, and the
+    // count at this dataset's last one: what was read after a given count is that fresh.
+    static quint64 readCount();
+    quint64 lastRead() const { return m_lastRead; }
 
     // ---- cursor
     void first();
@@ -406,6 +410,8 @@ private:
     QStringList m_keyFields;
     quint64 m_nextRowId = 1;
     quint64 m_version = 0;
+    quint64 m_lastRead = 0;
+    void noteRead();
     // lookup index: key text -> row index, rebuilt when m_version moves
     mutable QHash<QString, QHash<QString, int>> m_lookupIndex;
     mutable quint64 m_lookupIndexVersion = ~0ull;

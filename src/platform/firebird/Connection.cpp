@@ -353,6 +353,7 @@ private:
 std::function<void(bool)> Connection::waitShown;
 
 void Connection::call(const std::function<void()>& work) {
+    detalhe::chamadasAoBanco.fetch_add(1, std::memory_order_relaxed);
     if (!waitShown || !m_caller || m_caller->onThread()) {
         work();
         return;
@@ -392,6 +393,7 @@ void Transaction::start() {
         tpb->insertInt(&st, isc_tpb_lock_timeout, m_options.lockTimeout);
     try {
         Firebird::IAttachment* attachment = m_connection.handle();
+        detalhe::transacoesNoBanco.fetch_add(1, std::memory_order_relaxed);
         m_connection.call([&] {
             m_handle = attachment->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
         });
@@ -686,6 +688,9 @@ std::atomic<qint64> tempoNoBanco{0};
 std::atomic<qint64> commitsNoBanco{0};
 std::atomic<qint64> preparosNoBanco{0};
 std::atomic<qint64> execucoesNoBanco{0};
+std::atomic<qint64> chamadasAoBanco{0};
+std::atomic<qint64> buscasNoBanco{0};
+std::atomic<qint64> transacoesNoBanco{0};
 thread_local int medidasAbertas = 0;
 } // namespace detalhe
 
@@ -703,6 +708,18 @@ qint64 preparosNoBanco() {
 
 qint64 execucoesNoBanco() {
     return detalhe::execucoesNoBanco.load(std::memory_order_relaxed);
+}
+
+qint64 chamadasAoBanco() {
+    return detalhe::chamadasAoBanco.load(std::memory_order_relaxed);
+}
+
+qint64 buscasNoBanco() {
+    return detalhe::buscasNoBanco.load(std::memory_order_relaxed);
+}
+
+qint64 transacoesNoBanco() {
+    return detalhe::transacoesNoBanco.load(std::memory_order_relaxed);
 }
 
 } // namespace fb

@@ -573,6 +573,7 @@ bool Statement::fetch() {
     } else {
         if (!d->cursor) return false;
         int fetched = Firebird::IStatus::RESULT_NO_DATA;
+        detalhe::buscasNoBanco.fetch_add(1, std::memory_order_relaxed);
         m_connection.call([&] { fetched = d->cursor->fetchNext(&st, d->outBuffer.data()); });
         if (fetched != Firebird::IStatus::RESULT_OK) {
             closeCursor();

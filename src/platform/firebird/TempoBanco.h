@@ -17,12 +17,20 @@ qint64 commitsNoBanco();
 // executions it has asked of it: each one a round trip.
 qint64 preparosNoBanco();
 qint64 execucoesNoBanco();
+// Calls of this layer that reach the database (a fetch the client answers from the rows it
+// already holds counts too, but costs no round trip), rows fetched, and transactions started.
+qint64 chamadasAoBanco();
+qint64 buscasNoBanco();
+qint64 transacoesNoBanco();
 
 namespace detalhe {
 extern std::atomic<qint64> tempoNoBanco;
 extern std::atomic<qint64> commitsNoBanco;
 extern std::atomic<qint64> preparosNoBanco;
 extern std::atomic<qint64> execucoesNoBanco;
+extern std::atomic<qint64> chamadasAoBanco;
+extern std::atomic<qint64> buscasNoBanco;
+extern std::atomic<qint64> transacoesNoBanco;
 extern thread_local int medidasAbertas;
 
 // Adds its lifetime to the total; one inside another (a statement starting its transaction)

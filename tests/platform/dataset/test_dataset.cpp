@@ -268,6 +268,52 @@ TEST_F(DatasetTest, DetailFollowsItsMaster) {
     EXPECT_FALSE(detail.active());
 }
 
+// A master whose details nothing shows is no list in view: a refresh of everything leaves both
+// for their next use, which reads them as they are then; once a control shows the detail, both
+// are read again at once.
+TEST_F(DatasetTest, AMasterFollowedOnlyByDetailsNothingShowsIsReadAgainWhenNextUsed) {
+    Query master(database, "master");
+    master.setSQL("SELECT * FROM T_GRUPOS ORDER BY ID_GRUPO");
+    DataSource dts(&master);
+    Query detail(database, "detail");
+    detail.setSQL("SELECT * FROM T_ITENS WHERE ID_GRUPO = :ID_GRUPO ORDER BY ID_ITEM");
+    detail.setMasterSource(&dts);
+    std::map<QString, int> lidas;
+    for (Query* q : {&master, &detail})
+        q->beforeRefresh = [&lidas](Dataset& d) { ++lidas[d.name()]; };
+    master.open();
+    detail.open();
+    ASSERT_TRUE(master.locate("ID_GRUPO", 2));
+    EXPECT_TRUE(master.observed());
+    EXPECT_FALSE(master.shown());
+    {
+        fb::Connection other;
+        other.open(db.params());
+        fb::execute(other, "UPDATE T_GRUPOS SET TX_DESCRICAO = 'Vernizes' WHERE ID_GRUPO = 2");
+        fb::execute(other, "INSERT INTO T_ITENS (ID_ITEM, ID_GRUPO, TX_NOME) VALUES (14, 2, 'Verniz')");
+        other.transaction().commit();
+    }
+    database.commitAndRefresh();
+    EXPECT_EQ(lidas["master"], 0) << "nothing used it yet";
+    EXPECT_EQ(lidas["detail"], 0);
+    // The first use reads what the other workstation saved, on the same row.
+    EXPECT_EQ(master.fieldByName("TX_DESCRICAO").asString(), QStringLiteral("Vernizes"));
+    EXPECT_EQ(master.fieldByName("ID_GRUPO").asInteger(), 2);
+    EXPECT_EQ(detail.recordCount(), 3);
+    detail.last();
+    EXPECT_EQ(detail.fieldByName("TX_NOME").asString(), QStringLiteral("Verniz"));
+
+    // A grid on the detail shows it, and so its master.
+    DataSource dtsDetail(&detail);
+    int mostrado = 0;
+    QObject::connect(&dtsDetail, &DataSource::dataSetChanged, [&] { ++mostrado; });
+    EXPECT_TRUE(master.shown());
+    lidas.clear();
+    database.commitAndRefresh();
+    EXPECT_EQ(lidas["master"], 1);
+    EXPECT_GT(mostrado, 0);
+}
+
 TEST_F(DatasetTest, FilterMatchesValuesNeverSql) {
     Query q(database, "qry");
     q.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
