@@ -421,9 +421,19 @@ std::optional<QString> TmovCompras::RecusaApagar() {
     // A settled instalment is a payment made: its invoice stays.
     const ds::Query& compra = dtmDrevo->tblCompras;
     if (!compra.active() || compra.isEmpty()) return std::nullopt;
-    const QString quitada = parcelaQuitada(compra.fieldByName(QStringLiteral("ID_COMPRA")).value());
-    if (quitada.isEmpty()) return std::nullopt;
-    return mensagemBaixada(quitada);
+    const QVariant id = compra.fieldByName(QStringLiteral("ID_COMPRA")).value();
+    const QString quitada = parcelaQuitada(id);
+    if (!quitada.isEmpty()) return mensagemBaixada(quitada);
+    // A return of its goods names it: deleting it would leave the return naming nothing.
+    if (vazio(id)) return std::nullopt;
+    ds::Query q(dtmSistema->IBODatabase);
+    q.setSQL(QStringLiteral(
+        "SELECT FIRST 1 CD_RETORNO FROM DVO_RETORNO WHERE ID_COMPRA = :C ORDER BY CD_RETORNO"));
+    q.setParam(QStringLiteral("C"), id);
+    q.open();
+    if (q.isEmpty()) return std::nullopt;
+    return QStringLiteral("Esta NOTA DE COMPRA não pode ser apagada: a DEVOLUÇÃO %1 foi feita a partir dela.")
+        .arg(q.fieldByName(QStringLiteral("CD_RETORNO")).asString().trimmed());
 }
 
 void TmovCompras::ApagarItens() {

@@ -123,4 +123,29 @@ TEST_F(Achados, ASearchAfterAReturnIsConfirmedWritesNothing) {
     EXPECT_EQ(quebradas(), QStringList{});
 }
 
+// An invoice a return of its goods names stays: Apagar says which return, and deletes nothing.
+TEST_F(Achados, AnInvoiceAReturnNamesIsNotDeleted) {
+    compra(70, "9001", SILVA, dia(3), "A", {{"VL_SUBTOTAL", 50}, {"VL_TOTAL", 50}, {"VL_DESCONTO", 0}});
+    itemCompra(701, 70, LUVA, "PAR", 10, 5);
+    exec("INSERT INTO DVO_RETORNO (ID_RETORNO, CD_RETORNO, ID_COMPRA, ID_FORNECEDOR, TP_SITUACAO, "
+         "VL_SUBTOTAL, VL_DESCONTO, PR_DESCONTO, VL_TOTAL) VALUES (1, '00004', 70, 1, 'A', 5, 0, 0, 5)");
+    exec("INSERT INTO DVO_RETORNO_PRODUTOS (ID_ITEM, ID_RETORNO, ID_PRODUTO, TX_UNIDADE, NR_QUANTIDADE, "
+         "VL_UNITARIO, PR_DESCONTO, VL_TOTAL) VALUES (11, 1, 2, 'PAR', 1, 5, 0, 5)");
+    TmovCompras* w = naCompra(70);
+    clicar(w, "btnApagar");
+    EXPECT_EQ(
+        mensagens.texts(),
+        QStringList{"Esta NOTA DE COMPRA não pode ser apagada: a DEVOLUÇÃO 00004 foi feita a partir dela."});
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM DVO_COMPRAS_PRODUTOS WHERE ID_COMPRA = 70").toInt(), 1);
+    EXPECT_EQ(quebradas(), QStringList{});
+
+    // The return gone, the invoice goes.
+    exec("DELETE FROM DVO_RETORNO_PRODUTOS");
+    exec("DELETE FROM DVO_RETORNO");
+    mensagens.clear();
+    clicar(w, "btnApagar");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM DVO_COMPRAS WHERE ID_COMPRA = 70").toInt(), 0);
+    EXPECT_EQ(quebradas(), QStringList{});
+}
+
 } // namespace

@@ -24,9 +24,6 @@ const QSet<QString> kAcoesComFalhaAberta{
     // A newer order's price update sets a cost that the cost rule, which knows only invoices,
     // takes for a fault: the rule has to learn the tool.
     "ordem_atualizar_precos",
-    // Apagar on an invoice leaves a return of its goods pointing at no invoice, and the order
-    // items another workstation's invoice received pointing at it.
-    "nota_apagar",
 };
 
 QSet<QString> deixadasDeFora() {
