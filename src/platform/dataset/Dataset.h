@@ -72,6 +72,9 @@ public:
     // edit): for a dataset nothing shows or follows, which may never be used again before the
     // next refresh. Those that keep what they learnt of it by version() ask again.
     void refreshWhenUsed();
+    // Reads the current row again by its key, as the database holds it now, and leaves the other
+    // rows as they are: a row the statement would no longer return (one added here) stays.
+    void refreshRecord();
     // Reads the rows again from the first one (a detail following its master).
     void requery();
 

@@ -708,6 +708,7 @@ void TmovDocumento::btnCancelarClick() {
             (nome.isEmpty()
                  ? QStringLiteral("As alterações foram canceladas, mas o documento foi mantido.")
                  : QStringLiteral("As alterações foram canceladas, mas a %1 foi mantida.").arg(nome)));
+        ManterNovo();
         return;
     }
     ApagarDocumento(false);

@@ -248,6 +248,9 @@ protected:
     // that received an order, an order made from a quotation, a settled instalment); none when it
     // may. "Apagar" refuses with it, and Cancelar of a new document keeps the document for it.
     virtual std::optional<QString> RecusaApagar() { return std::nullopt; }
+    // Cancelar of a new document that a refusal keeps: what the editing saved of it row by row is
+    // made whole as a document that stays (its header was saved before its items were).
+    virtual void ManterNovo() {}
     // Cancelar of a document that existed before Modificar: what a tool of this edit wrote into
     // other documents is given back (the edit itself is cancelled as usual).
     virtual void DesfazerFerramentas() {}
