@@ -12,6 +12,7 @@
 #include "workflow/pagamentos/umovPagamentosCustos.h"
 
 #include <QMenu>
+#include <cmath>
 
 namespace passeio_compras {
 
@@ -183,9 +184,17 @@ Resultado PasseioCompras::andar(quint32 semente, int passos, const QSet<QString>
         }
     Resultado r;
     const JanelasInesperadas inesperadas(m_detalhe);
+    m_custosDeOrdens.clear();
     const auto conferir = [&](const regras_compras::Retrato& antes) {
-        for (regras_compras::Violacao& v : regras_compras::Conferir(conn(), &antes))
+        for (regras_compras::Violacao& v :
+             regras_compras::Conferir(conn(), &antes, nullptr, &m_custosDeOrdens))
             if (!semRegras.contains(v.regra)) r.violacoes.push_back(std::move(v));
+        // A cost the price update gave stands for its product only until something else moves it.
+        const QMap<int, QPair<double, QDate>> agora = custosAgora();
+        for (auto it = m_custosDeOrdens.begin(); it != m_custosDeOrdens.end();) {
+            it->removeIf([&](double c) { return std::abs(c - agora.value(it.key()).first) >= 0.0002; });
+            it = it->isEmpty() ? m_custosDeOrdens.erase(it) : std::next(it);
+        }
     };
     conferir(regras_compras::Retratar(conn()));
     if (!r.violacoes.empty()) {
@@ -708,9 +717,26 @@ void PasseioCompras::ordemPagamentos() {
     clicar(ordens(), "btnPagamento");
 }
 
+QMap<int, QPair<double, QDate>> PasseioCompras::custosAgora() {
+    conn().autoCommit();
+    fb::Statement s(conn());
+    s.prepare("SELECT ID_PRODUTO, VL_CUSTO, DT_CUSTO FROM DVO_PRODUTOS");
+    s.execute();
+    QMap<int, QPair<double, QDate>> r;
+    while (s.fetch())
+        r.insert(s.value(0).toInt(), {s.value(1).toDouble(), s.value(2).toDateTime().date()});
+    return r;
+}
+
+// The costs the update gives are noted: the cost rule takes them for the products' own while no
+// newer invoice came.
 void PasseioCompras::ordemAtualizarPrecos() {
     listarOrdens();
+    const QMap<int, QPair<double, QDate>> antes = custosAgora();
     acao(ordens(), "AtualizarPreos1")->trigger();
+    const QMap<int, QPair<double, QDate>> depois = custosAgora();
+    for (auto it = depois.cbegin(); it != depois.cend(); ++it)
+        if (it.value() != antes.value(it.key())) m_custosDeOrdens[it.key()] << it.value().first;
 }
 
 void PasseioCompras::ordemExcluirNaoRecebidos() {
@@ -943,7 +969,7 @@ void PasseioCompras::custosForaDaNota(int compra) {
     s.prepare(
         "SELECT I.ID_PRODUTO, I.NR_QUANTIDADE, I.VL_UNITARIO, I.PR_DESCONTO, I.PR_IPI, I.TX_UNIDADE, "
         "I.VL_OUTROS, P.NR_FATOR_COMPRA, P.TP_FATOR_COMPRA, P.TX_UNIDADE_COMPRA, P.NR_QUANTIDADE_EMBALAGEM, "
-        "P.TX_UNIDADE_EMBALAGEM, P.DT_COMPRA, P.PR_MARGEM_A, N.DT_COMPRA, N.PR_DESCONTO FROM "
+        "P.TX_UNIDADE_EMBALAGEM, P.DT_COMPRA, P.PR_MARGEM_A, N.DT_COMPRA, N.PR_DESCONTO, P.DT_CUSTO FROM "
         "DVO_COMPRAS_PRODUTOS I JOIN DVO_PRODUTOS P ON P.ID_PRODUTO = I.ID_PRODUTO JOIN DVO_COMPRAS N ON "
         "N.ID_COMPRA = I.ID_COMPRA WHERE I.ID_COMPRA = :C ORDER BY I.ID_ITEM");
     s.setParam("C", compra);
@@ -957,6 +983,13 @@ void PasseioCompras::custosForaDaNota(int compra) {
     for (const std::vector<QVariant>& l : linhas) {
         const QDate ultima = l[12].toDateTime().date(), desta = l[14].toDateTime().date();
         if (ultima.isValid() && desta < ultima) continue;
+        // A newer order's price update keeps the cost; the purchase date is this invoice's.
+        const QDate custoDe = l[16].toDateTime().date();
+        if (custoDe.isValid() && custoDe > desta && (!ultima.isValid() || custoDe > ultima)) {
+            fb::execute(c, "UPDATE DVO_PRODUTOS SET DT_COMPRA = :D WHERE ID_PRODUTO = :P",
+                        {{"D", l[14]}, {"P", l[0]}}, &t);
+            continue;
+        }
         compras::ItemCusto item;
         item.quantidade = l[1].toDouble();
         item.unitario = Currency(l[2].toDouble());
@@ -972,7 +1005,9 @@ void PasseioCompras::custosForaDaNota(int compra) {
         produto.unidadeEmbalagem = l[11].toString();
         const Currency custo = compras::CustoCompra(item, produto, l[15].toDouble());
         fb::execute(
-            c, "UPDATE DVO_PRODUTOS SET VL_CUSTO = :V, DT_COMPRA = :D, VL_VENDA_A = :A WHERE ID_PRODUTO = :P",
+            c,
+            "UPDATE DVO_PRODUTOS SET VL_CUSTO = :V, DT_COMPRA = :D, DT_CUSTO = :D, VL_VENDA_A = :A WHERE "
+            "ID_PRODUTO = :P",
             {{"V", custo.toDouble()},
              {"D", l[14]},
              {"A", drevo::precoVenda(custo.toDouble(), l[13].toDouble(), modo).toDouble()},

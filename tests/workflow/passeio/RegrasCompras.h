@@ -4,6 +4,7 @@
 // from the database as it stands: each broken rule comes back with the rows that break it. A
 // snapshot taken before a step lets the rules about what must never change compare both sides.
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -50,9 +51,15 @@ struct Retrato {
 };
 Retrato Retratar(fb::Connection& conexao, fb::Transaction* transacao = nullptr);
 
+// The costs the orders' price update ("Atualizar Preços") gave each product, by product id, as
+// whoever ran it saw them. Such a cost is the product's own, instead of its latest invoice's,
+// while the cost's date (DT_CUSTO, the order's) is not before that invoice's; the purchase date
+// stays the invoice's all the same.
+using CustosDeOrdens = QMap<int, QList<double>>;
+
 // Every violation the database holds; with `antes`, also what changed of what it held settled.
 // Read in `transacao` when one is given (what it has written counts), else as committed.
 std::vector<Violacao> Conferir(fb::Connection& conexao, const Retrato* antes = nullptr,
-                               fb::Transaction* transacao = nullptr);
+                               fb::Transaction* transacao = nullptr, const CustosDeOrdens* ordens = nullptr);
 
 } // namespace regras_compras

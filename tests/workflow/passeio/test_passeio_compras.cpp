@@ -22,16 +22,10 @@ const QSet<QString> kAcoesComFalhaAberta{
     // Cancelar of a new invoice whose instalment finance settled keeps the invoice, but unconfirmed:
     // no total, and the costs of its items not given to its products.
     "nota_nova_quitada_cancelada",
-    // Cancelar of a new order another workstation billed keeps it, its total at times still 0
-    // when the refusal meets a window left editing.
-    "ordem_nova_faturada_fora_cancelada",
     // The products a linked note's replaced items had set keep those costs until Confirmar, and
     // a Cancelar after the link keeps the note's items without ever giving their costs.
     "nota_vincular_nfe",
     "nota_vincular_nfe_cancelada",
-    // A newer order's price update sets a cost that the cost rule, which knows only invoices,
-    // takes for a fault: the rule has to learn the tool.
-    "ordem_atualizar_precos",
 };
 
 QSet<QString> deixadasDeFora() {
