@@ -438,7 +438,7 @@ void Dataset::refreshRecord() {
     std::vector<char> parte;
     std::swap(parte, m_partialSlots);
     const auto devolver = qScopeGuard([&] { std::swap(parte, m_partialSlots); });
-    readWhole(current);
+    readAgain(current);
     current.partial = false;
     computeCalcFields(current);
     touchRow(current.id);

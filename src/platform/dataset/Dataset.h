@@ -324,6 +324,8 @@ protected:
                m_partialSlots[static_cast<size_t>(slot)];
     }
     virtual void readWhole(Row& row) { (void)row; }
+    // The row as the database holds it now, whatever the statement would return (refreshRecord).
+    virtual void readAgain(Row& row) { readWhole(row); }
     // A value stored unread (a blob not yet read) turned into the value itself.
     virtual bool resolveDeferred(QVariant& value) const {
         (void)value;

@@ -881,8 +881,8 @@ bool PasseioCompras::faturarForaOrdem(int ordem) {
     fb::execute(
         c,
         "INSERT INTO DVO_COMPRAS (ID_COMPRA, CD_DOCUMENTO, ID_FORNECEDOR, DT_COMPRA, DT_LANCAMENTO, "
-        "TP_SITUACAO, ID_ESTOQUE, ID_ORDEMCOMPRA, PR_DESCONTO, VL_DESCONTO) VALUES (:I, :D, :F, :DT, :DT, "
-        "'A', 1, :O, 0, 0)",
+        "TP_SITUACAO, ID_ESTOQUE, ID_ORDEMCOMPRA, PR_DESCONTO, VL_DESCONTO, DT_CONFIRMACAO) VALUES (:I, :D, "
+        ":F, :DT, :DT, 'A', 1, :O, 0, 0, CURRENT_TIMESTAMP)",
         {{"I", compra},
          {"D", QStringLiteral("E%1").arg(compra)},
          {"F", fornecedor},
