@@ -92,8 +92,8 @@ TEST_F(Achados, AnItemAddedToADeliveredOrderMakesItPartlyDelivered) {
     EXPECT_EQ(quebradas(), QStringList{});
 }
 
-// A new order another workstation billed while it was being typed is kept by Cancelar, and the
-// buyer is told why. What stays is a whole order: its header was saved with the first item, and
+// A new order another workstation billed while it was being typed (in a window opened on an empty
+// list) is kept by Cancelar, and the buyer is told why. What stays is a whole order: its header was saved with the first item, and
 // now its total is its items', its delivery state theirs, and the forecast launched on the way
 // follows the total.
 TEST_F(Achados, ANewOrderBilledElsewhereIsKeptWholeByCancelar) {
@@ -124,6 +124,7 @@ TEST_F(Achados, ANewOrderBilledElsewhereIsKeptWholeByCancelar) {
     compra(9060, "9100", SILVA, dia(8), "A", {{"VL_SUBTOTAL", 50}, {"VL_TOTAL", 50}, {"VL_DESCONTO", 0}});
     itemCompra(9600, 9060, LUVA, "PAR", 4, 12.5, {{"ID_ORDEMCOMPRA", id}, {"ID_ORDEMCOMPRA_ITEM", item}});
     executar("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET ID_COMPRA = 9060 WHERE ID_ITEM = :I", {{"I", item}});
+    executar("UPDATE DVO_ORDENSCOMPRA SET TP_SITUACAO = 'P' WHERE ID_ORDEMCOMPRA = :O", {{"O", id}});
     executar("UPDATE DVO_PRODUTOS SET VL_CUSTO = 12.5, DT_COMPRA = :D WHERE ID_PRODUTO = 2", {{"D", dia(8)}});
 
     mensagens.clear();
