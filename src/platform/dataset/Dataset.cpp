@@ -4,6 +4,7 @@
 
 #include "platform/dataset/DataSource.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
 #include <limits>
@@ -428,6 +429,24 @@ void Dataset::refreshWhenUsed() {
     m_refreshPending = true;
     ++m_version;
     ++m_content;
+}
+
+void Dataset::refreshRecord() {
+    settle();
+    if (!active() || isEditing() || m_cursor < 0 || static_cast<size_t>(m_cursor) >= m_view.size()) return;
+    Row& current = m_rows[static_cast<size_t>(m_view[static_cast<size_t>(m_cursor)])];
+    // Every column is read again, also those a search read of it.
+    std::vector<char> parte;
+    std::swap(parte, m_partialSlots);
+    const auto devolver = qScopeGuard([&] { std::swap(parte, m_partialSlots); });
+    readAgain(current);
+    current.partial = false;
+    computeCalcFields(current);
+    touchRow(current.id);
+    ++m_version;
+    ++m_content;
+    notify(DataEvent::RowUpdated, nullptr, m_cursor);
+    notify(DataEvent::Scrolled);
 }
 
 void Dataset::settlePending() {

@@ -72,6 +72,9 @@ public:
     // edit): for a dataset nothing shows or follows, which may never be used again before the
     // next refresh. Those that keep what they learnt of it by version() ask again.
     void refreshWhenUsed();
+    // Reads the current row again by its key, as the database holds it now, and leaves the other
+    // rows as they are: a row the statement would no longer return (one added here) stays.
+    void refreshRecord();
     // Reads the rows again from the first one (a detail following its master).
     void requery();
     // The reads of rows from the start (an open, a refresh) of all datasets so far, and the
@@ -325,6 +328,8 @@ protected:
                m_partialSlots[static_cast<size_t>(slot)];
     }
     virtual void readWhole(Row& row) { (void)row; }
+    // The row as the database holds it now, whatever the statement would return (refreshRecord).
+    virtual void readAgain(Row& row) { readWhole(row); }
     // A value stored unread (a blob not yet read) turned into the value itself.
     virtual bool resolveDeferred(QVariant& value) const {
         (void)value;

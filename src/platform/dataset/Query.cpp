@@ -1016,6 +1016,39 @@ void Query::readWhole(Row& row) {
     });
 }
 
+void Query::readAgain(Row& row) {
+    // From the table the rows are written to, by key: the list's statement may no longer bring
+    // the row (one added here). Blobs keep what was read.
+    const QString table = updateTable();
+    std::vector<const Field*> fields;
+    QStringList columns;
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field& f = field(i);
+        if (f.kind() != FieldKind::Data || f.origin.isEmpty() || f.slot() < 0) continue;
+        if (f.dataType() == FieldType::Memo || f.dataType() == FieldType::Blob) continue;
+        fields.push_back(&f);
+        columns << f.origin;
+    }
+    if (table.isEmpty() || columns.isEmpty()) {
+        readWhole(row);
+        return;
+    }
+    QVariantMap params;
+    const QString where = whereKey(row, params);
+    m_db.run([&] {
+        fb::Statement& s = cachedStatement(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(", "), table, where));
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            s.setParam(it.key(), it.value());
+        s.execute();
+        // A row gone since (deleted at another workstation) keeps what was read of it.
+        if (s.fetch())
+            for (size_t i = 0; i < fields.size(); ++i)
+                row.values[static_cast<size_t>(fields[i]->slot())] = s.value(static_cast<int>(i));
+        s.closeCursor();
+    });
+}
+
 void Query::forgetAfter(const Row& last) {
     const Field* order = windowOrder();
     const QVariant value = order ? last.values[static_cast<size_t>(order->slot())] : QVariant();

@@ -71,6 +71,7 @@ protected:
     void doFetch(std::vector<Row>& rows, int count) override;
     bool resolveDeferred(QVariant& value) const override;
     void readWhole(Row& row) override;
+    void readAgain(Row& row) override;
     void settleStale() override;
     bool lookupUnread(const std::vector<Field*>& keyFields, const QVariantList& values, const Field& result,
                       QVariant& value) override;

@@ -192,8 +192,10 @@ public:
         return c;
     }
 
-    // The product as the purchase gives it; without one its date goes and its cost stays.
-    void produto(int idProduto, const std::optional<Candidata>& de) {
+    // The product as the purchase gives it; without one its date goes and its cost stays. False
+    // when its cost was not the purchase's to give: without one, or when an order's price update
+    // newer than the purchase gave it.
+    bool produto(int idProduto, const std::optional<Candidata>& de) {
         const QVariantMap base{{QStringLiteral("P"), idProduto},
                                {QStringLiteral("U"), m_carimbo.usuario},
                                {QStringLiteral("AGORA"), m_carimbo.momento}};
@@ -201,19 +203,32 @@ public:
         const std::optional<CompraCusto> c = de ? compra(de->id) : std::nullopt;
         if (!c || !dado) {
             executar(
-                QStringLiteral("UPDATE DVO_PRODUTOS SET DT_COMPRA = NULL, ID_USUARIO = :U, DT_ATUALIZACAO = "
+                // The cost's date goes with it when the purchase gave it: no date is left to hold
+                // back the purchases before it.
+                QStringLiteral("UPDATE DVO_PRODUTOS SET DT_CUSTO = CASE WHEN DT_CUSTO = DT_COMPRA THEN NULL "
+                               "ELSE DT_CUSTO END, DT_COMPRA = NULL, ID_USUARIO = :U, DT_ATUALIZACAO = "
                                ":AGORA WHERE ID_PRODUTO = :P AND DT_COMPRA IS NOT NULL"),
                 base);
-            return;
+            return false;
         }
         const auto lido = linhas(QStringLiteral("SELECT TP_CALCULO, PR_MARGEM_A, PR_MARGEM_B, PR_MARGEM_C, "
-                                                "PR_MARGEM_D, PR_MARGEM_E, PR_MARGEM_F FROM DVO_PRODUTOS "
-                                                "WHERE ID_PRODUTO = :P"),
+                                                "PR_MARGEM_D, PR_MARGEM_E, PR_MARGEM_F, DT_CUSTO, DT_COMPRA "
+                                                "FROM DVO_PRODUTOS WHERE ID_PRODUTO = :P"),
                                  {{QStringLiteral("P"), idProduto}});
-        if (lido.empty()) return;
+        if (lido.empty()) return false;
         QVariantMap p = base;
-        p.insert(QStringLiteral("CUSTO"), dado->custo.toDouble());
         p.insert(QStringLiteral("DATA"), c->data);
+        // A cost dated after every invoice the product had came from an order's price update: an
+        // invoice older than that order gives the purchase date and leaves the cost.
+        const QDate custoDe = lido.front()[7].toDateTime().date();
+        const QDate compraDe = lido.front()[8].toDateTime().date();
+        if (custoDe.isValid() && custoDe > c->data.date() && (!compraDe.isValid() || custoDe > compraDe)) {
+            executar(QStringLiteral("UPDATE DVO_PRODUTOS SET DT_COMPRA = :DATA, ID_USUARIO = :U, "
+                                    "DT_ATUALIZACAO = :AGORA WHERE ID_PRODUTO = :P"),
+                     p);
+            return false;
+        }
+        p.insert(QStringLiteral("CUSTO"), dado->custo.toDouble());
         // A product priced by hand keeps its sale prices: a null leaves them.
         const bool automatico = lido.front()[0].toString() == QLatin1String("S");
         std::array<double, 6> margens{};
@@ -228,9 +243,12 @@ public:
             vendas += QStringLiteral("VL_VENDA_%1 = COALESCE(:V%1, VL_VENDA_%1), ").arg(t);
             p.insert(QStringLiteral("V") + t, automatico ? QVariant(precos[i].toDouble()) : QVariant());
         }
-        executar(QStringLiteral("UPDATE DVO_PRODUTOS SET VL_CUSTO = :CUSTO, DT_COMPRA = :DATA, ") + vendas +
+        executar(QStringLiteral("UPDATE DVO_PRODUTOS SET VL_CUSTO = :CUSTO, DT_COMPRA = :DATA, DT_CUSTO = "
+                                ":DATA, ") +
+                     vendas +
                      QStringLiteral("ID_USUARIO = :U, DT_ATUALIZACAO = :AGORA WHERE ID_PRODUTO = :P"),
                  p);
+        return true;
     }
 
     // The supplier's last price of the product, as the purchase gives it; without one its date goes
@@ -296,6 +314,46 @@ template <typename T> QList<T> ordenados(const QSet<T>& conjunto) {
     return lista;
 }
 
+// Holds the products' rows, in the order of their ids, for the rest of the caller's transaction,
+// before anything decides which purchase is their latest: a second workstation following the same
+// products waits here for the first one's commit, and then reads what it committed (the
+// connection's transaction reads committed rows). Otherwise each would decide on what it saw
+// before the other's commit, and the one committing last would win whatever its date.
+void reservarProdutos(const QSet<int>& produtos) {
+    ds::Database& db = banco();
+    for (const int produto : ordenados(produtos)) {
+        db.run([&] {
+            fb::Connection& con = db.connection();
+            con.transaction().markWrite(); // a lock is a write: the caller's commit must release it
+            for (int tentativa = 0;; ++tentativa) {
+                try {
+                    fb::Statement s(con);
+                    s.prepare(QStringLiteral(
+                        "SELECT ID_PRODUTO FROM DVO_PRODUTOS WHERE ID_PRODUTO = :P WITH LOCK"));
+                    s.setParam(QStringLiteral("P"), produto);
+                    s.execute();
+                    while (s.fetch()) {
+                    }
+                    s.closeCursor();
+                    return;
+                } catch (const fb::FirebirdError& e) {
+                    // The transaction waited for committed its own change of the row: read again,
+                    // the row is held as it now stands.
+                    const bool conflito = e.hasCode(fb::isc::update_conflict) || e.hasCode(fb::isc::deadlock);
+                    if (!conflito || tentativa >= 3) throw;
+                }
+            }
+        });
+    }
+}
+
+QSet<int> produtosDe(const Titulares& t) {
+    QSet<int> produtos = t.produtos;
+    for (const auto& par : t.fornecedores)
+        produtos.insert(par.first);
+    return produtos;
+}
+
 } // namespace
 
 QDateTime MomentoServidor() {
@@ -325,12 +383,13 @@ int SeguirConfirmacao(const CompraCusto& compra, const Titulares& antes) {
     Gravacao g(&compra);
     const QHash<int, Dado> proprios = g.custos(compra.id);
     const QSet<int> daCompra(proprios.keyBegin(), proprios.keyEnd());
+    reservarProdutos(daCompra + produtosDe(antes));
     int mantidos = 0;
     for (const int produto : ordenados(daCompra + antes.produtos)) {
         const std::optional<Candidata> w = ultimaCompra(produto, 0, &compra, daCompra.contains(produto));
         const bool propria = w && w->id == compra.id;
-        if (!propria && daCompra.contains(produto)) ++mantidos;
-        if (propria || antes.produtos.contains(produto)) g.produto(produto, w);
+        const bool deu = (propria || antes.produtos.contains(produto)) && g.produto(produto, w);
+        if (daCompra.contains(produto) && !(propria && deu)) ++mantidos;
     }
     QSet<QPair<int, int>> pares = antes.fornecedores;
     if (compra.fornecedor != 0)
@@ -346,6 +405,7 @@ int SeguirConfirmacao(const CompraCusto& compra, const Titulares& antes) {
 }
 
 void SeguirUltimasCompras(const Titulares& antes) {
+    reservarProdutos(produtosDe(antes));
     Gravacao g(nullptr);
     for (const int produto : ordenados(antes.produtos))
         g.produto(produto, ultimaCompra(produto, 0, nullptr, false));

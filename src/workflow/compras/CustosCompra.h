@@ -5,9 +5,13 @@
 // the latest invoice date, and among invoices of one date the one confirmed last for the first
 // time (DT_CONFIRMACAO). Confirming an invoice, confirming it again with another date or other
 // items, and deleting it all end with the products it touches following that rule, so a date
-// typed wrong and then corrected leaves nothing behind.
+// typed wrong and then corrected leaves nothing behind. The cost alone stays when an order's
+// price update newer than that invoice gave it ("Atualizar Preços" dates the cost, DT_CUSTO, by
+// its order and leaves DT_COMPRA): the latest invoice then gives the purchase date only.
 //
-// Everything here runs on the shared connection inside the caller's transaction.
+// Everything here runs on the shared connection inside the caller's transaction, which holds the
+// rows of the products it follows until it ends: a second workstation following the same products
+// waits for it, then decides on what it committed.
 
 #include "platform/money/Currency.h"
 

@@ -165,6 +165,7 @@ protected:
         return {QStringLiteral("ID_COMPRA"), QStringLiteral("NR_ENTREGUE")};
     }
     void ApagarDependentes() override;
+    QString ManterNovo() override;
 
 private:
     void montarCabecalho();

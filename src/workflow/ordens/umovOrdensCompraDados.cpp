@@ -478,12 +478,83 @@ std::optional<ConferenciaPrevisao> ConferirPrevisao(const QVariant& idOrdem, Cur
     return c;
 }
 
+bool RecomporOrdem(int idOrdem) {
+    ds::Query& lista = dtmDrevo->tblOrdensCompra;
+    if (lista.active() && lista.isEditing()) return false;
+    bool feito = false;
+    EmTransacao(
+        [&] {
+            // Another workstation may have written the order since it was listed (its delivery):
+            // its row is read again, and the list keeps it, though its statement may not bring it.
+            ds::Query propria(dtmSistema->IBODatabase);
+            ds::Query* alvo = &lista;
+            const NaOrdem naOrdem(idOrdem);
+            if (naOrdem.achou()) lista.refreshRecord();
+            if (!naOrdem.achou()) {
+                propria.setSQL(QStringLiteral("SELECT * FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = :ID"));
+                propria.setKeyFields(QStringLiteral("ID_ORDEMCOMPRA"));
+                rules::aoGravarCarimbo(propria);
+                propria.setParam(QStringLiteral("ID"), idOrdem);
+                propria.open();
+                if (propria.isEmpty()) return;
+                alvo = &propria;
+            }
+            ds::Query& ordem = *alvo;
+            std::vector<ValoresItem> valores;
+            std::vector<bool> recebidos;
+            {
+                ds::Database& db = banco();
+                db.run([&] {
+                    fb::Statement s(db.connection());
+                    s.prepare(
+                        QStringLiteral("SELECT VL_TOTAL, PR_IPI, ID_COMPRA FROM DVO_ORDENSCOMPRA_PRODUTOS "
+                                       "WHERE ID_ORDEMCOMPRA = :ID ORDER BY ID_ITEM"));
+                    s.setParam(QStringLiteral("ID"), idOrdem);
+                    s.execute();
+                    while (s.fetch()) {
+                        valores.push_back({Currency(s.value(0).toDouble()), s.value(1).toDouble()});
+                        recebidos.push_back(ItemEntregue(s.value(2)));
+                    }
+                    s.closeCursor();
+                });
+            }
+            const SomaItens soma = SomarItens(valores);
+            Totais t;
+            t.subtotal = soma.subtotal.toDouble();
+            t.ipi = soma.ipi.toDouble();
+            t.frete = ordem.fieldByName(QStringLiteral("VL_FRETE")).asFloat();
+            t.prDesconto = ordem.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat();
+            t.vlDesconto = ordem.fieldByName(QStringLiteral("VL_DESCONTO")).asFloat();
+            t.tpFrete = ordem.fieldByName(QStringLiteral("TP_FRETE")).asString();
+            CalcularTotal(t, Origem::Outra);
+            ordem.edit();
+            ordem.fieldByName(QStringLiteral("VL_SUBTOTAL")).setAsCurrency(soma.subtotal);
+            ordem.fieldByName(QStringLiteral("VL_IPI")).setAsCurrency(soma.ipi);
+            if (t.subtotal > 0) ordem.fieldByName(QStringLiteral("PR_DESCONTO")).setAsFloat(t.prDesconto);
+            ordem.fieldByName(QStringLiteral("VL_TOTAL")).setAsFloat(t.total);
+            // As the data module saves it from the list; a row of its own is saved without it.
+            ds::Field& situacao = ordem.fieldByName(QStringLiteral("TP_SITUACAO"));
+            if (situacao.asString() != QLatin1String("X")) {
+                int entregues = 0;
+                for (const bool recebido : recebidos)
+                    entregues += recebido ? 1 : 0;
+                situacao.setAsString(SituacaoEntrega(static_cast<int>(recebidos.size()), entregues));
+            }
+            ordem.post();
+            // A forecast the buyer launched follows the total it was launched for.
+            if (alvo == &lista && ConferirPrevisao(idOrdem, Currency(t.total))) GerarPrevisaoOrdem(idOrdem);
+            feito = true;
+        },
+        {&lista, &dtmDrevo->tblOrdensCompraPagamentos});
+    return feito;
+}
+
 bool GerarPrevisaoOrdem(int idOrdem) {
     NaOrdem naOrdem(idOrdem);
     if (!naOrdem.achou()) return false;
     ds::Query& ordem = dtmDrevo->tblOrdensCompra;
-    ordem.refresh();
-    if (!ordem.locate(QStringLiteral("ID_ORDEMCOMPRA"), idOrdem)) return false;
+    // The order as the database holds it; the list keeps it, though its statement may not bring it.
+    ordem.refreshRecord();
     // A cancelled order owes nothing more: it is never given a new forecast.
     if (ordem.fieldByName(QStringLiteral("TP_SITUACAO")).asString() == QLatin1String("X")) return false;
     const QVariant idPrazo = valor(ordem, "ID_PRAZOPAGAMENTO");
@@ -587,8 +658,12 @@ int AtualizarPrecos(const std::function<void()>& aCadaItem) {
                     "SELECT NR_FATOR_COMPRA, TP_FATOR_COMPRA, TX_UNIDADE_COMPRA, NR_QUANTIDADE_EMBALAGEM, "
                     "TX_UNIDADE_EMBALAGEM, TP_CALCULO, PR_MARGEM_A, PR_MARGEM_B, PR_MARGEM_C, PR_MARGEM_D, "
                     "PR_MARGEM_E, PR_MARGEM_F, DT_COMPRA FROM DVO_PRODUTOS WHERE ID_PRODUTO = :ID"));
+                // The cost's date is the order's, so that an invoice older than the order does not
+                // take it back (a date after today counts as today: a year typed wrong freezes
+                // nothing); the purchase date stays the invoices'.
                 produto.prepare(
-                    QStringLiteral("UPDATE DVO_PRODUTOS SET VL_CUSTO = :CUSTO, VL_COMPRA = :COMPRA, ") +
+                    QStringLiteral("UPDATE DVO_PRODUTOS SET VL_CUSTO = :CUSTO, VL_COMPRA = :COMPRA, "
+                                   "DT_CUSTO = :DIA_CUSTO, ") +
                     vendas +
                     QStringLiteral("ID_USUARIO = :USUARIO, DT_ATUALIZACAO = :MOMENTO "
                                    "WHERE ID_PRODUTO = :ID"));
@@ -602,6 +677,7 @@ int AtualizarPrecos(const std::function<void()>& aCadaItem) {
             const int pCusto = produto.paramIndex(QStringLiteral("CUSTO"));
             const int pCompra = produto.paramIndex(QStringLiteral("COMPRA"));
             const int pId = produto.paramIndex(QStringLiteral("ID"));
+            const int pDiaCusto = produto.paramIndex(QStringLiteral("DIA_CUSTO"));
             std::array<int, 6> pVendas{};
             for (size_t t = 0; t < pVendas.size(); ++t)
                 pVendas[t] = produto.paramIndex(QString(QLatin1Char(tabelas[t])));
@@ -668,6 +744,11 @@ int AtualizarPrecos(const std::function<void()>& aCadaItem) {
                         produto.setParam(pVendas[t],
                                          automatico ? QVariant(precos[t].toDouble()) : QVariant());
                     produto.setParam(pId, idProduto);
+                    const QDate hoje = QDate::currentDate();
+                    produto.setParam(
+                        pDiaCusto,
+                        QDateTime(dataOrdem.isValid() && dataOrdem.date() < hoje ? dataOrdem.date() : hoje,
+                                  QTime(0, 0)));
                     db.run([&] { produto.execute(); });
                     if (!idFornecedor.isNull()) {
                         fornecedor.setParam(QStringLiteral("COMPRA"), preco.toDouble());

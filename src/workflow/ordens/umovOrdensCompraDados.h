@@ -104,6 +104,14 @@ ResultadoCopia CopiarRequisicao();
 bool RecalcularEntregaOrdem(int idOrdem);
 bool GerarPrevisaoOrdem(int idOrdem);
 
+// An order as it was saved, made whole from the items it holds: its sums and total by its own
+// arithmetic, its delivery state (the data module's, as it is saved) and, when it has forecast
+// rows, its forecast rebuilt as the invoice side rebuilds it. For an order that stays although
+// its editing was cancelled (another workstation billed it meanwhile), whose header was last
+// saved before its items were. One transaction; false, touching nothing, when the list is being
+// edited or the order does not exist.
+bool RecomporOrdem(int idOrdem);
+
 // An order's forecast held against its total: what its rows add up to and what they should (the
 // order's `total`, or what was delivered once every item was), both to the cent. Nothing when
 // the order has no forecast rows.

@@ -6,6 +6,8 @@
 #include "data/udtmSistema.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
+#include "platform/firebird/Connection.h"
+#include "platform/os/Messages.h"
 #include "platform/widgets/Dialogs.h"
 #include "workflow/ordens/umovOrdensCompra.h"
 #include "workflow/ordens/umovOrdensCompraCalculos.h"
@@ -13,6 +15,7 @@
 #include "workflow/ordens/umovOrdensCompraDetalhes.h"
 
 #include <QCoreApplication>
+#include <exception>
 
 using money::Currency;
 
@@ -93,6 +96,13 @@ void TmovOrdensCompra::btnApagarClick() {
 std::optional<QString> TmovOrdensCompra::RecusaApagar() {
     if (std::optional<QString> recusa = vinculada(QStringLiteral("APAGADA"))) return recusa;
     return baixada();
+}
+
+QString TmovOrdensCompra::ManterNovo() {
+    // Its header was saved with the first item, before the rest: its totals, delivery and
+    // forecast follow the items it keeps.
+    if (!vazia()) ordem_compra::RecomporOrdem(idOrdem().toInt());
+    return {};
 }
 
 void TmovOrdensCompra::ApagarDependentes() {
@@ -186,22 +196,65 @@ void TmovOrdensCompra::btnPagamentoClick() {
         ds::Abort();
     }
 
-    // The item being typed counts in the total; the order is saved (and numbered) first.
+    // The item being typed counts in the total.
     if (!GravarItemPendente()) ds::Abort();
     const bool editando = o.isEditing();
-    if (!editando) o.edit();
-    o.post();
-    if (editando) o.edit();
+    // The header as typed, for a save the database undid.
+    QList<QPair<QString, QVariant>> digitado;
+    for (int i = 0; editando && i < o.fieldCount(); ++i) {
+        const ds::Field& f = o.field(i);
+        if (f.kind() == ds::FieldKind::Data && !f.origin.isEmpty())
+            digitado.append({f.fieldName(), f.value()});
+    }
+    const QVariant id = idOrdem();
 
-    // A settled row is a payment made: it stays, and the new rows forecast what it leaves.
-    const ordem_compra::PagamentosBaixados baixados = ordem_compra::Baixados(idOrdem());
-    const Currency resto = o.fieldByName(QStringLiteral("VL_TOTAL")).asCurrency() - baixados.valor;
-    std::vector<ordem_compra::Parcela> parcelas;
-    if (resto > 0)
-        parcelas = ordem_compra::Parcelas(o.fieldByName(QStringLiteral("CD_ORDEMCOMPRA")).asString(),
-                                          o.fieldByName(QStringLiteral("DT_ORDEMCOMPRA")).asDateTime(), resto,
-                                          prazo->parcelas, prazo->dias, QStringLiteral("A"), baixados.letras);
-    ordem_compra::GravarParcelas(parcelas);
+    // The order (numbered when new) and its forecast are saved together or not at all: a forecast
+    // of a total the order never kept, or a total without its forecast, is what a connection lost
+    // between two saves would leave.
+    std::exception_ptr falha;
+    {
+        fb::TransactionGuard transacao(dtmSistema->IBODatabase.connection());
+        try {
+            if (!o.isEditing()) o.edit();
+            o.post();
+            // A settled row is a payment made: it stays, and the new rows forecast what it leaves.
+            const ordem_compra::PagamentosBaixados baixados = ordem_compra::Baixados(idOrdem());
+            const Currency resto = o.fieldByName(QStringLiteral("VL_TOTAL")).asCurrency() - baixados.valor;
+            std::vector<ordem_compra::Parcela> parcelas;
+            if (resto > 0)
+                parcelas = ordem_compra::Parcelas(
+                    o.fieldByName(QStringLiteral("CD_ORDEMCOMPRA")).asString(),
+                    o.fieldByName(QStringLiteral("DT_ORDEMCOMPRA")).asDateTime(), resto, prazo->parcelas,
+                    prazo->dias, QStringLiteral("A"), baixados.letras);
+            ordem_compra::GravarParcelas(parcelas);
+            transacao.commit();
+        } catch (const os::HaltRequested&) {
+            throw;
+        } catch (...) {
+            falha = std::current_exception();
+        }
+    }
+    if (!falha) {
+        if (editando) o.edit();
+        return;
+    }
+    // Rolled back: the lists show what the database kept, and the order goes on being edited as
+    // typed (a refused post left it so already).
+    ds::Query& p = pagamentos();
+    if (p.active()) {
+        if (p.isEditing()) p.cancel();
+        p.refresh();
+    }
+    if (!o.isEditing()) {
+        // Its row alone: the list keeps a new order its statement would not bring.
+        o.refreshRecord();
+        if (!id.isNull() && o.locate(QStringLiteral("ID_ORDEMCOMPRA"), id) && editando) {
+            o.edit();
+            for (const auto& [campo, valor] : std::as_const(digitado))
+                if (o.fieldByName(campo).value() != valor) o.fieldByName(campo).setValue(valor);
+        }
+    }
+    std::rethrow_exception(falha);
 }
 
 void TmovOrdensCompra::wwNavButton2Click() {

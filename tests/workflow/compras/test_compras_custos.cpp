@@ -350,8 +350,8 @@ TEST_F(ComprasCustos, AYearTypedWrongGivesTheCostBackOnceCorrectedOrDeleted) {
         for (const char* t : {"DVO_COMPRAS_PRODUTOS", "DVO_COMPRAS"})
             exec(QStringLiteral("DELETE FROM %1").arg(t));
         exec("DELETE FROM DVO_PRODUTOS_FORNECEDORES WHERE ID_FORNECEDOR = :F", {{"F", int(QUIMICA)}});
-        exec("UPDATE DVO_PRODUTOS SET VL_CUSTO = 12.5, VL_VENDA_A = NULL, DT_COMPRA = NULL WHERE ID_PRODUTO "
-             "= 1");
+        exec("UPDATE DVO_PRODUTOS SET VL_CUSTO = 12.5, VL_VENDA_A = NULL, DT_COMPRA = NULL, DT_CUSTO = NULL "
+             "WHERE ID_PRODUTO = 1");
         compra(10, "100", QUIMICA, dia(15));
         itemCompra(100, 10, PARAFUSO, "CX", 1, 120);
         compra(11, "101", QUIMICA, futuro);
@@ -411,6 +411,7 @@ TEST_F(ComprasCustos, AYearTypedWrongGivesTheCostBackOnceCorrectedOrDeleted) {
     clicar(w, "btnApagar");
     EXPECT_DOUBLE_EQ(custo(LUVA), 9);
     EXPECT_TRUE(produto(LUVA, "DT_COMPRA").isNull());
+    EXPECT_TRUE(produto(LUVA, "DT_CUSTO").isNull()) << "nor the date of its cost";
     EXPECT_EQ(precoFornecedor(LUVA, QUIMICA), "9.00 ") << "the supplier's price stays, without its date";
 }
 

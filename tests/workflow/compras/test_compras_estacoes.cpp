@@ -175,8 +175,9 @@ TEST_F(EstacoesTest, FourWorkstationsThroughAPurchasingDayLeaveTheDatabaseConsis
     std::vector<std::unique_ptr<Estacao>> estacoes;
 
     // The six products held by another transaction while the first invoices are confirmed:
-    // whoever meets them waits, is told, and confirms again. They are let go a moment after the
-    // first invoice is confirmed, however slow the build, well inside the workstations' wait.
+    // whoever meets them waits for them and goes on once they are let go, without a word. They
+    // are let go a moment after the first invoice is confirmed, however slow the build, well inside
+    // the workstations' wait.
     fb::Transaction bloqueio(conexao);
     bool bloqueado = false;
     QDeadlineTimer liberar(10000);
@@ -269,7 +270,7 @@ TEST_F(EstacoesTest, FourWorkstationsThroughAPurchasingDayLeaveTheDatabaseConsis
                 ADD_FAILURE() << "workstation " << i << ": the note " << n.toStdString() << "\n"
                               << e.com(QStringLiteral("CAIXA ")).join('\n').toStdString();
     }
-    EXPECT_GT(bloqueios, 0) << "no workstation met the held products";
+    EXPECT_EQ(bloqueios, 0) << "a workstation that met the held products was told they were in use";
 
     // The first start wrote the new database's rows once: one administrator, one of each row.
     EXPECT_EQ(linhas(QStringLiteral("SELECT TX_USUARIO FROM SIS_USUARIOS")), QStringList{"ADMIN"});

@@ -248,6 +248,40 @@ TEST_F(OrdensPagamentos, AForecastThatNoLongerAddsUpIsRaisedAgainOnConfirmar) {
     }
 }
 
+// "Lançar Pagamentos" saves the order and its forecast as one: a forecast the database refuses
+// (as a connection lost between the two would) leaves the order's saved total and its forecast as
+// they were, together, and the order still being edited as typed; launched again, both follow.
+TEST_F(OrdensPagamentos, TheOrderAndItsForecastAreSavedTogetherOrNeither) {
+    TmovOrdensCompra* w = editarOrdem();
+    clicar(w, "btnPagamento");
+    w->pcProdutos->setCurrentWidget(w->tshProdutos);
+    lancarItem(w, "P0002", "50", "2");
+    ASSERT_EQ(campoOrdem("VL_TOTAL").toDouble(), 200.0);
+    somentePermitidos("KLV_PAGAMENTOS", "VL_DOCUMENTO", "NUMERIC(15,4)", {33.3333, 33.3334});
+    w->pcProdutos->setCurrentWidget(w->tshPagamentos);
+    mensagens.clear();
+    clicar(w, "btnPagamento");
+    EXPECT_FALSE(mensagens.texts().isEmpty()) << "the refusal is shown";
+    EXPECT_EQ(valor("SELECT VL_TOTAL FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = 40").toDouble(), 100.0);
+    EXPECT_EQ(previsao(40),
+              (QStringList{"00012-A|1/3|33,3333|31/03/2024|A", "00012-B|2/3|33,3333|30/04/2024|A",
+                           "00012-C|3/3|33,3334|30/05/2024|A"}));
+    EXPECT_EQ(drevo->tblOrdensCompraPagamentos.recordCount(), 3);
+    ASSERT_TRUE(w->EmEdicao());
+    EXPECT_EQ(campoOrdem("VL_TOTAL").toDouble(), 200.0) << "what the order holds is still there";
+
+    exec("ALTER TABLE KLV_PAGAMENTOS DROP CONSTRAINT FK_TST_PERMITIDOS");
+    mensagens.clear();
+    clicar(w, "btnPagamento");
+    EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT VL_TOTAL FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = 40").toDouble(), 200.0);
+    EXPECT_EQ(previsao(40),
+              (QStringList{"00012-A|1/3|66,6667|31/03/2024|A", "00012-B|2/3|66,6667|30/04/2024|A",
+                           "00012-C|3/3|66,6666|30/05/2024|A"}));
+    clicar(w, "btnConfirmar");
+    EXPECT_FALSE(w->EmEdicao()) << mensagens.texts().join(" | ").toStdString();
+}
+
 // ---------------------------------------------------------------------------------------------
 // for the invoice side
 

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <cmath>
 
 namespace passeio_compras {
 
@@ -201,6 +202,7 @@ Resultado PasseioCompras::andar(quint32 semente, int passos, const QSet<QString>
     m_reajustesDoPasso.clear();
     m_violacoesDoPasso.clear();
     m_fotografia.reset();
+    m_custosDeOrdens.clear();
     const auto conferir = [&](const regras_compras::Retrato& antes) {
         // The readjustment of this step, checked exactly, over what earlier ones left.
         regras_compras::Reajustes reajustes = m_reajustes;
@@ -208,13 +210,20 @@ Resultado PasseioCompras::andar(quint32 semente, int passos, const QSet<QString>
             reajustes.insert(it.key(), it.value());
         std::vector<regras_compras::Violacao> achadas = std::move(m_violacoesDoPasso);
         m_violacoesDoPasso.clear();
-        for (regras_compras::Violacao& v : regras_compras::Conferir(conn(), &antes, nullptr, &reajustes))
+        for (regras_compras::Violacao& v :
+             regras_compras::Conferir(conn(), &antes, nullptr, &reajustes, &m_custosDeOrdens))
             achadas.push_back(std::move(v));
         for (regras_compras::Violacao& v : achadas)
             if (!semRegras.contains(v.regra)) r.violacoes.push_back(std::move(v));
         for (auto it = m_reajustesDoPasso.cbegin(); it != m_reajustesDoPasso.cend(); ++it)
             if (it->vale) m_reajustes.insert(it.key(), {it->custo, it->dataCompra, false, true});
         m_reajustesDoPasso.clear();
+        // A cost the price update gave stands for its product only until something else moves it.
+        const QMap<int, QPair<double, QDate>> agora = custosAgora();
+        for (auto it = m_custosDeOrdens.begin(); it != m_custosDeOrdens.end();) {
+            it->removeIf([&](double c) { return std::abs(c - agora.value(it.key()).first) >= 0.0002; });
+            it = it->isEmpty() ? m_custosDeOrdens.erase(it) : std::next(it);
+        }
     };
     conferir(regras_compras::Retratar(conn()));
     if (!r.violacoes.empty()) {
@@ -754,9 +763,26 @@ void PasseioCompras::ordemPagamentos() {
     clicar(ordens(), "btnPagamento");
 }
 
+QMap<int, QPair<double, QDate>> PasseioCompras::custosAgora() {
+    conn().autoCommit();
+    fb::Statement s(conn());
+    s.prepare("SELECT ID_PRODUTO, VL_CUSTO, DT_CUSTO FROM DVO_PRODUTOS");
+    s.execute();
+    QMap<int, QPair<double, QDate>> r;
+    while (s.fetch())
+        r.insert(s.value(0).toInt(), {s.value(1).toDouble(), s.value(2).toDateTime().date()});
+    return r;
+}
+
+// The costs the update gives are noted: the cost rule takes them for the products' own while no
+// newer invoice came.
 void PasseioCompras::ordemAtualizarPrecos() {
     listarOrdens();
+    const QMap<int, QPair<double, QDate>> antes = custosAgora();
     acao(ordens(), "AtualizarPreos1")->trigger();
+    const QMap<int, QPair<double, QDate>> depois = custosAgora();
+    for (auto it = depois.cbegin(); it != depois.cend(); ++it)
+        if (it.value() != antes.value(it.key())) m_custosDeOrdens[it.key()] << it.value().first;
 }
 
 void PasseioCompras::ordemExcluirNaoRecebidos() {
@@ -1009,7 +1035,8 @@ void PasseioCompras::custosForaDaNota(int compra) {
         "FROM DVO_COMPRAS_PRODUTOS I2 JOIN DVO_COMPRAS N2 ON N2.ID_COMPRA = I2.ID_COMPRA WHERE I2.ID_PRODUTO "
         "= "
         "I.ID_PRODUTO AND N2.ID_COMPRA <> N.ID_COMPRA AND N2.DT_CONFIRMACAO IS NOT NULL AND (N2.DT_COMPRA > "
-        "N.DT_COMPRA OR (N2.DT_COMPRA = N.DT_COMPRA AND N2.DT_CONFIRMACAO > N.DT_CONFIRMACAO))) FROM "
+        "N.DT_COMPRA OR (N2.DT_COMPRA = N.DT_COMPRA AND N2.DT_CONFIRMACAO > N.DT_CONFIRMACAO))), P.DT_CUSTO "
+        "FROM "
         "DVO_COMPRAS_PRODUTOS I JOIN DVO_PRODUTOS P ON P.ID_PRODUTO = I.ID_PRODUTO JOIN DVO_COMPRAS N ON "
         "N.ID_COMPRA = I.ID_COMPRA WHERE I.ID_COMPRA = :C ORDER BY I.ID_ITEM");
     s.setParam("C", compra);
@@ -1023,6 +1050,14 @@ void PasseioCompras::custosForaDaNota(int compra) {
     for (const std::vector<QVariant>& l : linhas) {
         // A later invoice, or one of the same day confirmed later for the first time, gives the cost.
         if (l[16].toInt() > 0) continue;
+        const QDate ultima = l[12].toDateTime().date(), desta = l[14].toDateTime().date();
+        // A newer order's price update keeps the cost; the purchase date is this invoice's.
+        const QDate custoDe = l[17].toDateTime().date();
+        if (custoDe.isValid() && custoDe > desta && (!ultima.isValid() || custoDe > ultima)) {
+            fb::execute(c, "UPDATE DVO_PRODUTOS SET DT_COMPRA = :D WHERE ID_PRODUTO = :P",
+                        {{"D", l[14]}, {"P", l[0]}}, &t);
+            continue;
+        }
         compras::ItemCusto item;
         item.quantidade = l[1].toDouble();
         item.unitario = Currency(l[2].toDouble());
@@ -1038,7 +1073,9 @@ void PasseioCompras::custosForaDaNota(int compra) {
         produto.unidadeEmbalagem = l[11].toString();
         const Currency custo = compras::CustoCompra(item, produto, l[15].toDouble());
         fb::execute(
-            c, "UPDATE DVO_PRODUTOS SET VL_CUSTO = :V, DT_COMPRA = :D, VL_VENDA_A = :A WHERE ID_PRODUTO = :P",
+            c,
+            "UPDATE DVO_PRODUTOS SET VL_CUSTO = :V, DT_COMPRA = :D, DT_CUSTO = :D, VL_VENDA_A = :A WHERE "
+            "ID_PRODUTO = :P",
             {{"V", custo.toDouble()},
              {"D", l[14]},
              {"A", drevo::precoVenda(custo.toDouble(), l[13].toDouble(), modo).toDouble()},

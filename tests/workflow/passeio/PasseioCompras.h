@@ -151,6 +151,10 @@ private:
     QString escolherNFe();
     QString m_arquivoNFe;
     regras_compras::Retrato* m_antes = nullptr;
+    // The costs "Atualizar Preços" gave, each kept while its product still has it.
+    regras_compras::CustosDeOrdens m_custosDeOrdens;
+    // Each product's cost and the cost's date.
+    QMap<int, QPair<double, QDate>> custosAgora();
     int m_documento = 0;
     int m_idFora = 900000;
     QPointer<TmovCompras> m_notas;

@@ -61,9 +61,11 @@ bool vinculado(const QVariant& id) {
 
 class Conferencia {
 public:
-    Conferencia(fb::Connection& c, fb::Transaction* t) : conexao(c), transacao(t) {}
+    Conferencia(fb::Connection& c, fb::Transaction* t, const CustosDeOrdens* o)
+        : conexao(c), transacao(t), ordens(o) {}
     fb::Connection& conexao;
     fb::Transaction* transacao;
+    const CustosDeOrdens* ordens;
     std::vector<Violacao> violacoes;
     void violou(const QString& regra, const QString& linhas, const QString& detalhe) {
         violacoes.push_back({regra, linhas, detalhe});
@@ -377,6 +379,11 @@ public:
                 if (!notasDoDia.contains(QString::number(c.nota))) notasDoDia << QString::number(c.nota);
                 achou = achou || (c.custo - p.dinheiro("VL_CUSTO")).abs() < Currency(0.0002);
             }
+            // A newer order's price update, as it was given.
+            const QDate custoDe = p["DT_CUSTO"].toDateTime().date();
+            if (!achou && ordens && custoDe.isValid() && custoDe >= ultima)
+                for (const double dado : ordens->value(id))
+                    achou = achou || (Currency(dado) - p.dinheiro("VL_CUSTO")).abs() < Currency(0.0002);
             const QDate gravada = p["DT_COMPRA"].toDateTime().date();
             const QString linha =
                 QStringLiteral("DVO_PRODUTOS %1, DVO_COMPRAS %2").arg(id).arg(notasDoDia.join(','));
@@ -568,9 +575,9 @@ Retrato Retratar(fb::Connection& conexao, fb::Transaction* transacao) {
 }
 
 std::vector<Violacao> Conferir(fb::Connection& conexao, const Retrato* antes, fb::Transaction* transacao,
-                               const Reajustes* reajustes) {
+                               const Reajustes* reajustes, const CustosDeOrdens* ordens) {
     if (!transacao) conexao.autoCommit();
-    Conferencia c(conexao, transacao);
+    Conferencia c(conexao, transacao, ordens);
     c.lerNotas();
     c.totaisNotas();
     c.totaisOrdens();

@@ -5,6 +5,7 @@
 // snapshot taken before a step lets the rules about what must never change compare both sides.
 
 #include <QDate>
+#include <QList>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -69,11 +70,17 @@ struct Reajuste {
     bool vale = true;
 };
 using Reajustes = QMap<int, Reajuste>;
+// The costs the orders' price update ("Atualizar Preços") gave each product, by product id, as
+// whoever ran it saw them. Such a cost is the product's own, instead of its latest invoice's,
+// while the cost's date (DT_CUSTO, the order's) is not before that invoice's; the purchase date
+// stays the invoice's all the same.
+using CustosDeOrdens = QMap<int, QList<double>>;
 
 // Every violation the database holds; with `antes`, also what changed of what it held settled.
 // Read in `transacao` when one is given (what it has written counts), else as committed.
 std::vector<Violacao> Conferir(fb::Connection& conexao, const Retrato* antes = nullptr,
-                               fb::Transaction* transacao = nullptr, const Reajustes* reajustes = nullptr);
+                               fb::Transaction* transacao = nullptr, const Reajustes* reajustes = nullptr,
+                               const CustosDeOrdens* ordens = nullptr);
 
 // Every row of every table of the database, as text, by table: what a step that may write nothing
 // (or nothing beyond its own tables) leaves is compared with it.

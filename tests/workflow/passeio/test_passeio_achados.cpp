@@ -148,4 +148,63 @@ TEST_F(Achados, AnInvoiceAReturnNamesIsNotDeleted) {
     EXPECT_EQ(quebradas(), QStringList{});
 }
 
+// A new order another workstation billed while it was being typed (in a window opened on an empty
+// list) is kept by Cancelar, and the buyer is told why. What stays is a whole order: its header was saved
+// with the first item, and now its total is its items', its delivery state theirs, and the forecast launched
+// on the way follows the total.
+TEST_F(Achados, ANewOrderBilledElsewhereIsKeptWholeByCancelar) {
+    auto* ordens = abrir<TmovOrdensCompra>();
+    clicar(ordens, "btnNovo");
+    escolher(ordens->edtFornecedor, "FERRAGENS", ordens->wwDBLookupCombo1);
+    ds::Query& o = drevo->tblOrdensCompra;
+    o.fieldByName("ID_FORMAPAGAMENTO").setAsInteger(BOLETO);
+    o.fieldByName("ID_PRAZOPAGAMENTO").setAsInteger(A_VISTA);
+    const auto lancar = [&](const char* codigo, const char* quantidade, const char* preco) {
+        clicar(ordens, "btnProdInserir");
+        escolher(ordens->edtProdutoCodigo, codigo, ordens->edtUnidade);
+        digitar(ordens->edtQuantidade, quantidade, ordens->edtValorUnitario);
+        digitar(ordens->edtValorUnitario, preco, ordens->edtDescontoItem);
+        clicar(ordens, "btnProdConfirmar");
+    };
+    lancar("P0002", "4", "12,5");
+    clicar(ordens, "btnPagamento");
+    lancar("P0003", "2", "18,1");
+    ASSERT_TRUE(ordens->EmEdicao()) << mensagens.texts().join(" | ").toStdString();
+    const int id = o.fieldByName("ID_ORDEMCOMPRA").asInteger();
+    const int item =
+        valor("SELECT ID_ITEM FROM DVO_ORDENSCOMPRA_PRODUTOS WHERE ID_ORDEMCOMPRA = :O AND ID_PRODUTO = 2",
+              {{"O", id}})
+            .toInt();
+
+    // Another workstation bills the gloves.
+    compra(9060, "9100", SILVA, dia(8), "A", {{"VL_SUBTOTAL", 50}, {"VL_TOTAL", 50}, {"VL_DESCONTO", 0}});
+    itemCompra(9600, 9060, LUVA, "PAR", 4, 12.5, {{"ID_ORDEMCOMPRA", id}, {"ID_ORDEMCOMPRA_ITEM", item}});
+    executar("UPDATE DVO_ORDENSCOMPRA_PRODUTOS SET ID_COMPRA = 9060 WHERE ID_ITEM = :I", {{"I", item}});
+    executar("UPDATE DVO_ORDENSCOMPRA SET TP_SITUACAO = 'P' WHERE ID_ORDEMCOMPRA = :O", {{"O", id}});
+    executar("UPDATE DVO_PRODUTOS SET VL_CUSTO = 12.5, DT_COMPRA = :D WHERE ID_PRODUTO = 2", {{"D", dia(8)}});
+
+    mensagens.clear();
+    mensagens.answer(os::MessageButton::Yes);
+    clicar(ordens, "btnCancelar");
+    EXPECT_FALSE(ordens->EmEdicao());
+    EXPECT_EQ(
+        mensagens.texts(),
+        (QStringList{"Deseja cancelar as modificações?",
+                     "Esta ORDEM DE COMPRA foi vinculada à NOTA DE COMPRA 9100 e não pode ser APAGADA\r\r"
+                     "As alterações foram canceladas, mas a ORDEM DE COMPRA foi mantida."}));
+    EXPECT_DOUBLE_EQ(
+        valor("SELECT VL_TOTAL FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = :O", {{"O", id}}).toDouble(),
+        86.2);
+    EXPECT_EQ(
+        valor("SELECT TP_SITUACAO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = :O", {{"O", id}}).toString(),
+        "P");
+    EXPECT_DOUBLE_EQ(valor("SELECT SUM(VL_DOCUMENTO) FROM KLV_PAGAMENTOS WHERE TP_LANCAMENTO = 'SOC' AND "
+                           "ID_LANCAMENTO = :O",
+                           {{"O", id}})
+                         .toDouble(),
+                     86.2);
+    EXPECT_DOUBLE_EQ(o.fieldByName("VL_TOTAL").asFloat(), 86.2) << "the window shows it";
+    EXPECT_EQ(quebradas(), QStringList{});
+}
+
 } // namespace

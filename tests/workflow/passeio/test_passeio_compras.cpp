@@ -17,14 +17,7 @@ const QSet<QString> kRegrasAguardandoCorrecao{};
 
 // Paths the walk found breaking a rule that no mend is yet on its way for; each leaves the walk
 // when it is mended.
-const QSet<QString> kAcoesComFalhaAberta{
-    // Cancelar of a new order another workstation billed keeps it, its total at times still 0
-    // when the refusal meets a window left editing.
-    "ordem_nova_faturada_fora_cancelada",
-    // A newer order's price update sets a cost that the cost rule, which knows only invoices,
-    // takes for a fault: the rule has to learn the tool.
-    "ordem_atualizar_precos",
-};
+const QSet<QString> kAcoesComFalhaAberta{};
 
 QSet<QString> deixadasDeFora() {
     return kAcoesAguardandoCorrecao + kAcoesComFalhaAberta;
