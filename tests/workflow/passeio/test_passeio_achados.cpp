@@ -127,6 +127,7 @@ TEST_F(Achados, ASearchAfterAReturnIsConfirmedWritesNothing) {
 TEST_F(Achados, AnInvoiceAReturnNamesIsNotDeleted) {
     compra(70, "9001", SILVA, dia(3), "A", {{"VL_SUBTOTAL", 50}, {"VL_TOTAL", 50}, {"VL_DESCONTO", 0}});
     itemCompra(701, 70, LUVA, "PAR", 10, 5);
+    exec("UPDATE DVO_PRODUTOS SET VL_CUSTO = 5, DT_COMPRA = :D WHERE ID_PRODUTO = 2", {{"D", dia(3)}});
     exec("INSERT INTO DVO_RETORNO (ID_RETORNO, CD_RETORNO, ID_COMPRA, ID_FORNECEDOR, TP_SITUACAO, "
          "VL_SUBTOTAL, VL_DESCONTO, PR_DESCONTO, VL_TOTAL) VALUES (1, '00004', 70, 1, 'A', 5, 0, 0, 5)");
     exec("INSERT INTO DVO_RETORNO_PRODUTOS (ID_ITEM, ID_RETORNO, ID_PRODUTO, TX_UNIDADE, NR_QUANTIDADE, "
