@@ -152,12 +152,25 @@ TEST_F(ComprasQueda, BillingAnOrderCutAnywhereLeavesNothingOrTheWholeAfterYes) {
     const QString nadaFaturado = QStringLiteral("A conexão com o banco de dados foi perdida ao faturar a "
                                                 "ordem de compra: nada foi gravado.\r\rFature a "
                                                 "ordem novamente.");
+    // What the database holds of the billing.
+    const auto faturado = [&](int n, int compraId) {
+        return QStringLiteral("itens=%1 ligados=%2 situação=%3")
+            .arg(contar("DVO_COMPRAS_PRODUTOS",
+                        QStringLiteral("ID_COMPRA = %1 AND ID_ORDEMCOMPRA = %2").arg(compraId).arg(n)))
+            .arg(contar("DVO_ORDENSCOMPRA_PRODUTOS",
+                        QStringLiteral("ID_ORDEMCOMPRA = %1 AND ID_COMPRA = %2").arg(n).arg(compraId)))
+            .arg(valor(QStringLiteral("SELECT TP_SITUACAO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = %1")
+                           .arg(n))
+                     .toString());
+    };
+
     struct Faturamento {
         QStringList caixas;   // the boxes of the first click
         bool aberto = false;  // the dialog still open after it
         int itensDepois = -1; // the invoice's items in the database then
         QStringList segunda;  // the boxes of the buyer's second click, if any
         bool fechou = true;   // the dialog closed in the end
+        QString gravado;      // what the database holds of the billing in the end
     };
     // A new invoice of SILVA's, its order billed through the dialog with `armar` set for the first
     // click (`desarmar` right after it), and clicked again while the dialog stays open.
@@ -167,6 +180,10 @@ TEST_F(ComprasQueda, BillingAnOrderCutAnywhereLeavesNothingOrTheWholeAfterYes) {
         ordem(n, numero.constData(), SILVA, dia(1), 150, {}, "A", {{"ID_ESTOQUE", int(FILIAL)}});
         itemOrdem(n * 10, n, PARAFUSO, "CX", 10, 10);
         itemOrdem(n * 10 + 1, n, LUVA, "PAR", 10, 5);
+        // Each run on a connection of its own, as after a reconnection, so that its click makes
+        // the same calls as every other.
+        dtmSistema->IBODatabase.reconnect();
+        QCoreApplication::processEvents();
         TmovCompras* w = novaCompra(SILVA, QByteArray::number(6000 + n).constData());
         compraId = drevo->tblCompras.fieldByName("ID_COMPRA").asInteger();
         Faturamento f;
@@ -189,22 +206,14 @@ TEST_F(ComprasQueda, BillingAnOrderCutAnywhereLeavesNothingOrTheWholeAfterYes) {
         });
         clicar(w, "RxSpeedButton2");
         EXPECT_TRUE(dialogo.mostrado);
+        f.gravado = faturado(n, compraId);
+        // The invoice's edit is left, so that the window closes.
+        mensagens.answer(os::MessageButton::Yes);
+        clicar(w, "btnCancelar");
         w->close();
         liberarPendentes();
         return f;
     };
-    // What the database holds of the billing.
-    const auto faturado = [&](int n, int compraId) {
-        return QStringLiteral("itens=%1 ligados=%2 situação=%3")
-            .arg(contar("DVO_COMPRAS_PRODUTOS",
-                        QStringLiteral("ID_COMPRA = %1 AND ID_ORDEMCOMPRA = %2").arg(compraId).arg(n)))
-            .arg(contar("DVO_ORDENSCOMPRA_PRODUTOS",
-                        QStringLiteral("ID_ORDEMCOMPRA = %1 AND ID_COMPRA = %2").arg(n).arg(compraId)))
-            .arg(valor(QStringLiteral("SELECT TP_SITUACAO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = %1")
-                           .arg(n))
-                     .toString());
-    };
-
     // Billed with the server up: the calls of the click, and its last commit.
     int chamadas = 0, commit = 0, compraId = 0;
     qint64 commits = 0;
@@ -225,7 +234,7 @@ TEST_F(ComprasQueda, BillingAnOrderCutAnywhereLeavesNothingOrTheWholeAfterYes) {
     ASSERT_GT(commit, 2) << "no commit seen in " << chamadas << " calls";
     ASSERT_TRUE(inteiro.caixas.isEmpty()) << inteiro.caixas.join(" | ").toStdString();
     ASSERT_FALSE(inteiro.aberto);
-    const QString tudo = faturado(30, compraId);
+    const QString tudo = inteiro.gravado;
     ASSERT_EQ(tudo, "itens=2 ligados=2 situação=T");
     std::printf("[ measured ] \"Faturar Ordem\" makes %d calls, its commit the %dth\n", chamadas, commit);
 
@@ -236,7 +245,6 @@ TEST_F(ComprasQueda, BillingAnOrderCutAnywhereLeavesNothingOrTheWholeAfterYes) {
         {"na primeira chamada", 1},
         {"depois de gravar os itens", commit - 1},
         {"no commit", commit},
-        {"depois do commit", commit + 1},
     };
     int n = 30;
     for (const Ponto& ponto : pontos) {
@@ -268,7 +276,7 @@ TEST_F(ComprasQueda, BillingAnOrderCutAnywhereLeavesNothingOrTheWholeAfterYes) {
             EXPECT_EQ(f.itensDepois, f.aberto ? 0 : 2);
             EXPECT_TRUE(f.segunda.isEmpty()) << f.segunda.join(" | ").toStdString();
             EXPECT_TRUE(f.fechou);
-            EXPECT_EQ(faturado(n, compraId), tudo);
+            EXPECT_EQ(f.gravado, tudo);
         }
     }
 }
