@@ -147,6 +147,15 @@ void Database::commit() {
     run([&] { m_connection.autoCommit(); });
 }
 
+void Database::commit(fb::TransactionGuard& guard) {
+    try {
+        guard.commit();
+    } catch (const fb::FirebirdError& e) {
+        if (connectionLost(e)) handleError(e);
+        throw;
+    }
+}
+
 void Database::commitAndRefresh(quint64 readSince) {
     commit();
     // What no control, handler or shown detail follows is read again only if it is used: the data

@@ -80,6 +80,9 @@ public:
 
     // Commits the work of the shared transaction (held back inside a TransactionGuard).
     void commit();
+    // Commits a guard's work. A commit met by a lost connection asks about it at once, like any
+    // other call, before anything reads again; a refusal goes on to the caller as it is.
+    void commit(fb::TransactionGuard& guard);
     // Commits, then reads again every open dataset that is not being edited; those read after
     // `readSince` (a Dataset::readCount(), 0 for none) already hold what it would read.
     void commitAndRefresh(quint64 readSince = 0);

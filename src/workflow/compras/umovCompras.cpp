@@ -916,16 +916,7 @@ void TmovCompras::btnConfirmarClick() {
         ~Fim() { b = false; }
     } fim{m_calculando};
     int mantidos = 0;
-    const fb::Connection& conexao = dtmSistema->IBODatabase.connection();
-    const unsigned conexaoAntes = conexao.attachments();
-    // The header as typed, for a confirmation the lost server undid.
-    QList<QPair<QString, QVariant>> digitado;
-    for (int i = 0; i < compra.fieldCount(); ++i) {
-        const ds::Field& f = compra.field(i);
-        if (f.kind() == ds::FieldKind::Data && !f.origin.isEmpty())
-            digitado.append({f.fieldName(), f.value()});
-    }
-    const QVariant id = compra.fieldByName(QStringLiteral("ID_COMPRA")).value();
+    LembrarDigitado();
     try {
         // The first confirmation's moment orders invoices of one date; it never changes afterwards.
         // Asked of the server inside the confirmation, so a server lost then is met as any other.
@@ -938,29 +929,15 @@ void TmovCompras::btnConfirmarClick() {
                 compra.post();
                 ParcelasSeguemCompra();
             });
+        ConfirmacaoGravada();
         m_divisoes.clear();
         m_custosAntes.reset();
     } catch (const os::HaltRequested&) {
         throw;
     } catch (...) {
-        if (conexao.attachments() != conexaoAntes) {
-            // The connection was lost and taken again inside the confirmation: none of it was
-            // kept, or all of it with its answer lost. Either way the invoice stays as typed, to
-            // be confirmed again, which stores it once.
-            if (!compra.isEditing()) {
-                compra.refresh();
-                if (compra.locate(QStringLiteral("ID_COMPRA"), id))
-                    compra.edit();
-                else
-                    compra.append();
-                for (const auto& [campo, valor] : std::as_const(digitado))
-                    if (compra.fieldByName(campo).value() != valor) compra.fieldByName(campo).setValue(valor);
-            }
-            wdg::Dialogs::warning(QStringLiteral(
-                "A conexão com o banco de dados foi perdida ao confirmar a nota de compra: nada foi "
-                "gravado.\r\rA nota continua em edição como foi digitada; clique em Confirmar novamente."));
-            ds::Abort();
-        }
+        // A connection lost and taken again inside the confirmation: the document window puts
+        // the invoice back in edit as typed.
+        if (ConexaoRetomada()) throw;
         // Posted, then refused at the commit: the list shows the invoice as the database kept it,
         // and the window is no longer editing. A refused post stays in editing as typed.
         if (!compra.isEditing()) {

@@ -868,6 +868,7 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
     QString motivo;
     QStringList cortados;
     CopiaArquivada copia;
+    const unsigned conexao = banco().connection().attachments();
     // Another workstation's import of the same note may have been saved while this one waited.
     for (int tentativa = 0; !gravado && !registrada && motivo.isEmpty() && !mostrado; ++tentativa) {
         fb::TransactionGuard transacao(banco().connection());
@@ -875,7 +876,7 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
             try {
                 aguardarVez();
             } catch (const fb::FirebirdError& e) {
-                if (!outraImportacao(e) || tentativa >= 5) throw;
+                if (banco().connectionLost(e) || !outraImportacao(e) || tentativa >= 5) throw;
                 continue;
             }
             if (jaRegistrada(nota.key)) {
@@ -897,6 +898,18 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
             throw;
         } catch (const ds::AbortException&) {
             mostrado = true; // whoever stopped it has said why
+        } catch (const fb::FirebirdError& e) {
+            // A lost connection met outside the datasets (the turn, the commit) is asked about
+            // here, once, like any other.
+            if (banco().connectionLost(e)) {
+                try {
+                    banco().handleError(e);
+                } catch (const ds::AbortException&) {
+                }
+                mostrado = true;
+            } else {
+                motivo = QString::fromUtf8(e.what());
+            }
         } catch (const ds::DatasetError& e) {
             motivo = e.message();
         } catch (const os::FileError& e) {
@@ -906,6 +919,17 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
         }
     }
     if (gauge) gauge->close();
+    // An import whose commit reached the server while its answer was lost is saved whole: the
+    // note is found registered once the connection is back.
+    if (!gravado && !registrada && banco().connection().attachments() != conexao && jaRegistrada(nota.key)) {
+        ressincronizar();
+        cursor.release();
+        Dialogs::warning(
+            QStringLiteral("A NF-e foi importada, mas a conexão com o banco de dados foi perdida "
+                           "antes da resposta do servidor.\r\rSelecione a nota de compra na "
+                           "lista para conferi-la e confirmá-la."));
+        return false;
+    }
     if (!gravado) {
         copia.desfazer();
         ressincronizar();
@@ -938,9 +962,12 @@ QString EscolherArquivoNFePadrao(QWidget* owner) {
 }
 
 bool ImportarNotaCompra(QWidget* owner, bool vincular, const std::function<void()>& abrirEdicao) {
+    const unsigned conexao = banco().connection().attachments();
     try {
         return importar(owner, vincular, abrirEdicao);
     } catch (const ds::AbortException&) {
+        // A connection lost before the import began writing: nothing of the note was saved.
+        if (banco().connection().attachments() != conexao) Dialogs::warning(kNaoImportada);
         return false;
     } catch (const ds::DatasetError& e) {
         Dialogs::error(e.message());

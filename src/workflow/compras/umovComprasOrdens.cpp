@@ -102,14 +102,7 @@ void EmTransacao(std::initializer_list<ds::Dataset*> reler, const std::function<
         fb::TransactionGuard transacao(dtmSistema->IBODatabase.connection());
         try {
             escrever();
-            try {
-                transacao.commit();
-            } catch (const fb::FirebirdError& e) {
-                // A commit met by a lost connection asks about it here, once, before anything
-                // reads again; a refusal goes on to the caller as it is.
-                if (dtmSistema->IBODatabase.connectionLost(e)) dtmSistema->IBODatabase.handleError(e);
-                throw;
-            }
+            dtmSistema->IBODatabase.commit(transacao);
             return;
         } catch (const os::HaltRequested&) {
             throw;
@@ -306,45 +299,85 @@ void TmovComprasOrdens::btnFaturarOrdemClick() {
     ds::Query& itens = dtmDrevo->tblComprasProdutos;
     if (!ordens.active() || ordens.isEmpty()) return;
     const QVariant ordemId = ordens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA")).value();
-    // The invoice exists before the items that will name it.
-    if (compra.state() == ds::DataSetState::Insert) {
-        compra.post();
-        compra.edit();
-    }
-    if (!compra.isEditing()) compra.edit();
-
-    compras::EmTransacao({&itens, &ordens, &itensOrdem, &dtmDrevo->tblOrdensCompraPagamentos}, [&] {
-        static const char* const cabecalho[] = {
-            "ID_CENTROCUSTO", "ID_ESTOQUE",     "ID_CONTA_DESPESA",  "ID_TIPODOCUMENTO",  "PR_DESCONTO",
-            "VL_DESCONTO",    "TL_OBSERVACOES", "ID_FORMAPAGAMENTO", "ID_PRAZOPAGAMENTO", "ID_TRANSPORTADORA",
-            "VL_FRETE",       "TP_FRETE",       "TP_TRANSPORTE",     "TX_CONTATO"};
-        for (const char* c : cabecalho)
-            compra.fieldByName(QLatin1String(c)).setValue(ordens.fieldByName(QLatin1String(c)).value());
-
-        const QVariant compraId = compra.fieldByName(QStringLiteral("ID_COMPRA")).value();
-        if (!itensOrdem.active()) itensOrdem.open();
-        itensOrdem.refresh();
-        for (itensOrdem.first(); !itensOrdem.eof(); itensOrdem.next()) {
-            if (!vazio(itensOrdem.fieldByName(QStringLiteral("ID_COMPRA")).value())) continue;
-            const auto de = [&](const char* c) { return itensOrdem.fieldByName(QLatin1String(c)).value(); };
-            itens.append();
-            for (const char* c : {"ID_PRODUTO", "TX_UNIDADE", "NR_QUANTIDADE", "VL_UNITARIO", "PR_DESCONTO",
-                                  "PR_IPI", "TX_OBSERVACAO", "ID_APLICACAO"})
-                itens.fieldByName(QLatin1String(c)).setValue(de(c));
-            itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA")).setValue(ordemId);
-            itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA_ITEM")).setValue(de("ID_ITEM"));
-            itens.fieldByName(QStringLiteral("VL_TOTAL"))
-                .setAsCurrency(
-                    compras::TotalItem(itensOrdem.fieldByName(QStringLiteral("NR_QUANTIDADE")).asFloat(),
-                                       itensOrdem.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency(),
-                                       itensOrdem.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat()));
-            itens.post();
-            itensOrdem.edit();
-            itensOrdem.fieldByName(QStringLiteral("ID_COMPRA")).setValue(compraId);
-            itensOrdem.post();
+    static const char* const cabecalho[] = {
+        "ID_CENTROCUSTO", "ID_ESTOQUE",     "ID_CONTA_DESPESA",  "ID_TIPODOCUMENTO",  "PR_DESCONTO",
+        "VL_DESCONTO",    "TL_OBSERVACOES", "ID_FORMAPAGAMENTO", "ID_PRAZOPAGAMENTO", "ID_TRANSPORTADORA",
+        "VL_FRETE",       "TP_FRETE",       "TP_TRANSPORTE",     "TX_CONTATO"};
+    // What the header held before the order's data: a billing that did not happen leaves it so.
+    QList<QPair<QString, QVariant>> antes;
+    for (const char* c : cabecalho)
+        antes.append({QLatin1String(c), compra.fieldByName(QLatin1String(c)).value()});
+    ds::Database& banco = dtmSistema->IBODatabase;
+    const unsigned conexao = banco.connection().attachments();
+    QVariant primeiroLigado;
+    bool escrito = false;
+    try {
+        // The invoice exists before the items that will name it.
+        if (compra.state() == ds::DataSetState::Insert) {
+            compra.post();
+            compra.edit();
         }
-        compras::AtualizarSituacaoOrdem(ordemId);
-    });
+        if (!compra.isEditing()) compra.edit();
+
+        compras::EmTransacao({&itens, &ordens, &itensOrdem, &dtmDrevo->tblOrdensCompraPagamentos}, [&] {
+            for (const char* c : cabecalho)
+                compra.fieldByName(QLatin1String(c)).setValue(ordens.fieldByName(QLatin1String(c)).value());
+
+            const QVariant compraId = compra.fieldByName(QStringLiteral("ID_COMPRA")).value();
+            if (!itensOrdem.active()) itensOrdem.open();
+            itensOrdem.refresh();
+            for (itensOrdem.first(); !itensOrdem.eof(); itensOrdem.next()) {
+                if (!vazio(itensOrdem.fieldByName(QStringLiteral("ID_COMPRA")).value())) continue;
+                const auto de = [&](const char* c) {
+                    return itensOrdem.fieldByName(QLatin1String(c)).value();
+                };
+                itens.append();
+                for (const char* c : {"ID_PRODUTO", "TX_UNIDADE", "NR_QUANTIDADE", "VL_UNITARIO",
+                                      "PR_DESCONTO", "PR_IPI", "TX_OBSERVACAO", "ID_APLICACAO"})
+                    itens.fieldByName(QLatin1String(c)).setValue(de(c));
+                itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA")).setValue(ordemId);
+                itens.fieldByName(QStringLiteral("ID_ORDEMCOMPRA_ITEM")).setValue(de("ID_ITEM"));
+                itens.fieldByName(QStringLiteral("VL_TOTAL"))
+                    .setAsCurrency(
+                        compras::TotalItem(itensOrdem.fieldByName(QStringLiteral("NR_QUANTIDADE")).asFloat(),
+                                           itensOrdem.fieldByName(QStringLiteral("VL_UNITARIO")).asCurrency(),
+                                           itensOrdem.fieldByName(QStringLiteral("PR_DESCONTO")).asFloat()));
+                itens.post();
+                if (primeiroLigado.isNull()) primeiroLigado = de("ID_ITEM");
+                itensOrdem.edit();
+                itensOrdem.fieldByName(QStringLiteral("ID_COMPRA")).setValue(compraId);
+                itensOrdem.post();
+            }
+            compras::AtualizarSituacaoOrdem(ordemId);
+            escrito = true;
+        });
+    } catch (const os::HaltRequested&) {
+        throw;
+    } catch (...) {
+        const bool perdida = banco.connection().attachments() != conexao;
+        // A billing whose commit reached the server while its answer was lost is whole there:
+        // read back, it is done.
+        if (perdida && escrito && !primeiroLigado.isNull() &&
+            banco.run([&] {
+                     return fb::selectValue(banco.connection(),
+                                            QStringLiteral("SELECT ID_COMPRA FROM DVO_ORDENSCOMPRA_PRODUTOS "
+                                                           "WHERE ID_ITEM = :ID"),
+                                            {{QStringLiteral("ID"), primeiroLigado}});
+                 }).toLongLong() == compra.fieldByName(QStringLiteral("ID_COMPRA")).value().toLongLong()) {
+            close();
+            return;
+        }
+        if (compra.isEditing())
+            for (const auto& [campo, valor] : std::as_const(antes))
+                if (compra.fieldByName(campo).value() != valor) compra.fieldByName(campo).setValue(valor);
+        if (perdida) {
+            wdg::Dialogs::warning(QStringLiteral(
+                "A conexão com o banco de dados foi perdida ao faturar a ordem de compra: nada "
+                "foi gravado.\r\rFature a ordem novamente."));
+            ds::Abort();
+        }
+        throw;
+    }
     close();
 }
 

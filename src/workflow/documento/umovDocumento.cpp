@@ -97,6 +97,7 @@ TmovDocumento::TmovDocumento(QWidget* AOwner, const TDocumento& documento)
 
     // A new document goes to the end of the list, where the window shows it.
     navPrincipal->setInsertAppends(true);
+    navPrincipal->setHandler(wdg::NavButton::Post, [this] { confirmar(); });
     connect(navPrincipal, &wdg::Navigator::actionDone, this, [this](wdg::NavButton b) {
         if (b == wdg::NavButton::Post || b == wdg::NavButton::Cancel)
             wdg::runGuarded([this] { fimDaEdicao(); });
@@ -660,6 +661,7 @@ void TmovDocumento::btnConfirmarClick() {
     TmstCadastro::btnConfirmarClick();
     // The item being typed is part of what is confirmed.
     if (!GravarItemPendente()) ds::Abort();
+    LembrarDigitado();
     // A document without products is nothing to confirm; the database says what was saved (an
     // action interrupted halfway may have left the header alone).
     ds::Query& cabecalho = *m_doc.Cabecalho;
@@ -719,7 +721,14 @@ void TmovDocumento::fimDaEdicao() {
     if (EmEdicao()) return; // the post or cancel did not happen
     m_novo = false;
     m_itensAoModificar.reset();
-    if (dentro(QApplication::focusWidget(), pnlItens)) SairDosItens();
+    // The document is saved: a clean-up of its items that fails still ends the edit.
+    try {
+        if (dentro(QApplication::focusWidget(), pnlItens)) SairDosItens();
+    } catch (...) {
+        HabilitarEdicao(false);
+        FiltrarListas(false);
+        throw;
+    }
     HabilitarEdicao(false);
     FiltrarListas(false);
 }
@@ -893,4 +902,72 @@ void TmovDocumento::PintarSituacao() {
         vermelha.setColor(grupo, QPalette::ButtonText, Qt::black);
     }
     edtSituacao->setPalette(vermelha);
+}
+
+// ---------------------------------------------------------------------------------------------
+// a Confirmar that meets a lost server
+
+void TmovDocumento::confirmar() {
+    ds::Query& cabecalho = *m_doc.Cabecalho;
+    m_confirmacao = {};
+    m_confirmacao.conexao = dtmSistema->IBODatabase.connection().attachments();
+    LembrarDigitado();
+    try {
+        btnConfirmarClick();
+        cabecalho.post();
+        ConfirmacaoGravada();
+    } catch (const os::HaltRequested&) {
+        throw;
+    } catch (...) {
+        if (!ConexaoRetomada()) throw;
+        if (m_confirmacao.gravada) {
+            // Saved before the loss: the edit is over, as after any Confirmar.
+            fimDaEdicao();
+            throw;
+        }
+        // None of it was kept, or all of it with its answer lost: either way the document stays
+        // as typed, and Confirmar again stores it once.
+        retomarEdicao();
+        const QString& nome = m_doc.Mensagens.Nome;
+        wdg::Dialogs::warning(
+            nome.isEmpty()
+                ? QStringLiteral(
+                      "A conexão com o banco de dados foi perdida ao confirmar o documento: nada foi "
+                      "gravado.\r\rO documento continua em edição como foi digitado; clique em "
+                      "Confirmar novamente.")
+                : QStringLiteral("A conexão com o banco de dados foi perdida ao confirmar a %1: nada foi "
+                                 "gravado.\r\rA %1 continua em edição como foi digitada; clique em Confirmar "
+                                 "novamente.")
+                      .arg(nome.toLower()));
+        ds::Abort();
+    }
+}
+
+bool TmovDocumento::ConexaoRetomada() const {
+    return dtmSistema->IBODatabase.connection().attachments() != m_confirmacao.conexao;
+}
+
+void TmovDocumento::LembrarDigitado() {
+    const ds::Query& cabecalho = *m_doc.Cabecalho;
+    if (!cabecalho.active() || !cabecalho.isEditing()) return;
+    m_confirmacao.id = cabecalho.fieldByName(m_doc.Chave).value();
+    m_confirmacao.digitado.clear();
+    for (int i = 0; i < cabecalho.fieldCount(); ++i) {
+        const ds::Field& f = cabecalho.field(i);
+        if (f.kind() == ds::FieldKind::Data && !f.origin.isEmpty())
+            m_confirmacao.digitado.append({f.fieldName(), f.value()});
+    }
+}
+
+void TmovDocumento::retomarEdicao() {
+    ds::Query& cabecalho = *m_doc.Cabecalho;
+    // A post that met the loss left the header in edit, as typed.
+    if (cabecalho.isEditing() || m_confirmacao.digitado.isEmpty()) return;
+    cabecalho.refresh();
+    if (!m_confirmacao.id.isNull() && cabecalho.locate(m_doc.Chave, m_confirmacao.id))
+        cabecalho.edit();
+    else
+        cabecalho.append();
+    for (const auto& [campo, valor] : std::as_const(m_confirmacao.digitado))
+        if (cabecalho.fieldByName(campo).value() != valor) cabecalho.fieldByName(campo).setValue(valor);
 }

@@ -341,6 +341,19 @@ protected:
     // confirmed (a crash, a halt or a lost connection interrupted it after its items were saved).
     bool Interrompido() const;
 
+    // ---- a Confirmar that meets a lost server
+    // Confirmar runs as one step from its first call to the header's post: when the connection
+    // is lost and taken again before its work was committed, the document goes back into edit as
+    // it was typed and the buyer is told that nothing was saved; Confirmar again stores it once.
+    // What this Confirmar writes was committed (a document saving it all in one transaction says
+    // so after its commit): a loss after this point finds the work saved.
+    void ConfirmacaoGravada() { m_confirmacao.gravada = true; }
+    // Whether the connection was lost and taken again since this Confirmar began.
+    bool ConexaoRetomada() const;
+    // The header as typed, for a Confirmar the lost server undoes. Taken once the pending item is
+    // saved; a document whose checks change the header takes it again before it writes.
+    void LembrarDigitado();
+
 private:
     void montarJanela();
     void montarItens();
@@ -382,4 +395,15 @@ private:
         QString classe;
     };
     std::vector<Atalho> m_atalhos;
+
+    // The navigator's Confirmar: btnConfirmarClick and the header's post, given back to the edit
+    // as typed when a lost connection undid them.
+    void confirmar();
+    void retomarEdicao();
+    struct Confirmacao {
+        bool gravada = false;
+        unsigned conexao = 0;
+        QVariant id;
+        QList<QPair<QString, QVariant>> digitado;
+    } m_confirmacao;
 };

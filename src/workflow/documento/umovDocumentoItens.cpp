@@ -206,7 +206,7 @@ void TmovDocumento::SairDosItens() {
             itens.refresh();
             if (m_doc.Mesclar != TDocumento::Mesclagem::Nenhuma) mesclarItens();
             RecalcularItens();
-            transacao.commit();
+            dtmSistema->IBODatabase.commit(transacao);
             return;
         } catch (const os::HaltRequested&) {
             throw;

@@ -7,6 +7,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
 #include "platform/money/Formats.h"
+#include "platform/os/Messages.h"
 #include "platform/report/DatasetPipeline.h"
 #include "platform/widgets/DateEdit.h"
 #include "platform/widgets/DbComboBox.h"
@@ -681,10 +682,29 @@ void TmovOrdensCompra::ConferirPagamentos() {
                               QStringLiteral(" Selecione o Prazo de Pagamento para lançá-los novamente."));
         return;
     }
-    if (!wdg::Dialogs::askDestructive(diferenca + QStringLiteral(" Deseja lançar os pagamentos novamente?"))) return;
-    // The forecast is rebuilt from the order as saved, with what was delivered and what was paid.
-    o.post();
-    ordem_compra::GerarPrevisaoOrdem(id.toInt());
+    if (!wdg::Dialogs::askDestructive(diferenca + QStringLiteral(" Deseja lançar os pagamentos novamente?")))
+        return;
+    // The forecast is rebuilt from the order as saved, with what was delivered and what was paid:
+    // the order and its forecast are saved together or not at all.
+    try {
+        ordem_compra::EmTransacao(
+            [&] {
+                o.post();
+                ordem_compra::GerarPrevisaoOrdem(id.toInt());
+            },
+            {&dtmDrevo->tblOrdensCompraPagamentos});
+    } catch (const os::HaltRequested&) {
+        throw;
+    } catch (...) {
+        // A lost connection is the document window's to put back in edit; a refused commit shows
+        // the order as the database kept it, as after any refused Confirmar.
+        if (!ConexaoRetomada() && !o.isEditing()) {
+            o.refresh();
+            fimDaEdicao();
+        }
+        throw;
+    }
+    ConfirmacaoGravada();
     if (dtmDrevo->tblOrdensCompraPagamentos.active()) dtmDrevo->tblOrdensCompraPagamentos.refresh();
 }
 

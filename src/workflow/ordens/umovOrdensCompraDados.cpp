@@ -65,7 +65,7 @@ void EmTransacao(const std::function<void()>& acao, std::initializer_list<ds::Da
         fb::TransactionGuard transacao(banco().connection());
         try {
             acao();
-            transacao.commit();
+            banco().commit(transacao);
         } catch (const os::HaltRequested&) {
             throw;
         } catch (...) {

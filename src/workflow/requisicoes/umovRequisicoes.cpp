@@ -330,7 +330,7 @@ void TmovRequisicoes::CarregarContrato() {
         fb::TransactionGuard transacao(dtmSistema->IBODatabase.connection());
         try {
             semQuantidade = copiarContrato(produtos, itens);
-            transacao.commit();
+            dtmSistema->IBODatabase.commit(transacao);
         } catch (const os::HaltRequested&) {
             throw;
         } catch (...) {

@@ -6,6 +6,7 @@
 #include "test_compras_apoio.h"
 
 #include "platform/firebird/TempoBanco.h"
+#include "support/AoAbrirModal.h"
 #include "support/ServidorFirebird.h"
 
 #include <QFile>
@@ -141,6 +142,143 @@ TEST_F(ComprasQueda, AConfirmationCutAnywhereIsStoredOnceAndWholeAfterYes) {
         }
     }
     std::printf("[ measured ] a confirmation makes %d calls, its commit the %dth\n", chamadas, commit);
+}
+
+// A server lost inside "Faturar Ordem" (an order of two open items billed into a new invoice),
+// killed or stopped at points from the button's first call to the one after its commit: the
+// database holds none of the order on the invoice or all of it, a loss that kept nothing is said
+// and leaves the dialog open, and billing again stores each item once.
+TEST_F(ComprasQueda, BillingAnOrderCutAnywhereLeavesNothingOrTheWholeAfterYes) {
+    const QString nadaFaturado = QStringLiteral("A conexão com o banco de dados foi perdida ao faturar a "
+                                                "ordem de compra: nada foi gravado.\r\rFature a "
+                                                "ordem novamente.");
+    // What the database holds of the billing.
+    const auto faturado = [&](int n, int compraId) {
+        return QStringLiteral("itens=%1 ligados=%2 situação=%3")
+            .arg(contar("DVO_COMPRAS_PRODUTOS",
+                        QStringLiteral("ID_COMPRA = %1 AND ID_ORDEMCOMPRA = %2").arg(compraId).arg(n)))
+            .arg(contar("DVO_ORDENSCOMPRA_PRODUTOS",
+                        QStringLiteral("ID_ORDEMCOMPRA = %1 AND ID_COMPRA = %2").arg(n).arg(compraId)))
+            .arg(valor(QStringLiteral("SELECT TP_SITUACAO FROM DVO_ORDENSCOMPRA WHERE ID_ORDEMCOMPRA = %1")
+                           .arg(n))
+                     .toString());
+    };
+
+    struct Faturamento {
+        QStringList caixas;   // the boxes of the first click
+        bool aberto = false;  // the dialog still open after it
+        int itensDepois = -1; // the invoice's items in the database then
+        QStringList segunda;  // the boxes of the buyer's second click, if any
+        bool fechou = true;   // the dialog closed in the end
+        QString gravado;      // what the database holds of the billing in the end
+    };
+    // A new invoice of SILVA's, its order billed through the dialog with `armar` set for the first
+    // click (`desarmar` right after it), and clicked again while the dialog stays open.
+    const auto faturar = [&](int n, const std::function<void()>& armar, const std::function<void()>& desarmar,
+                             int& compraId) {
+        const QByteArray numero = QByteArray::number(n).rightJustified(5, '0');
+        ordem(n, numero.constData(), SILVA, dia(1), 150, {}, "A", {{"ID_ESTOQUE", int(FILIAL)}});
+        itemOrdem(n * 10, n, PARAFUSO, "CX", 10, 10);
+        itemOrdem(n * 10 + 1, n, LUVA, "PAR", 10, 5);
+        // Each run on a connection of its own, as after a reconnection, so that its click makes
+        // the same calls as every other.
+        dtmSistema->IBODatabase.reconnect();
+        QCoreApplication::processEvents();
+        TmovCompras* w = novaCompra(SILVA, QByteArray::number(6000 + n).constData());
+        compraId = drevo->tblCompras.fieldByName("ID_COMPRA").asInteger();
+        Faturamento f;
+        testing_support::AoMostrar<TmovComprasOrdens> dialogo([&](TmovComprasOrdens* d) {
+            EXPECT_TRUE(drevo->tblOrdensCompra.locate("ID_ORDEMCOMPRA", n));
+            mensagens.clear();
+            armar();
+            d->btnFaturarOrdem->click();
+            fb::Connection::callStarted = nullptr;
+            desarmar();
+            f.caixas = mensagens.texts();
+            f.aberto = d->isVisible();
+            f.itensDepois = contar("DVO_COMPRAS_PRODUTOS", QStringLiteral("ID_COMPRA = %1").arg(compraId));
+            if (!f.aberto) return;
+            mensagens.clear();
+            EXPECT_TRUE(drevo->tblOrdensCompra.locate("ID_ORDEMCOMPRA", n));
+            d->btnFaturarOrdem->click();
+            f.segunda = mensagens.texts();
+            f.fechou = !d->isVisible();
+        });
+        clicar(w, "RxSpeedButton2");
+        EXPECT_TRUE(dialogo.mostrado);
+        f.gravado = faturado(n, compraId);
+        // The invoice's edit is left, so that the window closes.
+        mensagens.answer(os::MessageButton::Yes);
+        clicar(w, "btnCancelar");
+        w->close();
+        liberarPendentes();
+        return f;
+    };
+    // Billed with the server up: the calls of the click, and its last commit.
+    int chamadas = 0, commit = 0, compraId = 0;
+    qint64 commits = 0;
+    const Faturamento inteiro = faturar(
+        30,
+        [&] {
+            commits = fb::commitsNoBanco();
+            fb::Connection::callStarted = [&] {
+                ++chamadas;
+                if (fb::commitsNoBanco() != commits) commit = chamadas - 1;
+                commits = fb::commitsNoBanco();
+            };
+        },
+        [&] {
+            if (fb::commitsNoBanco() != commits) commit = chamadas;
+        },
+        compraId);
+    ASSERT_GT(commit, 2) << "no commit seen in " << chamadas << " calls";
+    ASSERT_TRUE(inteiro.caixas.isEmpty()) << inteiro.caixas.join(" | ").toStdString();
+    ASSERT_FALSE(inteiro.aberto);
+    const QString tudo = inteiro.gravado;
+    ASSERT_EQ(tudo, "itens=2 ligados=2 situação=T");
+    std::printf("[ measured ] \"Faturar Ordem\" makes %d calls, its commit the %dth\n", chamadas, commit);
+
+    const struct Ponto {
+        const char* nome;
+        int chamada;
+    } pontos[] = {
+        {"na primeira chamada", 1},
+        {"depois de gravar os itens", commit - 1},
+        {"no commit", commit},
+    };
+    int n = 30;
+    for (const Ponto& ponto : pontos) {
+        for (const bool derrubar : {true, false}) {
+            SCOPED_TRACE(std::string(ponto.nome) + (derrubar ? ", kill -9" : ", parada limpa"));
+            ++n;
+            int contadas = 0;
+            bool caiu = false;
+            const Faturamento f = faturar(
+                n,
+                [&] {
+                    fb::Connection::callStarted = [&] {
+                        if (caiu || ++contadas < ponto.chamada) return;
+                        caiu = true;
+                        if (derrubar)
+                            servidor.derrubar();
+                        else
+                            servidor.parar();
+                        QString erro;
+                        ASSERT_TRUE(servidor.reiniciar(banco, erro)) << erro.toStdString();
+                    };
+                },
+                [] {}, compraId);
+            EXPECT_EQ(f.caixas.count(kPergunta), caiu ? 1 : 0) << f.caixas.join(" | ").toStdString();
+            for (const QString& c : f.caixas)
+                EXPECT_TRUE(c == kPergunta || c == nadaFaturado) << c.toStdString();
+            // Nothing kept is said, the dialog stays for another click; the whole closes it.
+            EXPECT_EQ(f.caixas.contains(nadaFaturado), f.aberto);
+            EXPECT_EQ(f.itensDepois, f.aberto ? 0 : 2);
+            EXPECT_TRUE(f.segunda.isEmpty()) << f.segunda.join(" | ").toStdString();
+            EXPECT_TRUE(f.fechou);
+            EXPECT_EQ(f.gravado, tudo);
+        }
+    }
 }
 
 } // namespace

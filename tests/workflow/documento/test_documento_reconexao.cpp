@@ -153,7 +153,14 @@ TEST_F(RequisicaoQueda, NoTypedItemIsLostAcrossAKilledOrStoppedServer) {
             cairNaProximaChamada(derrubar);
             clicar(w, ponto);
             fb::Connection::callStarted = nullptr;
-            EXPECT_EQ(mensagens.texts(), QStringList{pergunta});
+            // A Confirmar that met it and stopped also says that nothing was saved.
+            QStringList esperadas{pergunta};
+            if (qstrcmp(ponto, "btnConfirmar") == 0 && w->EmEdicao())
+                esperadas
+                    << "A conexão com o banco de dados foi perdida ao confirmar a requisição de compras: "
+                       "nada foi gravado.\r\rA requisição de compras continua em edição como foi "
+                       "digitada; clique em Confirmar novamente.";
+            EXPECT_EQ(mensagens.texts(), esperadas);
             EXPECT_EQ(drevo->tblRequisicoesProdutos.fieldByName("NR_QUANTIDADE").asFloat(), 7)
                 << "the fourth item is still as typed";
             // The buyer does again what met the loss, then confirms.

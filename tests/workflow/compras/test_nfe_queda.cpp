@@ -1,0 +1,138 @@
+// A server lost inside "Importar Nota de Compra", killed or stopped at points from the import's
+// first call to the one after its commit and started again before the buyer answers "Sim": the
+// database and the archive hold nothing of the note, said so, or the whole note; importing it
+// again afterwards stores it once.
+
+#include "test_nfe_apoio.h"
+
+#include "platform/firebird/TempoBanco.h"
+#include "support/ServidorFirebird.h"
+
+#include <cstdio>
+
+using namespace nfe_teste;
+
+namespace {
+
+const QString kPergunta = QStringLiteral("A conexão com o banco de dados foi perdida. Deseja reconectar?");
+
+class NFeQueda : public NFeTest {
+protected:
+    testing_support::ServidorFirebird servidor;
+    const QString banco = QStringLiteral("nfe.fdb");
+
+    void SetUp() override {
+        if (!testing_support::ServidorFirebird::instalado())
+            GTEST_SKIP() << "Firebird server not installed (firebird3.0-server, firebird3.0-utils)";
+        QString erro;
+        ASSERT_TRUE(servidor.iniciar(banco, db.path(), erro)) << erro.toStdString();
+        servidor.apontarPrograma(programDir.path(), banco, 5);
+        NFeTest::SetUp();
+    }
+    void TearDown() override {
+        fb::Connection::callStarted = nullptr;
+        NFeTest::TearDown();
+    }
+    // What the note left: invoices, items, instalments, suppliers, carriers, products, archive.
+    QString gravado() {
+        return QStringLiteral(
+                   "compras=%1 itens=%2 parcelas=%3 fornecedores=%4 transportadoras=%5 produtos=%6 "
+                   "arquivos=%7")
+            .arg(contar("DVO_COMPRAS"))
+            .arg(contar("DVO_COMPRAS_PRODUTOS"))
+            .arg(contar("KLV_PAGAMENTOS"))
+            .arg(contar("KLV_FORNECEDORES"))
+            .arg(contar("DVO_TRANSPORTADORAS"))
+            .arg(contar("DVO_PRODUTOS"))
+            .arg(arquivos().size());
+    }
+    // Takes the imported note away again, rows and archive, and the lists read it so.
+    void desfazer() {
+        for (const char* sql :
+             {"DELETE FROM KLV_PAGAMENTOS", "DELETE FROM DVO_COMPRAS_PRODUTOS", "DELETE FROM DVO_COMPRAS",
+              "DELETE FROM DVO_PRODUTOS_FORNECEDORES", "DELETE FROM DVO_PRODUTOS WHERE ID_PRODUTO > 6",
+              "DELETE FROM KLV_FORNECEDORES", "DELETE FROM KLV_PLANOCONTAS WHERE ID_PLANOCONTA >= 1000",
+              "DELETE FROM DVO_TRANSPORTADORAS"})
+            exec(QLatin1String(sql));
+        QDir(pastaPrograma() + "NFe").removeRecursively();
+        for (ds::Dataset* d : std::initializer_list<ds::Dataset*>{
+                 &drevo->tblCompras, &drevo->tblComprasProdutos, &drevo->tblComprasPagamentos,
+                 &drevo->tblProdutos, &drevo->tblTransportadoras, &kalvorin->tblFornecedores,
+                 &kalvorin->tblPlanoContas})
+            if (d->active()) d->refresh();
+        pdfs.clear();
+        modelos.clear();
+    }
+};
+
+TEST_F(NFeQueda, AnImportCutAnywhereLeavesNothingOrTheWholeNoteAfterYes) {
+    const QString nada = gravado();
+    // Imported with the server up: the calls of one, and its last commit.
+    int chamadas = 0, commit = 0;
+    qint64 commits = fb::commitsNoBanco();
+    fb::Connection::callStarted = [&] {
+        ++chamadas;
+        if (fb::commitsNoBanco() != commits) commit = chamadas - 1;
+        commits = fb::commitsNoBanco();
+    };
+    const bool importou = importar(fixture("nfe-autorizada.xml"));
+    fb::Connection::callStarted = nullptr;
+    if (fb::commitsNoBanco() != commits) commit = chamadas;
+    ASSERT_TRUE(importou) << mensagens.texts().join(" | ").toStdString();
+    ASSERT_GT(commit, 2) << "no commit seen in " << chamadas << " calls";
+    ASSERT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+    const QString inteira = gravado();
+    ASSERT_NE(inteira, nada);
+    std::printf("[ measured ] an import makes %d calls, its commit the %dth\n", chamadas, commit);
+
+    const struct Ponto {
+        const char* nome;
+        int chamada;
+    } pontos[] = {
+        {"na primeira chamada", 1}, {"no meio da importação", commit / 2}, {"antes do commit", commit - 1},
+        {"no commit", commit},      {"depois do commit", commit + 1},
+    };
+    for (const Ponto& ponto : pontos) {
+        for (const bool derrubar : {true, false}) {
+            SCOPED_TRACE(std::string(ponto.nome) + (derrubar ? ", kill -9" : ", parada limpa"));
+            desfazer();
+            ASSERT_EQ(gravado(), nada);
+            int contadas = 0;
+            bool caiu = false;
+            fb::Connection::callStarted = [&] {
+                if (caiu || ++contadas < ponto.chamada) return;
+                caiu = true;
+                if (derrubar)
+                    servidor.derrubar();
+                else
+                    servidor.parar();
+                QString erro;
+                ASSERT_TRUE(servidor.reiniciar(banco, erro)) << erro.toStdString();
+            };
+            mensagens.clear();
+            const bool ok = importar(fixture("nfe-autorizada.xml"));
+            fb::Connection::callStarted = nullptr;
+            const QStringList caixas = mensagens.texts();
+            EXPECT_EQ(caixas.count(kPergunta), caiu ? 1 : 0) << caixas.join(" | ").toStdString();
+            // Not imported: said so, and nothing of it anywhere; imported: whole.
+            if (!ok) {
+                EXPECT_EQ(caixas, (QStringList{kPergunta, kNaoImportada}));
+                EXPECT_EQ(gravado(), nada);
+                mensagens.clear();
+                EXPECT_TRUE(importar(fixture("nfe-autorizada.xml")));
+                EXPECT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
+            } else {
+                for (const QString& c : caixas)
+                    EXPECT_EQ(c, kPergunta);
+            }
+            EXPECT_EQ(gravado(), inteira);
+            mensagens.clear();
+            EXPECT_FALSE(importar(fixture("nfe-autorizada.xml"))) << "stored once";
+            EXPECT_EQ(
+                mensagens.texts(),
+                QStringList{QStringLiteral("A NFe \"%1\" já se encontra registrada no sistema").arg(kChave)});
+        }
+    }
+}
+
+} // namespace
