@@ -215,8 +215,12 @@ Resultado PasseioCompras::andar(quint32 semente, int passos, const QSet<QString>
             achadas.push_back(std::move(v));
         for (regras_compras::Violacao& v : achadas)
             if (!semRegras.contains(v.regra)) r.violacoes.push_back(std::move(v));
-        for (auto it = m_reajustesDoPasso.cbegin(); it != m_reajustesDoPasso.cend(); ++it)
-            if (it->vale) m_reajustes.insert(it.key(), {it->custo, it->dataCompra, false, true});
+        for (auto it = m_reajustesDoPasso.cbegin(); it != m_reajustesDoPasso.cend(); ++it) {
+            if (!it->vale) continue;
+            m_reajustes.insert(it.key(), {it->custo, it->dataCompra, false, true});
+            // A readjusted cost that a price update gave stands as that update's, at its date.
+            if (m_custosDeOrdens.contains(it.key())) m_custosDeOrdens[it.key()] << it->custo;
+        }
         m_reajustesDoPasso.clear();
         // A cost the price update gave stands for its product only until something else moves it.
         const QMap<int, QPair<double, QDate>> agora = custosAgora();
