@@ -7,7 +7,7 @@
 
 #include "platform/firebird/TempoBanco.h"
 #include "support/AoAbrirModal.h"
-#include "support/ServidorFirebird.h"
+#include "support/NoServidor.h"
 
 #include <QFile>
 #include <cstdio>
@@ -16,27 +16,17 @@ using namespace compras_teste;
 
 namespace {
 
-const QString kPergunta = QStringLiteral("A conexão com o banco de dados foi perdida. Deseja reconectar?");
+const QString& kPergunta = testing_support::kPerguntaReconectar;
 const QString kNadaGravado = QStringLiteral("A conexão com o banco de dados foi perdida ao confirmar a nota");
 
-class ComprasQueda : public ComprasTest {
+class ComprasQueda : public testing_support::NoServidor<ComprasTest> {
 protected:
-    testing_support::ServidorFirebird servidor;
-    const QString banco = QStringLiteral("queda.fdb");
-
+    ComprasQueda() : NoServidor(QStringLiteral("queda.fdb")) {}
     void SetUp() override {
-        if (!testing_support::ServidorFirebird::instalado())
-            GTEST_SKIP() << "Firebird server not installed (firebird3.0-server, firebird3.0-utils)";
-        QString erro;
-        ASSERT_TRUE(servidor.iniciar(banco, db.path(), erro)) << erro.toStdString();
-        servidor.apontarPrograma(programDir.path(), banco, 5);
-        ComprasTest::SetUp();
+        NoServidor::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         exec("UPDATE DVO_PRODUTOS SET NR_FATOR_COMPRA = 12, TP_FATOR_COMPRA = 'X', TP_CALCULO = 'S', "
              "PR_MARGEM_A = 100 WHERE ID_PRODUTO = 1");
-    }
-    void TearDown() override {
-        fb::Connection::callStarted = nullptr;
-        ComprasTest::TearDown();
     }
     // An invoice of two items, its freight and discounts: 9,90 a box of screws and 5,60 a pair of
     // gloves once confirmed.

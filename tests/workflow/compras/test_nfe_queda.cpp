@@ -6,7 +6,7 @@
 #include "test_nfe_apoio.h"
 
 #include "platform/firebird/TempoBanco.h"
-#include "support/ServidorFirebird.h"
+#include "support/NoServidor.h"
 
 #include <cstdio>
 
@@ -14,25 +14,11 @@ using namespace nfe_teste;
 
 namespace {
 
-const QString kPergunta = QStringLiteral("A conexão com o banco de dados foi perdida. Deseja reconectar?");
+const QString& kPergunta = testing_support::kPerguntaReconectar;
 
-class NFeQueda : public NFeTest {
+class NFeQueda : public testing_support::NoServidor<NFeTest> {
 protected:
-    testing_support::ServidorFirebird servidor;
-    const QString banco = QStringLiteral("nfe.fdb");
-
-    void SetUp() override {
-        if (!testing_support::ServidorFirebird::instalado())
-            GTEST_SKIP() << "Firebird server not installed (firebird3.0-server, firebird3.0-utils)";
-        QString erro;
-        ASSERT_TRUE(servidor.iniciar(banco, db.path(), erro)) << erro.toStdString();
-        servidor.apontarPrograma(programDir.path(), banco, 5);
-        NFeTest::SetUp();
-    }
-    void TearDown() override {
-        fb::Connection::callStarted = nullptr;
-        NFeTest::TearDown();
-    }
+    NFeQueda() : NoServidor(QStringLiteral("nfe.fdb")) {}
     // What the note left: invoices, items, instalments, suppliers, carriers, products, archive.
     QString gravado() {
         return QStringLiteral(

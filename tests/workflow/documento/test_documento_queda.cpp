@@ -13,7 +13,7 @@
 
 #include "data/Contadores.h"
 #include "platform/firebird/TempoBanco.h"
-#include "support/ServidorFirebird.h"
+#include "support/NoServidor.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -23,26 +23,12 @@ using namespace compras_teste;
 
 namespace {
 
-const QString kPergunta = QStringLiteral("A conexão com o banco de dados foi perdida. Deseja reconectar?");
+const QString& kPergunta = testing_support::kPerguntaReconectar;
 const QString kNadaGravado = QStringLiteral("A conexão com o banco de dados foi perdida ao confirmar a ");
 
-class DocumentoQueda : public ComprasTest {
+class DocumentoQueda : public testing_support::NoServidor<ComprasTest> {
 protected:
-    testing_support::ServidorFirebird servidor;
-    const QString banco = QStringLiteral("documentos.fdb");
-
-    void SetUp() override {
-        if (!testing_support::ServidorFirebird::instalado())
-            GTEST_SKIP() << "Firebird server not installed (firebird3.0-server, firebird3.0-utils)";
-        QString erro;
-        ASSERT_TRUE(servidor.iniciar(banco, db.path(), erro)) << erro.toStdString();
-        servidor.apontarPrograma(programDir.path(), banco, 5);
-        ComprasTest::SetUp();
-    }
-    void TearDown() override {
-        fb::Connection::callStarted = nullptr;
-        ComprasTest::TearDown();
-    }
+    DocumentoQueda() : NoServidor(QStringLiteral("documentos.fdb")) {}
 
     struct Janela {
         const char* nome;

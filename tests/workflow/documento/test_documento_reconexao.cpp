@@ -8,7 +8,7 @@
 #include "workflow/ordens/umovOrdensCompra.h"
 #include "workflow/retorno/umovRetorno.h"
 
-#include "support/ServidorFirebird.h"
+#include "support/NoServidor.h"
 
 #include <QFile>
 
@@ -68,23 +68,9 @@ TEST_F(DocumentoReconexao, EveryDocumentWindowOpensAsAtAFreshStartAfterAReconnec
 }
 
 // The same on a private server killed or stopped while a buyer types a new requisition.
-class RequisicaoQueda : public DocumentosTest {
+class RequisicaoQueda : public testing_support::NoServidor<DocumentosTest> {
 protected:
-    testing_support::ServidorFirebird servidor;
-    const QString banco = QStringLiteral("requisicao.fdb");
-
-    void SetUp() override {
-        if (!testing_support::ServidorFirebird::instalado())
-            GTEST_SKIP() << "Firebird server not installed (firebird3.0-server, firebird3.0-utils)";
-        QString erro;
-        ASSERT_TRUE(servidor.iniciar(banco, db.path(), erro)) << erro.toStdString();
-        servidor.apontarPrograma(programDir.path(), banco, 5);
-        DocumentosTest::SetUp();
-    }
-    void TearDown() override {
-        fb::Connection::callStarted = nullptr;
-        DocumentosTest::TearDown();
-    }
+    RequisicaoQueda() : NoServidor(QStringLiteral("requisicao.fdb")) {}
     // The server goes at the next call to it and is back before the question is answered.
     void cairNaProximaChamada(bool derrubar) {
         auto caiu = std::make_shared<bool>(false);

@@ -1,0 +1,39 @@
+#pragma once
+
+// A window fixture whose program works on a private Firebird server instead of its embedded file,
+// so that a test can kill or stop the server under the windows.
+
+#include "platform/firebird/Connection.h"
+#include "support/ServidorFirebird.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <utility>
+
+namespace testing_support {
+
+inline const QString kPerguntaReconectar =
+    QStringLiteral("A conexão com o banco de dados foi perdida. Deseja reconectar?");
+
+template <class Base> class NoServidor : public Base {
+protected:
+    explicit NoServidor(QString nomeBanco) : banco(std::move(nomeBanco)) {}
+
+    ServidorFirebird servidor;
+    const QString banco;
+
+    void SetUp() override {
+        if (!ServidorFirebird::instalado())
+            GTEST_SKIP() << "Firebird server not installed (firebird3.0-server, firebird3.0-utils)";
+        QString erro;
+        ASSERT_TRUE(servidor.iniciar(banco, this->db.path(), erro)) << erro.toStdString();
+        servidor.apontarPrograma(this->programDir.path(), banco, 5);
+        Base::SetUp();
+    }
+    void TearDown() override {
+        fb::Connection::callStarted = nullptr;
+        Base::TearDown();
+    }
+};
+
+} // namespace testing_support
