@@ -137,6 +137,19 @@ private:
     void retornoApagar();
     void consultaNova();
     void consultaProcurar();
+    // ---- requisitions, quotations and price inquiries changed and deleted
+    TmovRequisicoes* requisicoes();
+    TmovCotacoes* cotacoes();
+    TmovConsultas* consultas();
+    bool escolherDocumento(TmovDocumento* w, const QString& sql, const QString& nome);
+    void mexerNoDocumento(TmovDocumento* w, wdg::DbNumberEdit* valorUnitario, bool comQuantidade);
+    void apagarDocumento(TmovDocumento* w);
+    void requisicaoModificar();
+    void requisicaoApagar();
+    void cotacaoModificar();
+    void cotacaoApagar();
+    void consultaModificar();
+    void consultaApagar();
     void mapaAprovar();
     void reajuste();
     void reajusteRecusado();

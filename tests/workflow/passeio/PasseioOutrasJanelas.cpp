@@ -257,6 +257,173 @@ void PasseioCompras::consultaProcurar() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// requisitions, quotations and price inquiries changed and deleted
+
+namespace {
+const QSet<QString> kTabelasRequisicao{"DVO_REQUISICOES", "DVO_REQUISICOES_PRODUTOS", "SIS_NUMERACAO",
+                                       "SIS_CODIGOS"};
+const QSet<QString> kTabelasCotacao{"DVO_COTACOES", "DVO_COTACOES_PRODUTOS", "SIS_NUMERACAO", "SIS_CODIGOS"};
+const QSet<QString> kTabelasConsulta{"QDR_CONSULTAS", "QDR_CONSULTAS_PRODUTOS", "SIS_NUMERACAO",
+                                     "SIS_CODIGOS"};
+} // namespace
+
+// The document drawn from `sql`, found in its window's list; false, with why, when none or not there.
+bool PasseioCompras::escolherDocumento(TmovDocumento* w, const QString& sql, const QString& nome) {
+    const std::vector<int> todos = ids(sql);
+    if (todos.empty()) {
+        anotar(QStringLiteral("nenhuma %1").arg(nome));
+        return false;
+    }
+    const int id = um(todos);
+    anotar(QStringLiteral("%1 %2").arg(nome).arg(id));
+    ativar(w);
+    w->pcClientes->setCurrentWidget(w->TabSheet2);
+    clicar(w, "btnSelecionar");
+    w->pcClientes->setCurrentWidget(w->TabSheet1);
+    if (w->Documento().Cabecalho->locate(w->Documento().Chave, id)) return true;
+    anotar(QStringLiteral("não listada"));
+    return false;
+}
+
+// What a buyer changes in one of these documents being edited: an item's quantity or price, an
+// item gone, an item more; then Confirmar, or now and then Cancelar, which must put it all back.
+void PasseioCompras::mexerNoDocumento(TmovDocumento* w, wdg::DbNumberEdit* valorUnitario,
+                                      bool comQuantidade) {
+    ds::Query& itens = *w->Documento().Itens;
+    if (chance(60) && !itens.isEmpty()) {
+        itens.setRecNo(entre(1, itens.recordCount()));
+        const int item = itens.fieldByName("ID_ITEM").asInteger();
+        if (comQuantidade && (!valorUnitario || chance(50))) {
+            const QString q = quantidade();
+            anotar(QStringLiteral("item %1 quantidade %2").arg(item).arg(q));
+            digitar(w->edtQuantidade, q,
+                    valorUnitario ? static_cast<QWidget*>(valorUnitario) : w->edtProdutoCodigo);
+        } else if (valorUnitario) {
+            const QString p = preco();
+            anotar(QStringLiteral("item %1 a %2").arg(item).arg(p));
+            digitar(valorUnitario, p, w->edtProdutoCodigo);
+        }
+        clicar(w, "btnProdConfirmar");
+    }
+    if (chance(20) && itens.recordCount() > 1) {
+        itens.setRecNo(entre(1, itens.recordCount()));
+        anotar(QStringLiteral("apaga o item %1").arg(itens.fieldByName("ID_ITEM").asInteger()));
+        clicar(w, "btnProdApagar");
+    }
+    if (chance(25)) {
+        const QString codigo = QStringLiteral("P000%1").arg(entre(1, 4));
+        anotar(QStringLiteral("item novo %1").arg(codigo));
+        clicar(w, "btnProdInserir");
+        escolher(w->edtProdutoCodigo, codigo, w->edtUnidade);
+        if (comQuantidade) {
+            const QString q = quantidade();
+            anotar(QStringLiteral("quantidade %1").arg(q));
+            digitar(w->edtQuantidade, q,
+                    valorUnitario ? static_cast<QWidget*>(valorUnitario) : w->edtProdutoCodigo);
+        }
+        if (valorUnitario) {
+            const QString p = preco();
+            anotar(QStringLiteral("a %1").arg(p));
+            digitar(valorUnitario, p, w->edtProdutoCodigo);
+        }
+        clicar(w, "btnProdConfirmar");
+    }
+    if (chance(15)) {
+        anotar(QStringLiteral("Cancelar"));
+        clicar(w, "btnCancelar");
+    } else {
+        clicar(w, "btnConfirmar");
+    }
+}
+
+// Apagar asks first; now and then the buyer answers "Não". A refusal of the program (a document
+// already carried on) is an answer too, noted with the step.
+void PasseioCompras::apagarDocumento(TmovDocumento* w) {
+    if (chance(25)) {
+        anotar(QStringLiteral("Não"));
+        mensagens.answer(os::MessageButton::No);
+    }
+    clicar(w, "btnApagar");
+}
+
+TmovRequisicoes* PasseioCompras::requisicoes() {
+    if (!m_requisicoes) m_requisicoes = abrirRequisicoes();
+    ativar(m_requisicoes);
+    return m_requisicoes;
+}
+TmovCotacoes* PasseioCompras::cotacoes() {
+    if (!m_cotacoes) m_cotacoes = abrir<TmovCotacoes>();
+    ativar(m_cotacoes);
+    return m_cotacoes;
+}
+TmovConsultas* PasseioCompras::consultas() {
+    if (!m_consultas) m_consultas = abrir<TmovConsultas>();
+    ativar(m_consultas);
+    return m_consultas;
+}
+
+namespace {
+const QString kRequisicoes =
+    QStringLiteral("SELECT ID_REQUISICAO FROM DVO_REQUISICOES ORDER BY ID_REQUISICAO");
+const QString kCotacoes = QStringLiteral("SELECT ID_COTACAO FROM DVO_COTACOES ORDER BY ID_COTACAO");
+const QString kConsultas = QStringLiteral("SELECT ID_CONSULTA FROM QDR_CONSULTAS ORDER BY ID_CONSULTA");
+} // namespace
+
+void PasseioCompras::requisicaoModificar() {
+    TmovRequisicoes* w = requisicoes();
+    if (w->EmEdicao()) return;
+    gravaSo(kTabelasRequisicao);
+    if (!escolherDocumento(w, kRequisicoes, QStringLiteral("requisição"))) return;
+    clicar(w, "btnModificar");
+    if (!w->EmEdicao()) return;
+    mexerNoDocumento(w, nullptr, true);
+}
+
+void PasseioCompras::requisicaoApagar() {
+    TmovRequisicoes* w = requisicoes();
+    if (w->EmEdicao()) return;
+    gravaSo(kTabelasRequisicao);
+    if (!escolherDocumento(w, kRequisicoes, QStringLiteral("requisição"))) return;
+    apagarDocumento(w);
+}
+
+void PasseioCompras::cotacaoModificar() {
+    TmovCotacoes* w = cotacoes();
+    if (w->EmEdicao()) return;
+    gravaSo(kTabelasCotacao);
+    if (!escolherDocumento(w, kCotacoes, QStringLiteral("cotação"))) return;
+    clicar(w, "btnModificar");
+    if (!w->EmEdicao()) return;
+    mexerNoDocumento(w, w->edtValorUnitario, true);
+}
+
+void PasseioCompras::cotacaoApagar() {
+    TmovCotacoes* w = cotacoes();
+    if (w->EmEdicao()) return;
+    gravaSo(kTabelasCotacao);
+    if (!escolherDocumento(w, kCotacoes, QStringLiteral("cotação"))) return;
+    apagarDocumento(w);
+}
+
+void PasseioCompras::consultaModificar() {
+    TmovConsultas* w = consultas();
+    if (w->EmEdicao()) return;
+    gravaSo(kTabelasConsulta);
+    if (!escolherDocumento(w, kConsultas, QStringLiteral("consulta"))) return;
+    clicar(w, "btnModificar");
+    if (!w->EmEdicao()) return;
+    mexerNoDocumento(w, w->edtValorUnitario, false);
+}
+
+void PasseioCompras::consultaApagar() {
+    TmovConsultas* w = consultas();
+    if (w->EmEdicao()) return;
+    gravaSo(kTabelasConsulta);
+    if (!escolherDocumento(w, kConsultas, QStringLiteral("consulta"))) return;
+    apagarDocumento(w);
+}
+
+// ---------------------------------------------------------------------------------------------
 // the price map
 
 // The map of a waiting requisition: a few cells approved or withdrawn, "Confirmar Aprovações",
