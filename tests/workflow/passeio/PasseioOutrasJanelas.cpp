@@ -344,6 +344,8 @@ void PasseioCompras::apagarDocumento(TmovDocumento* w) {
         mensagens.answer(os::MessageButton::No);
     }
     clicar(w, "btnApagar");
+    // A refusal comes before the question: the "Não" it left unasked must not answer a later step.
+    mensagens.answers.clear();
 }
 
 TmovRequisicoes* PasseioCompras::requisicoes() {
