@@ -81,6 +81,35 @@ TmovRequisicoes::TmovRequisicoes(QWidget* AOwner) : TmovDocumento(AOwner, docume
 
 TmovRequisicoes::~TmovRequisicoes() = default;
 
+std::optional<QString> TmovRequisicoes::RecusaApagar() {
+    // A quotation or an order made from it names it: deleting it would leave them naming nothing.
+    const ds::Query& requisicao = dtmDrevo->tblRequisicoes;
+    if (!requisicao.active() || requisicao.isEmpty()) return std::nullopt;
+    const QVariant id = requisicao.fieldByName(QStringLiteral("ID_REQUISICAO")).value();
+    if (id.isNull()) return std::nullopt;
+    const auto primeiro = [&id](const QString& sql) {
+        ds::Query q(dtmSistema->IBODatabase);
+        q.setSQL(sql);
+        q.setParam(QStringLiteral("ID"), id);
+        q.open();
+        return q.isEmpty() ? std::optional<QString>() : q.field(0).asString().trimmed();
+    };
+    const std::optional<QString> cotacao = primeiro(QStringLiteral(
+        "SELECT FIRST 1 CD_COTACAO FROM DVO_COTACOES WHERE ID_REQUISICAO = :ID ORDER BY CD_COTACAO"));
+    if (cotacao)
+        return QStringLiteral(
+                   "Esta REQUISIÇÃO DE COMPRAS foi cotada na COTAÇÃO DE PREÇOS %1 e não pode ser APAGADA.")
+            .arg(*cotacao);
+    const std::optional<QString> ordem =
+        primeiro(QStringLiteral("SELECT FIRST 1 CD_ORDEMCOMPRA FROM DVO_ORDENSCOMPRA WHERE ID_REQUISICAO = "
+                                ":ID ORDER BY CD_ORDEMCOMPRA"));
+    if (ordem)
+        return QStringLiteral(
+                   "Esta REQUISIÇÃO DE COMPRAS foi comprada na ORDEM DE COMPRA %1 e não pode ser APAGADA.")
+            .arg(*ordem);
+    return std::nullopt;
+}
+
 void TmovRequisicoes::montarCabecalho() {
     ds::DataSource* fonte = dtsDB;
     QWidget* g = GroupBox1;

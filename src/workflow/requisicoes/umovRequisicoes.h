@@ -70,6 +70,7 @@ protected:
     void MontarSelecao(TSelecao& selecao) override;
     std::unique_ptr<report::Report> CriarRelatorio() override;
     void HabilitarEdicao(bool habilitar) override;
+    std::optional<QString> RecusaApagar() override;
 
 private:
     void montarCabecalho();

@@ -18,6 +18,11 @@ const QString kPendencias = QStringLiteral("Existem alterações pendentes, cliq
 
 class Apagar : public DocumentosTest {
 protected:
+    // The fixture's quotations name the requisitions, which would refuse them all.
+    void SetUp() override {
+        DocumentosTest::SetUp();
+        if (!HasFatalFailure()) exec("DELETE FROM DVO_COTACOES");
+    }
     TmovRequisicoes* naRequisicao(const char* numero) {
         TmovRequisicoes* w = abrirRequisicoes();
         EXPECT_TRUE(drevo->tblRequisicoes.locate("CD_REQUISICAO", QString::fromLatin1(numero)));
@@ -76,6 +81,40 @@ TEST_F(Apagar, TheLastRequisitionGoesAndItsNumberComesBack) {
     clicar(w, "btnConfirmar");
     EXPECT_EQ(valor("SELECT MAX(CD_REQUISICAO) FROM DVO_REQUISICOES").toString(), "00003");
     EXPECT_EQ(numeracao(), "00003");
+}
+
+// The last requisition that a quotation or an order was made of stays: Apagar says which, asks
+// nothing and deletes nothing.
+TEST_F(Apagar, ARequisitionAQuotationOrAnOrderNamesIsRefused) {
+    struct Caso {
+        const char* tabela;
+        const char* insere;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"DVO_COTACOES",
+         "INSERT INTO DVO_COTACOES (ID_COTACAO, CD_COTACAO, ID_REQUISICAO, TP_SITUACAO) VALUES (9, '00009', "
+         "3, "
+         "'X')",
+         "Esta REQUISIÇÃO DE COMPRAS foi cotada na COTAÇÃO DE PREÇOS 00009 e não pode ser APAGADA."},
+        {"DVO_ORDENSCOMPRA",
+         "INSERT INTO DVO_ORDENSCOMPRA (ID_ORDEMCOMPRA, CD_ORDEMCOMPRA, ID_REQUISICAO, TP_SITUACAO) VALUES "
+         "(9, "
+         "'00009', 3, 'A')",
+         "Esta REQUISIÇÃO DE COMPRAS foi comprada na ORDEM DE COMPRA 00009 e não pode ser APAGADA."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        exec(c.insere);
+        TmovRequisicoes* w = naRequisicao("00003");
+        clicar(w, "btnApagar");
+        EXPECT_EQ(mensagens.texts(), QStringList{c.mensagem});
+        EXPECT_EQ(contar("DVO_REQUISICOES", "ID_REQUISICAO = 3"), 1);
+        EXPECT_EQ(contar("DVO_REQUISICOES_PRODUTOS"), 4);
+        EXPECT_EQ(numeracao(), "00003");
+        w->close();
+        exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(c.tabela)));
+    }
 }
 
 // A header that cannot be deleted (another table still points at it) leaves the whole

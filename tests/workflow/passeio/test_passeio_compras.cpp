@@ -18,9 +18,6 @@ const QSet<QString> kRegrasAguardandoCorrecao{};
 // Paths the walk found breaking a rule that no mend is yet on its way for; each leaves the walk
 // when it is mended.
 const QSet<QString> kAcoesComFalhaAberta{
-    // Apagar deletes a requisition that quotations were made of, leaving their ID_REQUISICAO
-    // pointing at no requisition (the quotations are neither refused nor cleared).
-    "requisicao_apagar",
 };
 
 QSet<QString> deixadasDeFora() {
