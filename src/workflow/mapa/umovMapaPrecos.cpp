@@ -413,6 +413,10 @@ TmovMapaPrecos::TmovMapaPrecos(QWidget* AOwner) : TmstMaster(AOwner) {
 }
 
 TmovMapaPrecos::~TmovMapaPrecos() {
+    // What the grids say while the base class takes them down must not reach this window's part.
+    for (wdg::DbGrid* grade : std::initializer_list<wdg::DbGrid*>{grdMapaPrecos, grdCondicoes})
+        if (grade) disconnect(grade->model(), nullptr, this, nullptr);
+    if (grdMapaPrecos) disconnect(grdMapaPrecos->horizontalHeader(), nullptr, this, nullptr);
     // The grids go after the tables they show: let them see none meanwhile.
     dtsMapaPrecos->setDataset(nullptr);
     dtsCondicoes->setDataset(nullptr);
