@@ -356,6 +356,10 @@ QSet<int> produtosDe(const Titulares& t) {
 
 } // namespace
 
+std::optional<CompraCusto> LerCompra(int idCompra) {
+    return lerCompra(idCompra);
+}
+
 QDateTime MomentoServidor() {
     ds::Database& db = banco();
     return db.run([&] {

@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace compras {
 
@@ -56,6 +57,9 @@ Titulares DefinidosPor(int idCompra);
 // and pair it gave before (`antes`), takes what its latest confirmed purchase gives. Returns how
 // many products of the invoice kept a newer purchase's cost.
 int SeguirConfirmacao(const CompraCusto& compra, const Titulares& antes);
+
+// The invoice as the cost rule reads it, as saved; none when it is not there.
+std::optional<CompraCusto> LerCompra(int idCompra);
 
 // After invoices were deleted: the products and pairs they gave take what the latest remaining
 // confirmed purchase gives; with none left the date goes and the cost stays.

@@ -34,24 +34,6 @@ std::vector<std::vector<QVariant>> linhas(const QString& sql, int idCompra) {
     });
 }
 
-// The invoice as the cost rule reads it, as saved.
-std::optional<CompraCusto> gravada(int idCompra) {
-    const auto l = linhas(QStringLiteral("SELECT DT_COMPRA, DT_CONFIRMACAO, ID_FORNECEDOR, PR_DESCONTO, "
-                                         "TP_RATEIO, VL_FRETE FROM DVO_COMPRAS WHERE ID_COMPRA = :ID"),
-                          idCompra);
-    if (l.empty()) return std::nullopt;
-    const std::vector<QVariant>& r = l.front();
-    CompraCusto c;
-    c.id = idCompra;
-    c.data = r[0].toDateTime();
-    c.confirmacao = r[1].toDateTime();
-    c.fornecedor = r[2].toInt();
-    c.desconto = r[3].toDouble();
-    c.rateio = r[4].toString();
-    c.frete = Currency(r[5].toDouble());
-    return c;
-}
-
 } // namespace
 
 Currency ConfirmarComoGravada(int idCompra) {
@@ -111,12 +93,12 @@ Currency ConfirmarComoGravada(int idCompra) {
             p);
         db.connection().autoCommit(); // held back inside the caller's transaction
     });
-    if (const std::optional<CompraCusto> c = gravada(idCompra)) SeguirConfirmacao(*c, antes);
+    if (const std::optional<CompraCusto> c = LerCompra(idCompra)) SeguirConfirmacao(*c, antes);
     return t.total;
 }
 
 void SeguirItensTrocados(int idCompra, const Titulares& antes) {
-    const std::optional<CompraCusto> c = gravada(idCompra);
+    const std::optional<CompraCusto> c = LerCompra(idCompra);
     // An invoice never confirmed gives no costs until it is.
     if (c && !c->confirmacao.isNull())
         SeguirConfirmacao(*c, antes);
