@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <gtest/gtest.h>
+#include <memory>
 #include <utility>
 
 namespace testing_support {
@@ -33,6 +34,23 @@ protected:
     void TearDown() override {
         fb::Connection::callStarted = nullptr;
         Base::TearDown();
+    }
+
+    // The server goes at the `chamada`-th call to it from now, killed or stopped cleanly, and is
+    // back before the question is answered; `caiu` tells whether that call came.
+    void cairNaChamada(int chamada, bool derrubar, bool& caiu) {
+        caiu = false;
+        auto contadas = std::make_shared<int>(0);
+        fb::Connection::callStarted = [this, chamada, derrubar, &caiu, contadas] {
+            if (caiu || ++*contadas < chamada) return;
+            caiu = true;
+            if (derrubar)
+                servidor.derrubar();
+            else
+                servidor.parar();
+            QString erro;
+            ASSERT_TRUE(servidor.reiniciar(banco, erro)) << erro.toStdString();
+        };
     }
 };
 

@@ -91,18 +91,8 @@ TEST_F(ComprasQueda, AConfirmationCutAnywhereIsStoredOnceAndWholeAfterYes) {
             notaDeDoisItens(id, QUIMICA, 15);
             w = naCompra(id);
             clicar(w, "btnModificar");
-            int contadas = 0;
             bool caiu = false;
-            fb::Connection::callStarted = [&] {
-                if (caiu || ++contadas < ponto.chamada) return;
-                caiu = true;
-                if (derrubar)
-                    servidor.derrubar();
-                else
-                    servidor.parar();
-                QString erro;
-                ASSERT_TRUE(servidor.reiniciar(banco, erro)) << erro.toStdString();
-            };
+            cairNaChamada(ponto.chamada, derrubar, caiu);
             mensagens.clear();
             clicar(w, "btnConfirmar");
             fb::Connection::callStarted = nullptr;
@@ -241,23 +231,9 @@ TEST_F(ComprasQueda, BillingAnOrderCutAnywhereLeavesNothingOrTheWholeAfterYes) {
         for (const bool derrubar : {true, false}) {
             SCOPED_TRACE(std::string(ponto.nome) + (derrubar ? ", kill -9" : ", parada limpa"));
             ++n;
-            int contadas = 0;
             bool caiu = false;
             const Faturamento f = faturar(
-                n,
-                [&] {
-                    fb::Connection::callStarted = [&] {
-                        if (caiu || ++contadas < ponto.chamada) return;
-                        caiu = true;
-                        if (derrubar)
-                            servidor.derrubar();
-                        else
-                            servidor.parar();
-                        QString erro;
-                        ASSERT_TRUE(servidor.reiniciar(banco, erro)) << erro.toStdString();
-                    };
-                },
-                [] {}, compraId);
+                n, [&] { cairNaChamada(ponto.chamada, derrubar, caiu); }, [] {}, compraId);
             EXPECT_EQ(f.caixas.count(kPergunta), caiu ? 1 : 0) << f.caixas.join(" | ").toStdString();
             for (const QString& c : f.caixas)
                 EXPECT_TRUE(c == kPergunta || c == nadaFaturado) << c.toStdString();

@@ -83,18 +83,8 @@ TEST_F(NFeQueda, AnImportCutAnywhereLeavesNothingOrTheWholeNoteAfterYes) {
             SCOPED_TRACE(std::string(ponto.nome) + (derrubar ? ", kill -9" : ", parada limpa"));
             desfazer();
             ASSERT_EQ(gravado(), nada);
-            int contadas = 0;
             bool caiu = false;
-            fb::Connection::callStarted = [&] {
-                if (caiu || ++contadas < ponto.chamada) return;
-                caiu = true;
-                if (derrubar)
-                    servidor.derrubar();
-                else
-                    servidor.parar();
-                QString erro;
-                ASSERT_TRUE(servidor.reiniciar(banco, erro)) << erro.toStdString();
-            };
+            cairNaChamada(ponto.chamada, derrubar, caiu);
             mensagens.clear();
             const bool ok = importar(fixture("nfe-autorizada.xml"));
             fb::Connection::callStarted = nullptr;

@@ -135,18 +135,8 @@ TEST_F(DocumentoQueda, EveryDocumentsConfirmationCutAnywhereIsStoredOnceAndWhole
                              .arg(ponto.derrubar ? "kill -9" : "parada limpa")
                              .toStdString());
             id = digitarDoInicio(w);
-            int contadas = 0;
             bool caiu = false;
-            fb::Connection::callStarted = [&] {
-                if (caiu || ++contadas < ponto.chamada) return;
-                caiu = true;
-                if (ponto.derrubar)
-                    servidor.derrubar();
-                else
-                    servidor.parar();
-                QString erro;
-                ASSERT_TRUE(servidor.reiniciar(banco, erro)) << erro.toStdString();
-            };
+            cairNaChamada(ponto.chamada, ponto.derrubar, caiu);
             mensagens.clear();
             clicar(w, "btnConfirmar");
             fb::Connection::callStarted = nullptr;
