@@ -4,6 +4,7 @@
 #include "data/udtmDrevo.h"
 #include "masterdata/tabelas/CadastrosApoio.h"
 #include "platform/dataset/Condition.h"
+#include "platform/dataset/Errors.h"
 #include "platform/firebird/Statement.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/Guard.h"
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -50,8 +52,7 @@ struct ProdutoReajustado {
 };
 
 // The products the list's statement selects (its own parameters, not its filter), narrowed by
-// `filtro`, in the list's order; only the columns the readjustment needs.
-// The list's statement narrowed by `filtro` as "FROM (...) Q WHERE ...", its parameters and order.
+// `filtro`: "FROM (...) Q WHERE ...", its parameters and the list's order.
 struct Selecao {
     QString deOnde;
     QString ordem;
@@ -71,24 +72,24 @@ Selecao selecao(ds::Query& lista, const ds::Condition& filtro) {
     return s;
 }
 
-// How many products the readjustment would change, for the question before it runs.
-int contarSelecao(ds::Query& lista, const ds::Condition& filtro) {
-    const Selecao sel = selecao(lista, filtro);
-    ds::Database& banco = lista.database();
+// The products the readjustment would change, for the question before it runs.
+QList<qint64> idsDaSelecao(ds::Database& banco, const Selecao& sel) {
     return banco.run([&] {
+        QList<qint64> ids;
         fb::Statement s(banco.connection());
-        s.prepare(QStringLiteral("SELECT COUNT(*) ") + sel.deOnde);
+        s.prepare(QStringLiteral("SELECT Q.ID_PRODUTO ") + sel.deOnde);
         for (const QString& nome : s.paramNames())
             s.setParam(nome, sel.parametros.value(nome));
         s.execute();
-        const int n = s.fetch() ? s.value(0).toInt() : 0;
+        while (s.fetch())
+            ids.append(s.value(0).toLongLong());
         s.closeCursor();
-        return n;
+        std::sort(ids.begin(), ids.end());
+        return ids;
     });
 }
 
-std::vector<ProdutoReajustado> lerSelecao(ds::Query& lista, const ds::Condition& filtro) {
-    const Selecao sel = selecao(lista, filtro);
+std::vector<ProdutoReajustado> lerSelecao(ds::Database& banco, const Selecao& sel) {
     const QVariantMap& parametros = sel.parametros;
     QString sql =
         QStringLiteral("SELECT Q.ID_PRODUTO, Q.CD_PRODUTO, Q.TX_DESCRICAO, Q.VL_CUSTO, Q.TP_CALCULO, "
@@ -97,7 +98,6 @@ std::vector<ProdutoReajustado> lerSelecao(ds::Query& lista, const ds::Condition&
         sel.deOnde;
     if (!sel.ordem.isEmpty()) sql += QStringLiteral("\nORDER BY ") + sel.ordem;
     std::vector<ProdutoReajustado> lidos;
-    ds::Database& banco = lista.database();
     banco.run([&] {
         fb::Statement s(banco.connection());
         s.prepare(sql);
@@ -235,11 +235,17 @@ void TfrmReajustePrecoCompra::btnConfirmarClick() {
         return;
     }
 
-    // Run twice by mistake it would compound: the buyer sees what is about to change first.
-    const int aReajustar = contarSelecao(produtos, filtro);
-    if (!wdg::Dialogs::askDestructive(QStringLiteral("O custo de %1 produto(s) será reajustado em %2%. Confirma?")
-                               .arg(aReajustar)
-                               .arg(texto)))
+    // Run twice by mistake it would compound: the buyer sees what is about to change first. The
+    // statement is taken now: a window the focus leaves while the question is open may give the
+    // product list another, and the update acts on what was asked.
+    ds::Database& banco = produtos.database();
+    const Selecao sel = selecao(produtos, filtro);
+    const QList<qint64> perguntados = idsDaSelecao(banco, sel);
+    const int aReajustar = static_cast<int>(perguntados.size());
+    if (!wdg::Dialogs::askDestructive(
+            QStringLiteral("O custo de %1 produto(s) será reajustado em %2%. Confirma?")
+                .arg(aReajustar)
+                .arg(texto)))
         return;
 
     auto* progresso = new wdg::ProgressDialog(this);
@@ -249,10 +255,17 @@ void TfrmReajustePrecoCompra::btnConfirmarClick() {
     // readjustment spend its time in the text box.
     int feitos = 0;
     QString emCurso;
-    ds::Database& banco = produtos.database();
     const std::optional<QString> falha = cadastros::EmTransacao([&] {
-        // Read within the transaction that writes them, so nothing changes in between.
-        const std::vector<ProdutoReajustado> lidos = lerSelecao(produtos, filtro);
+        // Read within the transaction that writes them, so nothing changes in between; products
+        // another workstation added or changed since the question are asked about again.
+        const std::vector<ProdutoReajustado> lidos = lerSelecao(banco, sel);
+        QList<qint64> ids;
+        for (const ProdutoReajustado& p : lidos)
+            ids.append(p.id.toLongLong());
+        std::sort(ids.begin(), ids.end());
+        if (ids != perguntados)
+            throw ds::DatasetError(QStringLiteral("Os produtos selecionados mudaram desde a pergunta: "
+                                                  "confirme o reajuste novamente."));
         progresso->setMaximum(static_cast<int>(lidos.size()));
         const rules::Carimbo carimbo = rules::carimbo();
         // One statement for every product: a null price leaves the one a product priced by hand has.

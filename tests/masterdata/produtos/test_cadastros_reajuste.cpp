@@ -248,6 +248,55 @@ TEST_F(ReajusteTest, TheListsOwnStatementChoosesTheProductsAndTheirOrder) {
     frm->close();
 }
 
+// The question names the products the update then changes: a list given another statement while
+// it is open (a window the focus leaves does that) changes nothing of what was asked, and a
+// selection another workstation changed in the meantime is asked about again, nothing changed.
+TEST_F(ReajusteTest, TheProductsAskedAboutAreTheOnesReadjusted) {
+    ds::Query& produtos = drevo->tblProdutos;
+    produtos.setSQL(QStringLiteral("SELECT * FROM DVO_PRODUTOS WHERE TP_CALCULO = 'S'"));
+    produtos.open();
+    const struct {
+        const char* caso;
+        std::function<void()> enquantoPergunta;
+        QString resultado;
+        double custos[4];
+    } casos[] = {
+        {"another statement",
+         [&] { produtos.setSQL(QStringLiteral("SELECT * FROM DVO_PRODUTOS")); },
+         QStringLiteral("Produtos reajustados: 2\n\nFim do Reajuste"),
+         {13.5802, 20, 55, 0}},
+        {"another workstation",
+         [&] { produto(4, "004", "TINTA AZUL", 30, 2, 1, "S"); },
+         QStringLiteral(
+             "Os produtos selecionados mudaram desde a pergunta: confirme o reajuste novamente.\n\n"
+             "Reajuste desfeito: nenhum custo foi alterado."),
+         {13.5802, 20, 55, 30}}, // as the first case left them
+    };
+    for (const auto& c : casos) {
+        produtos.setSQL(QStringLiteral("SELECT * FROM DVO_PRODUTOS WHERE TP_CALCULO = 'S'"));
+        auto* frm = abrir<TfrmReajustePrecoCompra>();
+        mensagens.clear();
+        bool perguntou = false;
+        mensagens.onShow = [&](const testing_support::ScriptedMessages::Box&) {
+            if (!std::exchange(perguntou, true)) c.enquantoPergunta();
+        };
+        percentual(frm, QStringLiteral("10"));
+        mensagens.onShow = nullptr;
+        ASSERT_FALSE(mensagens.texts().isEmpty()) << c.caso;
+        EXPECT_EQ(mensagens.texts().first(), "O custo de 2 produto(s) será reajustado em 10%. Confirma?")
+            << c.caso;
+        EXPECT_EQ(frm->mmoResultado->toPlainText(), c.resultado) << c.caso;
+        for (int id = 1; id <= 4; ++id)
+            if (c.custos[id - 1] > 0) {
+                EXPECT_DOUBLE_EQ(custo(id), c.custos[id - 1]) << c.caso << ' ' << id;
+            }
+        frm->close();
+    }
+    EXPECT_EQ(mensagens.texts().value(1),
+              "O reajuste foi desfeito: nenhum custo foi alterado.\rOs produtos selecionados mudaram desde a "
+              "pergunta: confirme o reajuste novamente.");
+}
+
 // The database refusing the commit of a readjustment: no cost or price changes, then or by a later
 // save, the product list shows the database's values, and the user is told.
 TEST_F(ReajusteTest, ARefusedCommitReadjustsNothing) {
