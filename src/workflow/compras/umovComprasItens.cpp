@@ -509,9 +509,7 @@ void TmovCompras::RxSpeedButton3Click() {
 
 void TmovCompras::RxSpeedButton2Click() {
     TdtmDrevo& d = *dtmDrevo;
-    ds::Query& ordens = d.tblOrdensCompra;
     ds::Query& compra = d.tblCompras;
-    ordens.setFiltered(false);
     if (vazio(compra.fieldByName(QStringLiteral("ID_FORNECEDOR")).value())) {
         wdg::Dialogs::warning(
             QStringLiteral("Antes de FATURAR as Ordens de Compra você deve SELECIONAR UM FORNECEDOR"));
@@ -519,22 +517,19 @@ void TmovCompras::RxSpeedButton2Click() {
         return;
     }
     if (!GravarItemPendente()) return;
-    Abrir(ordens);
-    ordens.setFilter(compras::FiltroOrdens(compra.fieldByName(QStringLiteral("ID_FORNECEDOR")).value(),
-                                           compra.fieldByName(QStringLiteral("ID_COMPRA")).value()));
-    ordens.setFiltered(true);
-    struct SemFiltro {
-        ds::Query& o;
-        ~SemFiltro() { o.setFiltered(false); }
-    } semFiltro{ordens};
-    if (ordens.isEmpty()) {
-        wdg::Dialogs::information(
-            QStringLiteral("Não existem Ordens de Compra abertas para esse fornecedor."));
-        return;
+    {
+        const compras::OrdensParaFaturar ordens(compra.fieldByName(QStringLiteral("ID_FORNECEDOR")).value(),
+                                                compra.fieldByName(QStringLiteral("ID_COMPRA")).value());
+        if (d.tblOrdensCompra.isEmpty()) {
+            wdg::Dialogs::information(
+                QStringLiteral("Não existem Ordens de Compra abertas para esse fornecedor."));
+            return;
+        }
+        d.tblOrdensCompra.first();
+        // Deleted as it returns (it deletes itself on closing): its grid shows the list no more
+        // when the list takes its statement back.
+        TJanela::Nova<TmovComprasOrdens>(this)->exec();
     }
-    ordens.first();
-    TJanela::Nova<TmovComprasOrdens>(this)->exec();
-    ordens.setFiltered(false);
     d.tblComprasOrdens.refresh();
     CalcularTotal(this);
 }

@@ -204,6 +204,38 @@ ds::Condition FiltroOrdens(const QVariant& fornecedor, const QVariant& compraId)
            ds::Condition::eq(QStringLiteral("ID_FORNECEDOR"), fornecedor);
 }
 
+OrdensParaFaturar::OrdensParaFaturar(const QVariant& fornecedor, const QVariant& compraId)
+    : m_ordens(dtmDrevo->tblOrdensCompra), m_sql(m_ordens.sql()), m_filtro(m_ordens.filter()),
+      m_filtrada(m_ordens.filtered()), m_ativa(m_ordens.active()) {
+    for (const QString& nome : m_ordens.paramNames())
+        m_parametros.insert(nome, m_ordens.param(nome));
+    const ds::Condition oferecidas = FiltroOrdens(fornecedor, compraId);
+    QVariantMap parametros;
+    const QString condicao = oferecidas.toSql(parametros, QStringLiteral("QD_F"));
+    m_ordens.setFiltered(false);
+    m_ordens.setSQL(
+        QStringLiteral("SELECT * FROM DVO_ORDENSCOMPRA\nWHERE %1\nORDER BY CD_ORDEMCOMPRA").arg(condicao));
+    m_ordens.clearParams();
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        m_ordens.setParam(it.key(), it.value());
+    // The same condition on the rows: an order the dialog bills or removes leaves or joins it.
+    m_ordens.setFilter(oferecidas);
+    m_ordens.setFiltered(true);
+    m_ordens.open();
+}
+
+OrdensParaFaturar::~OrdensParaFaturar() {
+    const bool reabrir = m_ativa && (m_ordens.shown() || m_ordens.observed());
+    m_ordens.setFiltered(false);
+    m_ordens.setSQL(m_sql);
+    m_ordens.clearParams();
+    for (auto it = m_parametros.cbegin(); it != m_parametros.cend(); ++it)
+        m_ordens.setParam(it.key(), it.value());
+    m_ordens.setFilter(m_filtro);
+    m_ordens.setFiltered(m_filtrada);
+    if (reabrir) m_ordens.open();
+}
+
 } // namespace compras
 
 // ---------------------------------------------------------------------------------------------

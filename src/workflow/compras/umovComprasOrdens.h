@@ -8,7 +8,9 @@
 #include "platform/dataset/Condition.h"
 #include "platform/money/Currency.h"
 
+#include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -19,6 +21,7 @@ class QPushButton;
 namespace ds {
 class DataSource;
 class Dataset;
+class Query;
 } // namespace ds
 namespace wdg {
 class DbGrid;
@@ -49,6 +52,26 @@ std::optional<double> DividirItemOrdem(const QVariant& ordemId, const QVariant& 
 // The orders the invoice dialog offers: those still open (waiting or partly delivered) of the
 // supplier, and those the invoice already serves, so that they can be removed from it.
 ds::Condition FiltroOrdens(const QVariant& fornecedor, const QVariant& compraId);
+
+// While it lives, the order list holds only the orders the dialog offers, read from the server as
+// it begins (what another workstation ordered a moment ago is there; other suppliers' orders are
+// not read), whatever statement a window left in it. Afterwards the list takes its own statement
+// back, read again at once where a window shows it and otherwise when it is next opened.
+class OrdensParaFaturar {
+public:
+    OrdensParaFaturar(const QVariant& fornecedor, const QVariant& compraId);
+    ~OrdensParaFaturar();
+    OrdensParaFaturar(const OrdensParaFaturar&) = delete;
+    OrdensParaFaturar& operator=(const OrdensParaFaturar&) = delete;
+
+private:
+    ds::Query& m_ordens;
+    QString m_sql;
+    QVariantMap m_parametros;
+    ds::Condition m_filtro;
+    bool m_filtrada;
+    bool m_ativa;
+};
 
 } // namespace compras
 

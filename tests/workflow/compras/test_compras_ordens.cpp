@@ -131,6 +131,44 @@ TEST_F(ComprasOrdens, InvoicingAnOrderCopiesItsOpenItemsAndLinksThemBothWays) {
 
 // The delivered part of an order in 'X' rows, the rest in 'A' rows, the letters going on from the
 // first set to the second, so that no two rows of the order share a code.
+// The dialog offers the supplier's open orders as the server holds them when it opens: whatever
+// statement another window left in the order list (the orders window opens it empty), also an
+// order another workstation committed a moment ago, and no other supplier's order is read.
+TEST_F(ComprasOrdens, TheDialogReadsTheSuppliersOpenOrdersFromTheServer) {
+    TmovCompras* w = novaCompra(SILVA, "4711");
+    ds::Query& ordens = drevo->tblOrdensCompra;
+    ordens.setSQL("SELECT * FROM DVO_ORDENSCOMPRA WHERE 1=2");
+    ordens.open();
+    ordem(23, "00023", SILVA, dia(4), 30, {}, "A",
+          {{"ID_CENTROCUSTO", int(LIMPEZA)},
+           {"ID_ESTOQUE", int(FILIAL)},
+           {"ID_CONTA_DESPESA", int(MATERIAL)},
+           {"ID_TIPODOCUMENTO", 1},
+           {"ID_FORMAPAGAMENTO", int(BOLETO)}});
+    itemOrdem(231, 23, PARAFUSO, "CX", 3, 10);
+    QStringList listadas;
+    int lidas = 0;
+    AoMostrar<TmovComprasOrdens> dialogo([&](TmovComprasOrdens* d) {
+        listadas = ordensListadas(d);
+        ordens.setFiltered(false);
+        lidas = ordens.recordCount();
+        ordens.setFiltered(true);
+        ASSERT_TRUE(ordens.locate("CD_ORDEMCOMPRA", QStringLiteral("00023")));
+        d->btnFaturarOrdem->click();
+    });
+    clicar(w, "RxSpeedButton2");
+    ASSERT_TRUE(dialogo.mostrado);
+    EXPECT_EQ(listadas, (QStringList{"00020", "00023"}));
+    EXPECT_EQ(lidas, 2) << "the other suppliers' and the delivered orders stay on the server";
+    EXPECT_EQ(ordens.sql(), "SELECT * FROM DVO_ORDENSCOMPRA WHERE 1=2") << "the list's own statement back";
+    ASSERT_EQ(drevo->tblComprasProdutos.recordCount(), 1);
+    EXPECT_EQ(drevo->tblComprasProdutos.fieldByName("ID_ORDEMCOMPRA_ITEM").asInteger(), 231);
+    clicar(w, "btnConfirmar");
+    EXPECT_FALSE(w->EmEdicao()) << mensagens.texts().join(" | ").toStdString();
+    EXPECT_EQ(compraDoItem(231).toInt(), drevo->tblCompras.fieldByName("ID_COMPRA").asInteger());
+    EXPECT_EQ(situacaoOrdem(23), "T");
+}
+
 TEST_F(ComprasOrdens, TheForecastSeparatesWhatWasDeliveredFromWhatIsToCome) {
     ordem(23, "00023", SILVA, dia(3), 300, int(TRES_VEZES), "A");
     itemOrdem(231, 23, PARAFUSO, "CX", 10, 10, 99);

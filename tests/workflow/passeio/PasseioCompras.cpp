@@ -256,6 +256,10 @@ Resultado PasseioCompras::andar(quint32 semente, int passos, const QSet<QString>
             (this->*acao->fazer)();
         } catch (const fb::FirebirdError& e) {
             anotar(QStringLiteral("recusado pelo banco: %1").arg(QString::fromUtf8(e.what()).left(120)));
+        } catch (const std::exception& e) {
+            // What escaped the windows ends the walk with its steps, to be replayed.
+            m_violacoesDoPasso.push_back(
+                {regras_compras::regra::Excecao, QString(), QString::fromUtf8(e.what())});
         }
         encerrarEdicao();
         conferirGravados();

@@ -49,6 +49,8 @@ inline const QString TotalRetorno = QStringLiteral("total_retorno");
 inline const QString TotalItemRetorno = QStringLiteral("total_item_retorno");
 inline const QString CustoReajuste = QStringLiteral("custo_reajuste");
 inline const QString Gravou = QStringLiteral("gravou_fora");
+// Not a rule of the data: the step itself failed.
+inline const QString Excecao = QStringLiteral("excecao");
 } // namespace regra
 QStringList TodasAsRegras();
 
