@@ -359,7 +359,9 @@ std::vector<compras::ItemNota> TmovCompras::ItensNota() const {
 
 void TmovCompras::CalcularTotal(QObject* Sender) {
     ds::Query& compra = dtmDrevo->tblCompras;
-    if (!compra.active() || (compra.isEmpty() && !compra.isEditing())) return;
+    // An invoice not being written is only looked at: leaving its totals' fields (the focus back in
+    // the window) writes nothing and starts no edit that Modificar did not.
+    if (!compra.active() || !compra.isEditing()) return;
     const auto texto = [&](const char* c) { return compra.fieldByName(QLatin1String(c)).asString(); };
     const auto dinheiro = [&](const char* c) { return compra.fieldByName(QLatin1String(c)).asCurrency(); };
     compras::CabecalhoNota cabecalho;
@@ -390,7 +392,6 @@ void TmovCompras::CalcularTotal(QObject* Sender) {
         },
         [&] { return compras::TotalizarNota(itens, cabecalho, informado); });
 
-    if (!compra.isEditing()) compra.edit();
     const auto gravar = [&](const char* c, Currency v) {
         compra.fieldByName(QLatin1String(c)).setAsCurrency(v);
     };

@@ -262,6 +262,16 @@ Resultado PasseioCompras::andar(quint32 semente, int passos, const QSet<QString>
                 {regras_compras::regra::Excecao, QString(), QString::fromUtf8(e.what())});
         }
         encerrarEdicao();
+        // No window is left in edit now: a document's rows in edit are a change nobody can
+        // confirm or cancel, which the next window's step would carry.
+        for (const ds::Query* d :
+             {&drevo->tblCompras, &drevo->tblComprasProdutos, &drevo->tblComprasPagamentos,
+              &drevo->tblOrdensCompra, &drevo->tblOrdensCompraProdutos, &drevo->tblRetorno,
+              &drevo->tblRetornoProdutos, &drevo->tblConsultas, &drevo->tblCotacoes,
+              &drevo->tblCotacoesProdutos, &drevo->tblRequisicoes, &drevo->tblRequisicoesProdutos})
+            if (d->isEditing())
+                m_violacoesDoPasso.push_back({regras_compras::regra::EdicaoPendurada, d->name(),
+                                              QStringLiteral("em edição sem janela em edição")});
         conferirGravados();
         QString texto = QString::fromLatin1(acao->nome);
         if (!m_detalhe.isEmpty()) texto += QStringLiteral(": ") + m_detalhe.join(QStringLiteral(", "));

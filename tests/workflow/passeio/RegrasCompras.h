@@ -51,6 +51,7 @@ inline const QString CustoReajuste = QStringLiteral("custo_reajuste");
 inline const QString Gravou = QStringLiteral("gravou_fora");
 // Not a rule of the data: the step itself failed.
 inline const QString Excecao = QStringLiteral("excecao");
+inline const QString EdicaoPendurada = QStringLiteral("edicao_pendurada");
 } // namespace regra
 QStringList TodasAsRegras();
 

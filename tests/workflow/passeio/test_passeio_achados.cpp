@@ -8,6 +8,8 @@
 
 #include "support/AoAbrirModal.h"
 
+#include <QApplication>
+
 using namespace compras_teste;
 using testing_support::AoMostrar;
 
@@ -205,6 +207,38 @@ TEST_F(Achados, ANewOrderBilledElsewhereIsKeptWholeByCancelar) {
                          .toDouble(),
                      86.2);
     EXPECT_DOUBLE_EQ(o.fieldByName("VL_TOTAL").asFloat(), 86.2) << "the window shows it";
+    EXPECT_EQ(quebradas(), QStringList{});
+}
+
+// A saved invoice looked at after the buyer left the focus in one of its totals' fields: the focus
+// coming back to the window leaves that field, and that put the invoice in edit unasked. The next
+// "Novo" was refused for pending changes, and a Cancelar then took its items.
+TEST_F(Achados, TheFocusComingBackToASavedInvoiceStartsNoEdit) {
+    TmovCompras* w = novaCompra(SILVA, "8121");
+    QApplication::setActiveWindow(w);
+    drevo->tblCompras.fieldByName("DT_COMPRA").setAsDateTime(dia(12));
+    lancarItem(w, "P0002", "4", "12,5");
+    digitar(w->edtPercentualDesconto, "5", w->edtValorFrete);
+    clicar(w, "btnConfirmar");
+    ASSERT_FALSE(w->EmEdicao()) << mensagens.texts().join(" | ").toStdString();
+    const int compraId = drevo->tblCompras.fieldByName("ID_COMPRA").asInteger();
+    // Looked at: the buyer clicks into the freight, then works in another window.
+    focar(w->edtValorFrete);
+    auto* outra = abrir<TmovOrdensCompra>();
+    QApplication::setActiveWindow(outra);
+    QApplication::setActiveWindow(w);
+    w->activateWindow();
+    EXPECT_FALSE(drevo->tblCompras.isEditing());
+    EXPECT_FALSE(w->EmEdicao());
+
+    mensagens.clear();
+    clicar(w, "btnNovo");
+    EXPECT_EQ(mensagens.texts(), QStringList{});
+    EXPECT_TRUE(w->EmEdicao());
+    clicar(w, "btnCancelar");
+    EXPECT_EQ(
+        valor("SELECT COUNT(*) FROM DVO_COMPRAS_PRODUTOS WHERE ID_COMPRA = :C", {{"C", compraId}}).toInt(),
+        1);
     EXPECT_EQ(quebradas(), QStringList{});
 }
 

@@ -17,8 +17,7 @@ const QSet<QString> kRegrasAguardandoCorrecao{};
 
 // Paths the walk found breaking a rule that no mend is yet on its way for; each leaves the walk
 // when it is mended.
-const QSet<QString> kAcoesComFalhaAberta{
-};
+const QSet<QString> kAcoesComFalhaAberta{};
 
 QSet<QString> deixadasDeFora() {
     return kAcoesAguardandoCorrecao + kAcoesComFalhaAberta;
