@@ -209,23 +209,35 @@ OrdensParaFaturar::OrdensParaFaturar(const QVariant& fornecedor, const QVariant&
       m_filtrada(m_ordens.filtered()), m_ativa(m_ordens.active()) {
     for (const QString& nome : m_ordens.paramNames())
         m_parametros.insert(nome, m_ordens.param(nome));
-    const ds::Condition oferecidas = FiltroOrdens(fornecedor, compraId);
-    QVariantMap parametros;
-    const QString condicao = oferecidas.toSql(parametros, QStringLiteral("QD_F"));
-    m_ordens.setFiltered(false);
-    m_ordens.setSQL(
-        QStringLiteral("SELECT * FROM DVO_ORDENSCOMPRA\nWHERE %1\nORDER BY CD_ORDEMCOMPRA").arg(condicao));
-    m_ordens.clearParams();
-    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
-        m_ordens.setParam(it.key(), it.value());
-    // The same condition on the rows: an order the dialog bills or removes leaves or joins it.
-    m_ordens.setFilter(oferecidas);
-    m_ordens.setFiltered(true);
-    m_ordens.open();
+    try {
+        const ds::Condition oferecidas = FiltroOrdens(fornecedor, compraId);
+        QVariantMap parametros;
+        const QString condicao = oferecidas.toSql(parametros, QStringLiteral("QD_F"));
+        m_ordens.setFiltered(false);
+        m_ordens.setSQL(QStringLiteral("SELECT * FROM DVO_ORDENSCOMPRA\nWHERE %1\nORDER BY CD_ORDEMCOMPRA")
+                            .arg(condicao));
+        m_ordens.clearParams();
+        for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+            m_ordens.setParam(it.key(), it.value());
+        // The same condition on the rows: an order the dialog bills or removes leaves or joins it.
+        m_ordens.setFilter(oferecidas);
+        m_ordens.setFiltered(true);
+        m_ordens.open();
+    } catch (...) {
+        restaurar(false);
+        throw;
+    }
 }
 
 OrdensParaFaturar::~OrdensParaFaturar() {
-    const bool reabrir = m_ativa && (m_ordens.shown() || m_ordens.observed());
+    try {
+        restaurar(m_ativa && (m_ordens.shown() || m_ordens.observed()));
+    } catch (...) {
+        // Left closed, it is opened (and a lost connection asked about) at its next use.
+    }
+}
+
+void OrdensParaFaturar::restaurar(bool reabrir) {
     m_ordens.setFiltered(false);
     m_ordens.setSQL(m_sql);
     m_ordens.clearParams();

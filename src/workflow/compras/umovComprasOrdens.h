@@ -65,6 +65,7 @@ public:
     OrdensParaFaturar& operator=(const OrdensParaFaturar&) = delete;
 
 private:
+    void restaurar(bool reabrir);
     ds::Query& m_ordens;
     QString m_sql;
     QVariantMap m_parametros;
