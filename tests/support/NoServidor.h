@@ -4,6 +4,7 @@
 // so that a test can kill or stop the server under the windows.
 
 #include "platform/firebird/Connection.h"
+#include "platform/firebird/TempoBanco.h"
 #include "support/ServidorFirebird.h"
 
 #include <QString>
@@ -15,6 +16,27 @@ namespace testing_support {
 
 inline const QString kPerguntaReconectar =
     QStringLiteral("A conexão com o banco de dados foi perdida. Deseja reconectar?");
+
+// The calls to the server from contar() to parar(), and the one after which the last commit was
+// seen (the commit's own call): the points a cut can be tried at.
+struct ContaChamadas {
+    int chamadas = 0;
+    int commit = 0;
+    qint64 commits = 0;
+    void contar() {
+        chamadas = commit = 0;
+        commits = fb::commitsNoBanco();
+        fb::Connection::callStarted = [this] {
+            ++chamadas;
+            if (fb::commitsNoBanco() != commits) commit = chamadas - 1;
+            commits = fb::commitsNoBanco();
+        };
+    }
+    void parar() {
+        fb::Connection::callStarted = nullptr;
+        if (fb::commitsNoBanco() != commits) commit = chamadas;
+    }
+};
 
 template <class Base> class NoServidor : public Base {
 protected:

@@ -59,16 +59,11 @@ TEST_F(ComprasQueda, AConfirmationCutAnywhereIsStoredOnceAndWholeAfterYes) {
     confirmar(w);
     // The calls are counted from Confirmar: Modificar reads what the invoice's costs come from.
     clicar(w, "btnModificar");
-    int chamadas = 0, commit = 0;
-    qint64 commits = fb::commitsNoBanco();
-    fb::Connection::callStarted = [&] {
-        ++chamadas;
-        if (fb::commitsNoBanco() != commits) commit = chamadas - 1;
-        commits = fb::commitsNoBanco();
-    };
+    testing_support::ContaChamadas conta;
+    conta.contar();
     clicar(w, "btnConfirmar");
-    fb::Connection::callStarted = nullptr;
-    if (fb::commitsNoBanco() != commits) commit = chamadas;
+    conta.parar();
+    const int chamadas = conta.chamadas, commit = conta.commit;
     ASSERT_GT(commit, 2) << "no commit seen in " << chamadas << " calls";
     ASSERT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
     const QString inteira = gravado(9);
@@ -195,22 +190,11 @@ TEST_F(ComprasQueda, BillingAnOrderCutAnywhereLeavesNothingOrTheWholeAfterYes) {
         return f;
     };
     // Billed with the server up: the calls of the click, and its last commit.
-    int chamadas = 0, commit = 0, compraId = 0;
-    qint64 commits = 0;
+    int compraId = 0;
+    testing_support::ContaChamadas conta;
     const Faturamento inteiro = faturar(
-        30,
-        [&] {
-            commits = fb::commitsNoBanco();
-            fb::Connection::callStarted = [&] {
-                ++chamadas;
-                if (fb::commitsNoBanco() != commits) commit = chamadas - 1;
-                commits = fb::commitsNoBanco();
-            };
-        },
-        [&] {
-            if (fb::commitsNoBanco() != commits) commit = chamadas;
-        },
-        compraId);
+        30, [&] { conta.contar(); }, [&] { conta.parar(); }, compraId);
+    const int chamadas = conta.chamadas, commit = conta.commit;
     ASSERT_GT(commit, 2) << "no commit seen in " << chamadas << " calls";
     ASSERT_TRUE(inteiro.caixas.isEmpty()) << inteiro.caixas.join(" | ").toStdString();
     ASSERT_FALSE(inteiro.aberto);

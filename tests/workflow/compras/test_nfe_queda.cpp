@@ -54,16 +54,11 @@ protected:
 TEST_F(NFeQueda, AnImportCutAnywhereLeavesNothingOrTheWholeNoteAfterYes) {
     const QString nada = gravado();
     // Imported with the server up: the calls of one, and its last commit.
-    int chamadas = 0, commit = 0;
-    qint64 commits = fb::commitsNoBanco();
-    fb::Connection::callStarted = [&] {
-        ++chamadas;
-        if (fb::commitsNoBanco() != commits) commit = chamadas - 1;
-        commits = fb::commitsNoBanco();
-    };
+    testing_support::ContaChamadas conta;
+    conta.contar();
     const bool importou = importar(fixture("nfe-autorizada.xml"));
-    fb::Connection::callStarted = nullptr;
-    if (fb::commitsNoBanco() != commits) commit = chamadas;
+    conta.parar();
+    const int chamadas = conta.chamadas, commit = conta.commit;
     ASSERT_TRUE(importou) << mensagens.texts().join(" | ").toStdString();
     ASSERT_GT(commit, 2) << "no commit seen in " << chamadas << " calls";
     ASSERT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();

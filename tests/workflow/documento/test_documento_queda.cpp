@@ -95,17 +95,12 @@ TEST_F(DocumentoQueda, EveryDocumentsConfirmationCutAnywhereIsStoredOnceAndWhole
         // Confirmed with the server up: the calls of one, and its last commit.
         TmovDocumento* w = nullptr;
         int id = digitarDoInicio(w);
-        int chamadas = 0, commit = 0;
-        qint64 commits = fb::commitsNoBanco();
-        fb::Connection::callStarted = [&] {
-            ++chamadas;
-            if (fb::commitsNoBanco() != commits) commit = chamadas - 1;
-            commits = fb::commitsNoBanco();
-        };
+        testing_support::ContaChamadas conta;
         mensagens.clear();
+        conta.contar();
         clicar(w, "btnConfirmar");
-        fb::Connection::callStarted = nullptr;
-        if (fb::commitsNoBanco() != commits) commit = chamadas;
+        conta.parar();
+        const int chamadas = conta.chamadas, commit = conta.commit;
         ASSERT_GT(commit, 1) << "no commit seen in " << chamadas << " calls";
         ASSERT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
         ASSERT_FALSE(w->EmEdicao());

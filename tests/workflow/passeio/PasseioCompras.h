@@ -144,6 +144,10 @@ private:
     bool escolherDocumento(TmovDocumento* w, const QString& sql, const QString& nome);
     void mexerNoDocumento(TmovDocumento* w, wdg::DbNumberEdit* valorUnitario, bool comQuantidade);
     void apagarDocumento(TmovDocumento* w);
+    bool documentoEscolhido(TmovDocumento* w, const QSet<QString>& tabelas, const QString& sql,
+                            const QString& nome);
+    void modificarDocumento(TmovDocumento* w, const QSet<QString>& tabelas, const QString& sql,
+                            const QString& nome, wdg::DbNumberEdit* valorUnitario, bool comQuantidade);
     void requisicaoModificar();
     void requisicaoApagar();
     void cotacaoModificar();

@@ -371,58 +371,53 @@ const QString kCotacoes = QStringLiteral("SELECT ID_COTACAO FROM DVO_COTACOES OR
 const QString kConsultas = QStringLiteral("SELECT ID_CONSULTA FROM QDR_CONSULTAS ORDER BY ID_CONSULTA");
 } // namespace
 
-void PasseioCompras::requisicaoModificar() {
-    TmovRequisicoes* w = requisicoes();
-    if (w->EmEdicao()) return;
-    gravaSo(kTabelasRequisicao);
-    if (!escolherDocumento(w, kRequisicoes, QStringLiteral("requisição"))) return;
+// One of the documents the window lists, drawn and found there; false when none or still in edit.
+bool PasseioCompras::documentoEscolhido(TmovDocumento* w, const QSet<QString>& tabelas, const QString& sql,
+                                        const QString& nome) {
+    if (w->EmEdicao()) return false;
+    gravaSo(tabelas);
+    return escolherDocumento(w, sql, nome);
+}
+
+void PasseioCompras::modificarDocumento(TmovDocumento* w, const QSet<QString>& tabelas, const QString& sql,
+                                        const QString& nome, wdg::DbNumberEdit* valorUnitario,
+                                        bool comQuantidade) {
+    if (!documentoEscolhido(w, tabelas, sql, nome)) return;
     clicar(w, "btnModificar");
     if (!w->EmEdicao()) return;
-    mexerNoDocumento(w, nullptr, true);
+    mexerNoDocumento(w, valorUnitario, comQuantidade);
+}
+
+void PasseioCompras::requisicaoModificar() {
+    modificarDocumento(requisicoes(), kTabelasRequisicao, kRequisicoes, QStringLiteral("requisição"), nullptr,
+                       true);
 }
 
 void PasseioCompras::requisicaoApagar() {
     TmovRequisicoes* w = requisicoes();
-    if (w->EmEdicao()) return;
-    gravaSo(kTabelasRequisicao);
-    if (!escolherDocumento(w, kRequisicoes, QStringLiteral("requisição"))) return;
-    apagarDocumento(w);
+    if (documentoEscolhido(w, kTabelasRequisicao, kRequisicoes, QStringLiteral("requisição")))
+        apagarDocumento(w);
 }
 
 void PasseioCompras::cotacaoModificar() {
     TmovCotacoes* w = cotacoes();
-    if (w->EmEdicao()) return;
-    gravaSo(kTabelasCotacao);
-    if (!escolherDocumento(w, kCotacoes, QStringLiteral("cotação"))) return;
-    clicar(w, "btnModificar");
-    if (!w->EmEdicao()) return;
-    mexerNoDocumento(w, w->edtValorUnitario, true);
+    modificarDocumento(w, kTabelasCotacao, kCotacoes, QStringLiteral("cotação"), w->edtValorUnitario, true);
 }
 
 void PasseioCompras::cotacaoApagar() {
     TmovCotacoes* w = cotacoes();
-    if (w->EmEdicao()) return;
-    gravaSo(kTabelasCotacao);
-    if (!escolherDocumento(w, kCotacoes, QStringLiteral("cotação"))) return;
-    apagarDocumento(w);
+    if (documentoEscolhido(w, kTabelasCotacao, kCotacoes, QStringLiteral("cotação"))) apagarDocumento(w);
 }
 
 void PasseioCompras::consultaModificar() {
     TmovConsultas* w = consultas();
-    if (w->EmEdicao()) return;
-    gravaSo(kTabelasConsulta);
-    if (!escolherDocumento(w, kConsultas, QStringLiteral("consulta"))) return;
-    clicar(w, "btnModificar");
-    if (!w->EmEdicao()) return;
-    mexerNoDocumento(w, w->edtValorUnitario, false);
+    modificarDocumento(w, kTabelasConsulta, kConsultas, QStringLiteral("consulta"), w->edtValorUnitario,
+                       false);
 }
 
 void PasseioCompras::consultaApagar() {
     TmovConsultas* w = consultas();
-    if (w->EmEdicao()) return;
-    gravaSo(kTabelasConsulta);
-    if (!escolherDocumento(w, kConsultas, QStringLiteral("consulta"))) return;
-    apagarDocumento(w);
+    if (documentoEscolhido(w, kTabelasConsulta, kConsultas, QStringLiteral("consulta"))) apagarDocumento(w);
 }
 
 // ---------------------------------------------------------------------------------------------
