@@ -142,7 +142,10 @@ std::optional<Candidata> ultimaCompra(int produto, int fornecedor, const CompraC
         sql += QStringLiteral(" AND C.ID_FORNECEDOR = :F");
         p.insert(QStringLiteral("F"), fornecedor);
     }
-    sql += QStringLiteral(" ORDER BY C.DT_COMPRA DESC, C.DT_CONFIRMACAO DESC");
+    // The newest as maisRecente orders them: only that one row crosses the wire, however long the
+    // product's history.
+    sql += QStringLiteral(" ORDER BY C.DT_COMPRA DESC NULLS LAST, C.DT_CONFIRMACAO DESC, C.ID_COMPRA DESC "
+                          "ROWS 1");
     std::optional<Candidata> melhor;
     ds::Database& db = banco();
     db.run([&] {
@@ -151,12 +154,8 @@ std::optional<Candidata> ultimaCompra(int produto, int fornecedor, const CompraC
         for (auto it = p.cbegin(); it != p.cend(); ++it)
             s.setParam(it.key(), it.value());
         s.execute();
-        // Rows of the latest day only; a time of day on a date does not make it newer.
-        while (s.fetch()) {
-            const Candidata c{s.value(0).toInt(), s.value(1).toDateTime().date(), s.value(2).toDateTime()};
-            if (melhor && c.data < melhor->data) break;
-            if (!melhor || maisRecente(c, *melhor)) melhor = c;
-        }
+        if (s.fetch())
+            melhor = Candidata{s.value(0).toInt(), s.value(1).toDateTime().date(), s.value(2).toDateTime()};
         s.closeCursor();
     });
     if (compra && compraConta) {

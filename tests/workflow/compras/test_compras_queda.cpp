@@ -68,14 +68,17 @@ TEST_F(ComprasQueda, AConfirmationCutAnywhereIsStoredOnceAndWholeAfterYes) {
     ASSERT_TRUE(mensagens.texts().isEmpty()) << mensagens.texts().join(" | ").toStdString();
     const QString inteira = gravado(9);
 
+    // A point near the commit is counted from the commit of a twin invoice confirmed just before,
+    // in the state the one cut meets: how many calls come before it depends on the data.
     const struct Ponto {
         const char* nome;
         int chamada;
+        bool doCommit;
     } pontos[] = {
-        {"na primeira chamada", 1},
-        {"depois de gravar o cabeçalho e os custos", commit - 1},
-        {"no commit", commit},
-        {"depois do commit", commit + 1},
+        {"na primeira chamada", 1, false},
+        {"depois de gravar o cabeçalho e os custos", -1, true},
+        {"no commit", 0, true},
+        {"depois do commit", 1, true},
     };
     const int precosQuimica = contar("DVO_PRODUTOS_FORNECEDORES", "ID_FORNECEDOR = 2");
     int id = 20;
@@ -83,11 +86,25 @@ TEST_F(ComprasQueda, AConfirmationCutAnywhereIsStoredOnceAndWholeAfterYes) {
         for (const bool derrubar : {true, false}) {
             SCOPED_TRACE(std::string(ponto.nome) + (derrubar ? ", kill -9" : ", parada limpa"));
             ++id;
+            int chamada = ponto.chamada;
+            if (ponto.doCommit) {
+                notaDeDoisItens(id + 100, QUIMICA, 15);
+                w = naCompra(id + 100);
+                clicar(w, "btnModificar");
+                testing_support::ContaChamadas gemea;
+                gemea.contar();
+                clicar(w, "btnConfirmar");
+                gemea.parar();
+                ASSERT_GT(gemea.commit, 2) << "no commit seen in the twin of " << id;
+                chamada += gemea.commit;
+                w->close();
+                liberarPendentes();
+            }
             notaDeDoisItens(id, QUIMICA, 15);
             w = naCompra(id);
             clicar(w, "btnModificar");
             bool caiu = false;
-            cairNaChamada(ponto.chamada, derrubar, caiu);
+            cairNaChamada(chamada, derrubar, caiu);
             mensagens.clear();
             clicar(w, "btnConfirmar");
             fb::Connection::callStarted = nullptr;
