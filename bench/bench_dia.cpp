@@ -16,6 +16,9 @@
 // QD_MONITORAR set, also the server's counts of each action (pages fetched from its cache, read,
 // written and marked; records read and written; lock waits and update conflicts).
 // QD_BENCH_CICLOS (4) sets the cycles each workstation walks, QD_PAUSA ("1000-2000") the pause.
+// One workstation alone walks four times as many, as many cycles as four walk together: the goal
+// is measured against its 95th percentile, which would otherwise rest on a handful of samples (with
+// a note a cycle, its slowest import of four).
 #include "BenchDatabase.h"
 #include "support/EstacaoServidor.h"
 #include "support/NFeGerada.h"
@@ -42,10 +45,10 @@ using testing_support::ServidorFirebird;
 
 const char* const kAcoes[] = {"janela", "confirmar", "copiar", "faturar", "importar"};
 
-int ciclos() {
+int ciclos(int estacoes) {
     bool ok = false;
     const int n = qEnvironmentVariableIntValue("QD_BENCH_CICLOS", &ok);
-    return ok && n > 0 ? n : 4;
+    return (ok && n > 0 ? n : 4) * (estacoes == 1 ? 4 : 1);
 }
 
 QString pausa() {
@@ -290,7 +293,7 @@ void BM_DiaCheio(benchmark::State& state) {
         }
         QElapsedTimer relogio;
         relogio.start();
-        const Dia dia = rodar(banco, n, ciclos(), 1000, &medida);
+        const Dia dia = rodar(banco, n, ciclos(n), 1000, &medida);
         state.SetIterationTime(relogio.nsecsElapsed() / 1e9);
         if (!dia.erro.isEmpty()) {
             static std::string erro;
