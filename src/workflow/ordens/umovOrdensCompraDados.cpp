@@ -92,11 +92,17 @@ copiarItens(ds::Dataset& origem, const std::function<bool(const ds::Dataset&)>& 
     ds::Query& itens = dtmDrevo->tblOrdensCompraProdutos;
     abrir(itens);
     ResultadoCopia resultado;
+    const auto copiavel = [&] { return copiarEste(origem) && !valor(origem, "ID_PRODUTO").isNull(); };
+    // The items' ids drawn together: each draw is a commit the server writes to disk.
+    int aCopiar = 0;
+    for (origem.first(); !origem.eof(); origem.next())
+        if (copiavel() && origem.fieldByName(QStringLiteral("NR_QUANTIDADE")).asFloat() > 0) ++aCopiar;
+    if (aCopiar > 1) dtmSistema->ReservarCodigos(QStringLiteral("DVO_ORDENSCOMPRA_PRODUTOS"), aCopiar);
+    const auto descartar = qScopeGuard([] { dtmSistema->DescartarReservas(); });
     EmTransacao(
         [&] {
             for (origem.first(); !origem.eof(); origem.next()) {
-                if (!copiarEste(origem)) continue;
-                if (valor(origem, "ID_PRODUTO").isNull()) continue;
+                if (!copiavel()) continue;
                 // An item with no quantity cannot be written; it stays in its document.
                 if (origem.fieldByName(QStringLiteral("NR_QUANTIDADE")).asFloat() <= 0) {
                     ++resultado.semQuantidade;
