@@ -762,6 +762,21 @@ void TdtmSistema::DescartarReservas() {
     m_numerosReservados.clear();
 }
 
+void TdtmSistema::DescartarCodigos(const QString& tabela) {
+    m_codigosReservados.remove(tabela);
+}
+
+ReservaCodigos::ReservaCodigos(const QString& tabela, int quantidade) : m_tabela(tabela) {
+    // One id is one draw either way.
+    if (quantidade < 2 || dtmSistema->ReservaAberta(tabela)) return;
+    dtmSistema->ReservarCodigos(tabela, quantidade);
+    m_reservou = true;
+}
+
+ReservaCodigos::~ReservaCodigos() {
+    if (m_reservou && dtmSistema) dtmSistema->DescartarCodigos(m_tabela);
+}
+
 bool TdtmSistema::ConferirNumeracao(const QString& tabela, const QString& numero) {
     return IBODatabase.run(
         [&] { return contadores::conferirNumeracao(IBODatabase.connection(), tabela, numero); });

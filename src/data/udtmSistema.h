@@ -36,6 +36,21 @@ struct TdtmSistemaOptions {
 
 // The spine of the data layer: configuration, the one connection, database errors and their log,
 // id counters, document numbering, access rights, the user context and the system datasets.
+// The ids of a write of many rows of one table, drawn in one go (each draw is a commit the server
+// writes to disk) for the life of a block; what is left unused is dropped at its end. A table
+// already reserved for by an enclosing write keeps that reservation.
+class ReservaCodigos {
+public:
+    ReservaCodigos(const QString& tabela, int quantidade);
+    ~ReservaCodigos();
+    ReservaCodigos(const ReservaCodigos&) = delete;
+    ReservaCodigos& operator=(const ReservaCodigos&) = delete;
+
+private:
+    QString m_tabela;
+    bool m_reservou = false;
+};
+
 class TdtmSistema {
 public:
     explicit TdtmSistema(const TdtmSistemaOptions& options = {});
@@ -95,6 +110,9 @@ public:
     void ReservarCodigos(const QString& tabela, int quantidade);
     void ReservarNumeracao(const QString& tabela, int quantidade);
     void DescartarReservas();
+    // Drops what is left of one table's ids only (another write's reservation stays).
+    void DescartarCodigos(const QString& tabela);
+    bool ReservaAberta(const QString& tabela) const { return m_codigosReservados.contains(tabela); }
 
     // ---- rights
     bool VerificarAcesso(const QString& codigo);

@@ -751,6 +751,27 @@ TEST_F(SistemaModuloTest, ReservedIdsAndNumbersComeFirstAndWhatIsLeftIsNeverUsed
     EXPECT_EQ(sistema->GerarNumeracao("A"), "00045");
 }
 
+// A block's reserve of ids drops only what it reserved: another table's reserve, and one an
+// enclosing write made of the same table, go on being handed out after it.
+TEST_F(SistemaModuloTest, ABlocksReserveOfIdsDropsOnlyItsOwn) {
+    ASSERT_EQ(dtmSistema, sistema.get());
+    sistema->ReservarCodigos("FORA", 3); // 1..3, of an enclosing write
+    EXPECT_EQ(sistema->ProximoCodigo("FORA"), 1);
+    {
+        const ReservaCodigos itens("ITENS", 4); // 1..4
+        const ReservaCodigos mesma("FORA", 5);  // FORA is already reserved for: nothing drawn
+        EXPECT_EQ(sistema->ProximoCodigo("ITENS"), 1);
+        EXPECT_EQ(sistema->ProximoCodigo("FORA"), 2);
+    }
+    EXPECT_EQ(sistema->ProximoCodigo("FORA"), 3) << "the enclosing reserve stays";
+    EXPECT_EQ(sistema->ProximoCodigo("FORA"), 4);
+    EXPECT_EQ(sistema->ProximoCodigo("ITENS"), 5) << "what the block left is never handed out";
+    {
+        const ReservaCodigos um("UM", 1); // one id is one draw either way: nothing reserved
+    }
+    EXPECT_EQ(sistema->ProximoCodigo("UM"), 1);
+}
+
 TEST_F(SistemaModuloTest, SeriesRowPostKeepsFiveDigits) {
     ds::Query& t = sistema->tblNumeracao;
     t.open();

@@ -370,12 +370,10 @@ void TmovComprasOrdens::btnFaturarOrdemClick() {
             const QVariant compraId = compra.fieldByName(QStringLiteral("ID_COMPRA")).value();
             if (!itensOrdem.active()) itensOrdem.open();
             itensOrdem.refresh();
-            // The items' ids drawn together: each draw is a commit the server writes to disk.
             int abertos = 0;
             for (itensOrdem.first(); !itensOrdem.eof(); itensOrdem.next())
                 if (vazio(itensOrdem.fieldByName(QStringLiteral("ID_COMPRA")).value())) ++abertos;
-            if (abertos > 1) dtmSistema->ReservarCodigos(QStringLiteral("DVO_COMPRAS_PRODUTOS"), abertos);
-            const auto descartar = qScopeGuard([] { dtmSistema->DescartarReservas(); });
+            const ReservaCodigos reserva(QStringLiteral("DVO_COMPRAS_PRODUTOS"), abertos);
             for (itensOrdem.first(); !itensOrdem.eof(); itensOrdem.next()) {
                 if (!vazio(itensOrdem.fieldByName(QStringLiteral("ID_COMPRA")).value())) continue;
                 const auto de = [&](const char* c) {

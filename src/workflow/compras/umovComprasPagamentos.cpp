@@ -15,7 +15,6 @@
 #include "workflow/compras/umovComprasOrdens.h"
 #include "workflow/pagamentos/umovPagamentosCustos.h"
 
-#include <QScopeGuard>
 
 using money::Currency;
 
@@ -194,8 +193,7 @@ void TmovCompras::LancarParcelas(ds::Dataset& prazo) {
         custo = k.tblCentrosCusto.fieldByName(QStringLiteral("TP_CUSTO")).value();
     }
     Abrir(parcelas);
-    dtmSistema->ReservarCodigos(QStringLiteral("KLV_PAGAMENTOS"), static_cast<int>(lista.size()));
-    const auto descartar = qScopeGuard([] { dtmSistema->DescartarReservas(); });
+    const ReservaCodigos reserva(QStringLiteral("KLV_PAGAMENTOS"), static_cast<int>(lista.size()));
     // The new set replaces the old one whole, or the old one stays.
     compras::EmTransacao({&parcelas, &k.tblPagamentosCustos}, [&] {
         apagarParcelas(parcelas);

@@ -27,7 +27,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -766,9 +765,8 @@ void TmovCotacoes::CopiarRequisicao(const QVariant& requisicao) {
                                              [](const Linha& l) { return l.quantidade.toDouble() <= 0; });
     {
         TPausaControles pausa(itens);
-        dtmSistema->ReservarCodigos(QStringLiteral("DVO_COTACOES_PRODUTOS"),
-                                    static_cast<int>(linhas.size() - size_t(semQuantidade)));
-        const auto descartar = qScopeGuard([] { dtmSistema->DescartarReservas(); });
+        const ReservaCodigos reserva(QStringLiteral("DVO_COTACOES_PRODUTOS"),
+                                     static_cast<int>(linhas.size() - size_t(semQuantidade)));
         // The items copied together, or none of them.
         compras::EmTransacao({&itens}, [&] {
             for (const Linha& l : linhas) {

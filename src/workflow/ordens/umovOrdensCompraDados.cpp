@@ -10,7 +10,6 @@
 #include "platform/os/Messages.h"
 #include "workflow/compras/CalculoCompras.h"
 
-#include <QScopeGuard>
 #include <QSet>
 #include <array>
 #include <exception>
@@ -93,12 +92,10 @@ copiarItens(ds::Dataset& origem, const std::function<bool(const ds::Dataset&)>& 
     abrir(itens);
     ResultadoCopia resultado;
     const auto copiavel = [&] { return copiarEste(origem) && !valor(origem, "ID_PRODUTO").isNull(); };
-    // The items' ids drawn together: each draw is a commit the server writes to disk.
     int aCopiar = 0;
     for (origem.first(); !origem.eof(); origem.next())
         if (copiavel() && origem.fieldByName(QStringLiteral("NR_QUANTIDADE")).asFloat() > 0) ++aCopiar;
-    if (aCopiar > 1) dtmSistema->ReservarCodigos(QStringLiteral("DVO_ORDENSCOMPRA_PRODUTOS"), aCopiar);
-    const auto descartar = qScopeGuard([] { dtmSistema->DescartarReservas(); });
+    const ReservaCodigos reserva(QStringLiteral("DVO_ORDENSCOMPRA_PRODUTOS"), aCopiar);
     EmTransacao(
         [&] {
             for (origem.first(); !origem.eof(); origem.next()) {
@@ -264,8 +261,7 @@ void ApagarPagamentos() {
 void GravarParcelas(const std::vector<Parcela>& parcelas) {
     ds::Query& pagamentos = dtmDrevo->tblOrdensCompraPagamentos;
     abrir(pagamentos);
-    dtmSistema->ReservarCodigos(QStringLiteral("KLV_PAGAMENTOS"), static_cast<int>(parcelas.size()));
-    const auto descartar = qScopeGuard([] { dtmSistema->DescartarReservas(); });
+    const ReservaCodigos reserva(QStringLiteral("KLV_PAGAMENTOS"), static_cast<int>(parcelas.size()));
     EmTransacao(
         [&] {
             ApagarPagamentos();
