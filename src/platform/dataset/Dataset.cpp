@@ -1333,7 +1333,7 @@ QVariant Dataset::lookup(const QString& keyFields, const QVariantList& values, c
         if (!m_moreRows && !m_moreBefore) return {};
         // The key may be among the rows not read yet: asked of their source, else read.
         QVariant answer;
-        if (!m_filtered && lookupUnread(fields, normalised, *result, answer)) return answer;
+        if (lookupUnread(fields, normalised, *result, answer)) return answer;
         if (!m_moreRows) return {};
         fetchAll();
         return lookup(keyFields, values, resultField);

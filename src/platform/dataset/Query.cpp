@@ -481,6 +481,14 @@ bool keyedFields(const std::vector<Field*>& fields, const QVariantList& values) 
     return true;
 }
 
+// The same field names, in any order and case.
+bool mesmosNomes(const std::vector<Field*>& campos, const QStringList& nomes) {
+    if (nomes.isEmpty() || campos.size() != static_cast<size_t>(nomes.size())) return false;
+    for (const Field* f : campos)
+        if (!nomes.contains(f->fieldName(), Qt::CaseInsensitive)) return false;
+    return true;
+}
+
 } // namespace
 
 fb::Statement* Query::keyedStatement(const std::vector<Field*>& keyFields, const QString& select,
@@ -575,12 +583,35 @@ bool Query::lookupUnread(const std::vector<Field*>& keyFields, const QVariantLis
         value = *it;
         return true;
     }
+    // A filtered list is asked for its row's filter columns too, and the filter is matched here as
+    // on the rows read: by the list's own key, which names one row at most.
+    QStringList filtro;
+    if (filtered()) {
+        if (onFilterRecord || !mesmosNomes(keyFields, this->keyFields())) return false;
+        for (const QString& nome : filter().fieldNames()) {
+            const Field* f = findField(nome);
+            if (!f) continue; // no such column: null, as on the rows read
+            if (f->kind() != FieldKind::Data) return false;
+            if (!filtro.contains(f->fieldName())) filtro << f->fieldName();
+        }
+    }
     try {
-        fb::Statement* st = keyedStatement(keyFields, QStringLiteral("Q.") + result.fieldName());
+        QString colunas = QStringLiteral("Q.") + result.fieldName();
+        for (const QString& nome : filtro)
+            colunas += QStringLiteral(", Q.") + nome;
+        fb::Statement* st = keyedStatement(keyFields, colunas);
         for (size_t i = 0; i < keyFields.size(); ++i)
             st->setParam(QStringLiteral("QD_K%1").arg(i), values[static_cast<qsizetype>(i)]);
         st->execute();
-        value = st->fetch() ? st->value(0) : QVariant();
+        value = QVariant();
+        if (st->fetch()) {
+            const auto valorDe = [&](const QString& nome) {
+                const Field* f = findField(nome);
+                const qsizetype i = f ? filtro.indexOf(f->fieldName()) : -1;
+                return i < 0 ? QVariant() : st->value(static_cast<int>(i) + 1);
+            };
+            if (!filtered() || filter().isEmpty() || filter().matches(valorDe)) value = st->value(0);
+        }
         st->closeCursor();
     } catch (const fb::FirebirdError&) {
         return false;

@@ -278,6 +278,28 @@ TEST_F(SobDemandaTest, LookupsAndMissingKeysDoNotReadTheWholeList) {
     EXPECT_EQ(lista.fieldByName("ID_ITEM").asInteger(), 959) << "in its place";
 }
 
+TEST_F(SobDemandaTest, AFilteredListAnswersALookupByItsKeyWithoutReadingItAll) {
+    Query lista(database, "lista");
+    lista.setSQL("SELECT * FROM T_ITENS");
+    lista.setKeyFields("ID_ITEM");
+    lista.open();
+    // The item's group, as a window narrows its product list to those bought.
+    const int grupo = (950 - 1) % kGrupos + 1;
+    lista.setFilter(Condition::eq("ID_GRUPO", grupo));
+    lista.setFiltered(true);
+    EXPECT_EQ(lista.lookup("ID_ITEM", 950, "TX_NOME").toString(), "Item 00950");
+    EXPECT_TRUE(lista.lookup("ID_ITEM", 951, "TX_NOME").isNull()) << "another group: filtered out";
+    EXPECT_TRUE(lista.lookup("ID_ITEM", kItens + 3, "TX_NOME").isNull());
+    EXPECT_LT(lista.fetchedCount(), kItens) << "answered by the server";
+    // A filter only this program can run is run on the rows read.
+    lista.setFiltered(false);
+    lista.setFilter(Condition());
+    lista.onFilterRecord = [](Dataset& d) { return d.fieldByName("ID_ITEM").asInteger() % 2 == 0; };
+    lista.setFiltered(true);
+    EXPECT_EQ(lista.lookup("ID_ITEM", 952, "TX_NOME").toString(), "Item 00952");
+    EXPECT_TRUE(lista.lookup("ID_ITEM", 953, "TX_NOME").isNull());
+}
+
 TEST_F(SobDemandaTest, TheCursorComesBackAfterItsTransactionEnds) {
     Query q(database, "qry");
     q.setSQL("SELECT * FROM T_ITENS ORDER BY ID_ITEM");
