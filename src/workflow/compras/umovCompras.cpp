@@ -1105,8 +1105,11 @@ void TmovCompras::ImportarNotadeCompra1Click(QObject* Sender) {
     TdtmDrevo& d = *dtmDrevo;
     // What the import wrote shows, and the invoice waits to be confirmed (which updates an imported
     // one's costs; a linked one's followed the note at once).
-    for (ds::Dataset* t : std::initializer_list<ds::Dataset*>{&d.tblProdutos, &dtmKalvorin->tblFornecedores,
-                                                              &d.tblTransportadoras})
+    // The product list has no order to read a window of: kept on the last product the note made,
+    // it would be read to its end.
+    if (d.tblProdutos.active() && !d.tblProdutos.isEditing()) d.tblProdutos.requery();
+    for (ds::Dataset* t :
+         std::initializer_list<ds::Dataset*>{&dtmKalvorin->tblFornecedores, &d.tblTransportadoras})
         if (t->active() && !t->isEditing()) t->refresh();
     if (vincular) {
         for (ds::Dataset* t :
