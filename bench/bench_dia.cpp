@@ -18,7 +18,8 @@
 // QD_BENCH_CICLOS (4) sets the cycles each workstation walks, QD_PAUSA ("1000-2000") the pause.
 // One workstation alone walks four times as many, as many cycles as four walk together: the goal
 // is measured against its 95th percentile, which would otherwise rest on a handful of samples (with
-// a note a cycle, its slowest import of four).
+// a note a cycle, its slowest import of four). The day starts on a catalogue of a thousand
+// products (catalogo).
 #include "BenchDatabase.h"
 #include "support/EstacaoServidor.h"
 #include "support/NFeGerada.h"
@@ -250,6 +251,32 @@ Dia rodar(const QString& banco, int n, int ciclosCada, int primeiraNota, fb::Con
     return dia;
 }
 
+// The products an office has bought before the day, a thousand of them: every day's windows read
+// their lists from the first, at one workstation as at sixteen. Without them the day's own notes
+// grow the catalogue from six products to hundreds, the more the more workstations import, and a
+// list read at sixteen would be longer than the same list at one.
+void catalogo(fb::Connection& c) {
+    constexpr int kProdutos = 1000, kPrimeiro = 1001;
+    // Run as it stands: its variables are not parameters.
+    fb::Transaction tr(c);
+    c.executeImmediate(
+        QStringLiteral("EXECUTE BLOCK AS\nDECLARE I INTEGER = 0;\nBEGIN\n"
+                       "  WHILE (I < %1) DO BEGIN\n"
+                       "    INSERT INTO DVO_PRODUTOS (ID_PRODUTO, CD_PRODUTO, TX_DESCRICAO, "
+                       "TX_UNIDADE_COMPRA, TX_UNIDADE_ESTOQUE, VL_COMPRA, VL_CUSTO, TP_COMPRAS, "
+                       "TP_SITUACAO, ID_CLASSE, ID_GRUPO) VALUES (%2 + :I, 'C' || LPAD(:I + 1, 5, '0'), "
+                       "'ITEM DE CATÁLOGO ' || (:I + 1), 'UN', 'UN', 10, 10, 'S', 'A', 1, 11);\n"
+                       "    I = I + 1;\n  END\nEND")
+            .arg(kProdutos)
+            .arg(kPrimeiro),
+        &tr);
+    c.executeImmediate(
+        QStringLiteral("UPDATE SIS_CODIGOS SET ID_CODIGO = %1 WHERE TX_TABELA = 'DVO_PRODUTOS'")
+            .arg(kPrimeiro + kProdutos),
+        &tr);
+    tr.commit();
+}
+
 double percentil(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -282,6 +309,7 @@ void BM_DiaCheio(benchmark::State& state) {
             QFile f(QStringLiteral(QUINDAR_FIXTURES "/compras/dia.sql"));
             f.open(QIODevice::ReadOnly);
             fb::ScriptRunner(medida).run(QString::fromUtf8(f.readAll()));
+            catalogo(medida);
             medida.autoCommit();
         }
         const Dia semeadura = rodar(banco, 1, 0, 0, nullptr);
