@@ -106,6 +106,37 @@ TEST_F(NFeJanela, ImportedThroughTheMenuTheInvoiceWaitsForConfirmar) {
     emEdicao(w, false, "refused");
 }
 
+// An office's catalogue is long: the list of products the window reads again after an import
+// shows the products the note made without reading every product there is.
+TEST_F(NFeJanela, AnImportReadsTheProductListAgainWithoutReadingItToItsEnd) {
+    {
+        fb::Connection& c = dtmSistema->IBODatabase.connection();
+        fb::Transaction tr(c);
+        c.executeImmediate("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1000) DO BEGIN "
+                           "INSERT INTO DVO_PRODUTOS (ID_PRODUTO, CD_PRODUTO, TX_DESCRICAO, TP_SITUACAO, "
+                           "TP_COMPRAS) VALUES (5000 + :I, 'C' || :I, 'CATALOGO ' || :I, 'A', 'S'); "
+                           "I = I + 1; END END",
+                           &tr);
+        tr.commit();
+    }
+    TmovCompras* w = abrir<TmovCompras>();
+    arquivo = fixture("nfe-autorizada.xml");
+    disparar(w, "ImportarNotadeCompra1");
+    EXPECT_EQ(mensagens.texts(), QStringList());
+    ASSERT_EQ(contar("DVO_COMPRAS"), 1);
+    ds::Query& produtos = drevo->tblProdutos;
+    ASSERT_TRUE(produtos.active());
+    EXPECT_LT(produtos.fetchedCount(), 1000);
+    // What the note made is in the list all the same.
+    const QStringList novos = linhas("SELECT I.ID_PRODUTO, P.TX_DESCRICAO FROM DVO_COMPRAS_PRODUTOS I JOIN "
+                                     "DVO_PRODUTOS P ON P.ID_PRODUTO = I.ID_PRODUTO ORDER BY I.ID_ITEM");
+    ASSERT_EQ(novos.size(), 3);
+    for (const QString& n : novos)
+        EXPECT_EQ(produtos.lookup("ID_PRODUTO", n.section('|', 0, 0).toInt(), "TX_DESCRICAO").toString(),
+                  n.section('|', 1))
+            << n.toStdString();
+}
+
 // The imported invoice keeps the note's percentages on its items, who pays the freight and an
 // apportionment kind on its header, and the note's taxes: worked out again however the buyer
 // leaves the fields, its total stays the note's and its payables add up to it.
