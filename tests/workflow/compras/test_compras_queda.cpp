@@ -40,6 +40,13 @@ protected:
         clicar(w, "btnModificar");
         clicar(w, "btnConfirmar");
     }
+    // The buyer's next action, a search of the invoices: its boxes.
+    QStringList proximaAcao(TmovCompras* w) {
+        w->pcClientes->setCurrentWidget(w->TabSheet2);
+        clicar(w, "btnSelecionar");
+        w->pcClientes->setCurrentWidget(w->TabSheet1);
+        return mensagens.texts();
+    }
     // What a confirmed invoice leaves: its header's sums, its items and instalments.
     QString gravado(int id) {
         return QStringLiteral("compras=%1 itens=%2 total=%3 parcelas=%4")
@@ -108,7 +115,11 @@ TEST_F(ComprasQueda, AConfirmationCutAnywhereIsStoredOnceAndWholeAfterYes) {
             mensagens.clear();
             clicar(w, "btnConfirmar");
             fb::Connection::callStarted = nullptr;
-            const QStringList caixas = mensagens.texts();
+            QStringList caixas = mensagens.texts();
+            // Cut after the confirmation's last exchange with the server (a row the client held
+            // already), the confirmation ended whole without meeting the loss: the buyer's next
+            // action meets it.
+            if (caiu && caixas.isEmpty() && !w->EmEdicao()) caixas = proximaAcao(w);
             // A confirmation that ended before the point was reached is whole and said nothing.
             EXPECT_EQ(caixas.count(kPergunta), caiu ? 1 : 0) << caixas.join(" | ").toStdString();
             for (const QString& c : caixas)
