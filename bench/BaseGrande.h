@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "BenchDatabase.h"
 #include "data/udtmSistema.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"
@@ -64,13 +65,6 @@ inline int produtosPedidos() {
 }
 
 namespace detalhe {
-
-inline QString laco(int linhas, const QString& corpo) {
-    return QStringLiteral("EXECUTE BLOCK AS\nDECLARE I INTEGER = 1;\nBEGIN\n"
-                          "  WHILE (I <= %1) DO BEGIN\n%2\n    I = I + 1;\n  END\nEND")
-        .arg(linhas)
-        .arg(corpo);
-}
 
 inline void carregar(const QString& caminho, const Tamanho& t) {
     fb::Connection c;

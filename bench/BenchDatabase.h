@@ -17,6 +17,15 @@
 namespace bench {
 
 // The path of a fresh copy of the template database in the folder.
+// A loop run on the server: `corpo` once for each I from 1 to `linhas` (run with executeImmediate,
+// so that :I is the loop's variable and not a parameter).
+inline QString laco(int linhas, const QString& corpo) {
+    return QStringLiteral("EXECUTE BLOCK AS\nDECLARE I INTEGER = 1;\nBEGIN\n"
+                          "  WHILE (I <= %1) DO BEGIN\n%2\n    I = I + 1;\n  END\nEND")
+        .arg(linhas)
+        .arg(corpo);
+}
+
 inline QString copyTemplate(const QTemporaryDir& dir) {
     const QString path = dir.filePath("bench.fdb");
     QFile::copy(QStringLiteral(QUINDAR_TEST_TEMPLATE), path);

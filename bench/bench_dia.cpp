@@ -256,23 +256,20 @@ Dia rodar(const QString& banco, int n, int ciclosCada, int primeiraNota, fb::Con
 // grow the catalogue from six products to hundreds, the more the more workstations import, and a
 // list read at sixteen would be longer than the same list at one.
 void catalogo(fb::Connection& c) {
-    constexpr int kProdutos = 1000, kPrimeiro = 1001;
-    // Run as it stands: its variables are not parameters.
+    constexpr int kProdutos = 1000, kAntes = 1000;
     fb::Transaction tr(c);
     c.executeImmediate(
-        QStringLiteral("EXECUTE BLOCK AS\nDECLARE I INTEGER = 0;\nBEGIN\n"
-                       "  WHILE (I < %1) DO BEGIN\n"
-                       "    INSERT INTO DVO_PRODUTOS (ID_PRODUTO, CD_PRODUTO, TX_DESCRICAO, "
-                       "TX_UNIDADE_COMPRA, TX_UNIDADE_ESTOQUE, VL_COMPRA, VL_CUSTO, TP_COMPRAS, "
-                       "TP_SITUACAO, ID_CLASSE, ID_GRUPO) VALUES (%2 + :I, 'C' || LPAD(:I + 1, 5, '0'), "
-                       "'ITEM DE CATÁLOGO ' || (:I + 1), 'UN', 'UN', 10, 10, 'S', 'A', 1, 11);\n"
-                       "    I = I + 1;\n  END\nEND")
-            .arg(kProdutos)
-            .arg(kPrimeiro),
+        bench::laco(kProdutos,
+                    QStringLiteral("INSERT INTO DVO_PRODUTOS (ID_PRODUTO, CD_PRODUTO, TX_DESCRICAO, "
+                                   "TX_UNIDADE_COMPRA, TX_UNIDADE_ESTOQUE, VL_COMPRA, VL_CUSTO, "
+                                   "TP_COMPRAS, TP_SITUACAO, ID_CLASSE, ID_GRUPO) VALUES (%1 + :I, "
+                                   "'C' || LPAD(:I, 5, '0'), 'ITEM DE CATÁLOGO ' || :I, 'UN', 'UN', 10, "
+                                   "10, 'S', 'A', 1, 11);")
+                        .arg(kAntes)),
         &tr);
     c.executeImmediate(
         QStringLiteral("UPDATE SIS_CODIGOS SET ID_CODIGO = %1 WHERE TX_TABELA = 'DVO_PRODUTOS'")
-            .arg(kPrimeiro + kProdutos),
+            .arg(kAntes + kProdutos + 1),
         &tr);
     tr.commit();
 }

@@ -15,7 +15,6 @@
 #include "workflow/compras/umovComprasOrdens.h"
 #include "workflow/pagamentos/umovPagamentosCustos.h"
 
-
 using money::Currency;
 
 namespace {
