@@ -274,6 +274,30 @@ QString Condition::sql(const Node& n, QVariantMap& params, const QString& prefix
     return n.field + ' ' + op + ' ' + param(n.values[0]);
 }
 
+bool Condition::sqlAlike(const std::function<bool(const QString&, const QVariant&)>& pairAlike) const {
+    std::function<bool(const Node&)> alike = [&](const Node& n) {
+        switch (n.op) {
+        case Op::And:
+        case Op::Or:
+            return alike(*n.children[0]) && alike(*n.children[1]);
+        case Op::IsNull:
+        case Op::NotNull:
+            return pairAlike(n.field, QVariant());
+        case Op::Eq:
+        case Op::In:
+            if (n.caseInsensitive) return false;
+            for (const QVariant& v : n.values)
+                if (!v.isNull() && !pairAlike(n.field, v)) return false;
+            return true;
+        default:
+            // NOT keeps a row whose comparison met a null, which SQL drops; orders and patterns
+            // follow collations.
+            return false;
+        }
+    };
+    return !m_node || alike(*m_node);
+}
+
 QStringList Condition::fieldNames() const {
     QStringList out;
     std::function<void(const Node&)> walk = [&](const Node& n) {

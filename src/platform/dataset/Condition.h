@@ -39,6 +39,10 @@ public:
     // SQL with named parameters (prefix + number); their values are added to params.
     QString toSql(QVariantMap& params, const QString& prefix = QStringLiteral("P")) const;
     QStringList fieldNames() const;
+    // Whether toSql keeps exactly the rows matches() keeps: equalities, lists and nulls joined by
+    // AND and OR, each field and value pair (an invalid value for a test of null) accepted by
+    // `pairAlike` (a value the server compares as this program does).
+    bool sqlAlike(const std::function<bool(const QString& field, const QVariant& value)>& pairAlike) const;
 
     // Orders two values as the database would: numbers as numbers, dates as dates, text as text.
     static int compare(const QVariant& a, const QVariant& b, bool caseInsensitive = false);

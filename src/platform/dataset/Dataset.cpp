@@ -370,6 +370,7 @@ void Dataset::open() {
     std::vector<Row> rows;
     m_moreRows = false;
     m_moreBefore = false;
+    m_keptNoneBefore = false;
     doOpen(rows);
     noteRead();
     m_rows = std::move(rows);
@@ -385,7 +386,7 @@ void Dataset::open() {
     openLookupSources();
     computeAllCalcFields();
     rebuildView();
-    ensureRows(1);
+    readToFirstKept();
     m_cursor = m_view.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_view.empty();
@@ -406,6 +407,7 @@ void Dataset::close() {
     m_view = {};
     m_moreRows = false;
     m_moreBefore = false;
+    m_keptNoneBefore = false;
     m_indexes->posted.clear();
     viewChanged();
     m_buffer = Row();
@@ -571,7 +573,7 @@ void Dataset::first() {
     if (!active()) throw DatasetError(QStringLiteral("%1: o conjunto de dados está fechado").arg(m_name));
     settle();
     checkBrowseMode();
-    if (m_moreBefore) {
+    if (m_moreBefore && !m_keptNoneBefore) {
         // The list's first rows were not held: read from its start again.
         std::vector<Row> rows;
         m_moreRows = false;
@@ -579,6 +581,7 @@ void Dataset::first() {
         doOpen(rows);
         noteRead();
         replaceRows(rows);
+        readToFirstKept();
         m_bof = true;
         m_eof = m_view.empty();
         landAt(m_view.empty() ? -1 : 0);
@@ -608,6 +611,8 @@ void Dataset::last() {
             std::reverse(rows.begin(), rows.end());
             m_moreRows = false;
             replaceRows(rows);
+            // A filter may keep none of the last rows: back to the last one it keeps.
+            if (m_view.empty()) fetchBefore(1);
             m_eof = true;
             m_bof = m_view.empty();
             if (beforeScroll) beforeScroll(*this);
@@ -1455,6 +1460,7 @@ int Dataset::fetchMore(int count) {
 
 void Dataset::replaceRows(std::vector<Row>& rows) {
     m_rows = std::move(rows);
+    m_keptNoneBefore = false;
     for (Row& r : m_rows) {
         r.id = m_nextRowId++;
         r.values.resize(static_cast<size_t>(m_slotCount));
@@ -1468,7 +1474,8 @@ void Dataset::replaceRows(std::vector<Row>& rows) {
 }
 
 int Dataset::fetchBefore(int count) {
-    if (!m_moreBefore || m_fetching || !active() || m_rows.empty() || isEditing()) return 0;
+    if (!m_moreBefore || m_keptNoneBefore || m_fetching || !active() || m_rows.empty() || isEditing())
+        return 0;
     Restore<bool> busy(m_fetching, true);
     int added = 0;
     while (added < count && m_moreBefore) {
@@ -1524,6 +1531,7 @@ int Dataset::cutBefore(int cut) {
         if (v >= 0) v -= firstKept;
     m_cursor = std::max(m_cursor - cut, 0);
     m_moreBefore = true;
+    m_keptNoneBefore = false; // the rows let go may be kept ones
     return cut;
 }
 
@@ -1664,6 +1672,24 @@ void Dataset::ensureRows(int viewCount) {
         fetchMore(std::max(kFetchBatch, viewCount - static_cast<int>(m_view.size())));
 }
 
+void Dataset::readToFirstKept() {
+    QVariant from;
+    std::vector<Row> rows;
+    if (m_filtered && m_view.empty() && m_moreRows && (!m_moreBefore || m_keptNoneBefore) && windowOrder()) {
+        const int answer = firstKept(from);
+        if (answer == 1 && doOpenFrom(from, rows, kFetchBatch)) {
+            replaceRows(rows);
+            m_moreBefore = m_keptNoneBefore = true;
+        } else if (answer == 0 && doOpenAtEnd(rows, 1)) {
+            // None kept: the list holds its last row, with nothing after it to read.
+            m_moreRows = false;
+            replaceRows(rows);
+            m_moreBefore = m_keptNoneBefore = true;
+        }
+    }
+    ensureRows(1);
+}
+
 void Dataset::fetchAll() {
     settle();
     while (m_moreRows && !m_fetching)
@@ -1683,8 +1709,10 @@ void Dataset::setFiltered(bool on) {
     checkBrowseMode();
     settle();
     m_filtered = on;
+    // Rows the last filter kept none of may hold some of this one's.
+    m_keptNoneBefore = false;
     rebuildView();
-    ensureRows(1);
+    readToFirstKept();
     ++m_version;
     ++m_content;
     m_cursor = m_view.empty() ? -1 : 0;

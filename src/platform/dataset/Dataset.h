@@ -292,6 +292,12 @@ protected:
         return -1;
     }
     void setMoreBefore(bool on) { m_moreBefore = on; }
+    // The order value of the first row the list's filter keeps: 1 found, 0 none, -1 not a question
+    // the source can answer.
+    virtual int firstKept(QVariant& orderValue) {
+        (void)orderValue;
+        return -1;
+    }
     // Rows that no longer answer to what the dataset follows (a detail whose master moved while
     // code walked it): read again by settleStale at the dataset's next use.
     void setStale(bool on) { m_stale = on; }
@@ -366,6 +372,9 @@ private:
     void reload(bool keepPosition);
     int findInView(Bookmark id) const;
     void ensureRows(int viewCount);
+    // Reads until the filtered view shows a row: from the first row the filter keeps, asked of
+    // the source, when the rows held from the list's start show none.
+    void readToFirstKept();
     void appendFetched(std::vector<Row>& rows);
     void replaceRows(std::vector<Row>& rows);
     // Tells of rows read anew with the cursor already on `index`: observers never see them
@@ -436,6 +445,8 @@ private:
                            LocateOptions options, bool& answered);
     bool m_moreRows = false;
     bool m_moreBefore = false;
+    // The rows before those held hold none the filter keeps (see readToFirstKept).
+    bool m_keptNoneBefore = false;
     bool m_fetching = false;
     bool m_stale = false;
     bool m_refreshPending = false;

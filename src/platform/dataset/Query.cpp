@@ -1140,10 +1140,80 @@ void Query::doFetchBefore(const Row& first, std::vector<Row>& rows, int count) {
     });
 }
 
+bool Query::filterAsSql(QString& where, QVariantMap& params) const {
+    where.clear();
+    params.clear();
+    if (!filtered()) return true;
+    if (onFilterRecord) return false;
+    const bool alike = filter().sqlAlike([this](const QString& name, const QVariant& value) {
+        const Field* f = name.contains(QLatin1Char('.')) ? nullptr : findField(name);
+        if (!f || f->kind() != FieldKind::Data || f->origin.isEmpty()) return false;
+        if (!value.isValid()) return true; // a test of null
+        switch (f->dataType()) {
+        case FieldType::Integer:
+        case FieldType::LargeInt:
+            return value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong;
+        case FieldType::String:
+            // The server's equality overlooks blanks at the end; a value without them is compared
+            // the same on both sides.
+            return value.typeId() == QMetaType::QString && !value.toString().endsWith(QLatin1Char(' '));
+        default:
+            return false;
+        }
+    });
+    if (!alike) return false;
+    if (!filter().isEmpty()) where = filter().toSql(params, QStringLiteral("QD_F"));
+    return true;
+}
+
+namespace {
+
+// The condition of a window statement narrowed to the rows the filter keeps.
+QString narrowed(const QString& where, const QString& kept) {
+    return kept.isEmpty() ? where : QStringLiteral("(%1) AND %2").arg(where, kept);
+}
+
+void bindKept(fb::Statement& st, const QVariantMap& params) {
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        st.setParam(it.key(), it.value());
+}
+
+} // namespace
+
+int Query::firstKept(QVariant& orderValue) {
+    const Field* order = windowOrder();
+    QString kept;
+    QVariantMap params;
+    if (!order || !m_db.connected() || !filterAsSql(kept, params) || kept.isEmpty()) return -1;
+    std::vector<Row> row;
+    try {
+        const bool asked = m_db.run([&] {
+            fb::Statement* st = windowStatement(kept, QStringLiteral("Q.%1 ROWS 1").arg(m_windowColumn));
+            if (!st) return false;
+            bindKept(*st, params);
+            st->execute();
+            readFrom(*st, row, 1);
+            st->closeCursor();
+            return true;
+        });
+        if (!asked) return -1;
+    } catch (const fb::FirebirdError&) {
+        return -1;
+    }
+    if (row.empty()) return 0;
+    orderValue = row.front().values[static_cast<size_t>(order->slot())];
+    // Rows without an order value come first, and cannot be read from.
+    return orderValue.isNull() ? -1 : 1;
+}
+
 int Query::firstMatch(const std::vector<Field*>& fields, const QVariantList& values, LocateOptions options,
                       QVariant& orderValue) {
     const Field* order = windowOrder();
     if (!order || !m_db.connected()) return -1;
+    // A filtered list's first match is among the rows its filter keeps.
+    QString kept;
+    QVariantMap keptParams;
+    if (!filterAsSql(kept, keptParams)) return -1;
     if (!options.partialKey) {
         // A row by its values: the server's first in the list's order.
         if (options.caseInsensitive || !keyedFields(fields, values)) return -1;
@@ -1153,9 +1223,10 @@ int Query::firstMatch(const std::vector<Field*>& fields, const QVariantList& val
         std::vector<Row> row;
         try {
             const bool asked = m_db.run([&] {
-                fb::Statement* st = windowStatement(where.join(QStringLiteral(" AND ")),
+                fb::Statement* st = windowStatement(narrowed(where.join(QStringLiteral(" AND ")), kept),
                                                     QStringLiteral("Q.%1 ROWS 1").arg(m_windowColumn));
                 if (!st) return false;
+                bindKept(*st, keptParams);
                 for (size_t i = 0; i < fields.size(); ++i)
                     st->setParam(QStringLiteral("QD_K%1").arg(i), values[static_cast<qsizetype>(i)]);
                 st->execute();
@@ -1181,7 +1252,8 @@ int Query::firstMatch(const std::vector<Field*>& fields, const QVariantList& val
     if (field.fieldName().compare(m_windowColumn, Qt::CaseInsensitive) == 0) {
         QString from;
         const int probed = probeBeginning(field, text, caseInsensitive, from);
-        if (probed == 0 || probed == 2) {
+        // The first row at or after the text may be one the filter leaves out.
+        if (probed == 0 || (probed == 2 && kept.isEmpty())) {
             if (probed == 2) orderValue = from;
             return probed;
         }
@@ -1227,11 +1299,13 @@ int Query::firstMatch(const std::vector<Field*>& fields, const QVariantList& val
     try {
         m_db.run([&] {
             for (const QString& b : beginnings) {
-                fb::Statement* st = windowStatement(where, QStringLiteral("Q.%1 ROWS 1").arg(m_windowColumn));
+                fb::Statement* st =
+                    windowStatement(narrowed(where, kept), QStringLiteral("Q.%1 ROWS 1").arg(m_windowColumn));
                 if (!st) {
                     answer = -1;
                     return;
                 }
+                bindKept(*st, keptParams);
                 st->setParam(QStringLiteral("QD_K0"), b);
                 if (caseInsensitive && text.size() > spelled)
                     st->setParam(QStringLiteral("QD_K1"), text.toUpper());

@@ -88,6 +88,7 @@ protected:
     void forgetAfter(const Row& last) override;
     int firstMatch(const std::vector<Field*>& fields, const QVariantList& values, LocateOptions options,
                    QVariant& orderValue) override;
+    int firstKept(QVariant& orderValue) override;
     // Whether a row of the list's table begins with `text` (0: none; 2: the list's first match is
     // its first row at or after `from`; -1: the table cannot tell, spelt otherwise).
     int probeBeginning(const Field& field, const QString& text, bool caseInsensitive, QString& from);
@@ -111,6 +112,10 @@ private:
     // The select list and slots of a window read in part (see setWindowColumns); false when the
     // rows must be read whole (no key, calculated fields, a filter, nothing left out).
     bool windowInPart(QString& columns, std::vector<int>& columnSlots);
+    // The list's filter as a condition on the rows of a window statement (empty: none); false when
+    // the server would not keep exactly the rows it keeps (a rule of this program's own, a
+    // comparison the server makes otherwise).
+    bool filterAsSql(QString& where, QVariantMap& params) const;
     // Whether the list holds most of its table's rows in its order (asked once per open).
     bool navigatesAlone();
     void noteFirstRows(const std::vector<Row>& rows);

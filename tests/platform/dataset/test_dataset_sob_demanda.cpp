@@ -850,3 +850,96 @@ TEST_F(JanelaTest, ASearchReadsTheShownColumnsOfTheRowsAroundAndTheRowItLandsOnW
 }
 
 } // namespace
+
+namespace {
+
+// A list narrowed to a few rows far down its order, as a window narrows its quotations to the
+// open ones after years of closed ones.
+class JanelaFiltradaTest : public JanelaTest {
+protected:
+    static constexpr int kAbertos = 991; // from here on, group 0
+    void SetUp() override {
+        JanelaTest::SetUp();
+        fb::Transaction tr(conn());
+        conn().executeImmediate(
+            QStringLiteral("UPDATE T_ITENS SET ID_GRUPO = 0 WHERE ID_ITEM >= %1").arg(kAbertos), &tr);
+        tr.commit();
+    }
+};
+
+TEST_F(JanelaFiltradaTest, TypingASearchInAFilteredListReadsFromItsFirstMatchNotUpToIt) {
+    struct Caso {
+        const char* texto;
+        int esperado; // 0: none, the cursor stays
+    } casos[] = {{"i", 991},         {"Item 0", 991},  {"item 0099", 991}, {"Item 00995", 995},
+                 {"Item 00995x", 0}, {"Item 0001", 0}, {"Item 00989", 0},  {"ITEM 01000", 1000}};
+    for (const bool porRegra : {false, true}) {
+        SCOPED_TRACE(porRegra ? "a filter this program runs" : "a filter of the data");
+        Query q(database, "qry");
+        q.setSQL("SELECT * FROM T_ITENS ORDER BY TX_NOME");
+        q.open();
+        if (porRegra)
+            q.onFilterRecord = [](Dataset& d) { return d.fieldByName("ID_GRUPO").asInteger() == 0; };
+        else
+            q.setFilter(Condition::eq("ID_GRUPO", 0));
+        q.setFiltered(true);
+        int onde = 0;
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.texto);
+            const bool achou = q.locate("TX_NOME", QString::fromLatin1(c.texto), LocateOptions{true, true});
+            EXPECT_EQ(achou, c.esperado != 0);
+            if (achou) onde = c.esperado;
+            if (onde != 0) {
+                EXPECT_EQ(id(q), onde);
+            }
+            EXPECT_EQ(q.fieldByName("ID_GRUPO").asInteger(), 0) << "a row the filter keeps";
+        }
+        if (!porRegra) {
+            EXPECT_LE(q.fetchedCount(), 2 * Dataset::kFetchBatch) << "not the rows filtered out";
+        }
+        // The filtered list reads on and back as it stands; without its filter, every row is there.
+        QList<int> filtrados;
+        for (q.first(); !q.eof(); q.next())
+            filtrados << id(q);
+        EXPECT_EQ(filtrados, intervalo(kAbertos, kItens));
+        q.setFiltered(false);
+        EXPECT_EQ(percorrer(q), intervalo(1, kItens));
+    }
+}
+
+TEST_F(JanelaFiltradaTest, AFilterSetOnAListReadsFromTheFirstRowItKeeps) {
+    struct Caso {
+        int grupo;
+        QList<int> mantidos;
+    } casos[] = {{0, intervalo(kAbertos, kItens)}, {12345, {}}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.grupo);
+        Query q(database, "qry");
+        q.setSQL("SELECT * FROM T_ITENS ORDER BY TX_NOME");
+        q.open();
+        q.setFilter(Condition::eq("ID_GRUPO", c.grupo));
+        q.setFiltered(true);
+        EXPECT_EQ(q.eof(), c.mantidos.isEmpty());
+        if (!c.mantidos.isEmpty()) {
+            EXPECT_EQ(id(q), c.mantidos.first());
+        }
+        EXPECT_EQ(q.recordCount(), c.mantidos.size());
+        EXPECT_LE(q.fetchedCount(), 2 * Dataset::kFetchBatch) << "not the rows filtered out";
+        // Walked both ways, and from its end, it holds what the filter keeps.
+        QList<int> ids, volta;
+        for (q.first(); !q.eof(); q.next())
+            ids << id(q);
+        EXPECT_EQ(ids, c.mantidos);
+        for (q.last(); !q.bof(); q.prior())
+            volta.prepend(id(q));
+        EXPECT_EQ(volta, c.mantidos);
+        // The same list opened with its filter on, and every row once the filter is off.
+        q.close();
+        q.open();
+        EXPECT_EQ(q.recordCount(), c.mantidos.size());
+        q.setFiltered(false);
+        EXPECT_EQ(percorrer(q), intervalo(1, kItens));
+    }
+}
+
+} // namespace
