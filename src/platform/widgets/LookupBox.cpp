@@ -89,7 +89,9 @@ void LookupBox::applyColumns() {
 QVariantList LookupBox::keysAt(int row) const {
     QVariantList keys;
     const ds::Dataset* list = listDataset();
-    if (!list || row < 0 || row >= list->recordCount()) return keys;
+    // A position among the rows the list holds: counting them all would read the rest, and the
+    // rows read before would move the position off its row.
+    if (!list || row < 0 || row >= list->fetchedCount()) return keys;
     for (const QString& k : m_keyFields) {
         const ds::Field* f = list->findField(k);
         keys << (f ? list->valueAt(row, *f) : QVariant());
@@ -100,7 +102,7 @@ QVariantList LookupBox::keysAt(int row) const {
 int LookupBox::rowOfKeys(const QVariantList& keys) const {
     const ds::Dataset* list = listDataset();
     if (!list || !list->active() || keys.isEmpty()) return -1;
-    for (int row = 0; row < list->recordCount(); ++row) {
+    for (int row = 0; row < list->fetchedCount(); ++row) {
         const QVariantList k = keysAt(row);
         bool same = k.size() == keys.size();
         for (int i = 0; same && i < k.size(); ++i)
@@ -311,8 +313,10 @@ void LookupBox::keyPressEvent(QKeyEvent* event) {
         // Stepping through the list without opening it picks the neighbour row.
         ds::Dataset* list = listDataset();
         if (!(event->modifiers() & Qt::AltModifier) && list && list->active() && !list->isEmpty()) {
+            // Counted first: the count reads every row, which moves the positions of those held.
+            const int rows = list->recordCount();
             int row = rowOfKeys(m_keys);
-            row = row < 0 ? 0 : std::clamp(row + (key == Qt::Key_Down ? 1 : -1), 0, list->recordCount() - 1);
+            row = row < 0 ? 0 : std::clamp(row + (key == Qt::Key_Down ? 1 : -1), 0, rows - 1);
             picked(row);
             event->accept();
             return;

@@ -1,5 +1,6 @@
 #include "WidgetTest.h"
 
+#include "platform/firebird/TempoBanco.h"
 #include "platform/widgets/DbImage.h"
 #include "platform/widgets/DbLookupCombo.h"
 #include "platform/widgets/DbText.h"
@@ -82,6 +83,31 @@ TEST_F(Lookups, TypingFindsTheFirstMatchAndLeavingWritesItsKey) {
     EXPECT_TRUE(idGrupo().isNull());
     produtos->post();
     EXPECT_TRUE(stored("SELECT ID_GRUPO FROM T_PRODUTOS WHERE ID_PRODUTO = 1").isNull());
+    EXPECT_TRUE(answers.empty());
+}
+
+// A list longer than what was read, and the same narrowed to the rows far down its order: the row
+// typed is the row chosen, without reading the list around it.
+TEST_F(Lookups, InALongListTheRowTypedIsTheRowChosen) {
+    fb::Transaction tr(conn());
+    conn().executeImmediate("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 1000) DO BEGIN "
+                            "INSERT INTO T_GRUPOS VALUES (100 + :I, 'GRUPO ' || LPAD(:I, 4, '0'), "
+                            "IIF(:I > 990, 'A', 'I')); I = I + 1; END END",
+                            &tr);
+    tr.commit();
+    for (const bool filtrada : {false, true}) {
+        SCOPED_TRACE(filtrada ? "filtered" : "whole");
+        grupos->close();
+        grupos->setFilter(ds::Condition::eq(QStringLiteral("TP_SITUACAO"), QStringLiteral("A")));
+        grupos->setFiltered(filtrada);
+        grupos->open();
+        const qint64 antes = fb::buscasNoBanco();
+        typeInto(grupo, QStringLiteral("grupo 0995"));
+        leave();
+        EXPECT_EQ(idGrupo().toInt(), 1095);
+        EXPECT_EQ(grupo->currentText(), QStringLiteral("GRUPO 0995"));
+        EXPECT_LT(fb::buscasNoBanco() - antes, 500) << "not the rows before it";
+    }
     EXPECT_TRUE(answers.empty());
 }
 

@@ -5,6 +5,8 @@
 
 #include "test_ordens_apoio.h"
 
+#include "platform/firebird/TempoBanco.h"
+
 using namespace ordens_teste;
 
 namespace {
@@ -188,6 +190,30 @@ TEST_F(OrdensCopia, ATypedQuotationNumberFindsThatQuotationOrSaysItIsNotThere) {
                       {"00461", 461, 461},
                       {"00465", 0, QVariant()},
                       {"01000", 0, QVariant()}});
+}
+
+// Years of quotations, all ordered or closed: the lookup offers the few still open, and typing one
+// reads the list from it, not every closed one before it.
+TEST_F(OrdensCopia, AQuotationTypedAfterYearsOfClosedOnesIsReadFromItsNumber) {
+    for (int id = 100; id < 1000; ++id)
+        exec("INSERT INTO DVO_COTACOES (ID_COTACAO, CD_COTACAO, ID_REQUISICAO, ID_FORNECEDOR, TP_SITUACAO) "
+             "VALUES (:I, :N, 1, 2, 'E')",
+             {{"I", id}, {"N", QStringLiteral("%1").arg(id, 5, 10, QLatin1Char('0'))}});
+    exec("INSERT INTO DVO_COTACOES (ID_COTACAO, CD_COTACAO, ID_REQUISICAO, ID_FORNECEDOR, DT_COTACAO, "
+         "TP_SITUACAO) VALUES (1000, '01000', 1, 2, :D, 'A')",
+         {{"D", dia(6)}});
+    exec("UPDATE DVO_COTACOES SET TP_SITUACAO = 'E' WHERE ID_COTACAO < 100");
+    TmovOrdensCompra* w = novaOrdem();
+    const qint64 antes = fb::buscasNoBanco();
+    escolher(w->edtCotacao, "01000", w->wwDBLookupCombo6);
+    EXPECT_EQ(campoOrdem("ID_COTACAO").toInt(), 1000);
+    EXPECT_TRUE(mensagens.texts().filter("não foi encontrad").isEmpty())
+        << mensagens.texts().join('\n').toStdString();
+    EXPECT_LT(fb::buscasNoBanco() - antes, 500) << "not the closed ones up to it";
+    clicar(w, "btnCancelar");
+    // Still offered as before: the open ones only.
+    clicar(w, "btnNovo");
+    EXPECT_EQ(cotacoesOferecidas(w), QStringList{"01000"});
 }
 
 // Without a supplier, choosing a quotation brings it in; an order that has items copies nothing
