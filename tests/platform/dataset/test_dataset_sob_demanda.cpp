@@ -883,6 +883,7 @@ TEST_F(JanelaFiltradaTest, TypingASearchInAFilteredListReadsFromItsFirstMatchNot
         else
             q.setFilter(Condition::eq("ID_GRUPO", 0));
         q.setFiltered(true);
+        const qint64 antes = fb::buscasNoBanco();
         int onde = 0;
         for (const Caso& c : casos) {
             SCOPED_TRACE(c.texto);
@@ -895,7 +896,7 @@ TEST_F(JanelaFiltradaTest, TypingASearchInAFilteredListReadsFromItsFirstMatchNot
             EXPECT_EQ(q.fieldByName("ID_GRUPO").asInteger(), 0) << "a row the filter keeps";
         }
         if (!porRegra) {
-            EXPECT_LE(q.fetchedCount(), 2 * Dataset::kFetchBatch) << "not the rows filtered out";
+            EXPECT_LE(fb::buscasNoBanco() - antes, 2 * Dataset::kFetchBatch) << "not the rows filtered out";
         }
         // The filtered list reads on and back as it stands; without its filter, every row is there.
         QList<int> filtrados;
@@ -917,6 +918,7 @@ TEST_F(JanelaFiltradaTest, AFilterSetOnAListReadsFromTheFirstRowItKeeps) {
         Query q(database, "qry");
         q.setSQL("SELECT * FROM T_ITENS ORDER BY TX_NOME");
         q.open();
+        const qint64 antes = fb::buscasNoBanco();
         q.setFilter(Condition::eq("ID_GRUPO", c.grupo));
         q.setFiltered(true);
         EXPECT_EQ(q.eof(), c.mantidos.isEmpty());
@@ -924,7 +926,7 @@ TEST_F(JanelaFiltradaTest, AFilterSetOnAListReadsFromTheFirstRowItKeeps) {
             EXPECT_EQ(id(q), c.mantidos.first());
         }
         EXPECT_EQ(q.recordCount(), c.mantidos.size());
-        EXPECT_LE(q.fetchedCount(), 2 * Dataset::kFetchBatch) << "not the rows filtered out";
+        EXPECT_LE(fb::buscasNoBanco() - antes, 2 * Dataset::kFetchBatch) << "not the rows filtered out";
         // Walked both ways, and from its end, it holds what the filter keeps.
         QList<int> ids, volta;
         for (q.first(); !q.eof(); q.next())
