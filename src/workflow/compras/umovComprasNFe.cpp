@@ -668,6 +668,37 @@ bool jaRegistrada(const QString& chave) {
     return n >= 1;
 }
 
+// The ids and numbers the note's products and items will take, drawn before the imports' turn:
+// each draw commits on its own, and other workstations waiting for the turn need not wait for
+// them too. Under the turn the import finds what it needs (another workstation may have
+// registered one of the products meanwhile): an id left over is a gap, one missing is drawn then.
+void reservarAntesDaVez(const fiscal::NFe& nota) {
+    QSet<QString> codigos;
+    int semCodigo = 0;
+    for (const fiscal::NFeItem& item : nota.items) {
+        if (item.prod.cProd.isEmpty())
+            ++semCodigo;
+        else
+            codigos.insert(item.prod.cProd);
+    }
+    int novos = 0;
+    banco().run([&] {
+        novos = semCodigo;
+        fb::Connection& c = banco().connection();
+        fb::Statement s(c);
+        s.prepare(QStringLiteral("SELECT FIRST 1 1 FROM DVO_PRODUTOS WHERE CD_PRODUTO_FABRICANTE = :CODIGO"));
+        for (const QString& codigo : codigos) {
+            s.setParam(QStringLiteral("CODIGO"), codigo);
+            s.execute();
+            if (!s.fetch()) ++novos;
+            s.closeCursor();
+        }
+    });
+    dtmSistema->ReservarCodigos(QStringLiteral("DVO_PRODUTOS"), novos);
+    dtmSistema->ReservarNumeracao(QStringLiteral("DVO_PRODUTOS"), novos);
+    dtmSistema->ReservarCodigos(QStringLiteral("DVO_COMPRAS_PRODUTOS"), static_cast<int>(nota.items.size()));
+}
+
 // Imports take this row first, one workstation at a time: two importing one note at once (or
 // two notes of one new supplier) would each find it missing and register it twice.
 const QString kVezDeImportar = QStringLiteral("NFE_IMPORTACAO");
@@ -869,6 +900,8 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
     QStringList cortados;
     CopiaArquivada copia;
     const unsigned conexao = banco().connection().attachments();
+    const auto soltarReservas = qScopeGuard([] { dtmSistema->DescartarReservas(); });
+    reservarAntesDaVez(nota);
     // Another workstation's import of the same note may have been saved while this one waited.
     for (int tentativa = 0; !gravado && !registrada && motivo.isEmpty() && !mostrado; ++tentativa) {
         fb::TransactionGuard transacao(banco().connection());
