@@ -274,6 +274,94 @@ void catalogo(fb::Connection& c) {
     tr.commit();
 }
 
+// The documents of the months before the day, all of them closed: requisitions quoted by the
+// three suppliers, one quotation of each ordered, each order delivered and invoiced, each invoice
+// in three instalments. Every window's list then starts the day as long as an office's, at one
+// workstation as at sixteen; without them a list read at sixteen, which make four times the
+// documents, would be longer than the same list at one. None is open, so no dialog of the day
+// offers them.
+void historico(fb::Connection& c) {
+    constexpr int kDocumentos = 300, kItens = 4, kPrimeiroProduto = 1001;
+    // Item J (1 to 4) of the document I; the row K (1 to 3) of a quotation's supplier.
+    const QString itens =
+        QStringLiteral("FROM (SELECT 1 AS J FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE UNION ALL "
+                       "SELECT 3 FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE)");
+    // Four documents a day, the last of them the day before (the database speaks dialect 1, where
+    // a division of integers is not one).
+    const QString data =
+        QStringLiteral("(CAST('TODAY' AS DATE) - 1 - (%1 - :I - MOD(%1 - :I, 4)) / 4)").arg(kDocumentos);
+    const QString produto = QStringLiteral("%1 + MOD(:I * 7 + J * 97, 1000)").arg(kPrimeiroProduto);
+    fb::Transaction tr(c);
+    c.executeImmediate(
+        bench::laco(
+            kDocumentos,
+            QStringLiteral(
+                "INSERT INTO DVO_REQUISICOES (ID_REQUISICAO, CD_REQUISICAO, DT_REQUISICAO, TP_SITUACAO, "
+                "ID_ESTOQUE, ID_CENTROCUSTO) VALUES (:I, LPAD(:I, 5, '0'), %1, 'E', 1, 5);\n"
+                "INSERT INTO DVO_REQUISICOES_PRODUTOS (ID_ITEM, ID_REQUISICAO, ID_PRODUTO, TX_UNIDADE, "
+                "NR_QUANTIDADE, NR_COMPRADO) SELECT (:I - 1) * %3 + J, :I, %2, 'UN', 10, 10 %4;\n"
+                "INSERT INTO DVO_COTACOES (ID_COTACAO, CD_COTACAO, ID_REQUISICAO, DT_COTACAO, TP_SITUACAO, "
+                "ID_ESTOQUE, ID_FORNECEDOR, ID_PRAZOPAGAMENTO, ID_FORMAPAGAMENTO, VL_SUBTOTAL, VL_TOTAL) "
+                "SELECT (:I - 1) * 3 + J, LPAD((:I - 1) * 3 + J, 5, '0'), :I, %1, 'E', 1, J, 1, 1, "
+                "400 + J, 400 + J %4 WHERE J <= 3;\n"
+                "INSERT INTO DVO_COTACOES_PRODUTOS (ID_ITEM, ID_COTACAO, ID_PRODUTO, TX_UNIDADE, "
+                "NR_QUANTIDADE, VL_UNITARIO, VL_TOTAL, TP_APROVADO) SELECT ((:I - 1) * 3 + K - 1) * %3 + J, "
+                "(:I - 1) * 3 + K, %2, 'UN', 10, 10 + K / 100.0, 100 + K / 10.0, IIF(K = MOD(:I, 3) + 1, "
+                "'S', 'N') "
+                "FROM (SELECT A.J AS J, B.J AS K %4 A CROSS JOIN (SELECT 1 AS J FROM RDB$DATABASE UNION ALL "
+                "SELECT 2 FROM RDB$DATABASE UNION ALL SELECT 3 FROM RDB$DATABASE) B);\n"
+                "INSERT INTO DVO_ORDENSCOMPRA (ID_ORDEMCOMPRA, CD_ORDEMCOMPRA, ID_REQUISICAO, ID_COTACAO, "
+                "DT_ORDEMCOMPRA, TP_SITUACAO, ID_ESTOQUE, ID_CENTROCUSTO, ID_FORNECEDOR, "
+                "ID_PRAZOPAGAMENTO, ID_FORMAPAGAMENTO, VL_SUBTOTAL, VL_TOTAL, TP_ORDEMCOMPRA) "
+                "VALUES (:I, LPAD(:I, 5, '0'), :I, (:I - 1) * 3 + MOD(:I, 3) + 1, %1, 'T', 1, 5, MOD(:I, 3) "
+                "+ 1, 1, 1, 400.04, "
+                "400.04, 'N');\n"
+                "INSERT INTO DVO_ORDENSCOMPRA_PRODUTOS (ID_ITEM, ID_ORDEMCOMPRA, ID_PRODUTO, TX_UNIDADE, "
+                "NR_QUANTIDADE, VL_UNITARIO, VL_TOTAL, NR_ENTREGUE) SELECT (:I - 1) * %3 + J, :I, %2, "
+                "'UN', 10, 10.01, 100.1, 10 %4;\n"
+                "INSERT INTO DVO_COMPRAS (ID_COMPRA, CD_COMPRA, CD_DOCUMENTO, TP_COMPRA, ID_ORDEMCOMPRA, "
+                "DT_COMPRA, DT_LANCAMENTO, TP_SITUACAO, ID_FORNECEDOR, ID_ESTOQUE, VL_SUBTOTAL, VL_TOTAL) "
+                "VALUES (:I, LPAD(:I, 6, '0'), 'H' || LPAD(:I, 6, '0'), 'N', :I, %1, %1, 'P', MOD(:I, 3) + "
+                "1, 1, "
+                "400.04, 400.04);\n"
+                "INSERT INTO DVO_COMPRAS_PRODUTOS (ID_ITEM, ID_COMPRA, ID_PRODUTO, TX_UNIDADE, "
+                "NR_QUANTIDADE, VL_UNITARIO, VL_TOTAL, ID_ORDEMCOMPRA, ID_ORDEMCOMPRA_ITEM) "
+                "SELECT (:I - 1) * %3 + J, :I, %2, 'UN', 10, 10.01, 100.1, :I, (:I - 1) * %3 + J %4;\n"
+                "INSERT INTO KLV_PAGAMENTOS (ID_PAGAMENTO, TP_PAGAMENTO, TP_LANCAMENTO, ID_LANCAMENTO, "
+                "CD_CREDITO, NR_PARCELA, NR_PARCELAS, DT_LANCAMENTO, DT_EMISSAO, DT_VENCIMENTO, "
+                "VL_DOCUMENTO, TP_SITUACAO) SELECT (:I - 1) * 3 + J, 'R', 'SCP', :I, "
+                "'H' || LPAD(:I, 6, '0') || '/' || J, J, 3, %1, %1, %1 + 30 * J, "
+                "IIF(J = 3, 133.36, 133.34), 'A' %4 WHERE J <= 3;")
+                .arg(data, produto)
+                .arg(kItens)
+                .arg(itens)),
+        &tr);
+    // The day's ids and numbers go on after the history's.
+    const std::pair<const char*, int> contadores[] = {
+        {"DVO_REQUISICOES", kDocumentos},    {"DVO_REQUISICOES_PRODUTOS", kDocumentos * kItens},
+        {"DVO_COTACOES", kDocumentos * 3},   {"DVO_COTACOES_PRODUTOS", kDocumentos * 3 * kItens},
+        {"DVO_ORDENSCOMPRA", kDocumentos},   {"DVO_ORDENSCOMPRA_PRODUTOS", kDocumentos * kItens},
+        {"DVO_COMPRAS", kDocumentos},        {"DVO_COMPRAS_PRODUTOS", kDocumentos * kItens},
+        {"KLV_PAGAMENTOS", kDocumentos * 3},
+    };
+    for (const auto& [tabela, ultimo] : contadores)
+        c.executeImmediate(QStringLiteral("UPDATE OR INSERT INTO SIS_CODIGOS (TX_TABELA, ID_CODIGO) VALUES "
+                                          "('%1', %2) MATCHING (TX_TABELA)")
+                               .arg(QLatin1String(tabela))
+                               .arg(ultimo),
+                           &tr);
+    for (const auto& [serie, ultimo] :
+         {std::pair{"DVO_REQUISICOES", kDocumentos}, std::pair{"DVO_COTACOES", kDocumentos * 3},
+          std::pair{"DVO_ORDENSCOMPRA", kDocumentos}})
+        c.executeImmediate(
+            QStringLiteral("INSERT INTO SIS_NUMERACAO (TX_TABELA, TP_AUTOMATICO, CD_NUMERACAO) "
+                           "VALUES ('%1', 'S', LPAD(%2, 5, '0'))")
+                .arg(QLatin1String(serie))
+                .arg(ultimo),
+            &tr);
+    tr.commit();
+}
+
 double percentil(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -307,6 +395,7 @@ void BM_DiaCheio(benchmark::State& state) {
             f.open(QIODevice::ReadOnly);
             fb::ScriptRunner(medida).run(QString::fromUtf8(f.readAll()));
             catalogo(medida);
+            historico(medida);
             medida.autoCommit();
         }
         const Dia semeadura = rodar(banco, 1, 0, 0, nullptr);
