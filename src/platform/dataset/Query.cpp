@@ -1173,24 +1173,21 @@ QString narrowed(const QString& where, const QString& kept) {
     return kept.isEmpty() ? where : QStringLiteral("(%1) AND %2").arg(where, kept);
 }
 
-void bindKept(fb::Statement& st, const QVariantMap& params) {
+void setParams(fb::Statement& st, const QVariantMap& params) {
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         st.setParam(it.key(), it.value());
 }
 
 } // namespace
 
-int Query::firstKept(QVariant& orderValue) {
+int Query::firstInOrder(const QString& where, const QVariantMap& params, QVariant& orderValue) {
     const Field* order = windowOrder();
-    QString kept;
-    QVariantMap params;
-    if (!order || !m_db.connected() || !filterAsSql(kept, params) || kept.isEmpty()) return -1;
     std::vector<Row> row;
     try {
         const bool asked = m_db.run([&] {
-            fb::Statement* st = windowStatement(kept, QStringLiteral("Q.%1 ROWS 1").arg(m_windowColumn));
+            fb::Statement* st = windowStatement(where, QStringLiteral("Q.%1 ROWS 1").arg(m_windowColumn));
             if (!st) return false;
-            bindKept(*st, params);
+            setParams(*st, params);
             st->execute();
             readFrom(*st, row, 1);
             st->closeCursor();
@@ -1206,6 +1203,13 @@ int Query::firstKept(QVariant& orderValue) {
     return orderValue.isNull() ? -1 : 1;
 }
 
+int Query::firstKept(QVariant& orderValue) {
+    QString kept;
+    QVariantMap params;
+    if (!windowOrder() || !m_db.connected() || !filterAsSql(kept, params) || kept.isEmpty()) return -1;
+    return firstInOrder(kept, params, orderValue);
+}
+
 int Query::firstMatch(const std::vector<Field*>& fields, const QVariantList& values, LocateOptions options,
                       QVariant& orderValue) {
     const Field* order = windowOrder();
@@ -1218,29 +1222,12 @@ int Query::firstMatch(const std::vector<Field*>& fields, const QVariantList& val
         // A row by its values: the server's first in the list's order.
         if (options.caseInsensitive || !keyedFields(fields, values)) return -1;
         QStringList where;
-        for (size_t i = 0; i < fields.size(); ++i)
+        QVariantMap params = keptParams;
+        for (size_t i = 0; i < fields.size(); ++i) {
             where << QStringLiteral("Q.%1 = :QD_K%2").arg(fields[i]->fieldName()).arg(i);
-        std::vector<Row> row;
-        try {
-            const bool asked = m_db.run([&] {
-                fb::Statement* st = windowStatement(narrowed(where.join(QStringLiteral(" AND ")), kept),
-                                                    QStringLiteral("Q.%1 ROWS 1").arg(m_windowColumn));
-                if (!st) return false;
-                bindKept(*st, keptParams);
-                for (size_t i = 0; i < fields.size(); ++i)
-                    st->setParam(QStringLiteral("QD_K%1").arg(i), values[static_cast<qsizetype>(i)]);
-                st->execute();
-                readFrom(*st, row, 1);
-                st->closeCursor();
-                return true;
-            });
-            if (!asked) return -1;
-        } catch (const fb::FirebirdError&) {
-            return -1;
+            params.insert(QStringLiteral("QD_K%1").arg(i), values[static_cast<qsizetype>(i)]);
         }
-        if (row.empty()) return 0;
-        orderValue = row.front().values[static_cast<size_t>(order->slot())];
-        return orderValue.isNull() ? -1 : 1;
+        return firstInOrder(narrowed(where.join(QStringLiteral(" AND ")), kept), params, orderValue);
     }
     if (fields.size() != 1 || values[0].typeId() != QMetaType::QString) return -1;
     const Field& field = *fields[0];
@@ -1305,7 +1292,7 @@ int Query::firstMatch(const std::vector<Field*>& fields, const QVariantList& val
                     answer = -1;
                     return;
                 }
-                bindKept(*st, keptParams);
+                setParams(*st, keptParams);
                 st->setParam(QStringLiteral("QD_K0"), b);
                 if (caseInsensitive && text.size() > spelled)
                     st->setParam(QStringLiteral("QD_K1"), text.toUpper());

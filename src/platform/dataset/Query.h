@@ -116,6 +116,9 @@ private:
     // the server would not keep exactly the rows it keeps (a rule of this program's own, a
     // comparison the server makes otherwise).
     bool filterAsSql(QString& where, QVariantMap& params) const;
+    // The order value of the list's first row meeting `where` (its parameters given), as
+    // firstMatch answers.
+    int firstInOrder(const QString& where, const QVariantMap& params, QVariant& orderValue);
     // Whether the list holds most of its table's rows in its order (asked once per open).
     bool navigatesAlone();
     void noteFirstRows(const std::vector<Row>& rows);
