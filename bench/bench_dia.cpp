@@ -19,7 +19,7 @@
 // One workstation alone walks four times as many, as many cycles as four walk together: the goal
 // is measured against its 95th percentile, which would otherwise rest on a handful of samples (with
 // a note a cycle, its slowest import of four). The day starts on a catalogue of a thousand
-// products (catalogo).
+// products (catalogo) and months of closed documents (historico).
 #include "BenchDatabase.h"
 #include "support/EstacaoServidor.h"
 #include "support/NFeGerada.h"
