@@ -901,7 +901,15 @@ bool importar(QWidget* owner, bool vincular, const std::function<void()>& abrirE
     CopiaArquivada copia;
     const unsigned conexao = banco().connection().attachments();
     const auto soltarReservas = qScopeGuard([] { dtmSistema->DescartarReservas(); });
-    reservarAntesDaVez(nota);
+    // A refusal or a lost server here ends the import as one met in it would: nothing written,
+    // the window read again.
+    try {
+        reservarAntesDaVez(nota);
+    } catch (const ds::AbortException&) {
+        mostrado = true;
+    } catch (const ds::DatasetError& e) {
+        motivo = e.message();
+    }
     // Another workstation's import of the same note may have been saved while this one waited.
     for (int tentativa = 0; !gravado && !registrada && motivo.isEmpty() && !mostrado; ++tentativa) {
         fb::TransactionGuard transacao(banco().connection());
